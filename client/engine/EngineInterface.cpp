@@ -1,0 +1,10 @@
+#include "engine/EngineInterface.h"
+
+namespace SDK {
+
+IEngineInterface* IEngineInterface::GetInstance() {
+    static IEngineInterface instance;
+    return &instance;
+}
+
+} // namespace SDK

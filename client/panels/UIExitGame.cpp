@@ -1,0 +1,5 @@
+#include "panels/UIExitGame.h"
+
+UIExitGame gUIExitGame;
+
+void UIExitGame::LeaveWorld(bool) { m_bLeaving = true; }

@@ -1,0 +1,3 @@
+#include "shell/BugReport.h"
+
+void BugReport() {}

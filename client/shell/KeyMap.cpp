@@ -1,0 +1,3 @@
+#include "shell/KeyMap.h"
+
+void KeyMapDispatch(unsigned int, int) {}

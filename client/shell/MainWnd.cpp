@@ -1,0 +1,274 @@
+#include "shell/MainWnd.h"
+
+#include "engine/EngineInterface.h"
+#include "net/NetMgr.h"
+#include "panels/UIExitGame.h"
+#include "shell/DebugLog.h"
+#include "shell/GameControl.h"
+#include "shell/KeyMap.h"
+#include "shell/Settings.h"
+#include "shell/SystemMenu.h"
+#include "shell/states/GameStateMachine.h"
+#include "ui/OgreCegui.h"
+#include "world/ObjectManager.h"
+#include "world/SceneControl.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/tier/Tier.h"
+
+#include <sstream>
+
+HINSTANCE g_hInstance = nullptr;
+HWND g_hMainWnd = nullptr;
+char g_szWindowTitle[100] = {};
+char g_szWindowClass[100] = {};
+int g_nWindowWidth = 1024;
+int g_nWindowHeight = 768;
+HBITMAP g_hBackgroundBitmap = nullptr;
+std::weak_ptr<CBaseObject> gHoverObject;
+unsigned char gRightButtonDown = 0;
+
+namespace {
+constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+bool OverScene() { return gpGUI && gpGUI->IsMouseOverRoot(); }
+bool OrbitCamera() { return pSceneCtrl && pSceneCtrl->GetCameraMode() == 2; }
+} // namespace
+
+void ApplySizeRules(int sizeParameter, const std::string& resolution, int& width, int& height) {
+    if (sizeParameter == 1024) {
+        width = 1024;
+        height = 768;
+    } else if (sizeParameter == 800) {
+        width = 800;
+        height = 600;
+    }
+    std::istringstream stream(resolution);
+    int number = 0;
+    std::string skipped;
+    if (!(stream >> number)) return;
+    width = number;
+    if (!(stream >> skipped)) return;
+    if (!(stream >> number)) return;
+    height = number;
+}
+
+void RegisterMainWindowClass(HINSTANCE instance) {
+    WNDCLASSEXA windowClass;
+    windowClass.cbSize = 48;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWndProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(107));
+    windowClass.hIconSm = LoadIconA(instance, MAKEINTRESOURCEA(108));
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+    windowClass.lpszMenuName = MAKEINTRESOURCEA(109);
+    windowClass.lpszClassName = g_szWindowClass;
+    RegisterClassExA(&windowClass);
+}
+
+bool CreateMainWindow(HINSTANCE instance, int showCommand) {
+    g_hInstance = instance;
+    g_hBackgroundBitmap =
+        static_cast<HBITMAP>(LoadImageA(instance, "./bkimage.data", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    RECT rect {0, 0, g_nWindowWidth, g_nWindowHeight};
+    AdjustWindowRect(&rect, kWindowStyle, FALSE);
+    g_nWindowWidth = rect.right - rect.left;
+    g_nWindowHeight = rect.bottom - rect.top;
+    g_hMainWnd = CreateWindowExA(0, g_szWindowClass, g_szWindowTitle, kWindowStyle, 0, 0, g_nWindowWidth,
+                                 g_nWindowHeight, nullptr, nullptr, instance, nullptr);
+    if (!g_hMainWnd) return false;
+    int x = static_cast<int>((screenWidth - g_nWindowWidth) * 0.5);
+    int y = static_cast<int>((screenHeight - g_nWindowHeight) * 0.5);
+    MoveWindow(g_hMainWnd, x, y, g_nWindowWidth, g_nWindowHeight, TRUE);
+    ShowWindow(g_hMainWnd, showCommand);
+    UpdateWindow(g_hMainWnd);
+    return true;
+}
+
+int AppInit(HINSTANCE instance, int showCommand) {
+    SDK::IEngineInterface::GetInstance();
+    LoadStringA(instance, 103, g_szWindowTitle, 100);
+    LoadStringA(instance, 109, g_szWindowClass, 100);
+    RegisterMainWindowClass(instance);
+    CommandLine()->CreateCmdLine(GetCommandLineA());
+    int startScene = CommandLine()->ParmValue("-scene", 101);
+    int size = CommandLine()->ParmValue("-size", 1024);
+    ApplySizeRules(size, ReadSetting("Resolution"), g_nWindowWidth, g_nWindowHeight);
+    if (!CreateMainWindow(instance, showCommand)) return 0;
+
+    CGameControl* control = new CGameControl();
+    if (!control) return 0;
+    control->SetWindow(g_hMainWnd);
+    control->SetImeOpen(false);
+    control->CreateSideChatWindow(g_nWindowHeight);
+
+    NetMgr* net = new NetMgr();
+    if (net) {
+        if (net->Init() != 0) pErrorReporter->ReportAssert("ir == S_OK", __FILE__, 527, true);
+        const char* address = CommandLine()->ParmValue("-ip", "");
+        int port = CommandLine()->ParmValue("-port", 10002);
+        uint32_t numeric = net->AddressFromText(address);
+        control->SetStartScene(startScene);
+        control->SetServer(numeric, port);
+    }
+    GameStateMachine::Instance().ChangeState(&gStateEntry);
+    GameStateMachine::Instance().RunMainLoop();
+    return 0;
+}
+
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (pErrorReporter->IsShowing() || pErrorReporter->IsFatal()) return DefWindowProcA(window, message, wParam, lParam);
+    if (pSceneCtrl && pSceneCtrl->IsSceneSwitching()) return DefWindowProcA(window, message, wParam, lParam);
+    if (pGameCtrl && gpGUI) gpGUI->HandleWindowMessage(window, message, wParam, lParam);
+
+    switch (message) {
+    case WM_CREATE:
+    case WM_SETFOCUS: return 0;
+    case WM_DESTROY:
+        if (pGameCtrl) {
+            pGameCtrl->SetRunning(false);
+            pGameCtrl->Shutdown();
+        }
+        PostQuitMessage(0);
+        exit(0);
+    case WM_SIZE: {
+        int width = LOWORD(static_cast<uintptr_t>(lParam)), height = HIWORD(static_cast<uintptr_t>(lParam));
+        if (width && height && pSceneCtrl) pSceneCtrl->ResizeCamera(width, height);
+        return 0;
+    }
+    case WM_KILLFOCUS:
+        if (pObjectMgr) pObjectMgr->StopLocalPlayerWalk();
+        return 0;
+    case WM_CLOSE:
+        if (gUIExitGame.IsVisible()) SendMessageA(window, WM_DESTROY, 0, 0);
+        else if (GameStateMachine::Instance().CurrentState() == &gStateEnterScene) LeaveGame();
+        else SendMessageA(window, WM_DESTROY, 0, 0);
+        return 0;
+    case WM_ERASEBKGND: PaintBackground(window); return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: KeyMapDispatch(static_cast<unsigned>(wParam), 0); return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: KeyMapDispatch(static_cast<unsigned>(wParam), 1); return 0;
+    case WM_IME_ENDCOMPOSITION: return 0;
+    case WM_SYSCOMMAND: return DefWindowProcA(window, message, wParam, lParam);
+    case WM_MOUSEMOVE: {
+        int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        if (!OverScene()) {
+            if (pGameCtrl) pGameCtrl->SetCursor(0);
+            return 0;
+        }
+        if (gRightButtonDown && OrbitCamera()) {
+            CameraOrbitByMouse(x, y);
+            if (pGameCtrl) SetCursorPos(pGameCtrl->SavedCursorPos().x, pGameCtrl->SavedCursorPos().y);
+            return 0;
+        }
+        try {
+            HoverPickAtCursor(window, static_cast<float>(x), static_cast<float>(y));
+        } catch (...) {
+            char buffer[255] = {};
+            std::snprintf(buffer, sizeof buffer, "Except function : %s, %d\n", __FILE__, 904);
+            DebugPrint("%s", buffer);
+            pErrorReporter->ReportAssert(buffer, "", 0, true);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+        if (!pGameCtrl || !pGameCtrl->IsInWorld() || !OverScene()) return 0;
+        int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        bool right = message == WM_RBUTTONDOWN;
+        if (pGameCtrl->IsStickToMouse()) pGameCtrl->SetStickToMouse(false);
+        if (!pObjectMgr || !pObjectMgr->GetMe()) return 0;
+        if (right) gRightButtonDown = 1;
+        void* entity = PickObjectAtCursor(window, static_cast<float>(x), static_cast<float>(y), message);
+        if (!entity && OrbitCamera() && !right) {
+            float point[3];
+            if (PickGroundAtCursor(x, y, point) && pObjectMgr) pObjectMgr->SetLocalPlayerTarget(point);
+            return 0;
+        }
+        if (right && OrbitCamera()) {
+            pGameCtrl->HideCursorForOrbit(true);
+            GetCursorPos(&pGameCtrl->SavedCursorPos());
+            return 0;
+        }
+        if (right && entity && pSceneCtrl) {
+            pSceneCtrl->SelectObject(WM_RBUTTONDOWN, entity, x, y);
+            return 0;
+        }
+        if (right && !entity && pSceneCtrl) pSceneCtrl->ClearSelectedTarget();
+        return 0;
+    }
+    case WM_LBUTTONUP: return 0;
+    case WM_RBUTTONUP:
+        gRightButtonDown = 0;
+        if (OrbitCamera() && pGameCtrl) pGameCtrl->HideCursorForOrbit(false);
+        return 0;
+    case WM_MOUSEWHEEL:
+        if (OverScene()) {
+            short delta = GET_WHEEL_DELTA_WPARAM(wParam);
+            if (OrbitCamera()) CameraZoomAroundPlayer(delta);
+            else CameraZoomStep(delta);
+        }
+        return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+void PaintBackground(HWND window) {
+    if (!g_hBackgroundBitmap) return;
+    if (pGameCtrl) {
+        // From now on the engine draws the window.
+        DeleteObject(g_hBackgroundBitmap);
+        g_hBackgroundBitmap = nullptr;
+        return;
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    BITMAP info;
+    GetObjectA(g_hBackgroundBitmap, sizeof info, &info);
+    HDC windowDc = GetDC(window);
+    HDC memoryDc = CreateCompatibleDC(windowDc);
+    HGDIOBJ old = SelectObject(memoryDc, g_hBackgroundBitmap);
+    int oldMode = SetStretchBltMode(windowDc, COLORONCOLOR);
+    StretchBlt(windowDc, 0, 0, client.right, client.bottom, memoryDc, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SetStretchBltMode(windowDc, oldMode);
+    SelectObject(memoryDc, old);
+    DeleteDC(memoryDc);
+    ReleaseDC(window, windowDc);
+}
+
+// Picking and the camera need the scene manager and the world objects; until those exist the scene holds nothing to
+// pick, so these answer "nothing here".
+void* PickObjectAtCursor(HWND, float, float, UINT message) {
+    if (message == WM_RBUTTONDOWN) {
+        if (pSceneCtrl) pSceneCtrl->ClearSelectedTarget();
+    } else {
+        HideAllPopupMenus();
+    }
+    return nullptr;
+}
+
+void HoverPickAtCursor(HWND, float, float) {
+    if (!pGameCtrl || !pGameCtrl->IsInWorld()) return;
+    SetHoverObject(nullptr);
+    pGameCtrl->SetCursor(0);
+}
+
+void SetHoverObject(void*) {}
+
+void SetCursorForObject(const std::weak_ptr<CBaseObject>& object) {
+    if (pGameCtrl && object.expired()) pGameCtrl->SetCursor(0);
+}
+
+bool PickGroundAtCursor(int, int, float out[3]) {
+    out[0] = out[1] = out[2] = 0.0f;
+    return false;
+}
+
+void CameraOrbitByMouse(int, int) {}
+void CameraZoomAroundPlayer(short) {}
+void CameraZoomStep(short) {}

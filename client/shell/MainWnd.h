@@ -1,0 +1,39 @@
+// The client's main module: application start, the game window, its window procedure and the mouse helpers.
+#pragma once
+
+#include "platform/win32/Windows.h"
+
+#include <memory>
+#include <string>
+
+class CBaseObject;
+
+extern HINSTANCE g_hInstance;
+extern HWND g_hMainWnd;
+extern char g_szWindowTitle[100];
+extern char g_szWindowClass[100];
+extern int g_nWindowWidth;
+extern int g_nWindowHeight;
+extern HBITMAP g_hBackgroundBitmap;
+extern std::weak_ptr<CBaseObject> gHoverObject;
+extern unsigned char gRightButtonDown;
+
+int AppInit(HINSTANCE instance, int showCommand);
+void RegisterMainWindowClass(HINSTANCE instance);
+bool CreateMainWindow(HINSTANCE instance, int showCommand);
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The client size from "-size" (1024 or 800; anything else keeps the current size) and then the "Resolution"
+// setting ("<width> <word> <height>"; each number that parses replaces the size, the first that fails stops).
+void ApplySizeRules(int sizeParameter, const std::string& resolution, int& width, int& height);
+
+// Mouse helpers of the window procedure.
+void PaintBackground(HWND window);
+void* PickObjectAtCursor(HWND window, float x, float y, UINT message);
+void HoverPickAtCursor(HWND window, float x, float y);
+void SetHoverObject(void* entity);
+void SetCursorForObject(const std::weak_ptr<CBaseObject>& object);
+bool PickGroundAtCursor(int x, int y, float out[3]);
+void CameraOrbitByMouse(int x, int y);
+void CameraZoomAroundPlayer(short delta);
+void CameraZoomStep(short delta);

@@ -1,0 +1,4 @@
+#include "shell/SystemMenu.h"
+
+void LeaveGame() {}
+void HideAllPopupMenus() {}

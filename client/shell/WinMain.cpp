@@ -1,0 +1,17 @@
+// Process entry: OLE, then the application start inside a crash guard.
+#include "shell/BugReport.h"
+#include "shell/CrashTrace.h"
+#include "shell/MainWnd.h"
+
+#include "platform/seh/Guard.h"
+#include "platform/win32/Windows.h"
+
+int main(int argc, char** argv) {
+    platform::win32::SetProcessArguments(argc, argv);
+    if (OleInitialize(nullptr) != S_OK) return 0;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    int result = 0;
+    platform::seh::Guard([&] { result = AppInit(instance, SW_SHOWNORMAL); }, CrashTraceFilter, BugReport);
+    OleUninitialize();
+    return result;
+}

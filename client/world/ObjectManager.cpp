@@ -1,0 +1,14 @@
+#include "world/ObjectManager.h"
+
+CObjectManager* pObjectMgr = nullptr;
+
+CObjectManager::CObjectManager() { pObjectMgr = this; }
+
+CObjectManager::~CObjectManager() {
+    if (pObjectMgr == this) pObjectMgr = nullptr;
+}
+
+CObjectManager* CObjectManager::GetInstancePtr() { return pObjectMgr; }
+
+void CObjectManager::StopLocalPlayerWalk() {}
+void CObjectManager::SetLocalPlayerTarget(const float*) {}

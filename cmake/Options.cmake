@@ -1,0 +1,33 @@
+# Shared compile options and the compiler cache.
+find_program(SH_CCACHE ccache)
+if(SH_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${SH_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${SH_CCACHE})
+endif()
+
+add_library(sh_options INTERFACE)
+target_compile_options(sh_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+target_include_directories(sh_options INTERFACE ${CMAKE_SOURCE_DIR})
+
+# sh_add_unit_tests(<name> <sources...> LIBS <libs...>): one GoogleTest program, registered with CTest.
+function(sh_add_unit_tests name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main sh_options)
+    set(labels unit)
+    if(ARG_LABELS)
+        set(labels ${ARG_LABELS})
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${SH_RUNTIME_DIR}
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "SUNHOLLOW_NONINTERACTIVE=1")
+endfunction()
+
+# sh_add_subfolders(): add_subdirectory for every folder beside the calling CMakeLists that has a CMakeLists of its own.
+function(sh_add_subfolders)
+    file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

@@ -1,0 +1,651 @@
+#include "platform/win32/Windows.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/text/Iconv.h"
+#include "platform/win32/EventTranslate.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct WindowObject {
+    SDL_Window* sdl = nullptr;
+    Uint32 sdlId = 0;
+    WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    DWORD style = 0;
+    std::string title;   // game code page
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool visible = false;
+    bool shownOnce = false;
+    bool alive = true;
+};
+
+struct CursorObject {
+    int id = 0;
+};
+struct IconObject {
+    int id = 0;
+};
+
+namespace {
+
+// Windows' fixed-frame metrics for a captioned window without sizing border.
+constexpr int kFrame = 3;
+constexpr int kCaption = 20;
+
+std::mutex g_classMutex;
+std::map<std::string, WNDCLASSEXA> g_classes;
+std::vector<WindowObject*> g_windows;   // never freed: handles stay safe to test after destruction
+
+std::thread::id g_videoThread;
+bool g_videoUp = false;
+
+thread_local std::deque<MSG> t_queue;
+
+std::mutex g_crossMutex;
+std::map<std::thread::id, std::deque<MSG>> g_crossPosted;   // PostMessageA from other threads
+
+bool VideoUp() {
+    if (g_videoUp) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "window system unavailable: %s\n", SDL_GetError());
+            return false;
+        }
+    }
+    g_videoUp = true;
+    g_videoThread = std::this_thread::get_id();
+    SDL_StartTextInput();
+    return true;
+}
+
+bool HasFrame(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+WindowObject* FromSdlId(Uint32 id) {
+    for (WindowObject* w : g_windows)
+        if (w->alive && w->sdlId == id) return w;
+    return nullptr;
+}
+
+WindowObject* FirstWindow() {
+    for (WindowObject* w : g_windows)
+        if (w->alive) return w;
+    return nullptr;
+}
+
+void ClientOrigin(HWND window, int& x, int& y) {
+    x = y = 0;
+    if (window && window->alive && window->sdl) SDL_GetWindowPosition(window->sdl, &x, &y);
+}
+
+std::string ToUtf8(const char* gbk) { return platform::text::GbkToUtf8(gbk ? gbk : ""); }
+
+void PumpSdl() {
+    if (!g_videoUp || std::this_thread::get_id() != g_videoThread) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        Uint32 windowId = 0;
+        switch (event.type) {
+        case SDL_KEYDOWN: case SDL_KEYUP: windowId = event.key.windowID; break;
+        case SDL_TEXTINPUT: windowId = event.text.windowID; break;
+        case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
+        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
+        case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
+        case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
+        default: break;
+        }
+        WindowObject* window = windowId ? FromSdlId(windowId) : nullptr;
+        if (!window && event.type != SDL_WINDOWEVENT) window = FirstWindow();
+        if (!window) continue;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            window->clientWidth = event.window.data1;
+            window->clientHeight = event.window.data2;
+        }
+        int sx = 0, sy = 0;
+        ClientOrigin(window, sx, sy);
+        for (const MSG& m : platform::win32::TranslateSdlEvent(event, window, sx, sy, window->classStyle & CS_DBLCLKS))
+            t_queue.push_back(m);
+    }
+}
+
+void TakeCrossPosted() {
+    std::lock_guard<std::mutex> lock(g_crossMutex);
+    auto it = g_crossPosted.find(std::this_thread::get_id());
+    if (it == g_crossPosted.end()) return;
+    for (const MSG& m : it->second) t_queue.push_back(m);
+    it->second.clear();
+}
+
+bool Matches(const MSG& m, HWND window, UINT low, UINT high) {
+    if (window && m.hwnd != window) return false;
+    if (low == 0 && high == 0) return true;
+    return m.message >= low && m.message <= high;
+}
+
+bool g_nonInteractiveRead = false;
+bool g_nonInteractive = false;
+
+std::mutex g_boxMutex;
+platform::win32::MessageBoxRecord g_lastBox;
+std::atomic<int> g_boxCount {0};
+
+std::map<UINT, std::string>& StringTable() {
+    static std::map<UINT, std::string> table = {{103, "Sunhollow"}, {109, "Sunhollow"}};
+    return table;
+}
+
+std::vector<std::string> g_arguments;
+std::string g_commandLine;
+
+} // namespace
+
+namespace platform::win32 {
+
+void SetProcessArguments(int argc, char** argv) {
+    g_arguments.assign(argv, argv + argc);
+    g_commandLine.clear();
+    for (size_t i = 0; i < g_arguments.size(); ++i) {
+        if (i) g_commandLine += ' ';
+        const std::string& a = g_arguments[i];
+        bool quote = a.empty() || a.find_first_of(" \t") != std::string::npos;
+        g_commandLine += quote ? "\"" + a + "\"" : a;
+    }
+}
+
+bool NonInteractive() {
+    if (!g_nonInteractiveRead) {
+        const char* value = std::getenv("SUNHOLLOW_NONINTERACTIVE");
+        g_nonInteractive = value && *value && std::strcmp(value, "0") != 0;
+        g_nonInteractiveRead = true;
+    }
+    return g_nonInteractive;
+}
+
+unsigned long NativeWindowHandle(HWND window) {
+    if (!window || !window->alive || !window->sdl) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window->sdl, &info)) return 0;
+    if (info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<unsigned long>(info.info.x11.window);
+}
+
+void SetStringResource(UINT id, const char* text) { StringTable()[id] = text ? text : ""; }
+
+MessageBoxRecord LastMessageBox() {
+    std::lock_guard<std::mutex> lock(g_boxMutex);
+    return g_lastBox;
+}
+
+int MessageBoxCount() { return g_boxCount.load(); }
+
+SDL_Window* SdlWindowOf(HWND window) { return window && window->alive ? window->sdl : nullptr; }
+
+} // namespace platform::win32
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) return 0;
+    std::lock_guard<std::mutex> lock(g_classMutex);
+    g_classes[windowClass->lpszClassName] = *windowClass;
+    return static_cast<ATOM>(g_classes.size());
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
+    if (!rect) return FALSE;
+    if (HasFrame(style)) {
+        rect->left -= kFrame;
+        rect->right += kFrame;
+        rect->top -= kFrame + kCaption;
+        rect->bottom += kFrame;
+    }
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        if (!VideoUp()) return 0;
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+        return index == SM_CXSCREEN ? mode.w : mode.h;
+    }
+    case SM_CXFIXEDFRAME:
+    case SM_CYFIXEDFRAME: return kFrame;
+    case SM_CYCAPTION: return kCaption;
+    default: return 0;
+    }
+}
+
+HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width, int height,
+                     HWND, HMENU, HINSTANCE, void*) {
+    WNDCLASSEXA windowClass;
+    {
+        std::lock_guard<std::mutex> lock(g_classMutex);
+        auto it = g_classes.find(className ? className : "");
+        if (it == g_classes.end()) return nullptr;
+        windowClass = it->second;
+    }
+    if (!VideoUp()) return nullptr;
+    RECT frame {0, 0, 0, 0};
+    AdjustWindowRect(&frame, style, FALSE);
+    int clientWidth = std::max(1, width - (frame.right - frame.left));
+    int clientHeight = std::max(1, height - (frame.bottom - frame.top));
+    std::string utf8Title = ToUtf8(title);
+    SDL_Window* sdl = SDL_CreateWindow(utf8Title.c_str(), x - frame.left, y - frame.top, clientWidth, clientHeight,
+                                       SDL_WINDOW_HIDDEN);
+    if (!sdl) {
+        std::fprintf(stderr, "window creation failed: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    auto* window = new WindowObject;
+    window->sdl = sdl;
+    window->sdlId = SDL_GetWindowID(sdl);
+    window->proc = windowClass.lpfnWndProc;
+    window->classStyle = windowClass.style;
+    window->style = style;
+    window->title = title ? title : "";
+    window->clientWidth = clientWidth;
+    window->clientHeight = clientHeight;
+    g_windows.push_back(window);
+    if (window->proc(window, WM_CREATE, 0, 0) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    if (style & WS_VISIBLE) ShowWindow(window, SW_SHOW);
+    return window;
+}
+
+BOOL IsWindow(HWND window) { return window && window->alive ? TRUE : FALSE; }
+
+BOOL DestroyWindow(HWND window) {
+    if (!IsWindow(window)) return FALSE;
+    window->proc(window, WM_DESTROY, 0, 0);
+    if (window->alive) {
+        window->alive = false;
+        SDL_DestroyWindow(window->sdl);
+        window->sdl = nullptr;
+    }
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
+    if (!IsWindow(window)) return FALSE;
+    RECT frame {0, 0, 0, 0};
+    AdjustWindowRect(&frame, window->style, FALSE);
+    int clientWidth = std::max(1, width - (frame.right - frame.left));
+    int clientHeight = std::max(1, height - (frame.bottom - frame.top));
+    SDL_SetWindowPosition(window->sdl, x - frame.left, y - frame.top);
+    if (clientWidth != window->clientWidth || clientHeight != window->clientHeight) {
+        SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
+        window->clientWidth = clientWidth;
+        window->clientHeight = clientHeight;
+        window->proc(window, WM_SIZE, 0, MAKELPARAM(clientWidth, clientHeight));
+    }
+    if (repaint) InvalidateRect(window, nullptr, TRUE);
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    if (!IsWindow(window)) return FALSE;
+    BOOL wasVisible = window->visible ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE:
+        SDL_HideWindow(window->sdl);
+        window->visible = false;
+        break;
+    case SW_MINIMIZE: SDL_MinimizeWindow(window->sdl); break;
+    case SW_RESTORE:
+        SDL_RestoreWindow(window->sdl);
+        [[fallthrough]];
+    default:
+        SDL_ShowWindow(window->sdl);
+        window->visible = true;
+        if (!window->shownOnce) {
+            window->shownOnce = true;
+            window->proc(window, WM_SIZE, 0, MAKELPARAM(window->clientWidth, window->clientHeight));
+        }
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL UpdateWindow(HWND window) {
+    if (!IsWindow(window)) return FALSE;
+    if (window->visible) {
+        window->proc(window, WM_ERASEBKGND, 0, 0);
+        window->proc(window, WM_PAINT, 0, 0);
+    }
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT*, BOOL erase) {
+    if (!IsWindow(window)) return FALSE;
+    if (erase) PostMessageA(window, WM_ERASEBKGND, 0, 0);
+    PostMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    if (!IsWindow(window) || !rect) return FALSE;
+    *rect = RECT {0, 0, window->clientWidth, window->clientHeight};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (!IsWindow(window) || !rect) return FALSE;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    *rect = RECT {x, y, x + window->clientWidth, y + window->clientHeight};
+    AdjustWindowRect(rect, window->style, FALSE);
+    return TRUE;
+}
+
+BOOL SetWindowTextA(HWND window, const char* text) {
+    if (!IsWindow(window)) return FALSE;
+    window->title = text ? text : "";
+    SDL_SetWindowTitle(window->sdl, ToUtf8(text).c_str());
+    return TRUE;
+}
+
+int GetWindowTextA(HWND window, char* text, int capacity) {
+    if (!IsWindow(window) || !text || capacity <= 0) return 0;
+    int n = static_cast<int>(std::min<size_t>(window->title.size(), static_cast<size_t>(capacity - 1)));
+    std::memcpy(text, window->title.data(), n);
+    text[n] = '\0';
+    return n;
+}
+
+BOOL IsWindowVisible(HWND window) { return IsWindow(window) && window->visible ? TRUE : FALSE; }
+
+BOOL IsIconic(HWND window) {
+    return IsWindow(window) && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) ? TRUE : FALSE;
+}
+
+HWND GetFocus() {
+    SDL_Window* focus = g_videoUp ? SDL_GetKeyboardFocus() : nullptr;
+    return focus ? FromSdlId(SDL_GetWindowID(focus)) : nullptr;
+}
+
+HWND SetFocus(HWND window) {
+    HWND old = GetFocus();
+    if (IsWindow(window)) SDL_RaiseWindow(window->sdl);
+    return old;
+}
+
+HWND GetActiveWindow() { return GetFocus(); }
+
+BOOL SetForegroundWindow(HWND window) {
+    if (!IsWindow(window)) return FALSE;
+    SDL_RaiseWindow(window->sdl);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (!IsWindow(window) || !point) return FALSE;
+    int x = 0, y = 0;
+    ClientOrigin(window, x, y);
+    point->x -= x;
+    point->y -= y;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    if (!IsWindow(window) || !point) return FALSE;
+    int x = 0, y = 0;
+    ClientOrigin(window, x, y);
+    point->x += x;
+    point->y += y;
+    return TRUE;
+}
+
+BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    TakeCrossPosted();
+    if (t_queue.empty()) PumpSdl();
+    for (auto it = t_queue.begin(); it != t_queue.end(); ++it) {
+        if (!Matches(*it, window, filterMin, filterMax)) continue;
+        if (message) *message = *it;
+        if (remove & PM_REMOVE) t_queue.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL GetMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
+    while (!PeekMessageA(message, window, filterMin, filterMax, PM_REMOVE)) {
+        if (g_videoUp && std::this_thread::get_id() == g_videoThread) SDL_WaitEventTimeout(nullptr, 10);
+        else Sleep(5);
+    }
+    return message->message == WM_QUIT ? FALSE : TRUE;
+}
+
+BOOL TranslateMessage(const MSG* message) {
+    // Keys that Windows turns into characters though no text is typed.
+    if (!message || message->message != WM_KEYDOWN) return FALSE;
+    WPARAM ch = 0;
+    switch (message->wParam) {
+    case VK_RETURN: ch = '\r'; break;
+    case VK_BACK: ch = '\b'; break;
+    case VK_ESCAPE: ch = 0x1B; break;
+    case VK_TAB: ch = '\t'; break;
+    default: return FALSE;
+    }
+    MSG m = *message;
+    m.message = WM_CHAR;
+    m.wParam = ch;
+    t_queue.push_front(m);
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+    if (!message || !IsWindow(message->hwnd)) return 0;
+    return message->hwnd->proc(message->hwnd, message->message, message->wParam, message->lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
+    switch (message) {
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_ERASEBKGND: return 1;
+    default: return 0;
+    }
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!IsWindow(window)) return 0;
+    return window->proc(window, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m;
+    m.hwnd = window;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = GetTickCount();
+    if (g_videoUp && std::this_thread::get_id() != g_videoThread) {
+        std::lock_guard<std::mutex> lock(g_crossMutex);
+        g_crossPosted[g_videoThread].push_back(m);
+        return TRUE;
+    }
+    t_queue.push_back(m);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    MSG m;
+    m.message = WM_QUIT;
+    m.wParam = static_cast<WPARAM>(exitCode);
+    t_queue.push_back(m);
+}
+
+int LoadStringA(HINSTANCE, UINT id, char* buffer, int capacity) {
+    if (!buffer || capacity <= 0) return 0;
+    auto& table = StringTable();
+    auto it = table.find(id);
+    if (it == table.end()) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    int n = static_cast<int>(std::min<size_t>(it->second.size(), static_cast<size_t>(capacity - 1)));
+    std::memcpy(buffer, it->second.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+HCURSOR LoadCursorA(HINSTANCE, const char* name) {
+    static CursorObject arrow {32512};
+    return name == IDC_ARROW ? &arrow : &arrow;
+}
+
+HICON LoadIconA(HINSTANCE, const char*) {
+    static IconObject icon {1};
+    return &icon;
+}
+
+HANDLE LoadImageA(HINSTANCE, const char* name, UINT type, int, int, UINT flags) {
+    if (type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || !name) return nullptr;
+    return platform::gdi::LoadBitmapFile(name);
+}
+
+HINSTANCE GetModuleHandleA(const char*) {
+    static char instance;
+    return reinterpret_cast<HINSTANCE>(&instance);
+}
+
+BOOL SetCursorPos(int x, int y) {
+    if (!g_videoUp) return FALSE;
+    return SDL_WarpMouseGlobal(x, y) == 0 ? TRUE : FALSE;
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    int x = 0, y = 0;
+    if (g_videoUp) SDL_GetGlobalMouseState(&x, &y);
+    point->x = x;
+    point->y = y;
+    return TRUE;
+}
+
+int ShowCursor(BOOL show) {
+    static int counter = 0;
+    counter += show ? 1 : -1;
+    if (g_videoUp) SDL_ShowCursor(counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return counter;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) { return cursor; }
+
+short GetKeyState(int virtualKey) {
+    if (!g_videoUp) return 0;
+    SDL_Keymod mod = SDL_GetModState();
+    bool down = false;
+    switch (virtualKey) {
+    case VK_SHIFT: down = mod & KMOD_SHIFT; break;
+    case VK_CONTROL: down = mod & KMOD_CTRL; break;
+    case VK_MENU: down = mod & KMOD_ALT; break;
+    case VK_LBUTTON: down = SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT); break;
+    case VK_RBUTTON: down = SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_RIGHT); break;
+    case VK_CAPITAL: return (mod & KMOD_CAPS) ? 1 : 0;
+    case VK_NUMLOCK: return (mod & KMOD_NUM) ? 1 : 0;
+    default: {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        for (int sc = 0; sc < count; ++sc) {
+            if (!keys[sc]) continue;
+            if (platform::win32::VirtualKeyFromKeycode(SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc))) ==
+                static_cast<UINT>(virtualKey)) {
+                down = true;
+                break;
+            }
+        }
+    }
+    }
+    return down ? static_cast<short>(0x8000) : 0;
+}
+
+short GetAsyncKeyState(int virtualKey) { return GetKeyState(virtualKey); }
+
+DWORD GetTickCount() {
+    using namespace std::chrono;
+    return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void OutputDebugStringA(const char* text) {
+    if (!text) return;
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
+    UINT buttons = type & 0xf;
+    bool second = (type & MB_DEFBUTTON2) != 0;
+    int answer = IDOK;
+    switch (buttons) {
+    case MB_OKCANCEL: answer = second ? IDCANCEL : IDOK; break;
+    case MB_YESNO:
+    case MB_YESNOCANCEL: answer = second ? IDNO : IDYES; break;
+    default: answer = IDOK; break;
+    }
+    std::string utf8Text = ToUtf8(text), utf8Caption = ToUtf8(caption);
+    bool interactive = !platform::win32::NonInteractive() && VideoUp();
+    if (interactive) {
+        std::vector<SDL_MessageBoxButtonData> list;
+        auto add = [&](int id, const char* label) {
+            SDL_MessageBoxButtonData b {};
+            b.buttonid = id;
+            b.text = label;
+            if (id == answer) b.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            list.push_back(b);
+        };
+        switch (buttons) {
+        case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
+        case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
+        case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
+        default: add(IDOK, "OK"); break;
+        }
+        SDL_MessageBoxData data {};
+        data.flags = (type & 0xf0) == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                     : (type & 0xf0) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                       : SDL_MESSAGEBOX_INFORMATION;
+        data.window = owner && owner->alive ? owner->sdl : nullptr;
+        data.title = utf8Caption.c_str();
+        data.message = utf8Text.c_str();
+        data.numbuttons = static_cast<int>(list.size());
+        data.buttons = list.data();
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) == 0) answer = pressed < 0 ? (buttons == MB_OK ? IDOK : IDCANCEL) : pressed;
+    } else {
+        std::fprintf(stderr, "[message box] %s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_boxMutex);
+        std::snprintf(g_lastBox.caption, sizeof g_lastBox.caption, "%s", caption ? caption : "");
+        std::snprintf(g_lastBox.text, sizeof g_lastBox.text, "%s", text ? text : "");
+        g_lastBox.type = type;
+        g_lastBox.answer = answer;
+    }
+    ++g_boxCount;
+    return answer;
+}
+
+const char* GetCommandLineA() { return g_commandLine.c_str(); }
+
+HRESULT OleInitialize(void*) { return S_OK; }
+void OleUninitialize() {}
