@@ -9,17 +9,23 @@ add_library(sh_options INTERFACE)
 target_compile_options(sh_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_include_directories(sh_options INTERFACE ${CMAKE_SOURCE_DIR})
 
-# sh_add_unit_tests(<name> <sources...> LIBS <libs...>): one GoogleTest program, registered with CTest.
+# sh_add_unit_tests(<name> SOURCES <sources...> LIBS <libs...> [LABELS <labels...>] [SERIAL]): one GoogleTest program,
+# registered with CTest. SERIAL runs its cases alone: for tests that read the screen or inject input through the X
+# server, where another test's window could lie on top.
 function(sh_add_unit_tests name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main sh_options)
     set(labels unit)
     if(ARG_LABELS)
         set(labels ${ARG_LABELS})
     endif()
+    set(serial FALSE)
+    if(ARG_SERIAL)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${SH_RUNTIME_DIR}
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "SUNHOLLOW_NONINTERACTIVE=1")
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "SUNHOLLOW_NONINTERACTIVE=1" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()
 
 # sh_add_subfolders(): add_subdirectory for every folder beside the calling CMakeLists that has a CMakeLists of its own.

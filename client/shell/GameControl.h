@@ -1,55 +1,174 @@
-// The controller: owns the client's services, its pending action and its per-frame work.
+// The controller: owns the client's services, its pending action, its per-frame work and the worker thread's task.
 #pragma once
 
 #include "shell/LocalCharData.h"
 
 #include "platform/win32/Windows.h"
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+class WorkerThread;
+
+// Pending actions: work given from a window message or an interface callback to the next client tick.
+enum PendingAction : int32_t {
+    PENDING_NONE = 0,
+    PENDING_SEND_TRADE_MONEY = 1,
+    PENDING_LEAVE_TO_LOGIN = 2,
+    PENDING_LEAVE_AFTER_LOST_CONNECTION = 3,
+    PENDING_FINISH_SCENE_ENTER = 4,
+    PENDING_CLOSE_WINDOW = 5,
+};
+
+// Task codes of the worker thread.
+enum WorkerTask : int32_t { TASK_NONE = 0, TASK_CONNECT = 1, TASK_OPEN_LINK = 3 };
+
+// Hides the cursor while the mouse stands still.
+struct CursorHider {
+    POINT last;
+    bool visible = true;
+    float idle = 0.0f;
+    float hideDelay = 3.0f;
+};
 
 class CGameControl : public CLocalCharData {
 public:
     CGameControl();
-    virtual ~CGameControl();
+    ~CGameControl() override;
 
     static CGameControl* GetInstancePtr();
 
+    // Start-up: builds every central object in its order; always true when it returns.
     bool Init();
+    // The Enter work of the entry state: Init, the character-selection scene, then the first connection.
+    void InitOrFail();
+    // Clears what belongs to one login (before a return to the login screen and at shutdown).
+    void Reset();
+    // Leaves the world, reconnects and resets; each step reports its own failure and the others still run.
+    void ReturnToLogin(bool reloadNetwork);
+    // Run by WM_DESTROY: ends and joins the worker thread, resets, and frees the services; never throws.
     void Shutdown();
-    void Tick();
 
+    // One client tick of the main loop.
+    void Tick();
+    void DoPendingAction();
+    // The network poll and the lost-connection watch.
+    void CheckDisconnect();
+    // Callback of the lost-connection box; button 0 is OK.
+    void OnDisconnectBox(int button);
+
+    // Connects to the stored server (worker thread at start-up, main thread on a return to the login screen).
+    bool ConnectServer(bool reloadNetwork);
+
+    // Worker-thread hand-over. The task word and the quit flag are atomics; the link is handed over under a lock;
+    // what a task's outcome changes in the states or the interface is applied by the main thread's next tick.
+    void SetTask(int32_t task) { m_nTask.store(task); }
+    int32_t GetTask() const { return m_nTask.load(); }
+    // Clears the task word only when it still holds task (the main thread may have set a new one).
+    void FinishTask(int32_t task);
+    // Stores the link, then sets task 3.
+    void RequestOpenLink(const std::string& link);
+    std::string GetOpenFile() const;
+    bool IsQuitRequested() const { return m_bQuit.load(); }
+    // The outcome of the start-up connection, from the worker; applied by ApplyTaskResults on the main thread.
+    void PostConnectResult(bool connected);
+    // Main thread: the state change to the login screen, or the "Fail" dialog.
+    void ApplyTaskResults();
+    // True from the moment task 1 is set until the worker has finished the connection: the network manager is not
+    // thread-safe, so the tick does not poll it meanwhile.
+    bool IsConnecting() const { return m_nTask.load() == TASK_CONNECT; }
+    // Starts the worker thread (Init does this); Shutdown stops it.
+    void StartWorkerThread();
+    // Sets the quit flag and joins the worker within timeoutMs; false when it did not end in time (then detached).
+    bool StopWorkerThread(int timeoutMs);
+    bool IsWorkerRunning() const;
+
+    // Scene entry and the role screens (completed with the scene code).
+    void EnterScene();
+    void FinishSceneEnter();
+    void EnterRoleSelect();
+    void EnterRoleCreate();
+    void GameTask();
+
+    void SetHwnd(HWND window) { m_hWnd = window; }
     void SetWindow(HWND window) { m_hWnd = window; }
     HWND GetWindow() const { return m_hWnd; }
     void SetRunning(bool running) { m_bRunning = running; }
     bool IsRunning() const { return m_bRunning; }
     bool IsInWorld() const { return m_bInWorld; }
     void SetInWorld(bool inWorld) { m_bInWorld = inWorld; }
+    bool IsSceneChanging() const { return m_bSceneChanging; }
+    void SetSceneChanging(bool changing) { m_bSceneChanging = changing; }
+    void SetLeaving(bool leaving) { m_bLeaving.store(leaving); }
+    bool IsLeaving() const { return m_bLeaving.load(); }
+    void SetPendingAction(int32_t action) { m_nPendingAction = action; }
+    int32_t GetPendingAction() const { return m_nPendingAction; }
 
     void SetStartScene(int scene) { m_nStartScene = scene; }
     void SetServer(uint32_t address, int port) {
         m_nServerIp = address;
         m_nServerPort = port;
     }
+    uint32_t GetServerIp() const { return m_nServerIp; }
+    int GetServerPort() const { return m_nServerPort; }
+    int GetStartScene() const { return m_nStartScene; }
+    const std::string& GetVersion() const { return m_strVersion; }
 
+    // Input method, side chat window, cursors and the item that sticks to the mouse.
     void SetImeOpen(bool open);
     void CreateSideChatWindow(int height);
+    void SetSideChatMode(bool on);
     void SetCursor(int type);
     bool IsStickToMouse() const { return m_bStickToMouse; }
     void SetStickToMouse(bool stick) { m_bStickToMouse = stick; }
-    POINT& SavedCursorPos() { return m_ptSavedCursor; }
+    POINT& SavedCursorPos() { return m_ptSaved; }
     void HideCursorForOrbit(bool hide);
-    float GetSmoothedFrameTime() const { return m_fSmoothedFrameTime; }
+
+    // The smoothed frame time (movement, camera, animation) and the engine's raw one, in seconds.
+    float GetFrameTime() const { return m_fFrameTime; }
+    float GetSmoothedFrameTime() const { return m_fFrameTime; }
+    float GetRawFrameTime() const { return m_fRawFrameTime; }
+
+    // Tests: the statics of the lost-connection watch.
+    static bool IsDisconnectBoxShown();
+    static void ResetDisconnectWatchForTest();
 
 private:
+    friend bool GameFrameUpdate(float seconds);
+
+    std::map<int, HCURSOR> m_mapCursor;
+    int32_t m_nCursorType = 0;
+    bool m_bSideChat = true;
     HWND m_hWnd = nullptr;
     bool m_bRunning = true;
-    bool m_bInWorld = false;
-    bool m_bStickToMouse = false;
-    POINT m_ptSavedCursor;
+    bool m_bSceneChanging = false;
+    float m_fFrameTime = 0.025f;
+    float m_fRawFrameTime = 0.0f;
+    bool m_bFullScreen = false;
+    int32_t m_nPendingAction = PENDING_NONE;
+    std::atomic<int32_t> m_nTask{TASK_NONE};
     int m_nStartScene = 101;
     uint32_t m_nServerIp = 0;
     int m_nServerPort = 10002;
-    float m_fSmoothedFrameTime = 0.025f;
+    std::string m_strVersion;
+    std::atomic<bool> m_bLeaving{false};
+    std::atomic<bool> m_bQuit{false};
+    mutable std::mutex m_openFileLock;
+    std::string m_strOpenFile;
+    bool m_bInWorld = false;
+    bool m_bPetOption1 = true;
+    bool m_bPetOption2 = true;
+    bool m_bStickToMouse = false;
+    CursorHider m_Cursor;
+    POINT m_ptSaved;
+
+    // 0 nothing posted, 1 connected, 2 failed.
+    std::atomic<int32_t> m_nConnectResult{0};
+    WorkerThread* m_pWorker = nullptr;
 };
 
 extern CGameControl* pGameCtrl;

@@ -1,26 +1,12 @@
 #include "shell/Settings.h"
 
-#include "platform/files/FileResolver.h"
-
-#include <sqlite3.h>
+#include "shell/DcDatabase.h"
 
 std::string ReadSetting(const char* key) {
-    std::string value;
-    sqlite3* db = nullptr;
-    std::string path = platform::files::Resolve("./media/Data.dc");
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return value;
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "Select [value] from Setting where Key = ?1", -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, key ? key : "", -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(statement, 0);
-            if (text) value.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(statement, 0));
-        }
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return value;
+    CDcDatabase database;
+    if (!database.Open("./media/Data.dc", DC_OPEN_READONLY, true)) return std::string();
+    CDcStatement statement;
+    if (!database.Prepare("Select [value] from Setting where Key = ?1", statement)) return std::string();
+    statement.BindText(1, key ? key : "");
+    return statement.Step() ? statement.GetText() : std::string();
 }

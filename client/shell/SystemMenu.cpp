@@ -1,4 +1,144 @@
 #include "shell/SystemMenu.h"
 
-void LeaveGame() {}
-void HideAllPopupMenus() {}
+#include "gameui/GameUIWnd.h"
+#include "gameui/LoginScreens.h"
+#include "panels/UIExitGame.h"
+#include "shell/DcDatabase.h"
+#include "shell/DebugLog.h"
+#include "shell/GameControl.h"
+#include "shell/TickHost.h"
+#include "ui/OgreCegui.h"
+#include "ui/UIModule.h"
+#include "world/ObjectManager.h"
+#include "world/SceneControl.h"
+
+#include <CEGUI/Window.h>
+
+#include <string>
+
+uint32_t gnLastReturnToLoginTick = 0;
+
+namespace {
+
+// Leaving the world: the server answers, the exit panel counts down.
+constexpr uint32_t kLeaveWorldRequest = 0x11000F;
+
+} // namespace
+
+bool InitGameUI() {
+    // The first two steps report their own failure; a fatal report ends the run, anything else lets set-up go on.
+    try {
+        // The main HUD joins here with its panel code.
+    }
+    CATCH_REPORT()
+    try {
+        // So does the shortcut bar.
+    }
+    CATCH_REPORT()
+    HideLoginScreen();
+    HideRoleSelectScreen();
+    HideRoleCreateScreen();
+    HideServerLineScreen();
+    if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
+    HideAllPopupMenus();
+    if (pSceneCtrl) pSceneCtrl->EndLoading();
+    return UIModuleManager::Create();
+}
+
+bool HideAllPopupMenus() {
+    // The target, party, pet, chat and friend pop-ups, in that order; the guild panel's and the search list's join
+    // with their panels.
+    for (const char* name : {"MaI/POPUP", "DZ/POPUP", "Pet/POPUP", "Chat/PopMenu", "Fri/POPUP", "Sla/POPUP"}) {
+        if (CEGUI::Window* popup = ui::FindWindow(name)) popup->hide();
+    }
+    if (gpGameUIWnd) gpGameUIWnd->m_bMenuOpen = false;
+    return true;
+}
+
+void CloseAllGameUI() {
+    HideLoginScreen();
+    HideRoleSelectScreen();
+    HideRoleCreateScreen();
+    HideServerLineScreen();
+    if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(true);
+    HideAllPopupMenus();
+    if (gpGUI) {
+        UIModuleManager::CloseAll();
+        gpGUI->CloseDialogs(true);
+    }
+}
+
+bool LeaveGame() {
+    gUIExitGame.SetMode(UIExitGame::MODE_QUIT, GetTickHost().Now());
+    ControlNet& net = GetControlNet();
+    if (!net.Exists()) return false;
+    net.SendMsg(kLeaveWorldRequest, 0);
+    gUIExitGame.Show();
+    return true;
+}
+
+void LeaveForLogin() {
+    ControlNet& net = GetControlNet();
+    if (!net.Exists()) return;
+    net.SendMsg(kLeaveWorldRequest, 0);
+    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN, GetTickHost().Now());
+}
+
+void ReturnFromRoleSelection() {
+    if (!pGameCtrl) return;
+    pGameCtrl->SetLeaving(true);
+    try {
+        pGameCtrl->ReturnToLogin(false);
+    }
+    CATCH_REPORT()
+}
+
+void OnKeyEscape() {
+    if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(false);
+}
+
+// ---- Shortcut hotkeys
+
+int32_t HotkeySlotIndex(int32_t slot, int32_t page) {
+    return slot > 16 ? slot : slot + (page - 1) * 8;
+}
+
+bool UseShortcutByHotkey(int32_t slot) {
+    if (gbEditBoxFocused || !pGameCtrl || !pGameCtrl->IsInWorld()) return false;
+    if (!pObjectMgr || !pObjectMgr->GetMe()) return false;
+    // A result window on screen takes the keys.
+    for (const char* name : {"DLG/WarResult", "CopyResult", "ExitGame"}) {
+        if (CEGUI::Window* window = ui::FindWindow(name); window && window->isVisible()) return false;
+    }
+    // The shortcut bar (container kind 6) and its icons' use operation belong to the item slots; until they exist no
+    // slot holds an icon.
+    (void)HotkeySlotIndex(slot, 1);
+    return false;
+}
+
+// ---- Weapon skills
+
+CDcDatabase& IconItemDatabase() {
+    static CDcDatabase database;
+    return database;
+}
+
+bool GetWeaponSkillCooldown(int32_t skillId, float& cooldown) {
+    CDcDatabase& database = IconItemDatabase();
+    if (!database.IsOpen() && !database.Open("IconItem.dc", DC_OPEN_READONLY, false))
+        database.Open("./media/IconItem.dc", DC_OPEN_READONLY, true);
+    CDcStatement statement;
+    const bool bVal = database.Prepare("select cd from weaponskill where skill_id=?1", statement);
+    SH_ASSERT(bVal);
+    statement.BindInt(1, skillId);
+    if (!statement.Step()) return false;
+    cooldown = static_cast<float>(statement.GetDouble());
+    return true;
+}
+
+Item* GetWeaponSkillItem(int32_t skillId) {
+    float cooldown = 0.0f;
+    if (!GetWeaponSkillCooldown(skillId, cooldown)) return nullptr;
+    // The skill record {id, cooldown, count 1} becomes an item through the item manager once it can make skill items.
+    return nullptr;
+}

@@ -12,3 +12,5 @@ CObjectManager* CObjectManager::GetInstancePtr() { return pObjectMgr; }
 
 void CObjectManager::StopLocalPlayerWalk() {}
 void CObjectManager::SetLocalPlayerTarget(const float*) {}
+void CObjectManager::Update(float, float) {}
+void CObjectManager::RemoveAllObject() {}

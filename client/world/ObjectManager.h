@@ -19,6 +19,11 @@ public:
     // Click-to-move: the ground point the local player walks to.
     void SetLocalPlayerTarget(const float point[3]);
 
+    // Once per frame with the smoothed frame time (objects) and the raw one (item cooldowns).
+    void Update(float seconds, float rawSeconds);
+    // Every object leaves the world but pets, mounts and companion effect objects.
+    void RemoveAllObject();
+
 protected:
     std::weak_ptr<CBaseObject> m_pMe;
 };

@@ -13,3 +13,7 @@ CSceneControl* CSceneControl::GetInstancePtr() { return pSceneCtrl; }
 void CSceneControl::ResizeCamera(int, int) {}
 void CSceneControl::SelectObject(unsigned, void*, int, int) {}
 void CSceneControl::ClearSelectedTarget() {}
+void CSceneControl::LoadSelectScene(int) {}
+void CSceneControl::ChangeScene() {}
+void CSceneControl::EndLoading() {}
+void CSceneControl::UpdateCamera(float) {}

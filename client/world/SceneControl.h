@@ -18,7 +18,18 @@ public:
     void SelectObject(unsigned message, void* entity, int x, int y);
     void ClearSelectedTarget();
 
+    // Loading and changing scenes, the camera object and the loading screen (the controller's calls).
+    void LoadSelectScene(int index);
+    // Clears the current scene.
+    void ChangeScene();
+    void EndLoading();
+    void CreateCamera() { m_bHasCamera = true; }
+    bool HasCamera() const { return m_bHasCamera; }
+    // Once per frame with the smoothed frame time.
+    void UpdateCamera(float seconds);
+
 protected:
+    bool m_bHasCamera = false;
     bool m_bSceneSwitching = false;
     int m_nCameraMode = 0;
 };

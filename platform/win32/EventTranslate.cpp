@@ -153,6 +153,10 @@ std::vector<MSG> TranslateSdlEvent(const SDL_Event& event, HWND window, int scre
                            MAKELPARAM(x + screenX, y + screenY)));
         break;
     }
+    case SDL_QUIT:
+        // Only a signal (SIGTERM, SIGINT) raises it: a request to close, as the window's close box makes.
+        out.push_back(Make(window, WM_CLOSE, 0, 0));
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out.push_back(Make(window, WM_CLOSE, 0, 0)); break;

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 using SOCKET = int;
 constexpr SOCKET INVALID_SOCKET = -1;

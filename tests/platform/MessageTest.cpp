@@ -114,6 +114,9 @@ TEST(MessageMapping, WindowEvents) {
                           {SDL_WINDOWEVENT_FOCUS_LOST, WM_KILLFOCUS},
                           {SDL_WINDOWEVENT_SIZE_CHANGED, WM_SIZE},
                           {SDL_WINDOWEVENT_EXPOSED, WM_ERASEBKGND}};
+    SDL_Event quit {};
+    quit.type = SDL_QUIT;
+    EXPECT_EQ(TranslateSdlEvent(quit, nullptr, 0, 0, false).at(0).message, static_cast<UINT>(WM_CLOSE));
     for (const auto& c : cases) {
         e.window.event = c.event;
         auto out = TranslateSdlEvent(e, nullptr, 0, 0, false);

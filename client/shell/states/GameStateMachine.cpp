@@ -8,18 +8,18 @@
 #include "platform/seh/Guard.h"
 #include "platform/win32/Windows.h"
 
-GameStateEntry gStateEntry;
-GameStateEnterScene gStateEnterScene;
+// Constant-initialised: usable by anything that runs before main.
+constinit GameStateMachine gGameStateMachine;
 
 GameStateMachine& GameStateMachine::Instance() {
-    static GameStateMachine machine;
-    return machine;
+    return gGameStateMachine;
 }
 
-void GameStateMachine::ChangeState(GameState* state) {
+void GameStateMachine::ChangeState(GameState* next) {
     if (m_pCurrent) m_pCurrent->Leave();
-    m_pCurrent = state;
-    if (m_pCurrent) m_pCurrent->Enter();
+    if (!next) return;
+    m_pCurrent = next;
+    m_pCurrent->Enter();
 }
 
 void GameStateMachine::RunMainLoop() {
@@ -32,8 +32,4 @@ void GameStateMachine::RunMainLoop() {
         }
         platform::seh::Guard([control] { control->Tick(); }, CrashTraceFilter, BugReport);
     }
-}
-
-void GameStateEntry::Enter() {
-    if (pGameCtrl) pGameCtrl->Init();
 }

@@ -5,6 +5,8 @@ class GameState {
 public:
     virtual ~GameState() = default;
     virtual void Enter() {}
+    // Never called by the machine.
+    virtual bool Update() { return true; }
     virtual void Leave() {}
     virtual const char* Name() const = 0;
 };
@@ -13,26 +15,24 @@ class GameStateMachine {
 public:
     static GameStateMachine& Instance();
 
-    void ChangeState(GameState* state);
+    // Leaves the current state (when there is one), then makes next current and enters it. A null next only leaves
+    // the current state, which stays current; changing to the current state leaves and enters it again.
+    // Main thread only: the machine and the states have no lock.
+    void ChangeState(GameState* next);
+    bool IsCurrentState(const GameState* state) const { return m_pCurrent == state; }
     GameState* CurrentState() const { return m_pCurrent; }
 
     // The main loop: one window message and one client tick per turn until the controller stops or a fatal report.
     void RunMainLoop();
 
+    // Tests: forget the current state without leaving it.
+    void ResetForTest() { m_pCurrent = nullptr; }
+
 private:
     GameState* m_pCurrent = nullptr;
 };
 
-class GameStateEntry : public GameState {
-public:
-    void Enter() override;
-    const char* Name() const override { return "gStateEntry"; }
-};
+extern GameStateMachine gGameStateMachine;
 
-class GameStateEnterScene : public GameState {
-public:
-    const char* Name() const override { return "gStateEnterScene"; }
-};
-
-extern GameStateEntry gStateEntry;
-extern GameStateEnterScene gStateEnterScene;
+// The nine state objects, for everyone who changes state.
+#include "shell/states/GameStates.h"

@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -21,28 +23,48 @@ extern char** environ;
 
 namespace {
 
-Window FindByTitle(Display* display, Window root, const char* title) {
+// The client's window: the top-level window whose _NET_WM_PID is the client's (its title changes once it runs).
+Window FindByPid(Display* display, Window root, pid_t pid) {
+    Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return 0;
     Window rootReturn, parent, *children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && !found; ++i) {
-        XTextProperty property;
-        if (XGetWMName(display, children[i], &property) && property.value) {
-            if (std::strcmp(reinterpret_cast<char*>(property.value), title) == 0) found = children[i];
-            XFree(property.value);
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data) {
+            if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
+            XFree(data);
         }
-        if (!found) found = FindByTitle(display, children[i], title);
+        if (!found) found = FindByPid(display, children[i], pid);
     }
     if (children) XFree(children);
     return found;
 }
 
-struct Client {
+std::string TitleOf(Display* display, Window window) {
+    XTextProperty property;
+    std::string title;
+    if (XGetWMName(display, window, &property) && property.value) {
+        title = reinterpret_cast<char*>(property.value);
+        XFree(property.value);
+    }
+    return title;
+}
+
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+struct Process {
     pid_t pid = -1;
-    explicit Client(std::vector<std::string> args) {
+    Process(const std::string& name, std::vector<std::string> args) {
         std::vector<char*> argv;
-        std::string program = std::string(SH_BIN_DIR) + "/main";
+        std::string program = std::string(SH_BIN_DIR) + "/" + name;
         argv.push_back(program.data());
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -66,7 +88,7 @@ struct Client {
         }
         return -1;
     }
-    ~Client() {
+    ~Process() {
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -82,21 +104,45 @@ struct Case {
 
 } // namespace
 
+// The local test server on a free port, so that the client connects and stays up until its window is closed.
+int StartServer(std::unique_ptr<Process>& server) {
+    std::string portFile = "/tmp/window-test-port-" + std::to_string(::getpid());
+    std::remove(portFile.c_str());
+    server = std::make_unique<Process>("testserver", std::vector<std::string> {"--port", "0", "--port-file", portFile});
+    for (int i = 0; i < 100; ++i) {
+        if (FILE* f = std::fopen(portFile.c_str(), "r")) {
+            int port = 0;
+            bool ok = std::fscanf(f, "%d", &port) == 1;
+            std::fclose(f);
+            if (ok && port > 0) return port;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
 TEST(ClientWindow, OpensCentredAtItsSizeAndEndsWithZeroWhenClosed) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    std::unique_ptr<Process> server;
+    int port = StartServer(server);
+    ASSERT_GT(port, 0) << "the test server did not start";
+    XSetErrorHandler(IgnoreXErrors);
     const Case cases[] = {{{}, 1024, 768}, {{"-size", "800"}, 800, 600}};
     for (const auto& c : cases) {
         Display* display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);
         Window root = DefaultRootWindow(display);
-        Client client(c.args);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-ip", "127.0.0.1", "-port", std::to_string(port)});
+        Process client("main", args);
         ASSERT_GT(client.pid, 0);
         Window window = 0;
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = FindByTitle(display, root, "Sunhollow");
+        for (int i = 0; i < 400 && !window; ++i) {
+            window = FindByPid(display, root, client.pid);
             if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        ASSERT_NE(window, 0u) << "no window titled Sunhollow";
+        ASSERT_NE(window, 0u) << "the client opened no window";
+        EXPECT_FALSE(TitleOf(display, window).empty());
         XWindowAttributes attributes;
         // The window may be mapped and resized a moment after it appears.
         for (int i = 0; i < 40; ++i) {

@@ -1,0 +1,4 @@
+#include "gameui/MapMarkers.h"
+
+// No markers exist before the maps are built.
+void ReleaseSquadMapMarkers() {}

@@ -1,0 +1,10 @@
+#include "handlers/MsgBossAI.h"
+
+// The handlers are filled in by the issue of their feature; until then a message is taken and ignored.
+namespace MsgBossAI {
+
+bool OnBossMsg(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+
+} // namespace MsgBossAI

@@ -1,0 +1,23 @@
+// Equipment processing: sockets, enhancement, gems, making, blending.
+#pragma once
+
+#include <cstdint>
+
+namespace MsgEquipJG {
+
+bool OnItemAddStiletto(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemAddStrengthen(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemAddBeset(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemMakeEquip(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemMakeEquipLevelUp(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemMakeEquipFine(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemBlend(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemRelove(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemStrengthOk(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemBlendMoney(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnItemBlendEffect(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+
+void OnItemUpdate(const char* pchData);
+void OnRecipeMakeEquipLevelUp(int32_t ulLen, const char* pchData);
+
+} // namespace MsgEquipJG

@@ -1,0 +1,147 @@
+#include "handlers/MsgLogin.h"
+
+#include "handlers/PayloadCheck.h"
+#include "net/NetLog.h"
+#include "net/PacketReader.h"
+#include "shell/GameControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+// The handlers that keep the own character's data store it here; the others are filled in by the issue of their
+// feature and until then take a message and ignore it.
+namespace MsgLogin {
+
+bool OnLoginReturn(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnLoginNotice(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnSystemNotice(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnPlayerExtData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl || !CheckPayloadLength("MsgLogin::OnPlayerExtData", msgId, pchData, ulLen, sizeof(MyCharInfo)))
+        return false;
+    if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();
+    std::memcpy(pGameCtrl->m_stMyCharInfo, pchData, sizeof(MyCharInfo));
+    return true;
+}
+bool OnPlayerBaseData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl || !CheckPayloadLength("MsgLogin::OnPlayerBaseData", msgId, pchData, ulLen, kPlayerBaseSize))
+        return false;
+    std::memcpy(pGameCtrl->m_byBaseExtra, pchData + kBaseExtraOffset, kBaseExtraSize);
+    return true;
+}
+bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl ||
+        !CheckPayloadLength("MsgLogin::OnInitParam", msgId, pchData, ulLen, sizeof(pGameCtrl->m_nArrMyValues)))
+        return false;
+    std::memcpy(pGameCtrl->m_nArrMyValues, pchData, sizeof(pGameCtrl->m_nArrMyValues));
+    pGameCtrl->ApplyMyValues();
+    return true;
+}
+bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnSceneParam(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnNetTimerInit(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl || !CheckPayloadLength("MsgLogin::OnNetTimerInit", msgId, pchData, ulLen, 8)) return false;
+    int32_t serverTime;
+    float runTime;
+    std::memcpy(&serverTime, pchData, 4);
+    std::memcpy(&runTime, pchData + 4, 4);
+    pGameCtrl->SetServerClock(serverTime, runTime, false);
+    NetLogLine("net timer init %d,%f,msg %d\n", static_cast<int>(EngineTimerMilliseconds()),
+               static_cast<double>(pGameCtrl->m_fGameTimeBase), static_cast<int>(msgId));
+    return true;
+}
+bool OnInitPlayerAttriList(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl ||
+        !CheckPayloadLength("MsgLogin::OnInitPlayerAttriList", msgId, pchData, ulLen, kPlayerAttriCount * 4))
+        return false;
+    pGameCtrl->m_vecAttriList.assign(kPlayerAttriCount, 0);
+    std::memcpy(pGameCtrl->m_vecAttriList.data(), pchData, kPlayerAttriCount * 4);
+    return true;
+}
+bool OnWorldList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl) return false;
+    // The count comes from the parameter; the records must all be inside the payload.
+    if (dwParam < 0 || (dwParam > 0 && (!pchData || dwParam > ulLen / int32_t(sizeof(LineRecord))))) {
+        WarnPayloadDropped("MsgLogin::OnWorldList", msgId, ulLen, "fewer records than the count");
+        return false;
+    }
+    for (auto& entry : pGameCtrl->m_mapLines)
+        delete entry.second;
+    pGameCtrl->m_mapLines.clear();
+    for (int32_t i = 0; i < dwParam; ++i) {
+        auto* line = new LineRecord();
+        std::memcpy(line, pchData + i * sizeof(LineRecord), sizeof(LineRecord));
+        pGameCtrl->m_mapLines[i] = line;
+    }
+    return true;
+}
+bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl) return false;
+    if (dwParam < 0 || (dwParam > 0 && (!pchData || dwParam > ulLen / int32_t(sizeof(RoleRecord))))) {
+        WarnPayloadDropped("MsgLogin::OnRoleList", msgId, ulLen, "fewer records than the count");
+        return false;
+    }
+    for (RoleRecord* role : pGameCtrl->m_vecRoles)
+        delete role;
+    pGameCtrl->m_vecRoles.clear();
+    for (int32_t i = 0; i < dwParam; ++i) {
+        auto* role = new RoleRecord();
+        std::memcpy(role, pchData + i * sizeof(RoleRecord), sizeof(RoleRecord));
+        pGameCtrl->m_vecRoles.push_back(role);
+    }
+    std::stable_sort(pGameCtrl->m_vecRoles.begin(), pGameCtrl->m_vecRoles.end(),
+                     [](const RoleRecord* a, const RoleRecord* b) { return a->nId < b->nId; });
+    return true;
+}
+bool OnSelectRoleFail(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnCreateRoleReturn(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnRoleMsg11000f(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnRoleMsg110014(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnInitSettings(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl || dwParam != 0) return false;
+    if (!CheckPayloadLength("MsgLogin::OnInitSettings", msgId, pchData, ulLen, sizeof(ServerSettings))) return false;
+    if (!pGameCtrl->m_pServerSettings) pGameCtrl->m_pServerSettings = new ServerSettings();
+    std::memcpy(pGameCtrl->m_pServerSettings, pchData, sizeof(ServerSettings));
+    return true;
+}
+bool OnBagSort(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl) return false;
+    if (ulLen > int32_t(sizeof(PlayerFightUnitData))) {
+        WarnPayloadDropped("MsgLogin::OnPlayerFightUnitData", msgId, ulLen, "longer than the record");
+        return false;
+    }
+    PacketReader reader(pchData, ulLen, 0);
+    auto data = std::make_unique<PlayerFightUnitData>();
+    int32_t readLen = ReadFightUnitData(reader, *data);
+    if (readLen != ulLen) {
+        WarnPayloadDropped("MsgLogin::OnPlayerFightUnitData", msgId, ulLen, "does not decode to its length");
+        return false;
+    }
+    *pGameCtrl->m_pFightUnitData = *data;
+    pGameCtrl->m_nNextLevelExp = data->nNextLevelExp;
+    return true;
+}
+void OnInitServerValue(int32_t) {}
+
+} // namespace MsgLogin

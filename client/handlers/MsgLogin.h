@@ -1,0 +1,30 @@
+// Login, role and own-character messages (families 0x04, 0x10, 0x11, 0x13 and the own fight record).
+#pragma once
+
+#include <cstdint>
+
+namespace MsgLogin {
+
+bool OnLoginReturn(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnLoginNotice(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnSystemNotice(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnPlayerExtData(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnPlayerBaseData(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnInitParam(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnEnterScene(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnSceneParam(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnNetTimerInit(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnInitPlayerAttriList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnWorldList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnSelectRoleFail(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnCreateRoleReturn(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnRoleMsg11000f(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnRoleMsg110014(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnInitSettings(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+bool OnPlayerFightUnitData(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
+
+void OnInitServerValue(int32_t value);
+
+} // namespace MsgLogin

@@ -1,0 +1,10 @@
+#include "handlers/MsgPersonalShop.h"
+
+// The handlers are filled in by the issue of their feature; until then a message is taken and ignored.
+namespace MsgPersonalShop {
+
+bool OnPersonalShopMsg(uint32_t, int32_t, const char*, int32_t) {
+    return true;
+}
+
+} // namespace MsgPersonalShop

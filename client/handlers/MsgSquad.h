@@ -1,0 +1,24 @@
+// Teams (family 0x20 and the team header).
+#pragma once
+
+#include <cstdint>
+
+namespace MsgSquad {
+
+void OnSquadHeaderInfo(int32_t dwParam, const char* pchData, int32_t ulLen);
+void OnSquadInvite(const char* pchData, int32_t ulLen, int32_t dwParam);
+void OnSquadInviteFail(const char* pchData, int32_t ulLen, int32_t dwParam);
+void OnSquadInviteAnswer(const char* pchData, int32_t ulLen);
+void OnSquadInviteAnswerFail(int32_t reason);
+void OnSquadLeave(int32_t dwParam);
+void OnSquadKick(int32_t dwParam);
+void OnSquadHeader(int32_t dwParam);
+void OnSquadCollect(int32_t dwParam);
+void OnSquadDisband();
+void OnSquadGamerSync(int32_t dwParam, const char* pchData);
+void OnSquadPosInfo(int32_t dwParam, const char* pchData);
+void OnSquadInfo(const char* pchData);
+void OnSquadDbgInfo(const char* pchData);
+void OnSquadAdd(const char* pchData, int32_t dwParam);
+
+} // namespace MsgSquad

@@ -1,0 +1,11 @@
+// The handlers' payload checks: a payload that fails its length check is dropped with a warning, never fatal.
+#pragma once
+
+#include <cstdint>
+
+// True when the payload is present and exactly expected bytes; otherwise writes the drop warning.
+bool CheckPayloadLength(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t expected);
+// True when the payload is present and at least minimum bytes.
+bool CheckPayloadMinimum(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t minimum);
+// Writes the drop warning for a payload that failed a check of its own.
+void WarnPayloadDropped(const char* handler, uint32_t msgId, int32_t ulLen, const char* why);

@@ -1,0 +1,23 @@
+// The private-chat windows, one per friend, and their per-friend history.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+
+class UIFriendChatManager {
+public:
+    // Deletes every entry of the per-friend history and empties it.
+    void ClearHistory();
+    // Hides every private-chat window that is visible.
+    void HideAll();
+
+    void AddHistory(int32_t friendId, const std::string& line) { m_mapHistory[friendId].push_back(line); }
+    bool HasHistory() const { return !m_mapHistory.empty(); }
+
+private:
+    std::map<int32_t, std::list<std::string>> m_mapHistory;
+};
+
+extern UIFriendChatManager gUIFriendChatManager;

@@ -1,0 +1,39 @@
+// What the game's numbers mean by their ranges: item, quest and NPC id bands, global slot numbers, job tiers and
+// skill classes. Small pure functions used across the client.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct SlotPos {
+    int32_t kind = 0;
+    int32_t index = 0;
+};
+
+extern std::vector<std::pair<int32_t, int32_t>> gIdRangeTable;
+
+SlotPos SlotNumberToPos(int32_t n);
+int32_t SlotNumberToIndex(int32_t n);
+
+void InitIdRanges();
+bool IsValidId(int kind, int32_t id);
+bool IsIdInRange4(int32_t id);
+bool IsIdInRange5Or6(int64_t id);
+int32_t GetIdRange5Last();
+
+bool IsId29001To29999(int32_t id);
+bool IsId16201To16300(int32_t id);
+bool IsId16301To16400(int32_t id);
+bool IsId60001To65599(int32_t id);
+bool IsId800To900(int32_t id);
+bool IsId46300To46399(int32_t id);
+bool IsId70001To74999(int32_t id);
+bool IsId72001To72999(int32_t id);
+
+// The job tree: the tier of a job (0 for jobs outside the tree, among them 9, 18 and 21) and its branch.
+int32_t GetJobTier(int32_t job);
+int32_t GetJobBranch(int32_t job);
+
+int32_t GetItemClass28000(int32_t id);
+int32_t ClassifySkillId(int32_t id);

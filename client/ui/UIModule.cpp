@@ -1,0 +1,504 @@
+#include "ui/UIModule.h"
+
+#include "ui/OgreCegui.h"
+#include "ui/UIServices.h"
+
+#include "shell/DebugLog.h"
+
+#include "platform/win32/Windows.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+bool gbEditBoxFocused = false;
+
+namespace ui {
+Services& GetServices() {
+    static Services services;
+    return services;
+}
+} // namespace ui
+
+namespace {
+
+struct MutexRecord {
+    int32_t type = 0;
+    UIModule* module = nullptr;
+    CEGUI::Window* window = nullptr;
+    WindowCloseCallback close = nullptr;
+};
+
+struct ManagerState {
+    // The mouse starts over the game view: CEGUI reports only changes.
+    bool mouseOverRoot = true;
+    int32_t stuckIconIndex = -1;
+    std::vector<UIModule*> modules;
+    std::list<UIStackEntry> stack;
+    std::vector<MutexRecord> mutexes;
+    sqlite3* txtWndInfo = nullptr;
+};
+
+ManagerState& State() {
+    static ManagerState state;
+    return state;
+}
+
+bool IsEditBoxType(const CEGUI::Window* window) {
+    const CEGUI::String& type = window->getType();
+    return type == "GameUI2/Editbox" || type == "GameUI2/MultiLineEditbox";
+}
+
+bool OnEditBoxActivated(const CEGUI::EventArgs&) {
+    gbEditBoxFocused = true;
+    return true;
+}
+
+// Focus moving from one edit box to another leaves the flag set: the newly active window decides.
+bool OnEditBoxDeactivated(const CEGUI::EventArgs&) {
+    gbEditBoxFocused = false;
+    if (CEGUI::Window* active = GetActiveChildWindow(); active && IsEditBoxType(active)) gbEditBoxFocused = true;
+    return true;
+}
+
+} // namespace
+
+void HookEditBoxFocus(CEGUI::Window* window) {
+    SubscribeEventIfAbsent(window, CEGUI::Window::EventDeactivated, CEGUI::Event::Subscriber(&OnEditBoxDeactivated));
+    SubscribeEventIfAbsent(window, CEGUI::Window::EventActivated, CEGUI::Event::Subscriber(&OnEditBoxActivated));
+}
+
+namespace {
+
+bool OnRootMouseEnters(const CEGUI::EventArgs&) {
+    State().mouseOverRoot = true;
+    if (auto hide = ui::GetServices().hideTooltips) hide();
+    return true;
+}
+
+bool OnRootMouseLeaves(const CEGUI::EventArgs&) {
+    State().mouseOverRoot = false;
+    return true;
+}
+
+bool OnRootItemDropped(const CEGUI::EventArgs& args) {
+    if (auto dropped = ui::GetServices().onItemDroppedOnRoot) return dropped(args);
+    return true;
+}
+
+bool OnRootMouseClick(const CEGUI::EventArgs&) {
+    CEGUI::Window* chat = ui::FindWindow("CHT/EDT");
+    if (!chat || !chat->isActive()) return true;
+    const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    if (chat->isHit(cursor)) {
+        if (auto activate = ui::GetServices().activateChatEdit) activate();
+    } else {
+        if (auto deactivate = ui::GetServices().deactivateChatEdit) deactivate();
+    }
+    return true;
+}
+
+bool OnSoundOver(const CEGUI::EventArgs& args) {
+    return PlayButtonSound(args, "BOS");
+}
+bool OnSoundPush(const CEGUI::EventArgs& args) {
+    return PlayButtonSound(args, "BPS");
+}
+
+void GameWindowSize(float& width, float& height) {
+    int w = 0, h = 0;
+    if (auto size = ui::GetServices().getGameWindowSize; size && size(w, h)) {
+        width = static_cast<float>(w);
+        height = static_cast<float>(h);
+        return;
+    }
+    const CEGUI::Sizef& display = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
+    width = display.d_width;
+    height = display.d_height;
+}
+
+void EraseFirst(std::list<UIStackEntry>& stack, UIModule* module, CEGUI::Window* window) {
+    auto it = std::find_if(stack.begin(), stack.end(), [&](const UIStackEntry& e) {
+        return module ? e.module == module : (!e.module && e.window == window);
+    });
+    if (it != stack.end()) stack.erase(it);
+}
+
+} // namespace
+
+// ---- UIModule
+
+UIModule::UIModule(const char* name) : m_strName(name) {
+    OutputDebugStringA((std::string("init uimodule ") + name + "\n").c_str());
+    m_nHandle = UIModuleManager::Register(this);
+}
+
+UIModule::~UIModule() {
+    // Modules never leave the registry in a run; a module of a test that goes away leaves an empty slot.
+    auto& modules = State().modules;
+    if (m_nHandle >= 0 && m_nHandle < static_cast<int32_t>(modules.size()) && modules[m_nHandle] == this)
+        modules[m_nHandle] = nullptr;
+    auto& stack = State().stack;
+    stack.remove_if([this](const UIStackEntry& e) { return e.module == this; });
+    auto& mutexes = State().mutexes;
+    mutexes.erase(
+        std::remove_if(mutexes.begin(), mutexes.end(), [this](const MutexRecord& r) { return r.module == this; }),
+        mutexes.end());
+}
+
+UIModule* UIModule::FromHandle(int32_t handle) {
+    const auto& modules = State().modules;
+    if (handle < 0 || handle >= static_cast<int32_t>(modules.size())) return nullptr;
+    return modules[handle];
+}
+
+bool UIModule::Create() {
+    if (!BindRootWindow()) return false;
+    RegisterEditBoxes(m_pRoot);
+    return OnCreate();
+}
+
+void UIModule::Reset() {
+    OnReset();
+}
+
+bool UIModule::BindRootWindow() {
+    m_pRoot = ui::FindWindow(m_strName);
+    if (!m_pRoot) return false;
+    SubscribeEventIfAbsent(m_pRoot, CEGUI::FrameWindow::EventCloseClicked,
+                           CEGUI::Event::Subscriber(&UIModule::OnRootCloseClicked, this));
+    m_vRememberedPos = m_pRoot->getPosition();
+    Hide();
+    return true;
+}
+
+bool UIModule::OnRootCloseClicked(const CEGUI::EventArgs&) {
+    Hide();
+    return true;
+}
+
+bool UIModule::RegisterEditBoxes(CEGUI::Window* window) {
+    if (!window) window = ui::FindWindow(m_strName);
+    if (!window) return true;
+    if (IsEditBoxType(window)) {
+        DebugPrint("****************NoEventRegEditBox %s\n", window->getName().c_str());
+        SubscribeEventIfAbsent(window, CEGUI::Window::EventActivated, CEGUI::Event::Subscriber(&OnEditBoxActivated));
+        SubscribeEventIfAbsent(window, CEGUI::Window::EventDeactivated,
+                               CEGUI::Event::Subscriber(&OnEditBoxDeactivated));
+        return true;
+    }
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        RegisterEditBoxes(window->getChildAtIdx(i));
+    return true;
+}
+
+bool UIModule::Show() {
+    if (!CanShow()) return false;
+    if (!m_pRoot || m_pRoot->isVisible()) return true;
+    if (m_bBringToFront) m_pRoot->moveToFront();
+    OnBeforeShow();
+    m_pRoot->show();
+    ClampPosition();
+    OnShow();
+    if (!UsesWindowStack()) return false;
+    UIModuleManager::PushModule(this);
+    return true;
+}
+
+bool UIModule::Hide() {
+    if (!CanHide()) return false;
+    if (!m_pRoot) return true;
+    if (!m_pRoot->isVisible()) return false;
+    m_pRoot->hide();
+    OnHide();
+    if (!UsesWindowStack()) return false;
+    UIModuleManager::RemoveModule(this);
+    return true;
+}
+
+bool UIModule::Toggle() {
+    if (m_pRoot && m_pRoot->isVisible()) return Hide();
+    return Show();
+}
+
+bool UIModule::IsVisible() const {
+    return m_pRoot && m_pRoot->isVisible();
+}
+
+void UIModule::ClampPosition() {
+    if (!m_pRoot) return;
+    const CEGUI::UVector2 position = m_pRoot->getPosition();
+    const float xScale = position.d_x.d_scale, yScale = position.d_y.d_scale;
+    if (xScale < 0 || xScale > 1 || yScale < 0 || yScale > 1) m_pRoot->setPosition(m_vRememberedPos);
+    float width = 0, height = 0;
+    GameWindowSize(width, height);
+    const float x = width * xScale + position.d_x.d_offset;
+    const float y = height * yScale + position.d_y.d_offset;
+    if (x < 0 || x > width || y < 0 || y > height) m_pRoot->setPosition(m_vRememberedPos);
+}
+
+// ---- UIModuleManager
+
+int32_t UIModuleManager::Register(UIModule* module) {
+    auto& modules = State().modules;
+    modules.push_back(module);
+    return static_cast<int32_t>(modules.size() - 1);
+}
+
+bool UIModuleManager::Create() {
+    InitGlobalHooks();
+    bool all = true;
+    for (UIModule* module : State().modules) {
+        if (!module) continue;
+        DebugPrint("UIModuleManager::Create %s\n", module->GetName().c_str());
+        if (!module->Create()) all = false;
+    }
+    return all;
+}
+
+void UIModuleManager::Reset() {
+    for (UIModule* module : State().modules) {
+        if (!module) continue;
+        DebugPrint("UIModuleManager::Reset module %s\n", module->GetName().c_str());
+        module->Reset();
+    }
+}
+
+void UIModuleManager::Update(float elapsed) {
+    if (auto animators = ui::GetServices().updateAnimators) animators(elapsed);
+    for (UIModule* module : State().modules) {
+        // A slot emptied by a module of a test that went away; in a run every entry is a live module.
+        if (!module) continue;
+        module->Update(elapsed);
+    }
+}
+
+void UIModuleManager::PushWindow(CEGUI::Window* window, WindowCloseCallback close) {
+    State().stack.push_back(UIStackEntry{nullptr, window, close});
+}
+
+void UIModuleManager::RemoveWindow(CEGUI::Window* window) {
+    EraseFirst(State().stack, nullptr, window);
+}
+
+void UIModuleManager::PushModule(UIModule* module) {
+    State().stack.push_back(UIStackEntry{module, nullptr, nullptr});
+}
+
+void UIModuleManager::RemoveModule(UIModule* module) {
+    if (module) EraseFirst(State().stack, module, nullptr);
+}
+
+UIStackEntry* UIModuleManager::GetActiveStackEntry() {
+    auto& stack = State().stack;
+    if (stack.empty()) return nullptr;
+    for (auto& entry : stack) {
+        CEGUI::Window* window = entry.window;
+        if (!window) {
+            if (!entry.module) continue;
+            window = entry.module->GetRoot();
+        }
+        if (window && window->isActive()) return &entry;
+    }
+    return &stack.back();
+}
+
+bool UIModuleManager::OnEscape() {
+    auto& stack = State().stack;
+    if (stack.empty()) return false;
+    UIStackEntry* entry = GetActiveStackEntry();
+    if (!entry) return false;
+    if (!entry->module) {
+        CEGUI::Window* window = entry->window;
+        WindowCloseCallback close = entry->close;
+        if (window) window->deactivate();
+        if (close)
+            close();
+        else if (window)
+            window->hide();
+        RemoveWindow(window);
+        return true;
+    }
+    UIModule* module = entry->module;
+    if (module->IsEscapeClosable()) {
+        if (module->GetRoot()) module->GetRoot()->deactivate();
+        module->Hide();
+        RemoveModule(module);
+    }
+    return true;
+}
+
+void UIModuleManager::CloseAll() {
+    for (UIModule* module : State().modules) {
+        if (!module || !module->IsCloseAllClosable() || !module->CanHide()) continue;
+        CEGUI::Window* root = module->GetRoot();
+        if (!root || !root->isVisible()) continue;
+        root->hide();
+        module->OnHide();
+        if (module->UsesWindowStack()) RemoveModule(module);
+    }
+    State().stack.clear();
+}
+
+void UIModuleManager::InitGlobalHooks() {
+    gbEditBoxFocused = false;
+    if (CEGUI::Window* root = GetRootWindow()) {
+        SubscribeEventIfAbsent(root, CEGUI::Window::EventMouseEntersSurface,
+                               CEGUI::Event::Subscriber(&OnRootMouseEnters));
+        SubscribeEventIfAbsent(root, CEGUI::Window::EventMouseLeavesSurface,
+                               CEGUI::Event::Subscriber(&OnRootMouseLeaves));
+        SubscribeEventIfAbsent(root, CEGUI::Window::EventDragDropItemDropped,
+                               CEGUI::Event::Subscriber(&OnRootItemDropped));
+        SubscribeEventIfAbsent(root, CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnRootMouseClick));
+    }
+    HookEditBoxes();
+    CreateCursorWindow();
+    LoadButtonSounds();
+}
+
+void UIModuleManager::HookEditBoxes() {
+    static const char* const names[] = {
+        "EDT/Login/DL/ZH", "EDT/Login/DL/MM",          "EDT/CR/JSNC",  "CHT/EDT", "EDT/CZK",
+        "EDT/CZK1",        "personal_shop/name_input", "DLG/Input/edt"};
+    for (const char* name : names)
+        if (CEGUI::Window* window = ui::FindWindow(name)) HookEditBoxFocus(window);
+}
+
+void UIModuleManager::CreateCursorWindow() {
+    if (auto* logger = CEGUI::Logger::getSingletonPtr()) logger->setLoggingLevel(CEGUI::Errors);
+    if (!CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow()) return;
+    CEGUI::Window* cursor = GetOrCreateChildWindow("CursorWin", nullptr, "DefaultWindow");
+    if (!cursor) return;
+    cursor->setSize(CEGUI::USize(CEGUI::UDim(0, 36), CEGUI::UDim(0, 36)));
+    ui::CursorWindow::Set(cursor);
+}
+
+void UIModuleManager::LoadButtonSounds(const char* path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT BtnName, Over, Push FROM ButtonSound", -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            CEGUI::Window* window = name ? ui::FindWindow(name) : nullptr;
+            if (!window) continue;
+            if (const auto* over = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))) {
+                window->setUserString("BOS", over);
+                window->subscribeEvent(CEGUI::Window::EventMouseEntersSurface, CEGUI::Event::Subscriber(&OnSoundOver));
+            }
+            if (const auto* push = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))) {
+                window->setUserString("BPS", push);
+                window->subscribeEvent(CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnSoundPush));
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+bool UIModuleManager::IsMouseOverRoot() {
+    return State().mouseOverRoot;
+}
+int32_t UIModuleManager::GetStuckIconIndex() {
+    return State().stuckIconIndex;
+}
+void UIModuleManager::SetStuckIconIndex(int32_t index) {
+    State().stuckIconIndex = index;
+}
+const std::vector<UIModule*>& UIModuleManager::Modules() {
+    return State().modules;
+}
+const std::list<UIStackEntry>& UIModuleManager::Stack() {
+    return State().stack;
+}
+
+void UIModuleManager::ResetStateForTest() {
+    State().stack.clear();
+    State().mutexes.clear();
+    State().mouseOverRoot = true;
+    State().stuckIconIndex = -1;
+    gbEditBoxFocused = false;
+}
+
+void StickToMouse(int32_t index) {
+    DebugPrint("StickToMouse idx %d\n", index);
+    State().stuckIconIndex = index;
+    if (auto cursor = ui::GetServices().setItemCursor) cursor(index != 0);
+}
+
+bool PlayButtonSound(const CEGUI::EventArgs& args, const char* key) {
+    CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    if (!window || !window->isUserStringDefined(key)) return false;
+    const CEGUI::String& file = window->getUserString(key);
+    if (file.empty()) return false;
+    if (auto play = ui::GetServices().playSound) play((std::string(".\\media\\sound\\") + file.c_str()).c_str());
+    return true;
+}
+
+// ---- WndMutexRegistry
+
+void WndMutexRegistry::SetDatabase(sqlite3* database) {
+    State().txtWndInfo = database;
+}
+
+void WndMutexRegistry::RegisterModule(UIModule* module, int32_t type, std::vector<int32_t>& list) {
+    std::vector<int32_t>().swap(list);
+    LoadMutexList(type, list);
+    State().mutexes.push_back(MutexRecord{type, module, nullptr, nullptr});
+}
+
+void WndMutexRegistry::RegisterWindow(CEGUI::Window* window, int32_t type, WindowCloseCallback close,
+                                      std::vector<int32_t>& list) {
+    std::vector<int32_t>().swap(list);
+    LoadMutexList(type, list);
+    State().mutexes.push_back(MutexRecord{type, nullptr, window, close});
+}
+
+void WndMutexRegistry::HideConflicting(const std::vector<int32_t>& list) {
+    // Hiding may register nothing new, but copy anyway: a panel's OnHide is outside our control.
+    const std::vector<MutexRecord> records = State().mutexes;
+    for (const MutexRecord& record : records) {
+        if (std::find(list.begin(), list.end(), record.type) == list.end()) continue;
+        CEGUI::Window* window = record.module ? record.module->GetRoot() : record.window;
+        if (!window || !window->isVisible()) continue;
+        if (record.module)
+            record.module->Hide();
+        else if (record.close)
+            record.close();
+    }
+}
+
+void WndMutexRegistry::LoadMutexList(int32_t type, std::vector<int32_t>& list) {
+    sqlite3* db = State().txtWndInfo;
+    if (!db) return;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "select MutexList from WndMutex where WndType = ?1", -1, &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    if (sqlite3_bind_int(statement, 1, type) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    std::string text;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        if (const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) text = value;
+    }
+    sqlite3_finalize(statement);
+    if (text.empty()) return;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = text.find(',', start);
+        list.push_back(std::atoi(text.substr(start, comma - start).c_str()));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+}

@@ -1,0 +1,75 @@
+-- The fight presentation data (media/Fight.dc): which animation a motion of an object type plays, what each skill
+-- shows at its stages, and the weapon trails. Keys are type * 100000 + motion * 10 + variant; players are of type
+-- 100 + phyle (101 and 102 here), monsters 200, pets 300, mounts 400.
+CREATE TABLE skillmotion (skillid INTEGER PRIMARY KEY, skilname TEXT);
+CREATE TABLE fighteffect (skillid INTEGER PRIMARY KEY, anim1 TEXT, anim2 TEXT, anim3 TEXT, anim4 TEXT,
+    group_from1 TEXT, group_from2 TEXT, group_from3 TEXT, group_from4 TEXT, group_to TEXT,
+    repare_time REAL, distance REAL, castmotion TEXT, skill_type INTEGER, damage_num_colour TEXT);
+CREATE TABLE effectgroup (name TEXT PRIMARY KEY, sound TEXT, body_effect TEXT, ground_effect TEXT,
+    weapon_effect TEXT, launch_effect TEXT);
+CREATE TABLE effect (name TEXT PRIMARY KEY, mesh TEXT, sound TEXT, ribbon TEXT, particle TEXT, translation TEXT,
+    scale TEXT, exchange TEXT, rotation TEXT);
+-- Read by position: max elements, width, length, width change, colour change r g b a, initial colour r g b.
+CREATE TABLE ribbontrailconfig (max_elements INTEGER, initial_width REAL, trail_length REAL, width_change REAL,
+    change_r REAL, change_g REAL, change_b REAL, change_a REAL, colour_r REAL, colour_g REAL, colour_b REAL);
+
+-- Motions of the two player phyles: stand, idle, walk armed/unarmed, jump (three variants), ladder, struck, dead,
+-- fight stance, waiting to revive.
+INSERT INTO skillmotion
+WITH types(t) AS (VALUES (101), (102)),
+     motions(m, v, name) AS (VALUES (1001, 1, 'stand'), (1002, 1, 'idle'), (1003, 1, 'run'), (1005, 1, 'walk'),
+        (1004, 1, 'jump'), (1004, 2, 'jump'), (1004, 3, 'jump'), (1006, 1, 'climb'), (1007, 1, 'stand'),
+        (1008, 1, 'run'), (1009, 1, 'jump'), (1014, 1, 'hit'), (1016, 1, 'die'), (1032, 1, 'attack'),
+        (1034, 1, 'attack'), (1084, 1, 'stand'), (1092, 1, 'die'))
+SELECT t * 100000 + m * 10 + v, name FROM types, motions;
+
+-- Monsters, pets and mounts: the same motion numbers on their own bodies.
+INSERT INTO skillmotion
+WITH types(t) AS (VALUES (200), (300), (400)),
+     motions(m, v, name) AS (VALUES (1001, 1, 'stand'), (1003, 1, 'run'), (1005, 1, 'walk'), (1014, 1, 'hit'),
+        (1016, 1, 'die'), (1032, 1, 'attack'), (100, 1, 'attack'))
+SELECT t * 100000 + m * 10 + v, name FROM types, motions;
+
+-- Skills: the plain attack of each phyle, two skills and a monster bite.
+INSERT INTO fighteffect VALUES (10100, 'attack', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0.8, 2.0,
+    'attack', 1, 'ffffffff');
+INSERT INTO fighteffect VALUES (10200, 'attack', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0.8, 2.0,
+    'attack', 1, 'ffffffff');
+INSERT INTO fighteffect VALUES (10300, 'attack', 'attack', '', '', 'fire_cast', 'fire_fly', '', '', 'fire_hit',
+    1.5, 8.0, 'attack', 2, 'ffff8000');
+INSERT INTO fighteffect VALUES (10400, 'attack', '', '', '', 'heal_cast', '', '', '', 'heal_hit', 2.0, 6.0,
+    'stand', 3, 'ff40ff40');
+INSERT INTO fighteffect VALUES (20000100, 'attack', '', '', '', '', '', '', '', 'bite_hit', 1.2, 1.5, 'attack', 1,
+    'ffff4040');
+
+INSERT INTO effectgroup VALUES ('slash_cast', 'swing.wav', '', '', 'slash_trail', '');
+INSERT INTO effectgroup VALUES ('slash_hit', 'hit.wav', 'spark', '', '', '');
+INSERT INTO effectgroup VALUES ('fire_cast', 'cast.wav', 'glow', '', '', '');
+INSERT INTO effectgroup VALUES ('fire_fly', '', '', '', '', 'fireball');
+INSERT INTO effectgroup VALUES ('fire_hit', 'burst.wav', 'burst', 'scorch', '', '');
+INSERT INTO effectgroup VALUES ('heal_cast', 'chime.wav', 'glow', '', '', '');
+INSERT INTO effectgroup VALUES ('heal_hit', '', 'sparkle', 'ring', '', '');
+INSERT INTO effectgroup VALUES ('bite_hit', 'hit.wav', 'spark', '', '', '');
+
+INSERT INTO effect VALUES ('slash_trail', '', '', '1', '', '', '', '', '');
+INSERT INTO effect VALUES ('spark', '', '', '', 'Effect/Spark', '', '', '', '');
+INSERT INTO effect VALUES ('glow', '', '', '', 'Effect/Glow', '', '', '', '');
+INSERT INTO effect VALUES ('fireball', 'fireball.mesh', '', '', 'Effect/Fire', '0,1,0;8,1,0;0.5', '', '', '');
+INSERT INTO effect VALUES ('burst', '', '', '', 'Effect/Burst', '', '1;2;0.3', '', '');
+INSERT INTO effect VALUES ('scorch', 'ring.mesh', '', '', '', '', '', '', '');
+INSERT INTO effect VALUES ('sparkle', '', '', '', 'Effect/Sparkle', '', '', '', '');
+INSERT INTO effect VALUES ('ring', 'ring.mesh', '', '', '', '', '', '', '0,360;1');
+
+INSERT INTO ribbontrailconfig VALUES (24, 0.3, 4.0, -0.2, 0.0, 0.0, 0.0, 0.8, 1.0, 0.9, 0.6);
+
+-- Weapon binding: which bind type each phyle's right and left weapon uses, and where a bind type sits (a bone of the
+-- biped skeleton; "0" puts the weapon under the character itself).
+CREATE TABLE phyleweaponbind (phyle INTEGER PRIMARY KEY, right_bind INTEGER, left_bind INTEGER);
+INSERT INTO phyleweaponbind VALUES (1, 1, 2), (2, 1, 2);
+CREATE TABLE weaponbindparam (bind_type INTEGER PRIMARY KEY, bone_name TEXT, x REAL, y REAL, z REAL,
+    x_off REAL, y_off REAL, z_off REAL);
+INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'arm.L', 0, 0, 0, 0, -0.35, 0.05);
+
+-- require: SELECT count(*) = 55 FROM skillmotion
+-- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
+-- require: SELECT count(*) FROM ribbontrailconfig

@@ -1,0 +1,14 @@
+-- The maps (media/Map.dc; the client names it "map.dc"). map_link is read by column position: the departure map,
+-- the scene's base name, a display name, two floats, an int, a text, two floats and the scene mode (2: walked by
+-- click on the walk grid; others side-on). Map 101 is the sample village "town101".
+CREATE TABLE map_link ("出发地图ID" INTEGER, scene TEXT, name TEXT, origin_x REAL, origin_y REAL, region INTEGER,
+    music TEXT, width REAL, height REAL, scene_mode INTEGER);
+CREATE TABLE MapTypeDefine (type INTEGER, map_id INTEGER);
+CREATE TABLE BigMap (MapIndex INTEGER PRIMARY KEY, Name TEXT);
+
+INSERT INTO map_link VALUES (101, 'town101', gbk('青石村'), 0, 0, 1, 'town101.ogg', 64, 16, 1);
+INSERT INTO MapTypeDefine VALUES (1, 101);
+INSERT INTO BigMap VALUES (101, gbk('青石村'));
+
+-- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 101 AND scene = 'town101'
+-- require: SELECT count(*) FROM MapTypeDefine WHERE map_id = 101

@@ -1,0 +1,175 @@
+-- The text table of the client (media/error.dc): every text the player reads, by text id. Texts are UTF-8; printf
+-- conversions in a text are filled by its caller through the checked formatter, so each text keeps the conversions
+-- its caller passes (noted beside it).
+CREATE TABLE error (id INTEGER PRIMARY KEY, ErrorTxt TEXT, type INTEGER, pos INTEGER);
+CREATE TABLE BossSound (id INTEGER PRIMARY KEY, text TEXT);
+
+-- Interface texts and messages of the shell.
+INSERT INTO error VALUES (3000001, '提示', 1, 1);
+INSERT INTO error VALUES (3000003, '无法连接到游戏服务器，请检查网络后重试。', 1, 1);
+INSERT INTO error VALUES (3000326, '与服务器的连接已断开，游戏即将关闭。', 1, 1);
+INSERT INTO error VALUES (3000340, '日隐谷', 1, 1);
+INSERT INTO error VALUES (3000344, '该链接暂未开放。', 1, 2);
+INSERT INTO error VALUES (3000351, '系统设置已更新。', 1, 2);
+-- %s: the friend's name.
+INSERT INTO error VALUES (3000811, '%s 已成为你的好友。', 1, 2);
+INSERT INTO error VALUES (1000319, '摆摊设置已取消。', 1, 2);
+-- The skill panel's first tab.
+INSERT INTO error VALUES (2010029, '职业技能', 1, 1);
+
+-- Professions (GetJobName 0..28).
+INSERT INTO error VALUES (2010000, '新手', 1, 1);
+INSERT INTO error VALUES (2010001, '剑士', 1, 1);
+INSERT INTO error VALUES (2010002, '弓手', 1, 1);
+INSERT INTO error VALUES (2010003, '术士', 1, 1);
+INSERT INTO error VALUES (2010004, '牧师', 1, 1);
+INSERT INTO error VALUES (2010005, '游侠', 1, 1);
+INSERT INTO error VALUES (2010006, '骑士', 1, 1);
+INSERT INTO error VALUES (2010007, '狂战士', 1, 1);
+INSERT INTO error VALUES (2010008, '神射手', 1, 1);
+INSERT INTO error VALUES (2010009, '猎人', 1, 1);
+INSERT INTO error VALUES (2010010, '法师', 1, 1);
+INSERT INTO error VALUES (2010011, '咒师', 1, 1);
+INSERT INTO error VALUES (2010012, '祭司', 1, 1);
+INSERT INTO error VALUES (2010013, '修士', 1, 1);
+INSERT INTO error VALUES (2010014, '刺客', 1, 1);
+INSERT INTO error VALUES (2010015, '盗贼', 1, 1);
+INSERT INTO error VALUES (2010016, '圣骑士', 1, 1);
+INSERT INTO error VALUES (2010017, '守护者', 1, 1);
+INSERT INTO error VALUES (2010018, '剑圣', 1, 1);
+INSERT INTO error VALUES (2010019, '破军', 1, 1);
+INSERT INTO error VALUES (2010020, '风行者', 1, 1);
+INSERT INTO error VALUES (2010021, '驯兽师', 1, 1);
+INSERT INTO error VALUES (2010022, '大法师', 1, 1);
+INSERT INTO error VALUES (2010023, '元素使', 1, 1);
+INSERT INTO error VALUES (2010024, '大祭司', 1, 1);
+INSERT INTO error VALUES (2010025, '武僧', 1, 1);
+INSERT INTO error VALUES (2010026, '影舞者', 1, 1);
+INSERT INTO error VALUES (2010027, '夜行者', 1, 1);
+INSERT INTO error VALUES (2010028, '星术师', 1, 1);
+
+-- Item properties (GetItemPropText 1..32; 38 and 39 show 31 and 32).
+INSERT INTO error VALUES (2020001, '力量', 1, 1);
+INSERT INTO error VALUES (2020002, '敏捷', 1, 1);
+INSERT INTO error VALUES (2020003, '智力', 1, 1);
+INSERT INTO error VALUES (2020004, '体质', 1, 1);
+INSERT INTO error VALUES (2020005, '精神', 1, 1);
+INSERT INTO error VALUES (2020006, '生命上限', 1, 1);
+INSERT INTO error VALUES (2020007, '魔法上限', 1, 1);
+INSERT INTO error VALUES (2020008, '物理攻击', 1, 1);
+INSERT INTO error VALUES (2020009, '魔法攻击', 1, 1);
+INSERT INTO error VALUES (2020010, '物理防御', 1, 1);
+INSERT INTO error VALUES (2020011, '魔法防御', 1, 1);
+INSERT INTO error VALUES (2020012, '命中', 1, 1);
+INSERT INTO error VALUES (2020013, '闪避', 1, 1);
+INSERT INTO error VALUES (2020014, '暴击', 1, 1);
+INSERT INTO error VALUES (2020015, '暴击伤害', 1, 1);
+INSERT INTO error VALUES (2020016, '攻击速度', 1, 1);
+INSERT INTO error VALUES (2020017, '移动速度', 1, 1);
+INSERT INTO error VALUES (2020018, '生命恢复', 1, 1);
+INSERT INTO error VALUES (2020019, '魔法恢复', 1, 1);
+INSERT INTO error VALUES (2020020, '火焰抗性', 1, 1);
+INSERT INTO error VALUES (2020021, '冰霜抗性', 1, 1);
+INSERT INTO error VALUES (2020022, '雷电抗性', 1, 1);
+INSERT INTO error VALUES (2020023, '毒素抗性', 1, 1);
+INSERT INTO error VALUES (2020024, '火焰伤害', 1, 1);
+INSERT INTO error VALUES (2020025, '冰霜伤害', 1, 1);
+INSERT INTO error VALUES (2020026, '雷电伤害', 1, 1);
+INSERT INTO error VALUES (2020027, '毒素伤害', 1, 1);
+INSERT INTO error VALUES (2020028, '伤害吸收', 1, 1);
+INSERT INTO error VALUES (2020029, '伤害反弹', 1, 1);
+INSERT INTO error VALUES (2020030, '经验加成', 1, 1);
+INSERT INTO error VALUES (2020031, '最小攻击', 1, 1);
+INSERT INTO error VALUES (2020032, '最大攻击', 1, 1);
+
+-- Item properties (GetItemPropText 100..121).
+INSERT INTO error VALUES (2030100, '耐久度', 1, 1);
+INSERT INTO error VALUES (2030101, '需要等级', 1, 1);
+INSERT INTO error VALUES (2030102, '需要职业', 1, 1);
+INSERT INTO error VALUES (2030103, '需要性别', 1, 1);
+INSERT INTO error VALUES (2030104, '绑定', 1, 1);
+INSERT INTO error VALUES (2030105, '拾取后绑定', 1, 1);
+INSERT INTO error VALUES (2030106, '装备后绑定', 1, 1);
+INSERT INTO error VALUES (2030107, '不可交易', 1, 1);
+INSERT INTO error VALUES (2030108, '不可出售', 1, 1);
+INSERT INTO error VALUES (2030109, '不可丢弃', 1, 1);
+INSERT INTO error VALUES (2030110, '强化等级', 1, 1);
+INSERT INTO error VALUES (2030111, '镶嵌孔', 1, 1);
+INSERT INTO error VALUES (2030112, '套装', 1, 1);
+INSERT INTO error VALUES (2030113, '使用次数', 1, 1);
+INSERT INTO error VALUES (2030114, '冷却时间', 1, 1);
+INSERT INTO error VALUES (2030115, '持续时间', 1, 1);
+INSERT INTO error VALUES (2030116, '出售价格', 1, 1);
+INSERT INTO error VALUES (2030117, '叠加数量', 1, 1);
+INSERT INTO error VALUES (2030118, '有效期', 1, 1);
+INSERT INTO error VALUES (2030119, '品质', 1, 1);
+INSERT INTO error VALUES (2030120, '重量', 1, 1);
+INSERT INTO error VALUES (2030121, '附加属性', 1, 1);
+
+-- Item kinds of tooltips and pet panels (GetEnumText205 1..5, GetEnumText206 0..3 and 20..23).
+INSERT INTO error VALUES (2050001, '普通', 1, 1);
+INSERT INTO error VALUES (2050002, '优秀', 1, 1);
+INSERT INTO error VALUES (2050003, '精良', 1, 1);
+INSERT INTO error VALUES (2050004, '史诗', 1, 1);
+INSERT INTO error VALUES (2050005, '传说', 1, 1);
+INSERT INTO error VALUES (2060000, '攻击型', 1, 1);
+INSERT INTO error VALUES (2060001, '防御型', 1, 1);
+INSERT INTO error VALUES (2060002, '辅助型', 1, 1);
+INSERT INTO error VALUES (2060003, '均衡型', 1, 1);
+INSERT INTO error VALUES (2070020, '幼年', 1, 1);
+INSERT INTO error VALUES (2070021, '成长', 1, 1);
+INSERT INTO error VALUES (2070022, '成年', 1, 1);
+INSERT INTO error VALUES (2070023, '完全体', 1, 1);
+
+-- Player properties (GetEnumText208 1..4; 2080005 is cached too) and the plain constants 2080010..2080017.
+INSERT INTO error VALUES (2080001, '声望', 1, 1);
+INSERT INTO error VALUES (2080002, '荣誉', 1, 1);
+INSERT INTO error VALUES (2080003, '贡献', 1, 1);
+INSERT INTO error VALUES (2080004, '魅力', 1, 1);
+INSERT INTO error VALUES (2080005, '善恶值', 1, 1);
+INSERT INTO error VALUES (2080010, '头部', 1, 1);
+INSERT INTO error VALUES (2080011, '胸甲', 1, 1);
+INSERT INTO error VALUES (2080012, '护腿', 1, 1);
+INSERT INTO error VALUES (2080013, '鞋子', 1, 1);
+INSERT INTO error VALUES (2080014, '手套', 1, 1);
+INSERT INTO error VALUES (2080015, '武器', 1, 1);
+INSERT INTO error VALUES (2080016, '副手', 1, 1);
+INSERT INTO error VALUES (2080017, '饰品', 1, 1);
+
+-- Guild ranks (GetEnumText209 0, 1, 30).
+INSERT INTO error VALUES (2090000, '成员', 1, 1);
+INSERT INTO error VALUES (2090001, '长老', 1, 1);
+INSERT INTO error VALUES (2090030, '会长', 1, 1);
+
+-- Name prefixes of the local player (GetEnumText210 2..7; 0 and 1 are never cached, though 2100001 is listed).
+INSERT INTO error VALUES (2100000, '', 1, 1);
+INSERT INTO error VALUES (2100001, '[新人]', 1, 1);
+INSERT INTO error VALUES (2100002, '[侠士]', 1, 1);
+INSERT INTO error VALUES (2100003, '[豪杰]', 1, 1);
+INSERT INTO error VALUES (2100004, '[英雄]', 1, 1);
+INSERT INTO error VALUES (2100005, '[恶人]', 1, 1);
+INSERT INTO error VALUES (2100006, '[魔头]', 1, 1);
+INSERT INTO error VALUES (2100007, '[宗师]', 1, 1);
+
+-- PK modes (GetEnumText211 1..3).
+INSERT INTO error VALUES (2110001, '和平模式', 1, 1);
+INSERT INTO error VALUES (2110002, '组队模式', 1, 1);
+INSERT INTO error VALUES (2110003, '全体模式', 1, 1);
+
+-- Boss announcements.
+INSERT INTO BossSound VALUES (1, '谷底传来低沉的咆哮……');
+INSERT INTO BossSound VALUES (2, '守谷石像苏醒了！');
+
+-- The ranges the enumeration cache reads: a lost row fails the build.
+-- require: SELECT count(*) = 29 FROM error WHERE id BETWEEN 2010000 AND 2010028
+-- require: SELECT count(*) = 32 FROM error WHERE id BETWEEN 2020001 AND 2020032
+-- require: SELECT count(*) = 22 FROM error WHERE id BETWEEN 2030100 AND 2030121
+-- require: SELECT count(*) = 5 FROM error WHERE id BETWEEN 2050001 AND 2050005
+-- require: SELECT count(*) = 4 FROM error WHERE id BETWEEN 2060000 AND 2060003
+-- require: SELECT count(*) = 4 FROM error WHERE id BETWEEN 2070020 AND 2070023
+-- require: SELECT count(*) = 5 FROM error WHERE id BETWEEN 2080001 AND 2080005
+-- require: SELECT count(*) = 8 FROM error WHERE id BETWEEN 2080010 AND 2080017
+-- require: SELECT count(*) = 3 FROM error WHERE id IN (2090000, 2090001, 2090030)
+-- require: SELECT count(*) = 6 FROM error WHERE id BETWEEN 2100002 AND 2100007
+-- require: SELECT count(*) = 3 FROM error WHERE id BETWEEN 2110001 AND 2110003
+-- require: SELECT count(*) = 0 FROM error WHERE ErrorTxt IS NULL

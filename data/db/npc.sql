@@ -1,0 +1,13 @@
+-- The NPCs (media/npc.dc), read by column position: id (46001..49999), mesh, name (game code page), name (UTF-8,
+-- shown by the interface), model id, x, depth (used negated as z), y, yaw in degrees, scale, one more value, the
+-- quest flag (quest marks and talk), the storage and guild-storage flags; then the scene the NPC stands in.
+CREATE TABLE npc (npc_id INTEGER PRIMARY KEY, mesh TEXT, name TEXT, name_utf8 TEXT, model_id INTEGER, x REAL,
+    depth REAL, y REAL, yaw REAL, scale REAL, radius REAL, quest INTEGER, storage INTEGER, guild_storage INTEGER,
+    scene_id INTEGER);
+
+INSERT INTO npc VALUES (46001, 'elder.mesh', gbk('村长'), '村长', 1, 12, 0, 1, 90, 1.0, 1.0, 1, 0, 0, 101);
+INSERT INTO npc VALUES (46002, 'smith.mesh', gbk('铁匠'), '铁匠', 2, 20, 0, 1, 90, 1.0, 1.0, 0, 0, 0, 101);
+INSERT INTO npc VALUES (46003, 'keeper.mesh', gbk('仓库管理员'), '仓库管理员', 3, 40, 0, 1, 270, 1.0, 1.0, 1, 1, 1,
+    101);
+
+-- require: SELECT count(*) = 3 FROM npc WHERE scene_id = 101

@@ -1,0 +1,141 @@
+// Download and unpack speed of the updater against curl and unzip on the same files in the same run.
+// The ratios (ours / theirs, wall time) are printed at the end.
+#include "../../updater/TestSupport.h"
+
+#include "platform/process/Process.h"
+#include "updater/ResumableDownload.h"
+#include "updater/UpdateManager.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+using namespace updatertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kDownloadBytes = 200u << 20;
+
+struct Fixture {
+    Fixture() : nginx(root.Path(), 1 << 30) {
+        // Incompressible content, so that nothing along the way can shortcut it.
+        std::string block = PatternBytes(8 << 20, 11);
+        {
+            FILE* f = std::fopen((root / "big.zip").c_str(), "wb");
+            for (size_t written = 0; written < kDownloadBytes; written += block.size())
+                std::fwrite(block.data(), 1, block.size(), f);
+            std::fclose(f);
+        }
+        // A patch-like archive: many files, some text-like (compressible), some not.
+        std::vector<ZipItem> items;
+        for (int i = 0; i < 120; ++i) {
+            std::string content = i % 2 ? PatternBytes(1 << 20, static_cast<uint32_t>(i))
+                                        : std::string(1 << 20, static_cast<char>('a' + i % 26)) + std::to_string(i);
+            items.push_back({"data/set" + std::to_string(i % 7) + "/file" + std::to_string(i) + ".bin", content});
+        }
+        WriteZip(root / "patch.zip", items);
+    }
+    TempDir root, work;
+    Nginx nginx;
+};
+
+// Built on first use, ended in main so that nginx stops with the run.
+std::unique_ptr<Fixture> g_fixture;
+Fixture& Shared() {
+    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+std::map<std::string, double> g_seconds; // mean wall time per benchmark
+
+void Record(benchmark::State& state, const std::string& name, double seconds) {
+    state.SetIterationTime(seconds);
+    g_seconds[name] += seconds / static_cast<double>(state.max_iterations);
+}
+
+double Seconds(std::chrono::steady_clock::time_point began) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+void BM_Download(benchmark::State& state) {
+    Fixture& f = Shared();
+    const int parts = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        fs::remove(f.work / "bin.zip");
+        fs::remove(f.work / "break.cfg");
+        auto began = std::chrono::steady_clock::now();
+        ResumableDownload download;
+        download.SetBreakFile(f.work / "break.cfg");
+        if (download.Start(f.nginx.Url("/files/big.zip"), f.work / "bin.zip", nullptr, parts) != 0 ||
+            download.Wait() != 0) {
+            state.SkipWithError("download failed");
+            return;
+        }
+        download.Close();
+        Record(state, "download" + std::to_string(parts), Seconds(began));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadBytes));
+}
+BENCHMARK(BM_Download)->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Curl(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        fs::remove(f.work / "curl.zip");
+        auto began = std::chrono::steady_clock::now();
+        auto pid = platform::process::Spawn("curl", {"-s", "-o", f.work / "curl.zip", f.nginx.Url("/files/big.zip")});
+        platform::process::WaitForExit(pid, -1);
+        Record(state, "curl", Seconds(began));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadBytes));
+}
+BENCHMARK(BM_Curl)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ExtractZip(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        fs::remove_all(f.work / "ours");
+        fs::create_directories(f.work / "ours");
+        auto began = std::chrono::steady_clock::now();
+        if (!ExtractZip(f.root / "patch.zip", f.work / "ours")) {
+            state.SkipWithError("unpack failed");
+            return;
+        }
+        Record(state, "extract", Seconds(began));
+    }
+}
+BENCHMARK(BM_ExtractZip)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Unzip(benchmark::State& state) {
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        fs::remove_all(f.work / "theirs");
+        auto began = std::chrono::steady_clock::now();
+        auto pid = platform::process::Spawn("unzip", {"-q", "-o", f.root / "patch.zip", "-d", f.work / "theirs"});
+        platform::process::WaitForExit(pid, -1);
+        Record(state, "unzip", Seconds(began));
+    }
+}
+BENCHMARK(BM_Unzip)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    auto ratio = [](const char* ours, const char* theirs) {
+        if (!g_seconds.count(ours) || !g_seconds.count(theirs) || g_seconds[theirs] <= 0) return;
+        std::printf("%-10s / %-6s = %.2f (%.3f s / %.3f s)\n", ours, theirs, g_seconds[ours] / g_seconds[theirs],
+                    g_seconds[ours], g_seconds[theirs]);
+    };
+    ratio("download1", "curl");
+    ratio("download4", "curl");
+    ratio("extract", "unzip");
+    return 0;
+}

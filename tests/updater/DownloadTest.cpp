@@ -1,0 +1,276 @@
+// The resumable downloader: part ranges, the resume record, parallel parts against nginx, a download killed
+// half-way and resumed, memory mode, and servers that misbehave.
+#include "TestSupport.h"
+
+#include "platform/files/FileResolver.h"
+#include "platform/process/Process.h"
+#include "updater/ModulePath.h"
+#include "updater/ResumableDownload.h"
+#include "updater/UpdateManager.h"
+
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace updatertest;
+
+TEST(UpdaterDownload, PartRanges) {
+    struct Case {
+        int64_t length;
+        int count;
+        int64_t ranges[4][2];
+    };
+    const Case cases[] = {
+        {10, 4, {{0, 1}, {2, 3}, {4, 5}, {6, 9}}},
+        {3, 4, {{0, -1}, {0, -1}, {0, -1}, {0, 2}}}, // shorter than the part count: the last part takes it all
+        {7, 1, {{0, 6}}},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < c.count; ++i) {
+            int64_t first, last;
+            PartRange(c.length, c.count, i, &first, &last);
+            EXPECT_EQ(first, c.ranges[i][0]) << c.length << " part " << i;
+            EXPECT_EQ(last, c.ranges[i][1]) << c.length << " part " << i;
+        }
+}
+
+TEST(UpdaterDownload, BreakRecordFile) {
+    TempDir dir;
+    BreakRecord record;
+    record.name = "http://h/bin.zip";
+    record.total = 10;
+    record.parts = {{1, 1}, {3, 3}, {4, 5}, {8, 9}};
+    ASSERT_EQ(record.Save(dir / "break.cfg"), 0);
+    EXPECT_EQ(ReadFile(dir / "break.cfg").size(), 12u + record.name.size() + 32u);
+    BreakRecord loaded;
+    ASSERT_EQ(loaded.Load(dir / "break.cfg"), 0);
+    EXPECT_EQ(loaded.parts, record.parts);
+    WriteFile(dir / "bin.zip", std::string(10, 'x'));
+    EXPECT_TRUE(loaded.Matches("HTTP://H/BIN.ZIP", 10, 4, dir / "bin.zip"));
+    EXPECT_FALSE(loaded.Matches("http://h/other.zip", 10, 4, dir / "bin.zip"));
+    EXPECT_FALSE(loaded.Matches("http://h/bin.zip", 10, 3, dir / "bin.zip"));
+    WriteFile(dir / "bin.zip", std::string(9, 'x'));
+    EXPECT_FALSE(loaded.Matches("http://h/bin.zip", 10, 4, dir / "bin.zip"));
+
+    std::string bytes = ReadFile(dir / "break.cfg");
+    WriteFile(dir / "short.cfg", bytes.substr(0, bytes.size() - 3));
+    EXPECT_EQ(loaded.Load(dir / "short.cfg"), 3);
+    std::string badLength = bytes;
+    badLength[0] = 0;
+    badLength[1] = 8; // 2048 > 1024
+    WriteFile(dir / "bad.cfg", badLength);
+    EXPECT_EQ(loaded.Load(dir / "bad.cfg"), 2);
+    EXPECT_EQ(loaded.Load(dir / "missing.cfg"), 1);
+}
+
+namespace {
+
+class Progress : public IDownloadListener {
+public:
+    void OnProgress(int64_t total, int64_t done) override {
+        if (first < 0) first = done;
+        last = done;
+        this->total = total;
+    }
+    int64_t first = -1, last = 0, total = 0;
+};
+
+int64_t RecordedDone(const BreakRecord& record) {
+    int64_t done = 0;
+    for (size_t i = 0; i < record.parts.size(); ++i) {
+        int64_t first, last;
+        PartRange(record.total, static_cast<int>(record.parts.size()), static_cast<int>(i), &first, &last);
+        done += std::min<int64_t>(record.parts[i].first, last + 1) - first;
+    }
+    return done;
+}
+
+} // namespace
+
+TEST(UpdaterDownload, PartsAgainstNginxAndResumeAfterKill) {
+    TempDir root, work;
+    const std::string source = PatternBytes(6 << 20, 7);
+    WriteFile(root / "bin.zip", source);
+    Nginx nginx(root.Path(), 2 << 20);
+    ASSERT_TRUE(nginx.Running());
+
+    // Four parts through a redirect with a cookie.
+    {
+        ResumableDownload download;
+        download.SetBreakFile(work / "break.cfg");
+        Progress progress;
+        ASSERT_EQ(download.Start(nginx.Url("/moved/bin.zip"), work / "a.zip", &progress, 4), 0);
+        EXPECT_EQ(download.PartCount(), 4);
+        ASSERT_EQ(download.Wait(), 0);
+        download.Close();
+        EXPECT_EQ(progress.last, static_cast<int64_t>(source.size()));
+        EXPECT_TRUE(ReadFile(work / "a.zip") == source);
+    }
+
+    // Killed half-way through a slow download; the record on disk lets the next run continue.
+    const std::string url = nginx.Url("/slow/bin.zip");
+    std::string helper = platform::files::ProgramFolder() + "updater_fetch_helper";
+    platform::process::Pid pid =
+        platform::process::Spawn(helper, {url, work / "bin.zip", work / "break.cfg", "4"}, work.Path());
+    ASSERT_NE(pid, platform::process::kNoProcess);
+    BreakRecord record;
+    int64_t done = 0;
+    for (int i = 0; i < 1000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (record.Load(work / "break.cfg") == 0 && record.name == url && record.parts.size() == 4) {
+            done = RecordedDone(record);
+            if (done > static_cast<int64_t>(source.size()) / 3) break;
+        }
+    }
+    platform::process::Terminate(pid);
+    platform::process::WaitForExit(pid, 5000);
+    ASSERT_EQ(record.Load(work / "break.cfg"), 0);
+    done = RecordedDone(record);
+    ASSERT_GT(done, 0);
+    ASSERT_LT(done, static_cast<int64_t>(source.size())) << "the download ended before it was killed";
+
+    // The version list fetched before the patches does not disturb the record of the patch.
+    WriteFile(root / "version.txt", "[version+]\r\n");
+    ResumableDownload list;
+    list.SetBreakFile(work / "break.cfg");
+    ASSERT_EQ(list.Start(nginx.Url("/files/version.txt"), work / "version.txt", nullptr, 4), 0);
+    ASSERT_EQ(list.Wait(), 0);
+    list.Close();
+
+    ResumableDownload resumed;
+    resumed.SetBreakFile(work / "break.cfg");
+    Progress progress;
+    ASSERT_EQ(resumed.Start(url, work / "bin.zip", &progress, 4), 0);
+    EXPECT_TRUE(resumed.Resumed());
+    ASSERT_EQ(resumed.Wait(), 0);
+    resumed.Close();
+    EXPECT_GE(progress.first, done); // it went on from the recorded positions
+    EXPECT_EQ(Sha256OfFile(work / "bin.zip"), Sha256OfFile(root / "bin.zip"));
+
+    // Another address: no resume, a fresh file.
+    ResumableDownload other;
+    other.SetBreakFile(work / "break.cfg");
+    ASSERT_EQ(other.Start(nginx.Url("/files/bin.zip"), work / "bin.zip", nullptr, 4), 0);
+    EXPECT_FALSE(other.Resumed());
+    ASSERT_EQ(other.Wait(), 0);
+    other.Close();
+    EXPECT_TRUE(ReadFile(work / "bin.zip") == source);
+}
+
+TEST(UpdaterDownload, MemoryModeWhenTheFileCannotBeCreated) {
+    TempDir root, work;
+    WriteFile(root / "server.cfg", "id1=201001\n");
+    WriteFile(root / "large.cfg", std::string(ResumableDownload::kMemorySize + 1, 'x'));
+    Nginx nginx(root.Path());
+    ASSERT_TRUE(nginx.Running());
+    ResumableDownload download;
+    download.SetBreakFile(work / "break.cfg");
+    ASSERT_EQ(download.Start(nginx.Url("/files/server.cfg"), work / "no/such/folder/server.cfg", nullptr, 4), 0);
+    EXPECT_EQ(download.PartCount(), 1); // not a zip: one part
+    ASSERT_EQ(download.Wait(), 0);
+    download.Close();
+    ASSERT_TRUE(download.IsInMemory());
+    EXPECT_EQ(std::string(download.MemoryBuffer(), download.MemoryLength()), "id1=201001\n");
+    // A body larger than the buffer is refused, not written past it.
+    EXPECT_EQ(download.Start(nginx.Url("/files/large.cfg"), work / "no/such/folder/x.cfg", nullptr, 1),
+              ResumableDownload::kMemoryTooSmall);
+    download.Close();
+    // A zip download that cannot create its file fails.
+    EXPECT_EQ(download.Start(nginx.Url("/files/server.cfg?.zip"), work / "no/such/folder/bin.zip", nullptr, 4),
+              ResumableDownload::kCannotCreateZip);
+}
+
+namespace {
+
+struct RangeServerOptions {
+    size_t claimedLength = 0;  // Content-Length of the answer to "bytes=0-"; 0: the real length
+    size_t cutAfter = 0;       // close after this many body bytes; 0: never
+    bool ignoreRanges = false; // answer 200 with the whole body
+    int partStatus = 0;        // answer every request after the first with this status
+};
+
+// Serves data honouring "Range: bytes=N-", with the faults the options ask for.
+ScriptedServer::Handler RangeServer(const std::string& data, RangeServerOptions options) {
+    auto calls = std::make_shared<int>(0);
+    return [data, options, calls](const std::string& request) -> std::string {
+        size_t from = 0;
+        size_t at = request.find("Range: bytes=");
+        if (at != std::string::npos) from = std::strtoul(request.c_str() + at + 13, nullptr, 10);
+        if ((*calls)++ > 0 && options.partStatus)
+            return "HTTP/1.1 " + std::to_string(options.partStatus) +
+                   " Nope\r\nContent-Length: 16\r\n\r\n<html>error</ht>";
+        size_t length = options.claimedLength ? options.claimedLength : data.size();
+        if (from >= data.size() && from > 0) return "HTTP/1.1 416 Range Not Satisfiable\r\n\r\n";
+        if (options.ignoreRanges) from = 0;
+        std::string body = data.substr(from);
+        if (options.cutAfter && body.size() > options.cutAfter) body.resize(options.cutAfter);
+        std::string head = options.ignoreRanges ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 206 Partial Content\r\n";
+        head += "Content-Length: " + std::to_string(length - from) + "\r\n";
+        if (!options.ignoreRanges)
+            head += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(length - 1) + "/" +
+                    std::to_string(length) + "\r\n";
+        return head + "\r\n" + body;
+    };
+}
+
+int Fetch(const std::string& url, const std::string& target, const std::string& breakFile, int parts) {
+    ResumableDownload download;
+    download.SetBreakFile(breakFile);
+    download.SetStallLimit(5);
+    int r = download.Start(url, target, nullptr, parts);
+    if (r != 0) return r;
+    r = download.Wait();
+    download.Close();
+    return r;
+}
+
+} // namespace
+
+TEST(UpdaterDownload, MisbehavingServers) {
+    TempDir work;
+    const std::string data = PatternBytes(40000, 3);
+    const std::string target = work / "bin.zip", breakFile = work / "break.cfg";
+
+    // Breaks off every 3000 bytes: the parts reconnect and finish, bytes exact.
+    {
+        RangeServerOptions o;
+        o.cutAfter = 3000;
+        ScriptedServer server(RangeServer(data, o));
+        ASSERT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), 0);
+        EXPECT_TRUE(ReadFile(target) == data);
+        EXPECT_GT(server.Requests(), 5);
+    }
+    // Error pages for the parts: an error, and nothing of the page in the file.
+    for (int status : {404, 500}) {
+        RangeServerOptions o;
+        o.partStatus = status;
+        ScriptedServer server(RangeServer(data, o));
+        EXPECT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), ResumableDownload::kPartFailed) << status;
+        EXPECT_EQ(ReadFile(target).find("<html>"), std::string::npos) << status;
+    }
+    // A length that the server cannot deliver.
+    {
+        RangeServerOptions o;
+        o.claimedLength = data.size() + 5000;
+        ScriptedServer server(RangeServer(data, o));
+        EXPECT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), ResumableDownload::kPartFailed);
+    }
+    // Ranges ignored: a whole body is usable only by a part that starts at byte 0.
+    {
+        RangeServerOptions o;
+        o.ignoreRanges = true;
+        ScriptedServer server(RangeServer(data, o));
+        EXPECT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), ResumableDownload::kPartFailed);
+        ASSERT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 1), 0);
+        EXPECT_TRUE(ReadFile(target) == data);
+    }
+    // More bytes than announced: each part stops at its last byte, the file keeps its length.
+    {
+        RangeServerOptions o;
+        o.claimedLength = data.size() - 1000;
+        ScriptedServer server(RangeServer(data, o));
+        ASSERT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), 0);
+        EXPECT_TRUE(ReadFile(target) == data.substr(0, data.size() - 1000));
+    }
+}

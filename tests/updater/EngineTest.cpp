@@ -1,0 +1,251 @@
+// The update engine: unpacking (and refusing) archives, and whole runs against nginx that bring an installation
+// from 1.0.0.5 to the published version.
+#include "TestSupport.h"
+
+#include "updater/IniFile.h"
+#include "updater/ModulePath.h"
+#include "updater/UpdateManager.h"
+
+#include <ctime>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace updatertest;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The installation lives in a folder of its own inside a sandbox, so that anything landing beside it shows.
+struct Sandbox {
+    Sandbox() {
+        fs::create_directories(install);
+        WriteFile(sandbox / "outside.txt", "untouched");
+    }
+    TempDir sandbox;
+    std::string install = sandbox / "game";
+    // Every file of the sandbox outside the installation, with its content.
+    std::string OutsideState() const {
+        std::string state;
+        for (auto& e : fs::recursive_directory_iterator(sandbox.Path())) {
+            std::string p = e.path().string();
+            if (p.rfind(install, 0) == 0) continue;
+            state += p + "=" + (e.is_regular_file() ? ReadFile(p) : std::string("<dir>")) + "\n";
+        }
+        return state;
+    }
+};
+
+std::string Listing(const std::string& folder) {
+    std::string list;
+    for (auto& e : fs::recursive_directory_iterator(folder))
+        list += fs::relative(e.path(), folder).string() + (e.is_regular_file() ? "=" + ReadFile(e.path()) : "") + ";";
+    return list;
+}
+
+} // namespace
+
+TEST(UpdaterExtractZip, UnpacksFoldersModesAndTimes) {
+    Sandbox box;
+    std::string archive = box.sandbox / "ok.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"data\\maps\\a.dat", "AAA"},
+                                   {"run.sh", "#!/bin/sh\n", 0755},
+                                   {"empty/", ""},
+                                   {"plain.txt", std::string(100000, 'p'), 0, false, true}}));
+    WriteFile(box.install + "/plain.txt", "old");
+    ASSERT_EQ(ExtractZip(archive, box.install), 1);
+    EXPECT_EQ(ReadFile(box.install + "/data/maps/a.dat"), "AAA");
+    EXPECT_EQ(ReadFile(box.install + "/plain.txt"), std::string(100000, 'p'));
+    EXPECT_TRUE(fs::is_directory(box.install + "/empty"));
+    EXPECT_NE(fs::status(box.install + "/run.sh").permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_FALSE(FileExists(box.install + "/.update-staging"));
+    auto when = fs::file_time_type::clock::to_sys(fs::last_write_time(box.install + "/data/maps/a.dat"));
+    std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    EXPECT_EQ(local.tm_year + 1900, 2024);
+}
+
+TEST(UpdaterExtractZip, RefusesUnsafeAndBrokenArchives) {
+    Sandbox box;
+    WriteFile(box.install + "/keep.dat", "original");
+    const std::string before = Listing(box.install), outside = box.OutsideState();
+    // A good entry first in each: a refused archive must not leave even that behind.
+    struct Case {
+        const char* what;
+        std::vector<ZipItem> items;
+    };
+    const std::vector<Case> cases = {
+        {"parent", {{"keep.dat", "changed"}, {"../escape.txt", "x"}}},
+        {"nested parent", {{"keep.dat", "changed"}, {"a/../../escape.txt", "x"}}},
+        {"backslash parent", {{"keep.dat", "changed"}, {"a\\..\\..\\escape.txt", "x"}}},
+        {"absolute", {{"keep.dat", "changed"}, {"/tmp/escape-updater-test.txt", "x"}}},
+        {"drive", {{"keep.dat", "changed"}, {"C:\\escape.txt", "x"}}},
+        {"link", {{"keep.dat", "changed"}, {"evil", "/etc", 0, true}}},
+    };
+    for (const Case& c : cases) {
+        std::string archive = box.sandbox / "bad.zip";
+        ASSERT_TRUE(WriteZip(archive, c.items)) << c.what;
+        EXPECT_EQ(ExtractZip(archive, box.install), 0) << c.what;
+        EXPECT_EQ(Listing(box.install), before) << c.what;
+        fs::remove(archive);
+        EXPECT_EQ(box.OutsideState(), outside) << c.what;
+    }
+    EXPECT_FALSE(FileExists("/tmp/escape-updater-test.txt"));
+
+    // A folder inside the installation that links out of it.
+    fs::create_symlink(box.sandbox.Path(), box.install + "/out");
+    ASSERT_TRUE(WriteZip(box.sandbox / "via-link.zip", {{"out/escape.txt", "x"}}));
+    EXPECT_EQ(ExtractZip(box.sandbox / "via-link.zip", box.install), 0);
+    fs::remove(box.sandbox / "via-link.zip");
+    fs::remove(box.install + "/out");
+    EXPECT_EQ(box.OutsideState(), outside);
+
+    // Truncated, corrupt data (CRC), and a small archive that unpacks to far more than the bound.
+    ASSERT_TRUE(WriteZip(box.sandbox / "good.zip", {{"keep.dat", "changed"}, {"big.bin", PatternBytes(200000, 5)}}));
+    std::string good = ReadFile(box.sandbox / "good.zip");
+    WriteFile(box.sandbox / "truncated.zip", good.substr(0, good.size() / 2));
+    EXPECT_EQ(ExtractZip(box.sandbox / "truncated.zip", box.install), 0);
+    ASSERT_TRUE(WriteZip(box.sandbox / "stored.zip",
+                         {{"keep.dat", "changed"}, {"x.bin", PatternBytes(5000, 9), 0644, false, true}}));
+    std::string stored = ReadFile(box.sandbox / "stored.zip");
+    size_t at = stored.find("x.bin") + 5 + 2500; // inside the stored data of the second entry
+    stored[at] = static_cast<char>(stored[at] ^ 0xff);
+    WriteFile(box.sandbox / "crc.zip", stored);
+    EXPECT_EQ(ExtractZip(box.sandbox / "crc.zip", box.install), 0);
+    ZipLimits saved = g_zipLimits;
+    g_zipLimits.maxEntryBytes = 1 << 20;
+    ASSERT_TRUE(
+        WriteZip(box.sandbox / "bomb.zip", {{"keep.dat", "changed"}, {"zeros.bin", std::string(8 << 20, '\0')}}));
+    EXPECT_LT(fs::file_size(box.sandbox / "bomb.zip"), 100000u);
+    EXPECT_EQ(ExtractZip(box.sandbox / "bomb.zip", box.install), 0);
+    g_zipLimits = saved;
+    EXPECT_EQ(ExtractZip(box.sandbox / "missing.zip", box.install), 0);
+    for (const char* name : {"truncated.zip", "crc.zip", "bomb.zip", "good.zip", "stored.zip"})
+        fs::remove(box.sandbox / name);
+    EXPECT_EQ(Listing(box.install), before);
+    EXPECT_EQ(box.OutsideState(), outside);
+}
+
+namespace {
+
+class Recorder : public IUpdateListener {
+public:
+    void SetVersionTexts(const std::string& v) override { events += "version " + v + ";"; }
+    void OnPatchStart(const std::string& v, const std::string& url) override { events += "start " + v + ";"; }
+    void OnPatchDone(int64_t size) override { events += "done " + std::to_string(size) + ";"; }
+    void OnProgress(int64_t total, int64_t done) override { lastDone = done; }
+    std::string events;
+    int64_t lastDone = 0;
+};
+
+// A server folder with the patches of a run and its version list.
+struct Published {
+    explicit Published(const std::string& folder) : root(folder) {}
+    void Patch(const std::string& version, const std::vector<ZipItem>& items, const std::string& sizeOverride = "",
+               bool digest = false, const std::string& digestOverride = "") {
+        std::string name = "patch-" + version + ".zip";
+        WriteZip(root + "/" + name, items);
+        std::string size = sizeOverride.empty() ? std::to_string(fs::file_size(root + "/" + name)) : sizeOverride;
+        plus += version + "=" + size + "/" + base + "/files/" + name + "\r\n";
+        if (digest)
+            sha += version + "=" + (digestOverride.empty() ? Sha256OfFile(root + "/" + name) : digestOverride) + "\r\n";
+    }
+    void Write() { WriteFile(root + "/version.txt", "[version+]\r\n" + plus + "[sha256]\r\n" + sha); }
+    std::string root, base, plus, sha;
+};
+
+class UpdaterEngineRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(nginx.Running());
+        published.base = "http://127.0.0.1:" + std::to_string(nginx.Port());
+        SetModuleFolder(box.install);
+        ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+        ProfileWriteString(box.install + "/MUpdate.ini", "FTPConfig", "CurrentVersion", "1.0");
+        WriteFile(box.install + "/swapstub", "stub");
+        WriteFile(box.install + "/old.dat", "old");
+        WriteFile(box.install + "/retired/inner/x.dat", "x");
+        engine.SetStartRetrySeconds(0);
+        engine.Downloader().SetStallLimit(5);
+    }
+    void TearDown() override { SetModuleFolder(""); }
+    // "version.txt" as the wizard leaves it: fetched beside the updater.
+    int Run() {
+        fs::copy_file(server.Path() + "/version.txt", box.install + "/version.txt",
+                      fs::copy_options::overwrite_existing);
+        if (!engine.GetUpdateInfo(box.install + "/Update.ini", &recorder)) return -1;
+        return engine.DownloadAllPatches();
+    }
+    std::string Installed() { return ProfileGetString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion"); }
+
+    Sandbox box;
+    TempDir server;
+    Nginx nginx{server.Path()};
+    Published published{server.Path()};
+    UpdateManager engine;
+    Recorder recorder;
+};
+
+} // namespace
+
+TEST_F(UpdaterEngineRun, TwoPatchesWithRemovals) {
+    published.Patch("1.0.0.6", {{"data/a.dat", "a6"},
+                                {"Patch.ini", "[DeleteFiles]\r\nf1=old.dat\r\nf2=Update.ini\r\n"
+                                              "f3=SWAPSTUB.DLL\r\nf4=../outside.txt\r\n"
+                                              "[DeleteDirectorys]\r\nd1=retired\r\nd2=..\r\n"}});
+    published.Patch("1.0.0.7", {{"data/a.dat", "a7"}, {"data/b.dat", PatternBytes(300000, 2)}}, "", true);
+    published.Write();
+    const std::string outside = box.OutsideState();
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Installed(), "1.0.0.7");
+    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a7");
+    EXPECT_EQ(ReadFile(box.install + "/data/b.dat"), PatternBytes(300000, 2));
+    EXPECT_FALSE(FileExists(box.install + "/old.dat"));
+    EXPECT_FALSE(FileExists(box.install + "/retired"));
+    EXPECT_TRUE(FileExists(box.install + "/swapstub")); // never removed by a patch
+    EXPECT_TRUE(FileExists(box.install + "/Update.ini"));
+    EXPECT_FALSE(FileExists(box.install + "/bin.zip"));
+    EXPECT_FALSE(FileExists(box.install + "/Patch.ini")); // applied once
+    EXPECT_EQ(box.OutsideState(), outside);
+    EXPECT_EQ(recorder.events, "version 1.0.0.6;start 1.0.0.6;done " + std::to_string(engine.PatchSize(0)) +
+                                   ";version 1.0.0.7;start 1.0.0.7;done " + std::to_string(engine.PatchSize(1)) + ";");
+}
+
+TEST_F(UpdaterEngineRun, AFailedPatchStopsTheRunAtTheLastAppliedVersion) {
+    struct Case {
+        const char* what;
+        std::function<void(Published&)> second;
+    };
+    const Case cases[] = {
+        {"zip slip",
+         [](Published& p) {
+             p.Patch("1.0.0.7", {{"data/a.dat", "bad"}, {"../../escape.txt", "x"}});
+         }},
+        {"wrong size",
+         [](Published& p) {
+             p.Patch("1.0.0.7", {{"data/a.dat", "bad"}}, "999");
+         }},
+        {"wrong digest",
+         [](Published& p) {
+             p.Patch("1.0.0.7", {{"data/a.dat", "bad"}}, "", true, std::string(64, 'a'));
+         }},
+        {"not found", [](Published& p) { p.plus += "1.0.0.7=10/" + p.base + "/files/missing.zip\r\n"; }},
+        {"server error", [](Published& p) { p.plus += "1.0.0.7=10/" + p.base + "/error?.zip\r\n"; }},
+        {"redirect loop", [](Published& p) { p.plus += "1.0.0.7=10/" + p.base + "/loop?.zip\r\n"; }},
+    };
+    for (const Case& c : cases) {
+        ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+        published.plus.clear();
+        published.sha.clear();
+        published.Patch("1.0.0.6", {{"data/a.dat", "a6"}});
+        c.second(published);
+        published.Patch("1.0.0.8", {{"data/a.dat", "a8"}});
+        published.Write();
+        const std::string outside = box.OutsideState();
+        EXPECT_EQ(Run(), 0) << c.what;
+        EXPECT_EQ(Installed(), "1.0.0.6") << c.what;
+        EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6") << c.what;
+        EXPECT_EQ(box.OutsideState(), outside) << c.what;
+        EXPECT_FALSE(FileExists(box.install + "/bin.zip")) << c.what;
+    }
+}

@@ -1,0 +1,21 @@
+# Converts every staged .mesh.xml and .skeleton.xml into its binary form under MEDIA and copies the other files.
+# Skeletons go first: a mesh's skeleton link is checked when the mesh is converted.
+file(GLOB_RECURSE skeletons RELATIVE ${STAGE} ${STAGE}/*.skeleton.xml)
+file(GLOB_RECURSE meshes RELATIVE ${STAGE} ${STAGE}/*.mesh.xml)
+file(GLOB_RECURSE all RELATIVE ${STAGE} ${STAGE}/*)
+foreach(xml ${skeletons} ${meshes})
+    string(REGEX REPLACE "\\.xml$" "" binary ${xml})
+    get_filename_component(folder ${MEDIA}/${binary} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    execute_process(COMMAND ${CONVERTER} -q -log /dev/null ${STAGE}/${xml} ${MEDIA}/${binary}
+        RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0 OR NOT EXISTS ${MEDIA}/${binary})
+        message(FATAL_ERROR "OgreXMLConverter failed on ${xml}: ${output}")
+    endif()
+endforeach()
+foreach(f ${all})
+    if(NOT f MATCHES "\\.xml$")
+        get_filename_component(folder ${MEDIA}/${f} DIRECTORY)
+        file(COPY ${STAGE}/${f} DESTINATION ${folder})
+    endif()
+endforeach()

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Draws the interface's own small pictures (panel backgrounds, slot frames, the empty picture, the cool-down mask)."""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), 0..255 each."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    png += chunk(b"IEND", b"")
+    path.write_bytes(png)
+
+
+def frame(x, y, size, border, edge, fill):
+    inside = border <= x < size - border and border <= y < size - border
+    return fill if inside else edge
+
+
+def game_ui2(x, y):
+    if y < 32 and x < 32:  # InputBack: dark, slightly translucent, thin light edge
+        return frame(x, y, 32, 1, (120, 140, 170, 255), (16, 22, 34, 210))
+    if y < 32:  # PanelBack
+        return frame(x - 32, y, 32, 2, (92, 110, 140, 255), (24, 30, 44, 230))
+    if x < 32:  # Highlight
+        return (255, 220, 120, 90)
+    if y < 36:  # Separator
+        return (150, 160, 180, 200)
+    return (0, 0, 0, 0)
+
+
+def main_ui2(x, y):
+    cell, local = divmod(x, 40)
+    if cell == 0:  # Slot: recessed square
+        return frame(local, y, 40, 2, (60, 66, 80, 255), (20, 24, 30, 220))
+    if cell == 1:  # SlotFrame: gold border, transparent inside
+        return frame(local, y, 40, 2, (214, 178, 96, 255), (0, 0, 0, 0))
+    if cell == 2:  # DisableFrame: red veil
+        return frame(local, y, 40, 2, (170, 40, 40, 255), (120, 0, 0, 110))
+    return (0, 0, 0, 0)
+
+
+def empty_pic(x, y):
+    if x in (0, 31) or y in (0, 31) or x == y or x == 31 - y:
+        return (128, 128, 128, 200)
+    return (40, 40, 40, 120)
+
+
+def cd_mask(x, y):
+    return (0, 0, 0, 150)
+
+
+def main():
+    out = Path(sys.argv[1])
+    out.mkdir(parents=True, exist_ok=True)
+    write_png(out / "GameUI2.png", 64, 64, game_ui2)
+    write_png(out / "MainUI2.png", 128, 64, main_ui2)
+    write_png(out / "EmptyPic.png", 32, 32, empty_pic)
+    write_png(out / "cdmask.png", 64, 64, cd_mask)
+
+
+if __name__ == "__main__":
+    main()

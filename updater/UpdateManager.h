@@ -1,0 +1,88 @@
+// The update engine: from the published version list and the installed version it builds the ordered patch list,
+// downloads each patch, checks it, unpacks it over the installation, carries out its removals and records the
+// version reached. No interface of its own: a listener hears of every step.
+#pragma once
+
+#include "updater/ResumableDownload.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IUpdateListener : public IDownloadListener {
+public:
+    virtual void SetVersionTexts(const std::string& version) {}
+    virtual void OnPatchStart(const std::string& version, const std::string& url) {}
+    virtual void OnPatchDone(int64_t size) {}
+    void OnProgress(int64_t total, int64_t done) override {}
+};
+
+uint32_t ParseVersion(const std::string& text);
+int CompareVersion(uint32_t x, uint32_t y);
+
+// Bounds on what an archive may unpack to; a small archive that declares more is refused before anything is written.
+struct ZipLimits {
+    uint64_t maxEntryBytes = 1ull << 30; // 1 GiB
+    uint64_t maxTotalBytes = 4ull << 30; // 4 GiB
+    uint64_t maxEntries = 100000;
+};
+extern ZipLimits g_zipLimits;
+
+// Unpacks every entry under folder. Names that are absolute, hold "..", or would land outside folder are refused,
+// and so are links; every entry is unpacked and checked (CRC, size) in a staging folder first and moved into place
+// only when all are good, so that a bad archive changes nothing. 1 on success, 0 otherwise.
+int ExtractZip(const std::string& archive, const std::string& folder);
+
+struct SelfUpdateState {
+    std::string updaterVersion;
+    std::string updaterValue;
+    bool replaceUpdater = false;
+};
+
+class UpdateManager {
+public:
+    static constexpr const char* kSection = "FTPConfig";
+    static constexpr const char* kKey = "CurrentVersion";
+
+    // 1 when the patch list is built, 0 when "version.txt" cannot be loaded.
+    int GetUpdateInfo(const std::string& settingsPath, IUpdateListener* listener);
+
+    int PatchCount() const { return static_cast<int>(m_entries.size()); }
+    int64_t TotalSize() const { return m_totalSize; }
+    int64_t PatchSize(int index) const;
+    std::string TargetVersion() const { return m_versions.empty() ? std::string() : m_versions.back(); }
+    const std::vector<std::string>& PatchVersions() const { return m_versions; }
+    const std::vector<std::string>& PatchEntries() const { return m_entries; }
+    SelfUpdateState GetSelfUpdateState() const { return m_self; }
+
+    // 1 when every patch was applied, 0 when one failed (the version recorded is the last one applied whole).
+    int DownloadAllPatches();
+    // 1 when the patch was downloaded, checked and applied. sha256 (hex) is checked when not empty.
+    int DownloadPatch(const std::string& version, const std::string& url, const std::string& archive, int64_t size,
+                      const std::string& sha256 = "");
+
+    // Removals listed by folder/"Patch.ini"; nothing outside folder is touched.
+    void ApplyPatchIni(const std::string& folder);
+    void DeleteDirectories(const std::string& folder);
+
+    // How long a failing start of a patch download is retried (by default 50 s).
+    void SetStartRetrySeconds(int seconds) { m_startRetrySeconds = seconds; }
+    ResumableDownload& Downloader() { return m_download; }
+    // Ends a running download (from any thread).
+    void Cancel() { m_download.Cancel(); }
+
+private:
+    std::string m_settingsPath;
+    IUpdateListener* m_listener = nullptr;
+    std::vector<std::string> m_versions;
+    std::vector<std::string> m_entries;
+    std::vector<int64_t> m_sizes;
+    std::vector<std::string> m_digests;
+    int64_t m_totalSize = 0;
+    SelfUpdateState m_self;
+    ResumableDownload m_download;
+    int m_startRetrySeconds = 50;
+};
+
+// Lower-case hex SHA-256 of a file; empty when it cannot be read.
+std::string Sha256OfFile(const std::string& path);
