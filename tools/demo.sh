@@ -13,7 +13,7 @@ cd build/bin
 PORT=${PORT:-10002}
 SERVER_PID=""
 if [ -x ./testserver ]; then
-    ./testserver -port "$PORT" -scenarios ./scenarios &
+    ./testserver --port "$PORT" &
     SERVER_PID=$!
     trap '[ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true' EXIT
     sleep 0.5

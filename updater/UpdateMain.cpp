@@ -1,4 +1,6 @@
-// The program update.
+// The program update: the dialog wizard, or the command-line run where no display can be opened or arguments are
+// given on the command line.
+#include "updater/ui/UpdateDlg.h"
 #include "updater/CommandLineRun.h"
 #include "updater/UpdateApp.h"
 
@@ -12,7 +14,10 @@ int main(int argc, char** argv) {
         return 64;
     }
     CUpdateApp app;
-    app.m_runWizard = [&options] { return RunCommandLineWizard(options); };
+    app.m_runWizard = [&options, argc] {
+        int answer = argc == 1 ? RunDialogWizard() : -1;
+        return answer >= 0 ? answer : RunCommandLineWizard(options);
+    };
     app.InitInstance();
     return app.m_exitCode;
 }

@@ -1,5 +1,7 @@
 #include "shell/GameControl.h"
 
+#include "ui/CeguiLayer.h"
+
 #include "engine/EngineInterface.h"
 #include "engine/TextConv.h"
 #include "gameui/FriendList.h"
@@ -24,6 +26,7 @@
 #include "shell/Utility.h"
 #include "shell/WorkerThread.h"
 #include "shell/states/GameStates.h"
+#include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
@@ -60,8 +63,8 @@ using ButtonCallback = void (*)(int button);
 void ShowOkDialog(HWND owner, const std::string& text, const std::string& title, ::DialogCallback dialogCallback,
                   ButtonCallback boxCallback) {
     if (gpGUI && !platform::win32::NonInteractive()) {
-        gpGUI->ShowCommonDialog(CEGUI::String(text.c_str()), CEGUI::String(title.c_str()), dialogCallback, false, true,
-                                nullptr, false);
+        gpGUI->ShowCommonDialog(ui::Utf8String(text.c_str()), ui::Utf8String(title.c_str()), dialogCallback, false,
+                                true, nullptr, false);
         return;
     }
     // The box takes game code-page text, as every A function does.
@@ -165,19 +168,9 @@ void CGameControl::InitOrFail() {
 void CGameControl::Reset() {
     m_bInWorld = false;
     if (pObjectMgr) pObjectMgr->RemoveAllObject();
-    m_nRoleIndex = 0;
-    delete m_stMyCharInfo;
-    m_stMyCharInfo = nullptr;
-    for (auto& line : m_mapLines)
-        delete line.second;
-    m_mapLines.clear();
-    for (RoleRecord* role : m_vecRoles)
-        delete role;
-    std::vector<RoleRecord*>().swap(m_vecRoles);
     if (gpGUI) UIModuleManager::Reset();
-    ClearPlayerInfos();
-    delete m_pServerSettings;
-    m_pServerSettings = nullptr;
+    // The own account, character, lines, roles, player records and server settings.
+    ResetLocalCharData();
     ResetFriendData();
     ReleaseSquadMapMarkers();
     ItemManager::Clear();
@@ -306,6 +299,8 @@ bool CGameControl::ConnectServer(bool reloadNetwork) {
                 failed = 1;
             }
             if (failed != 1) {
+                // The library's answer for the address is asked once per connection; its text is not used.
+                net.QueryAddressText(address);
                 m_bLeaving.store(false);
                 DebugPrint2("ErrorCode != S_FALSE \n");
                 return true;

@@ -32,6 +32,9 @@ public:
     int Connect(uint32_t address, int port, uint32_t version) override {
         return pNet ? pNet->Connect(address, port, version) : 1;
     }
+    void QueryAddressText(uint32_t address) override {
+        if (pNet) pNet->GetErrorText(address);
+    }
     int Poll() override { return pNet ? pNet->Poll() : 0; }
     int SendMsg(uint32_t id, uint32_t param) override {
         return pNet ? pNet->SendMsg(id, static_cast<int32_t>(param), nullptr, 0) : -1;

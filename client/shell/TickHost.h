@@ -34,6 +34,8 @@ public:
     virtual void Release() = 0;
     // 0 connected, 1 failed.
     virtual int Connect(uint32_t address, int port, uint32_t version) = 0;
+    // The library's text for the address, asked once after each successful connect (the text is not used).
+    virtual void QueryAddressText(uint32_t address) {}
     // Delivers what has arrived; -1 when the connection is lost.
     virtual int Poll() = 0;
     virtual int SendMsg(uint32_t id, uint32_t param) = 0;

@@ -22,8 +22,18 @@ size_t UnitOf(const std::string& encoding) {
     return 1;
 }
 
+// One converter per pair of encodings and thread, closed when the thread ends.
+struct ConverterCache {
+    std::map<std::string, Converter> converters;
+    ~ConverterCache() {
+        for (auto& entry : converters)
+            if (entry.second.handle != reinterpret_cast<iconv_t>(-1)) iconv_close(entry.second.handle);
+    }
+};
+
 Converter* Get(const char* from, const char* to) {
-    thread_local std::map<std::string, Converter> cache;
+    thread_local ConverterCache holder;
+    auto& cache = holder.converters;
     std::string key = std::string(from) + ">" + to;
     auto it = cache.find(key);
     if (it != cache.end()) return it->second.handle == reinterpret_cast<iconv_t>(-1) ? nullptr : &it->second;

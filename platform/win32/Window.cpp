@@ -591,7 +591,9 @@ void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::millis
 
 void OutputDebugStringA(const char* text) {
     if (!text) return;
-    std::fputs(text, stderr);
+    // The text is in the game code page; the terminal reads UTF-8.
+    std::string utf8 = platform::text::GbkToUtf8(text);
+    std::fputs(utf8.empty() && *text ? text : utf8.c_str(), stderr);
     std::fflush(stderr);
 }
 

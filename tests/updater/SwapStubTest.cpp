@@ -195,8 +195,9 @@ TEST(UpdaterProgram, RefusesASecondCopyFromTheSameFolderOnly) {
     EXPECT_NE(errors.find("The game client is already running and cannot be updated at this time."), std::string::npos)
         << errors;
     EXPECT_FALSE(FileExists(first / "local.cfg"));
-    // Another folder is another updater: it goes on (and fails for want of a version list address).
-    EXPECT_EQ(RunUpdate(other.Path(), {}, &errors), 2);
+    // Another folder is another updater: it goes on (and, run from the command line, fails for want of a version
+    // list address).
+    EXPECT_EQ(RunUpdate(other.Path(), {"-quiet"}, &errors), 2);
     pp::Terminate(running);
     pp::WaitForExit(running, 5000);
 }
