@@ -518,23 +518,30 @@ bool COgreCegui::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE:
         m_bMouseIn = true;
         return InjectMousePosition(lParam);
+    // A button message carries the pointer's position: the click lands there even when a move was not seen.
     case WM_LBUTTONDOWN:
+        InjectMousePosition(lParam);
         context->injectMouseButtonDown(CEGUI::LeftButton);
         return true;
     case WM_RBUTTONDOWN:
+        InjectMousePosition(lParam);
         context->injectMouseButtonDown(CEGUI::RightButton);
         return true;
     case WM_MBUTTONDOWN:
+        InjectMousePosition(lParam);
         context->injectMouseButtonDown(CEGUI::MiddleButton);
         return true;
     case WM_LBUTTONUP:
+        InjectMousePosition(lParam);
         context->injectMouseButtonUp(CEGUI::LeftButton);
         if (auto drop = ui::GetServices().dropIconStuckToMouse) drop();
         return true;
     case WM_RBUTTONUP:
+        InjectMousePosition(lParam);
         context->injectMouseButtonUp(CEGUI::RightButton);
         return true;
     case WM_MBUTTONUP:
+        InjectMousePosition(lParam);
         context->injectMouseButtonUp(CEGUI::MiddleButton);
         return true;
     case WM_MOUSEWHEEL:

@@ -151,6 +151,18 @@ std::map<UINT, std::string>& StringTable() {
     return table;
 }
 
+bool IsValidUtf8(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) {
+        int follow = *p < 0x80 ? 0 : (*p >> 5) == 0x6 ? 1 : (*p >> 4) == 0xE ? 2 : (*p >> 3) == 0x1E ? 3 : -1;
+        if (follow < 0) return false;
+        ++p;
+        for (int i = 0; i < follow; ++i, ++p)
+            if ((*p & 0xC0) != 0x80) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> g_arguments;
 std::string g_commandLine;
 
@@ -591,9 +603,13 @@ void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::millis
 
 void OutputDebugStringA(const char* text) {
     if (!text) return;
-    // The text is in the game code page; the terminal reads UTF-8.
-    std::string utf8 = platform::text::GbkToUtf8(text);
-    std::fputs(utf8.empty() && *text ? text : utf8.c_str(), stderr);
+    // Debug text is in the game code page, but some comes as UTF-8 already; the terminal reads UTF-8.
+    if (IsValidUtf8(text)) {
+        std::fputs(text, stderr);
+    } else {
+        std::string utf8 = platform::text::GbkToUtf8(text);
+        std::fputs(utf8.empty() ? text : utf8.c_str(), stderr);
+    }
     std::fflush(stderr);
 }
 

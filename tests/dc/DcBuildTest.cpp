@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,7 @@ class DcBuildTest : public testing::Test {
 protected:
     void SetUp() override {
         m_folder =
-            fs::temp_directory_path() / ("dcbuild_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
+            fs::temp_directory_path() / ("dcbuild_" + std::to_string(::getpid()) +
                                          "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_folder);
     }

@@ -2,6 +2,8 @@
 #include "shell/DcDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -14,7 +16,7 @@ class DcDatabaseTest : public testing::Test {
 protected:
     void SetUp() override {
         m_folder =
-            fs::temp_directory_path() / ("dctest_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
+            fs::temp_directory_path() / ("dctest_" + std::to_string(::getpid()) +
                                          "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_folder);
         m_file = (m_folder / "sample.dc").string();

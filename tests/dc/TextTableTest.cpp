@@ -5,6 +5,8 @@
 #include "shell/Utility.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -21,7 +23,7 @@ class TextTableTest : public testing::Test {
 protected:
     void SetUp() override {
         m_folder =
-            fs::temp_directory_path() / ("texttest_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
+            fs::temp_directory_path() / ("texttest_" + std::to_string(::getpid()) +
                                          "_" + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_folder);
         m_file = (m_folder / "error.dc").string();

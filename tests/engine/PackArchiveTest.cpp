@@ -5,6 +5,8 @@
 #include <OgreException.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +47,7 @@ class PackArchiveTest : public testing::Test {
 protected:
     void SetUp() override {
         m_folder = fs::temp_directory_path() /
-                   ("packtest_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ("packtest_" + std::to_string(::getpid()) + "_" +
                     testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_folder);
         pErrorReporter->ResetForTest();

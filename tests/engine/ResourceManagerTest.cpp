@@ -7,6 +7,8 @@
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <tinyxml.h>
 
 #include <filesystem>
@@ -42,7 +44,7 @@ protected:
     static void SetUpTestSuite() {
         s_previous = fs::current_path();
         s_folder = fs::temp_directory_path() /
-                   ("resources_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
+                   ("resources_" + std::to_string(::getpid()));   // one folder per process: cases run side by side
         fs::remove_all(s_folder);
         WriteFile(s_folder / "media" / "Sound.WAV", "RIFFdata");
         WriteFile(s_folder / "media" / "doc.xml", "<root><item name=\"a\"/></root>");
