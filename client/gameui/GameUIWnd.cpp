@@ -1,5 +1,7 @@
 #include "gameui/GameUIWnd.h"
 
+#include "gameui/AutoLogin.h"
+
 CGameUIWnd* gpGameUIWnd = nullptr;
 
 CGameUIWnd::CGameUIWnd() {
@@ -10,4 +12,6 @@ CGameUIWnd::~CGameUIWnd() {
     if (gpGameUIWnd == this) gpGameUIWnd = nullptr;
 }
 
-void CGameUIWnd::UpdateFrame(float) {}
+void CGameUIWnd::UpdateFrame(float rawSeconds) {
+    RunAutoLogin(rawSeconds);
+}

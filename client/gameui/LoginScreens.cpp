@@ -1,31 +1,395 @@
 #include "gameui/LoginScreens.h"
 
+#include "net/NetMgr.h"
+#include "shell/DebugLog.h"
 #include "shell/GameControl.h"
+#include "shell/Settings.h"
+#include "shell/Utility.h"
+#include "shell/states/GameStates.h"
+#include "ui/OgreCegui.h"
 
-// The screens are built with the interface layouts; until then they are absent.
+#include "platform/dbghelp/DbgHelp.h"
+
+#include <CEGUI/InputEvent.h>
+#include <CEGUI/Window.h>
+#include <CEGUI/WindowManager.h>
+#include <CEGUI/widgets/Listbox.h>
+#include <CEGUI/widgets/ListboxTextItem.h>
+#include <CEGUI/widgets/ToggleButton.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const char* const kLogin = "Login";
+const char* const kAccountEdit = "EDT/Login/DL/ZH";
+const char* const kPasswordEdit = "EDT/Login/DL/MM";
+const char* const kRemember = "Login/DL/JZ";
+const char* const kLineScreen = "ST";
+const char* const kLineList = "ST/ZXXZ/XZK";
+const char* const kSelectedLine = "curr_select_thread";
+const char* const kRoleScreen = "SR";
+constexpr int kRoleSlots = 3;
+constexpr size_t kMaxCredential = 128; // bytes of UTF-8, terminator included
+
+bool OnNothing(const CEGUI::EventArgs&) {
+    return true;
+}
+
+bool OnQuitGame(const CEGUI::EventArgs&) {
+    OnQuitGameButton();
+    return true;
+}
+
+void BindClicked(const char* name, bool (*handler)(const CEGUI::EventArgs&)) {
+    SubscribeButtonClicked(ui::FindWindow(name), CEGUI::Event::Subscriber(handler));
+}
+
+void Activate(const char* name) {
+    if (CEGUI::Window* window = ui::FindWindow(name)) window->activate();
+}
+
+bool IsTrue(const std::string& value) {
+    return value == "true" || value == "1" || value == "True" || value == "TRUE";
+}
+
+// UTF-8 of a CEGUI text into a fixed buffer (never through the text's own encoding cache, which would keep a copy).
+// False when it does not fit.
+bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const uint32_t c = text[i];
+        char bytes[4];
+        size_t count;
+        if (c < 0x80) {
+            bytes[0] = char(c);
+            count = 1;
+        } else if (c < 0x800) {
+            bytes[0] = char(0xC0 | (c >> 6));
+            bytes[1] = char(0x80 | (c & 0x3F));
+            count = 2;
+        } else if (c < 0x10000) {
+            bytes[0] = char(0xE0 | (c >> 12));
+            bytes[1] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[2] = char(0x80 | (c & 0x3F));
+            count = 3;
+        } else {
+            bytes[0] = char(0xF0 | (c >> 18));
+            bytes[1] = char(0x80 | ((c >> 12) & 0x3F));
+            bytes[2] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[3] = char(0x80 | (c & 0x3F));
+            count = 4;
+        }
+        if (n + count >= capacity) return false;
+        std::memcpy(out + n, bytes, count);
+        n += count;
+    }
+    out[n] = 0;
+    return true;
+}
+
+struct NetLoginBlockSource : LoginBlockSource {
+    int MakeLoginBlock(const char* account, const char* password, char* out, int size) override {
+        return pNet ? pNet->MakeLoginBlock(account, password, out, size) : -1;
+    }
+};
+
+CEGUI::Listbox* LineList() {
+    return dynamic_cast<CEGUI::Listbox*>(ui::FindWindow(kLineList));
+}
+
+int LineCount() {
+    return pGameCtrl ? int(pGameCtrl->m_mapLines.size()) : 0;
+}
+
+// The look of a filled role slot: the chosen one bright with its button disabled, the others dimmed.
+void ApplyRoleSlotLook(int slot, bool selected) {
+    const std::string base = "SR/JS" + std::to_string(slot);
+    CEGUI::Window* frame = ui::FindWindow(base.c_str());
+    CEGUI::Window* button = ui::FindWindow((base + "/BUT").c_str());
+    CEGUI::Window* create = ui::FindWindow((base + "/CJJS").c_str());
+    CEGUI::Window* name = ui::FindWindow((base + "/TX1").c_str());
+    if (frame) frame->setAlpha(selected ? 1.0f : 0.5f);
+    if (create) create->hide();
+    if (button) {
+        button->show();
+        button->setEnabled(!selected);
+    }
+    if (name) name->setEnabled(selected);
+}
+
+bool OnRoleSlotButton(const CEGUI::EventArgs& args) {
+    const CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    for (int slot = 1; slot <= kRoleSlots; ++slot)
+        if (button && button->getName() == ("SR/JS" + std::to_string(slot) + "/BUT").c_str()) SelectRoleSlot(slot);
+    return true;
+}
+
+bool OnCreateRoleSlot(const CEGUI::EventArgs&) {
+    GameStateMachine::Instance().ChangeState(&gStateCreateRole);
+    return true;
+}
+
+} // namespace
+
+std::string BuildLoginPayload(LoginBlockSource& source, const CEGUI::String& account, const CEGUI::String& password,
+                              uint64_t hardware) {
+    char accountText[kMaxCredential] = {};
+    char passwordText[kMaxCredential] = {};
+    // The password lives only here: hidden from the crash trace and wiped when this returns.
+    platform::dbghelp::SecretScope secret(passwordText, sizeof passwordText);
+    if (!EncodeUtf8(account, accountText, sizeof accountText) ||
+        !EncodeUtf8(password, passwordText, sizeof passwordText))
+        return {};
+    char block[kLoginPayloadSize] = {};
+    if (source.MakeLoginBlock(accountText, passwordText, block, kLoginBlockSize) != 0) return {};
+    std::memcpy(block + kLoginBlockSize, &hardware, sizeof hardware);
+    return std::string(block, sizeof block);
+}
+
+std::string LineItemTextUtf8(const char* codePageName, int state) {
+    static const int kStateTexts[4] = {3003203, 3003202, 3003201, 3003204};
+    std::string text = ui::CodePageString(codePageName).c_str();
+    text += " ";
+    text += GetErrorTextUtf8(3003200);
+    text += " ";
+    if (state >= 0 && state < 4) text += GetErrorTextUtf8(kStateTexts[state]);
+    return text;
+}
+
+// ---- Login
+
 bool ShowLoginScreen() {
-    return false;
+    CEGUI::Window* login = ui::FindWindow(kLogin);
+    if (!login) return false;
+    login->show();
+    BindClicked("LKYX", &OnQuitGame);
+    BindClicked("JRYX", &OnLoginButton);
+    BindClicked("XJP", &OnNothing);
+    for (const char* edit : {kAccountEdit, kPasswordEdit})
+        SubscribeEventIfAbsent(ui::FindWindow(edit), CEGUI::Window::EventCharacterKey,
+                               CEGUI::Event::Subscriber(&OnLoginEditKey));
+    Activate(kAccountEdit);
+
+    const bool remember = IsTrue(ReadSetting("IsSaveLoginName"));
+    if (remember) {
+        const std::string name = ReadSetting("LoginName");
+        CEGUI::Window* account = ui::FindWindow(kAccountEdit);
+        if (!name.empty() && account) {
+            account->setText(ui::Utf8String(name.c_str()));
+            Activate(kPasswordEdit);
+        }
+    }
+    if (auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow(kRemember))) box->setSelected(remember);
+    if (CEGUI::Window* servers = ui::FindWindow("Login/Svr")) servers->hide();
+    return true;
 }
+
 bool HideLoginScreen() {
+    CEGUI::Window* login = ui::FindWindow(kLogin);
+    if (!login) return false;
+    login->hide();
+    for (const char* name : {"LKYX", "JRYX", "XJP", kAccountEdit})
+        ResetAllEventFunctions(name);
+    return true;
+}
+
+bool OnLoginButton(const CEGUI::EventArgs&) {
+    SendLoginRequest(false);
+    // The settings store of the game is read-only here; the remembered account is only read.
+    return true;
+}
+
+void SendLoginRequest(bool again) {
+    if (!CEGUI::WindowManager::getSingletonPtr()) return;
+    CEGUI::Window* account = ui::FindWindow(kAccountEdit);
+    CEGUI::Window* password = ui::FindWindow(kPasswordEdit);
+    if (!account || !password) return;
+    NetLoginBlockSource source;
+    const std::string payload =
+        BuildLoginPayload(source, account->getText(), password->getText(), CUtility::GetMacAddress());
+    const std::string accountText = account->getText().c_str();
+    if (payload.size() != size_t(kLoginPayloadSize)) {
+        DebugPrint("the login block could not be built for %s\n", accountText.c_str());
+        return;
+    }
+    if (pNet) pNet->SendMsg(again ? 0x40002 : 0x40001, 0, payload.data(), int32_t(payload.size()));
+    DebugPrint("strAccount is %s\n", accountText.c_str());
+}
+
+bool OnLoginEditKey(const CEGUI::EventArgs& args) {
+    const auto& key = static_cast<const CEGUI::KeyEventArgs&>(args);
+    const bool inAccount = key.window && key.window->getName() == kAccountEdit;
+    const bool inPassword = key.window && key.window->getName() == kPasswordEdit;
+    if (key.codepoint == 9) {
+        if (inAccount) Activate(kPasswordEdit);
+        else if (inPassword) Activate(kAccountEdit);
+        return true;
+    }
+    if (key.codepoint == 13) {
+        if (inPassword) OnLoginButton(args);
+        return true;
+    }
     return false;
 }
-bool ShowServerLines() {
-    return false;
-}
-bool HideServerLineScreen() {
-    return false;
-}
-bool ShowRoleSlots() {
-    return false;
-}
-bool HideRoleSelectScreen() {
-    return false;
-}
-void ShowCreateRoleScreen() {}
-bool HideRoleCreateScreen() {
-    return false;
+
+void ClearPasswordEdit() {
+    if (CEGUI::Window* password = ui::FindWindow(kPasswordEdit)) password->setText("");
 }
 
 void OnQuitGameButton() {
     if (pGameCtrl) pGameCtrl->SetPendingAction(PENDING_CLOSE_WINDOW);
+}
+
+// ---- Lines
+
+bool ShowServerLines() {
+    CEGUI::Window* screen = ui::FindWindow(kLineScreen);
+    if (!screen) return false;
+    CEGUI::Listbox* list = LineList();
+    if (list) list->resetList();
+    if (pGameCtrl && !pGameCtrl->m_mapLines.empty() && list) {
+        for (const auto& [position, line] : pGameCtrl->m_mapLines) {
+            char name[sizeof line->szName + 1] = {};
+            std::memcpy(name, line->szName, sizeof line->szName);
+            auto* item = new CEGUI::ListboxTextItem(ui::Utf8String(LineItemTextUtf8(name, line->cState).c_str()),
+                                                    CEGUI::uint(position));
+            item->setSelectionBrushImage("TaharezLook/MultiListSelectionBrush");
+            list->addItem(item);
+        }
+        if (list->getItemCount() > 0) list->setItemSelectState(size_t(0), true);
+        list->setUserString(kSelectedLine, "1");
+        SubscribeEventIfAbsent(list, CEGUI::Listbox::EventSelectionChanged,
+                               CEGUI::Event::Subscriber(&OnServerLineSelected));
+        BindClicked("ST/JRYX", &OnServerLineEnter);
+    }
+    BindClicked("ST/FHSC", &OnServerLineBack);
+    BindClicked("ST/LKYX", &OnQuitGame);
+    screen->show();
+    if (!screen->isUserStringDefined(kSelectedLine)) screen->setUserString(kSelectedLine, "1");
+    return true;
+}
+
+bool HideServerLineScreen() {
+    CEGUI::Window* screen = ui::FindWindow(kLineScreen);
+    if (!screen) return false;
+    screen->hide();
+    for (const char* name : {"SR/SCJS", "SR/XYB"})
+        ResetAllEventFunctions(name);
+    return true;
+}
+
+bool OnServerLineSelected(const CEGUI::EventArgs&) {
+    CEGUI::Listbox* list = LineList();
+    if (!list) return true;
+    int selected = 0;
+    const size_t count = std::min(list->getItemCount(), size_t(LineCount()));
+    for (size_t i = 0; i < count; ++i)
+        if (list->getListboxItemFromIndex(i)->isSelected()) selected = int(i) + 1;
+    list->setUserString(kSelectedLine, std::to_string(selected).c_str());
+    return true;
+}
+
+bool OnServerLineEnter(const CEGUI::EventArgs&) {
+    if (!pGameCtrl) return pErrorReporter->ReportAssert("pGameCtrl", __FILE__, __LINE__, false), true;
+    if (!pNet) return pErrorReporter->ReportAssert("pNet", __FILE__, __LINE__, false), true;
+    CEGUI::Listbox* list = LineList();
+    int position = -1;
+    if (list && list->isUserStringDefined(kSelectedLine))
+        position = std::atoi(list->getUserString(kSelectedLine).c_str()) - 1;
+    auto line = pGameCtrl->m_mapLines.find(position);
+    if (position < 0 || position >= LineCount() || line == pGameCtrl->m_mapLines.end()) {
+        DebugPrintUtf8("目前线服务器的个数为0.可能是当机或是已关闭,请与服务器组的成员联系!\n");
+        return true;
+    }
+    pGameCtrl->m_nLineIndex = position;
+    pNet->SendMsg(0x110003, line->second->nId, nullptr, 0);
+    return true;
+}
+
+bool OnServerLineBack(const CEGUI::EventArgs&) {
+    if (pNet) pNet->SendMsg(0x110008, 0, nullptr, 0);
+    GameStateMachine::Instance().ChangeState(&gStateSlectRole);
+    return true;
+}
+
+// ---- Role selection
+
+bool ShowRoleSlots() {
+    CEGUI::Window* screen = ui::FindWindow(kRoleScreen);
+    if (!screen) return false;
+    for (int slot = 1; slot <= kRoleSlots; ++slot) {
+        const std::string base = "SR/JS" + std::to_string(slot);
+        BindClicked((base + "/BUT").c_str(), &OnRoleSlotButton);
+        BindClicked((base + "/CJJS").c_str(), slot == 1 ? &OnNothing : &OnCreateRoleSlot);
+    }
+    BindClicked("SR/XYB", &OnEnterGameButton);
+    BindClicked("SR/FHSC", &OnRoleSelectBack);
+    BindClicked("SR/LKYX", &OnQuitGame);
+    BindClicked("SR/SCJS", &OnNothing);
+    screen->show();
+    if (!pGameCtrl) return pErrorReporter->ReportAssert("pGameCtrl && pObjectMgr && pUtl", __FILE__, __LINE__, false);
+
+    const int count = int(pGameCtrl->m_vecRoles.size());
+    if (pGameCtrl->m_nRoleIndex == -1) pGameCtrl->m_nRoleIndex = count - 1;
+    if (pGameCtrl->m_nRoleIndex < 0 || pGameCtrl->m_nRoleIndex >= count) pGameCtrl->m_nRoleIndex = 0;
+    for (int slot = 1; slot <= kRoleSlots; ++slot) {
+        const std::string base = "SR/JS" + std::to_string(slot);
+        auto text = [&](int k) { return ui::FindWindow((base + "/TX" + std::to_string(k)).c_str()); };
+        if (slot <= count) {
+            const RoleRecord* role = pGameCtrl->m_vecRoles[size_t(slot - 1)];
+            char name[sizeof role->szName + 1] = {};
+            std::memcpy(name, role->szName, sizeof role->szName);
+            if (CEGUI::Window* w = text(1)) w->setText(ui::CodePageString(name));
+            if (CEGUI::Window* w = text(2)) w->setText(std::to_string(int(role->byLevel)).c_str());
+            if (CEGUI::Window* w = text(3)) w->setText(ui::Utf8String(GetJobName(role->nJob & 0xFF)));
+            if (CEGUI::Window* w = text(4)) w->setText(std::to_string(role->nMapIndex).c_str());
+            ApplyRoleSlotLook(slot, slot - 1 == pGameCtrl->m_nRoleIndex);
+        } else {
+            for (int k = 1; k <= 5; ++k)
+                if (CEGUI::Window* w = text(k)) w->setText("");
+            if (CEGUI::Window* frame = ui::FindWindow(base.c_str())) frame->setAlpha(0.2f);
+            if (CEGUI::Window* button = ui::FindWindow((base + "/BUT").c_str())) button->hide();
+            if (CEGUI::Window* create = ui::FindWindow((base + "/CJJS").c_str())) create->show();
+            if (CEGUI::Window* w = text(1)) w->setEnabled(false);
+        }
+    }
+    return true;
+}
+
+bool HideRoleSelectScreen() {
+    CEGUI::Window* screen = ui::FindWindow(kRoleScreen);
+    if (!screen) return false;
+    screen->hide();
+    return true;
+}
+
+void SelectRoleSlot(int slot) {
+    if (!pGameCtrl || slot < 1 || slot > kRoleSlots) return;
+    pGameCtrl->m_nRoleIndex = slot - 1;
+    const int filled = std::min(int(pGameCtrl->m_vecRoles.size()), kRoleSlots);
+    for (int i = 1; i <= filled; ++i)
+        ApplyRoleSlotLook(i, i == slot);
+}
+
+bool OnEnterGameButton(const CEGUI::EventArgs&) {
+    if (!ui::FindWindow(kRoleScreen) || !pGameCtrl || !pNet) return true;
+    const int index = pGameCtrl->m_nRoleIndex;
+    if (index < 0 || index >= int(pGameCtrl->m_vecRoles.size())) return true;
+    pNet->SendMsg(0x110005, pGameCtrl->m_vecRoles[size_t(index)]->nId, nullptr, 0);
+    return true;
+}
+
+bool OnRoleSelectBack(const CEGUI::EventArgs&) {
+    GameStateMachine::Instance().ChangeState(&gStateReLoginFromSel);
+    GameStateMachine::Instance().ChangeState(&gStateLogin);
+    return true;
+}
+
+// ---- Role creation: the screen comes with the character preview.
+
+void ShowCreateRoleScreen() {}
+bool HideRoleCreateScreen() {
+    return false;
 }

@@ -3,7 +3,14 @@
 #include "handlers/PayloadCheck.h"
 #include "net/NetLog.h"
 #include "net/PacketReader.h"
+#include "gameui/LoginScreens.h"
+#include "handlers/ServerTip.h"
+#include "shell/DebugLog.h"
 #include "shell/GameControl.h"
+#include "shell/Utility.h"
+#include "shell/states/GameStates.h"
+#include "ui/OgreCegui.h"
+#include "world/SceneControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,10 +20,60 @@
 // feature and until then take a message and ignore it.
 namespace MsgLogin {
 
-bool OnLoginReturn(uint32_t, int32_t, const char*, int32_t) {
+namespace {
+
+void ShowTextDialog(int textId, bool withCancel, bool modal, DialogCallback callback) {
+    if (gpGUI) gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal,
+                                       nullptr, false);
+}
+
+// The account is logged in elsewhere: OK replaces that login.
+void OnReloginAnswer(int32_t answer, CEGUI::Window*, void*) {
+    if (answer == 0) SendLoginRequest(true);
+}
+
+} // namespace
+
+bool OnLoginReturn(uint32_t, int32_t dwParam, const char*, int32_t) {
+    switch (dwParam) {
+    case 0:
+        DebugPrintUtf8("用户登入\n");
+        break;
+    case 1:
+    case 2:
+        ShowTextDialog(3000201, false, false, nullptr);
+        break;
+    case 3:
+        ShowServerTip(3000208, nullptr, 0);
+        DebugPrintUtf8("你被封号了\n");
+        break;
+    case 4:
+        DebugPrintUtf8("ID被锁定\n");
+        break;
+    case 5:
+        DebugPrintUtf8("不明错误\n");
+        break;
+    case 6:
+        DebugPrintUtf8("不能重复登入\n");
+        ShowTextDialog(3000202, true, false, &OnReloginAnswer);
+        break;
+    case 7:
+        DebugPrintUtf8("你的IP被封了\n");
+        ShowServerTip(3000209, nullptr, 0);
+        break;
+    case 8:
+        DebugPrintUtf8("帐号不一致\n");
+        break;
+    case 9:
+        DebugPrintUtf8("用户未激活\n");
+        break;
+    default:
+        break;
+    }
     return true;
 }
 bool OnLoginNotice(uint32_t, int32_t, const char*, int32_t) {
+    ShowTextDialog(3000203, false, true, nullptr);
     return true;
 }
 bool OnSystemNotice(uint32_t, int32_t, const char*, int32_t) {
@@ -44,9 +101,11 @@ bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
-    return true;
+    return pGameCtrl && pSceneCtrl;
 }
-bool OnSceneParam(uint32_t, int32_t, const char*, int32_t) {
+bool OnSceneParam(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (!pGameCtrl || !pSceneCtrl) return false;
+    pSceneCtrl->SetMapIndex(dwParam);
     return true;
 }
 bool OnNetTimerInit(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
@@ -83,6 +142,7 @@ bool OnWorldList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t u
         std::memcpy(line, pchData + i * sizeof(LineRecord), sizeof(LineRecord));
         pGameCtrl->m_mapLines[i] = line;
     }
+    GameStateMachine::Instance().ChangeState(&gStateSlectWorld);
     return true;
 }
 bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
@@ -101,9 +161,13 @@ bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ul
     }
     std::stable_sort(pGameCtrl->m_vecRoles.begin(), pGameCtrl->m_vecRoles.end(),
                      [](const RoleRecord* a, const RoleRecord* b) { return a->nId < b->nId; });
+    GameStateMachine::Instance().ChangeState(pGameCtrl->m_vecRoles.empty() ? static_cast<GameState*>(&gStateCreateRole)
+                                                                            : &gStateSlectRole);
+    ClearPasswordEdit();
     return true;
 }
-bool OnSelectRoleFail(uint32_t, int32_t, const char*, int32_t) {
+bool OnSelectRoleFail(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam < 0) DebugPrint("Select Character Failed...\n");
     return true;
 }
 bool OnCreateRoleReturn(uint32_t, int32_t, const char*, int32_t) {

@@ -1,5 +1,12 @@
 #include "handlers/MsgPlayerSync.h"
 
+#include "handlers/PayloadCheck.h"
+#include "shell/GameControl.h"
+#include "shell/states/GameStates.h"
+#include "world/SceneControl.h"
+
+#include <cstring>
+
 // The handlers are filled in by the issue of their feature; until then a message is taken and ignored.
 namespace MsgPlayerSync {
 
@@ -30,7 +37,22 @@ bool RemovePlayerFromArea(uint32_t, int32_t, const char*, int32_t) {
 bool RemovePlayerFromAreaMode2(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
-bool OnSceneSwitch(uint32_t, int32_t, const char*, int32_t) {
+// {int32 map id, uint16 grid x, uint16 grid y, uint16 grid width, uint16 grid height}: the scene change runs at once.
+bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl || !pSceneCtrl) return false;
+    if (!CheckPayloadMinimum("MsgPlayerSync::OnSceneSwitch", msgId, pchData, ulLen, 12)) return false;
+    int32_t mapId;
+    uint16_t grid[4];
+    std::memcpy(&mapId, pchData, 4);
+    std::memcpy(grid, pchData + 4, 8);
+    pSceneCtrl->SetGridSize(float(grid[2]), float(grid[3]));
+    pSceneCtrl->SetMapIndex(mapId);
+    if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();
+    pGameCtrl->m_stMyCharInfo->wGridX = grid[0];
+    pGameCtrl->m_stMyCharInfo->wGridY = grid[1];
+    pSceneCtrl->SetSceneSwitching(false);
+    GameStateMachine::Instance().ChangeState(&gStateExitScene);
+    GameStateMachine::Instance().ChangeState(&gStateEnterScene);
     return true;
 }
 bool UnderControlStateChanged(uint32_t, int32_t, const char*, int32_t) {

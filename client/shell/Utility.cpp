@@ -129,10 +129,19 @@ std::string FormatText(const std::string& format, std::initializer_list<TextArg>
         // One conversion: flags, width, precision, length, then the conversion letter.
         size_t j = i + 1;
         while (j < format.size() && format[j] && std::strchr("-+ #0", format[j])) ++j;
-        while (j < format.size() && format[j] >= '0' && format[j] <= '9') ++j;
+        // Width and precision past the buffer cannot show, and printf pads or allocates for them (a text could ask
+        // for gigabytes): such a conversion has no fitting argument.
+        bool bounded = true;
+        auto digits = [&] {
+            size_t value = 0;
+            for (; j < format.size() && format[j] >= '0' && format[j] <= '9'; ++j)
+                value = std::min<size_t>(value * 10 + size_t(format[j] - '0'), 512);
+            if (value > 511) bounded = false;
+        };
+        digits();
         if (j < format.size() && format[j] == '.') {
             ++j;
-            while (j < format.size() && format[j] >= '0' && format[j] <= '9') ++j;
+            digits();
         }
         const size_t lengthStart = j;
         while (j < format.size() && format[j] && std::strchr("hlLqjzt", format[j])) ++j;
@@ -145,7 +154,7 @@ std::string FormatText(const std::string& format, std::initializer_list<TextArg>
         else if (conversion == 's') wanted = TextArg::Kind::Text;
         else wanted = static_cast<TextArg::Kind>(-1);
 
-        const bool fits = next != args.end() && static_cast<int>(wanted) >= 0 &&
+        const bool fits = bounded && next != args.end() && static_cast<int>(wanted) >= 0 &&
                           (next->kind == wanted ||
                            (wanted == TextArg::Kind::Real && next->kind == TextArg::Kind::Integer));
         if (!fits) {

@@ -12,3 +12,9 @@ INSERT INTO BigMap VALUES (101, gbk('青石村'));
 
 -- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 101 AND scene = 'town101'
 -- require: SELECT count(*) FROM MapTypeDefine WHERE map_id = 101
+
+-- The side view's camera per map: near and far clip and the default distance in front of the player.
+ALTER TABLE BigMap ADD COLUMN camera_near REAL;
+ALTER TABLE BigMap ADD COLUMN camera_far REAL;
+ALTER TABLE BigMap ADD COLUMN camera_default REAL;
+UPDATE BigMap SET camera_near = 1, camera_far = 1000, camera_default = 14 WHERE MapIndex = 101;

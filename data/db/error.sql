@@ -173,3 +173,15 @@ INSERT INTO BossSound VALUES (2, '守谷石像苏醒了！');
 -- require: SELECT count(*) = 6 FROM error WHERE id BETWEEN 2100002 AND 2100007
 -- require: SELECT count(*) = 3 FROM error WHERE id BETWEEN 2110001 AND 2110003
 -- require: SELECT count(*) = 0 FROM error WHERE ErrorTxt IS NULL
+
+-- The login and line screens.
+INSERT INTO error VALUES (3000201, '帐号或密码错误，请重新输入。', 1, 1);
+INSERT INTO error VALUES (3000202, '该帐号已经登录，是否断开原来的登录？', 1, 1);
+INSERT INTO error VALUES (3000203, '你的帐号在别处登录了。', 1, 1);
+INSERT INTO error VALUES (3000208, '该帐号已被封停。', 1, 2);
+INSERT INTO error VALUES (3000209, '你的IP已被封停。', 1, 2);
+INSERT INTO error VALUES (3003200, '状态', 1, 1);
+INSERT INTO error VALUES (3003201, '爆满', 1, 1);
+INSERT INTO error VALUES (3003202, '繁忙', 1, 1);
+INSERT INTO error VALUES (3003203, '良好', 1, 1);
+INSERT INTO error VALUES (3003204, '维护', 1, 1);

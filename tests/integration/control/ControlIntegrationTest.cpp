@@ -2,6 +2,8 @@
 // thread tries to connect, the "Fail" dialog is shown (logged and answered in a non-interactive run), its OK closes
 // the window and the process ends with status 0. Against the test server: the worker connects and the main thread
 // moves to the login screen.
+#include "../ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,57 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-// A program of the build (the client by default) with its standard output and error in one file.
-struct Client {
-    pid_t pid = -1;
-    std::string logPath;
-
-    Client(std::vector<std::string> args, const std::string& log, const char* name = "main") : logPath(log) {
-        std::vector<char*> argv;
-        std::string program = std::string(SH_BIN_DIR) + "/" + name;
-        argv.push_back(program.data());
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, SH_BIN_DIR);
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        setenv("SUNHOLLOW_NONINTERACTIVE", "1", 1);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    // Exit status, or -1 when it does not end within the time.
-    int Wait(int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    std::string Log() const {
-        std::ifstream in(logPath);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    ~Client() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
+// The client by default, with its standard output and error in one file.
+struct Client : integration::ChildProcess {
+    Client(std::vector<std::string> args, const std::string& log, const char* name = "main")
+        : ChildProcess(name, std::move(args), log) {}
 };
 
 bool Before(const std::string& log, const char* first, const char* second) {

@@ -1,5 +1,7 @@
 // Starts the client under the X server of DISPLAY, finds its window by title, checks its size and place, then closes
 // it as a window manager would and checks the exit status.
+#include "../ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -18,8 +20,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -60,42 +60,6 @@ std::string TitleOf(Display* display, Window window) {
 
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-struct Process {
-    pid_t pid = -1;
-    Process(const std::string& name, std::vector<std::string> args) {
-        std::vector<char*> argv;
-        std::string program = std::string(SH_BIN_DIR) + "/" + name;
-        argv.push_back(program.data());
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, SH_BIN_DIR);
-        setenv("SUNHOLLOW_NONINTERACTIVE", "1", 1);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    // Exit status, or -1 when it does not end within the time.
-    int Wait(int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    ~Process() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
 struct Case {
     std::vector<std::string> args;
     int width;
@@ -104,27 +68,10 @@ struct Case {
 
 } // namespace
 
-// The local test server on a free port, so that the client connects and stays up until its window is closed.
-int StartServer(std::unique_ptr<Process>& server) {
-    std::string portFile = "/tmp/window-test-port-" + std::to_string(::getpid());
-    std::remove(portFile.c_str());
-    server = std::make_unique<Process>("testserver", std::vector<std::string> {"--port", "0", "--port-file", portFile});
-    for (int i = 0; i < 100; ++i) {
-        if (FILE* f = std::fopen(portFile.c_str(), "r")) {
-            int port = 0;
-            bool ok = std::fscanf(f, "%d", &port) == 1;
-            std::fclose(f);
-            if (ok && port > 0) return port;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return 0;
-}
-
 TEST(ClientWindow, OpensCentredAtItsSizeAndEndsWithZeroWhenClosed) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    std::unique_ptr<Process> server;
-    int port = StartServer(server);
+    std::unique_ptr<integration::ChildProcess> server;
+    int port = integration::StartTestServer(server);
     ASSERT_GT(port, 0) << "the test server did not start";
     XSetErrorHandler(IgnoreXErrors);
     const Case cases[] = {{{}, 1024, 768}, {{"-size", "800"}, 800, 600}};
@@ -134,7 +81,7 @@ TEST(ClientWindow, OpensCentredAtItsSizeAndEndsWithZeroWhenClosed) {
         Window root = DefaultRootWindow(display);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-ip", "127.0.0.1", "-port", std::to_string(port)});
-        Process client("main", args);
+        integration::ChildProcess client("main", args);
         ASSERT_GT(client.pid, 0);
         Window window = 0;
         for (int i = 0; i < 400 && !window; ++i) {

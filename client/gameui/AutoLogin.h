@@ -1,0 +1,13 @@
+// A test-only driver of the login road: with SUNHOLLOW_NONINTERACTIVE set and SUNHOLLOW_AUTOLOGIN=account:password it
+// types the account, Tab, the password and Enter into the login screen, then presses the line screen's enter button
+// and the role screen's enter-game button, each as interface input (characters and mouse clicks), so the screens'
+// own bindings do the work.
+#pragma once
+
+#include <string>
+
+// Once per frame with the raw frame time in seconds.
+void RunAutoLogin(float seconds);
+
+// "account:password" into its two parts; false when there is no colon or the account is empty.
+bool ParseAutoLogin(const char* text, std::string& account, std::string& password);

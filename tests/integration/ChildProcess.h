@@ -1,0 +1,97 @@
+// Programs of the build started from an integration test: the client, the test server. SH_BIN_DIR names the folder
+// of the built programs (they run with it as their working folder).
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace integration {
+
+// A program of the build, killed when the object goes; with a log path its standard output and error go there.
+struct ChildProcess {
+    pid_t pid = -1;
+    std::string logPath;
+
+    ChildProcess(const std::string& name, std::vector<std::string> args, const std::string& log = "") : logPath(log) {
+        std::vector<char*> argv;
+        std::string program = std::string(SH_BIN_DIR) + "/" + name;
+        argv.push_back(program.data());
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, SH_BIN_DIR);
+        if (!logPath.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
+        setenv("SUNHOLLOW_NONINTERACTIVE", "1", 1);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Exit status, or -1 when it does not end within the time.
+    int Wait(int seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    std::string Log() const {
+        std::ifstream in(logPath);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    ~ChildProcess() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// The test server on a free port; the port, or 0 when it did not start.
+inline int StartTestServer(std::unique_ptr<ChildProcess>& server, std::vector<std::string> extra = {}) {
+    std::string portFile = std::string("/tmp/testserver-port-") + std::to_string(::getpid());
+    std::remove(portFile.c_str());
+    std::vector<std::string> args = {"--port", "0", "--port-file", portFile};
+    args.insert(args.end(), extra.begin(), extra.end());
+    server = std::make_unique<ChildProcess>("testserver", args);
+    for (int i = 0; i < 100; ++i) {
+        if (FILE* f = std::fopen(portFile.c_str(), "r")) {
+            int port = 0;
+            bool ok = std::fscanf(f, "%d", &port) == 1;
+            std::fclose(f);
+            if (ok && port > 0) return port;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+}
+
+} // namespace integration
