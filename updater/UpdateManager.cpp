@@ -5,6 +5,7 @@
 #include "platform/files/FileResolver.h"
 #include "platform/zip/ZipReader.h"
 
+#include <set>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,35 @@ int ExtractZip(const std::string& archive, const std::string& folder) {
         if (e.uncompressedSize > g_zipLimits.maxEntryBytes) return 0;
         total += e.uncompressedSize;
         if (total > g_zipLimits.maxTotalBytes) return 0;
+    }
+
+    // A name that is a file in one place and a folder in another (in the archive, or against what is installed) would
+    // fail half-way through the placing; such an archive is refused before anything changes.
+    {
+        std::set<std::string> files, folders;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            std::string name = names[i];
+            while (!name.empty() && name.back() == '/') name.pop_back();
+            if (name.empty()) continue;
+            (entries[i].isDirectory ? folders : files).insert(name);
+            for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+                folders.insert(name.substr(0, slash));
+        }
+        for (const std::string& name : files) {
+            std::error_code ignored;
+            if (folders.count(name) || fs::is_directory(JoinPath(folder, name), ignored)) {
+                UpdaterDebug("refused archive: \"%s\" is both a file and a folder\n", name.c_str());
+                return 0;
+            }
+        }
+        for (const std::string& name : folders) {
+            std::error_code ignored;
+            fs::path installed = JoinPath(folder, name);
+            if (fs::exists(fs::symlink_status(installed, ignored)) && !fs::is_directory(installed, ignored)) {
+                UpdaterDebug("refused archive: \"%s\" is installed as a file\n", name.c_str());
+                return 0;
+            }
+        }
     }
 
     // Unpacked and checked beside the installation first, then moved into place, so a bad archive changes nothing

@@ -67,16 +67,22 @@ void ApplyPlacement(Ogre::SceneNode* node, const TiXmlElement* element, const st
         if (ReadAll(s, {"x", "y", "z"}, v, file)) node->setScale(v[0], v[1], v[2]);
 }
 
+// An attribute that names something: an empty text names nothing, so it counts as missing (Ogre refuses empty names).
+const char* NameAttribute(const TiXmlElement* element, const char* attribute) {
+    const char* value = element->Attribute(attribute);
+    return value && *value ? value : nullptr;
+}
+
 // A node element: its name, an optional parent, position, rotation (w first) and scale.
 Ogre::SceneNode* BuildNode(Ogre::SceneManager* sm, const TiXmlElement* element, const std::string& file) {
-    const char* name = element->Attribute("name");
+    const char* name = NameAttribute(element, "name");
     if (!name) {
         ReportBroken(file, std::string("<") + element->Value() + "> has no attribute \"name\"");
         return nullptr;
     }
     Ogre::SceneNode* root = SceneRoot(sm);
     Ogre::SceneNode* node = nullptr;
-    if (const char* parentName = element->Attribute("parent")) {
+    if (const char* parentName = NameAttribute(element, "parent")) {
         Ogre::SceneNode* parent =
             sm->hasSceneNode(parentName) ? sm->getSceneNode(parentName) : root->createChildSceneNode(parentName);
         if (sm->hasSceneNode(name)) {
@@ -136,7 +142,7 @@ bool BuildNodeAnimation(SceneManager& scene, Ogre::SceneNode* node, const TiXmlE
 
 bool LoadEntity(SceneManager& scene, const TiXmlElement* element, int index, bool visible, const std::string& file,
                 int& done) {
-    const char* name = element->Attribute("name");
+    const char* name = NameAttribute(element, "name");
     const char* meshFile = element->Attribute("filename");
     const char* castShadows = element->Attribute("CastShadows");
     const char* receiveShadows = element->Attribute("ReceiveShadows");
@@ -174,7 +180,7 @@ bool LoadEntity(SceneManager& scene, const TiXmlElement* element, int index, boo
 
 void LoadLight(SceneManager& scene, const TiXmlElement* element, const std::string& file) {
     Ogre::SceneManager* sm = scene.GetOgreSceneManager();
-    const char* name = element->Attribute("name");
+    const char* name = NameAttribute(element, "name");
     const char* type = element->Attribute("type");
     if (!name || !type) {
         ReportBroken(file, std::string("light ") + (name ? name : "without a name") + " lacks name or type");
@@ -247,8 +253,13 @@ bool LoadSceneDocument(SceneManager& scene, const TiXmlDocument& document, bool 
     } else {
         ReportBroken(file, "no <lightColor>");
     }
-    if (const TiXmlElement* e = root->FirstChildElement("bkimage"))
-        if (const char* material = e->Attribute("material")) scene.CreateFullScreenRect(material);
+    if (const TiXmlElement* e = root->FirstChildElement("bkimage")) {
+        const char* material = e->Attribute("material");
+        if (material && Ogre::MaterialManager::getSingleton().resourceExists(material))
+            scene.CreateFullScreenRect(material);
+        else if (material)
+            ReportBroken(file, std::string("<bkimage> names the unknown material \"") + material + "\"");
+    }
 
     const TiXmlElement* entities = root->FirstChildElement("entities");
     if (!entities) ReportBroken(file, "no <entities>");

@@ -827,6 +827,11 @@ void SceneManager::BuildPathStrip(const char* name, const char* material) {
 
 void SceneManager::CreateFullScreenRect(const char* material) {
     if (!m_pOgre || !material) return;
+    // Ogre's rectangle dereferences the material it is given: an unknown name makes no rectangle.
+    if (!Ogre::MaterialManager::getSingleton().getByName(material)) {
+        DebugPrint("full-screen rectangle: unknown material %s\n", material);
+        return;
+    }
     auto* rect = new Ogre::Rectangle2D(true);
     rect->setCorners(-1, 1, 1, -1);
     rect->setMaterial(Ogre::MaterialManager::getSingleton().getByName(material));

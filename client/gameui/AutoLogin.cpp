@@ -1,5 +1,6 @@
 #include "gameui/AutoLogin.h"
 
+#include "engine/EngineInterface.h"
 #include "shell/DebugLog.h"
 #include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
@@ -8,6 +9,7 @@
 #include "platform/win32/Windows.h"
 
 #include <CEGUI/Window.h>
+#include <Ogre.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,8 @@ namespace {
 
 // Time to let a screen show (and be seen) before it is used.
 constexpr float kSettleSeconds = 0.8f;
+// The scene is drawn for a while before its picture is taken.
+constexpr float kShotSeconds = 3.0f;
 
 struct Driver {
     bool checked = false;
@@ -98,5 +102,15 @@ void RunAutoLogin(float seconds) {
         d.done = ClickWindow("ST/JRYX");
     } else if (current == &gStateSlectRole) {
         d.done = ClickWindow("SR/XYB");
+    } else if (current == &gStateEnterScene && d.waited >= kShotSeconds) {
+        // The entered scene as the engine drew it, for the test that drives this road.
+        const char* shot = std::getenv("SUNHOLLOW_AUTOLOGIN_SHOT");
+        if (shot && *shot && SDK::IEngineInterface::Exists()) {
+            SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
+            engine->SaveScreenshot(shot);
+            DebugPrint("autologin: screenshot %s after frame %u\n", shot,
+                       engine->GetRoot() ? unsigned(engine->GetRoot()->getNextFrameNumber()) : 0u);
+        }
+        d.done = true;
     }
 }

@@ -1,7 +1,8 @@
 // A test-only driver of the login road: with SUNHOLLOW_NONINTERACTIVE set and SUNHOLLOW_AUTOLOGIN=account:password it
 // types the account, Tab, the password and Enter into the login screen, then presses the line screen's enter button
 // and the role screen's enter-game button, each as interface input (characters and mouse clicks), so the screens'
-// own bindings do the work.
+// own bindings do the work. With SUNHOLLOW_AUTOLOGIN_SHOT=file it saves the engine's picture of the entered scene
+// there, three seconds after the entry.
 #pragma once
 
 #include <string>

@@ -41,6 +41,15 @@ void HelpObjectPoint(SDK::IEntity* entity, float& x, float& y, float& z) {
     }
 }
 
+// The interface draws after the scene with its own clipping rectangles and leaves the last one set; the scene's
+// viewport must start unclipped, or only the last interface window's rectangle of it would be drawn.
+class SceneViewportListener : public Ogre::RenderTargetListener {
+public:
+    void preViewportUpdate(const Ogre::RenderTargetViewportEvent&) override {
+        if (Ogre::RenderSystem* system = Ogre::Root::getSingleton().getRenderSystem()) system->setScissorTest(false);
+    }
+};
+
 } // namespace
 
 CSceneControl::CSceneControl() { pSceneCtrl = this; }
@@ -59,6 +68,8 @@ void CSceneControl::CreateCamera() {
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
     engine->EnableShadows(false);
     m_pCamera = scene->CreateCamera("main_camera", 1.0f, 1000.0f);
+    static SceneViewportListener listener;
+    if (Ogre::RenderWindow* window = engine->GetRenderWindow()) window->addListener(&listener);
     if (m_pCamera && engine->GetHeight() > 0)
         m_pCamera->SetAspectRatio(float(engine->GetWidth()) / float(engine->GetHeight()));
 }
@@ -72,6 +83,8 @@ void CSceneControl::ClearSelectedTarget() {}
 void CSceneControl::LoadSelectScene(int) {}
 
 void CSceneControl::ChangeScene() {
+    // Nothing loaded yet: the engine's resources (the interface's among them) stay as they are.
+    if (m_strSceneName.empty()) return;
     try {
         if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance())
             collision->ClearContext("default");

@@ -174,6 +174,9 @@ TEST(FormatText, ConversionsAreCheckedAgainstTheirArguments) {
     EXPECT_EQ(FormatText("%d/%d 100%%", {3, 5}), "3/5 100%");
     EXPECT_EQ(FormatText("%5.1f|%-4d|%03u|%x", {2.25, 7, 9u, 255}), "  2.2|7   |009|ff");
     EXPECT_EQ(FormatText("%ld %I64d %lld", {1L, 2LL, 3LL}), "1 2 3");
+    // A width or precision past the conversion buffer is no fitting conversion: it stays as written.
+    EXPECT_EQ(FormatText("%600d", {1}), "%600d");
+    EXPECT_EQ(FormatText("%.999999999f", {1.5}), "%.999999999f");
     EXPECT_EQ(FormatText("%.2f", {3}), "3.00"); // an integer may fill a real conversion
     // Mismatches are written as they stand, never read from nowhere.
     EXPECT_EQ(FormatText("%s and %s", {"one"}), "one and %s");

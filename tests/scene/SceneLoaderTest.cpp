@@ -143,13 +143,15 @@ TEST_F(SceneLoaderTest, HiddenLoadAndShowingAll) {
 
 TEST_F(SceneLoaderTest, BrokenElementsAreReportedAndSkipped) {
     const std::string text =
-        std::string("<scene_main_node><bkgcolor r=\"0.1\" g=\"0.2\"/><entities>") +
-        R"(<entity filename="box.mesh" CastShadows="yes" ReceiveShadows="yes"/>)" +
+        std::string("<scene_main_node><bkgcolor r=\"0.1\" g=\"0.2\"/><bkimage material=\"no_such_material\"/>") +
+        "<entities>" + R"(<entity filename="box.mesh" CastShadows="yes" ReceiveShadows="yes"/>)" +
+        R"(<entity name="" filename="box.mesh" CastShadows="yes" ReceiveShadows="yes"/>)" +
         R"(<entity name="nomesh" CastShadows="yes" ReceiveShadows="yes"/>)" +
         R"(<entity name="noflags" filename="box.mesh"/>)" + EntityXml("good", "yes", "yes", R"(<position x="1"/>)") +
         EntityXml("badanim", "no", "no", "<animations/>") + "</entities><lights>" +
         R"(<light type="omni"/><light name="l1" type="omni" on="true"><attenuation range="1"/></light>)" +
-        R"(<light name="l2" type="spot" on="true"><target/></light>)" + "</lights></scene_main_node>";
+        R"(<light name="l2" type="spot" on="true"><target/></light>)" + R"(<light name="" type="omni"/>)" +
+        R"(<light name="l3" type="spot" parent=""><target name=""/></light>)" + "</lights></scene_main_node>";
     Write("broken.osm", text);
     EXPECT_TRUE(scene->LoadScene("broken.osm", true));
     ASSERT_EQ(scene->GetSceneObjects().size(), 2u);

@@ -81,6 +81,8 @@ TEST(UpdaterExtractZip, RefusesUnsafeAndBrokenArchives) {
         {"absolute", {{"keep.dat", "changed"}, {"/tmp/escape-updater-test.txt", "x"}}},
         {"drive", {{"keep.dat", "changed"}, {"C:\\escape.txt", "x"}}},
         {"link", {{"keep.dat", "changed"}, {"evil", "/etc", 0, true}}},
+        {"file and folder of one name", {{"keep.dat", "changed"}, {"x", "file"}, {"x/y", "under the file"}}},
+        {"folder over an installed file", {{"a.dat", "new"}, {"keep.dat/inner", "x"}}},
     };
     for (const Case& c : cases) {
         std::string archive = box.sandbox / "bad.zip";

@@ -13,13 +13,20 @@ namespace {
 
 std::string Format(const std::string& format, const std::vector<TextArg>& a) {
     switch (a.size()) {
-    case 0: return FormatText(format, {});
-    case 1: return FormatText(format, {a[0]});
-    case 2: return FormatText(format, {a[0], a[1]});
-    case 3: return FormatText(format, {a[0], a[1], a[2]});
-    case 4: return FormatText(format, {a[0], a[1], a[2], a[3]});
-    case 5: return FormatText(format, {a[0], a[1], a[2], a[3], a[4]});
-    default: return FormatText(format, {a[0], a[1], a[2], a[3], a[4], a[5]});
+    case 0:
+        return FormatText(format, {});
+    case 1:
+        return FormatText(format, {a[0]});
+    case 2:
+        return FormatText(format, {a[0], a[1]});
+    case 3:
+        return FormatText(format, {a[0], a[1], a[2]});
+    case 4:
+        return FormatText(format, {a[0], a[1], a[2], a[3]});
+    case 5:
+        return FormatText(format, {a[0], a[1], a[2], a[3], a[4]});
+    default:
+        return FormatText(format, {a[0], a[1], a[2], a[3], a[4], a[5]});
     }
 }
 
@@ -39,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < count; ++i) {
         const uint8_t kind = data[1 + i];
         switch (kind % 3) {
-        case 0: args.emplace_back(integers[(kind / 3) % 7]); break;
-        case 1: args.emplace_back(reals[(kind / 3) % 7]); break;
+        case 0:
+            args.emplace_back(integers[(kind / 3) % 7]);
+            break;
+        case 1:
+            args.emplace_back(reals[(kind / 3) % 7]);
+            break;
         default: {
             const char* text = pool[(kind / 3) % 4];
             texts.emplace_back(text, text + std::strlen(text) + 1);

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The server page's keys, as it asks for them: text values, and once as numbers.
-    static const char* const keys[] = {"id%d",   "line%d",      "loginIP%d", "ver%d",       "name%d",
+    static const char* const keys[] = {"id%d",        "line%d",    "loginIP%d", "ver%d",       "name%d",
                                        "loginPort%d", "commend%d", "flag%d",    "updateAddr%d"};
     for (int n = 1; n <= 2; ++n) {
         KeyItem items[9];

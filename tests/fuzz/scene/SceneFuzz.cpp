@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
     document.Parse(text.c_str());
+    // The resource manager hands on only documents that parsed whole.
+    if (document.Error()) return 0;
     const bool visible = size % 2 == 0;
 
     Ogre::SceneManager* ogre = g_root->createSceneManager();

@@ -30,10 +30,14 @@ struct Random {
     int Position(int32_t cells) {
         const int64_t span = int64_t(cells) * kCell;
         switch (Next() % 8) {
-        case 0: return -int(Next() % 3000);
-        case 1: return int(span + Next() % 3000);
-        case 2: return int(Next()) - (1 << 30);
-        default: return int(Next() % uint32_t(span > 0 ? span : 1));
+        case 0:
+            return -int(Next() % 3000);
+        case 1:
+            return int(span + Next() % 3000);
+        case 2:
+            return int(Next()) - (1 << 30);
+        default:
+            return int(Next() % uint32_t(span > 0 ? span : 1));
         }
     }
 };
@@ -54,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-            const uint8_t expected = edge ? NavGrid::kBorder : ((source[size_t(y) * width + x] & 1) ? NavGrid::kBlocked : 0);
+            const uint8_t expected =
+                edge ? NavGrid::kBorder : ((source[size_t(y) * width + x] & 1) ? NavGrid::kBlocked : 0);
             if (grid.Cell(x, y) != expected) __builtin_trap();
         }
     const std::vector<uint8_t> built = grid.cells;

@@ -1,6 +1,7 @@
 // A patch archive from any bytes, unpacked by ExtractZip as the updater unpacks a download. The target folder lies
 // deep inside a scratch tree of its own; after each run the whole tree is walked, and anything that appeared outside
-// the target folder (or a link inside it, or a staging folder left behind) stops the run loudly.
+// the target folder (or a link inside it, a staging folder left behind, or anything at all when the archive was
+// refused) stops the run loudly.
 #include "updater/UpdateManager.h"
 
 #include <cstddef>
@@ -25,8 +26,8 @@ struct Scratch {
     Scratch() {
         // In memory where the machine offers it: each input writes, walks and removes a whole tree.
         std::error_code error;
-        const fs::path base =
-            !std::getenv("TMPDIR") && fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base = !std::getenv("TMPDIR") && fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm")
+                                                                                            : fs::temp_directory_path();
         std::string pattern = (base / "sh-fuzz-zip-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         root = pattern;
@@ -98,8 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int result = ExtractZip(s.archive.string(), s.target.string());
     if (result != 0 && result != 1) std::abort();
     CheckTree(s);
-    // A fresh target for the next input.
+    // A refused archive changes nothing: the target is as empty as it was.
     std::error_code error;
+    if (result == 0 && !fs::is_empty(s.target, error)) {
+        for (const auto& child : fs::recursive_directory_iterator(s.target, error))
+            std::fprintf(stderr, "left by a refused archive: %s\n", child.path().c_str());
+        Escaped(s.root, s.target, "a refused archive changed the target folder");
+    }
+    // A fresh target for the next input.
     for (const auto& child : fs::directory_iterator(s.target, error))
         fs::remove_all(child.path(), error);
     return 0;
