@@ -1,6 +1,7 @@
 #include "gameui/LoginScreens.h"
 
 #include "net/NetMgr.h"
+#include "shell/DcDatabase.h"
 #include "shell/DebugLog.h"
 #include "shell/GameControl.h"
 #include "shell/Settings.h"
@@ -87,6 +88,21 @@ bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity) {
     }
     out[n] = 0;
     return true;
+}
+
+// The settings store's two login keys; a key that is not in the table is left out.
+void StoreLoginSettings(bool remember, const std::string& account) {
+    CDcDatabase database;
+    if (!database.Open("./media/Data.dc", DC_OPEN_READWRITE, true)) return;
+    const auto store = [&](const char* key, const std::string& value) {
+        CDcCommand command;
+        if (!database.Prepare("Update Setting set [Value] = ?1 where Key = ?2", command)) return;
+        command.BindText(1, value.c_str());
+        command.BindText(2, key);
+        command.Execute();
+    };
+    store("IsSaveLoginName", remember ? "true" : "false");
+    if (remember) store("LoginName", account);
 }
 
 struct NetLoginBlockSource : LoginBlockSource {
@@ -197,7 +213,10 @@ bool HideLoginScreen() {
 
 bool OnLoginButton(const CEGUI::EventArgs&) {
     SendLoginRequest(false);
-    // The settings store of the game is read-only here; the remembered account is only read.
+    // The account is remembered at the click, whether or not the login succeeds.
+    const auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow(kRemember));
+    CEGUI::Window* account = ui::FindWindow(kAccountEdit);
+    if (box && account) StoreLoginSettings(box->isSelected(), account->getText().c_str());
     return true;
 }
 
@@ -223,8 +242,10 @@ bool OnLoginEditKey(const CEGUI::EventArgs& args) {
     const bool inAccount = key.window && key.window->getName() == kAccountEdit;
     const bool inPassword = key.window && key.window->getName() == kPasswordEdit;
     if (key.codepoint == 9) {
-        if (inAccount) Activate(kPasswordEdit);
-        else if (inPassword) Activate(kAccountEdit);
+        if (inAccount)
+            Activate(kPasswordEdit);
+        else if (inPassword)
+            Activate(kAccountEdit);
         return true;
     }
     if (key.codepoint == 13) {

@@ -52,13 +52,17 @@ public:
 
 } // namespace
 
-CSceneControl::CSceneControl() { pSceneCtrl = this; }
+CSceneControl::CSceneControl() {
+    pSceneCtrl = this;
+}
 
 CSceneControl::~CSceneControl() {
     if (pSceneCtrl == this) pSceneCtrl = nullptr;
 }
 
-CSceneControl* CSceneControl::GetInstancePtr() { return pSceneCtrl; }
+CSceneControl* CSceneControl::GetInstancePtr() {
+    return pSceneCtrl;
+}
 
 void CSceneControl::CreateCamera() {
     m_bHasCamera = true;
@@ -159,8 +163,7 @@ bool CSceneControl::LoadScene(int32_t mapId) {
     const struct {
         const char* suffix;
         int cls;
-    } layers[] = {{"lumian", 4}, {"tizi", 13}, {"feeze", 8}, {"c1", 9}, {"c2", 10},
-                  {"c3", 11},    {"pa", 6},    {"zd", 0}};
+    } layers[] = {{"lumian", 4}, {"tizi", 13}, {"feeze", 8}, {"c1", 9}, {"c2", 10}, {"c3", 11}, {"pa", 6}, {"zd", 0}};
     for (const auto& layer : layers) {
         SDK::IEntity* entity = scene->FindEntityByOgreName(name + layer.suffix);
         if (!entity) continue;

@@ -1,0 +1,176 @@
+// The demo road as a player takes it, with the client's test-only auto-login typing into the login screen and
+// clicking the line and role screens' buttons: login, line, role, scene entry, each in the debug log in order, and
+// a picture of the entered village. A wrong password stays on the login screen.
+#include "../ChildProcess.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+struct Road {
+    std::unique_ptr<integration::ChildProcess> server;
+    std::unique_ptr<integration::ChildProcess> client;
+    std::string log;
+
+    // Starts both and waits until the client's log holds the awaited text (or the time is up).
+    bool Run(const char* login, const std::string& shot, const char* awaited, int seconds) {
+        const int port = integration::StartTestServer(server);
+        if (port == 0) return false;
+        setenv("SUNHOLLOW_AUTOLOGIN", login, 1);
+        if (shot.empty())
+            unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
+        else
+            setenv("SUNHOLLOW_AUTOLOGIN_SHOT", shot.c_str(), 1);
+        log = std::string(SH_BIN_DIR) + "/demo_integration_" + std::to_string(::getpid()) + ".log";
+        client = std::make_unique<integration::ChildProcess>(
+            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
+        unsetenv("SUNHOLLOW_AUTOLOGIN");
+        unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (client->Log().find(awaited) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+// Each text after the one before it.
+testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& steps) {
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        size_t found = text.find(step, at);
+        if (found == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
+        at = found + step.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+// Keys as a person presses them, into the first top-level window of the display (the client's).
+class Keyboard {
+public:
+    Keyboard() : m_pDisplay(XOpenDisplay(nullptr)) {}
+    ~Keyboard() {
+        if (m_pDisplay) XCloseDisplay(m_pDisplay);
+    }
+    bool FocusClientWindow() {
+        int unused = 0;
+        if (!m_pDisplay || !XTestQueryExtension(m_pDisplay, &unused, &unused, &unused, &unused)) return false;
+        Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_pDisplay, root, &root, &parent, &children, &count) || count == 0) return false;
+        Window client = children[count - 1];
+        XFree(children);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(m_pDisplay, client, &attributes);
+        XTestFakeMotionEvent(m_pDisplay, -1, attributes.x + attributes.width / 2, attributes.y + attributes.height / 2,
+                             0);
+        XSetInputFocus(m_pDisplay, client, RevertToParent, CurrentTime);
+        XSync(m_pDisplay, False);
+        return true;
+    }
+    void Press(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(m_pDisplay, key);
+        XTestFakeKeyEvent(m_pDisplay, code, True, 0);
+        XTestFakeKeyEvent(m_pDisplay, code, False, 0);
+        XSync(m_pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c)
+            Press(XStringToKeysym(std::string(1, *c).c_str()));
+    }
+
+private:
+    Display* m_pDisplay;
+};
+
+} // namespace
+
+TEST(DemoRoad, LoginLineRoleAndTheVillage) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string shot = (folder / "demo_town101.png").string();
+    std::filesystem::remove(shot);
+
+    Road road;
+    ASSERT_TRUE(road.Run("test:secret", shot, "autologin: screenshot", 150)) << road.client->Log();
+    const std::string text = road.client->Log();
+    EXPECT_TRUE(InOrder(text, {"gStateLogin Enter", "> SEND: Msg: 0x40001,", "< RECV: Msg: 0x00040001, Param: 0",
+                               "gStateLogin Leave", "gStateSlectWorld Enter", "> SEND: Msg: 0x110003, Param:1,",
+                               "gStateSlectWorld Leave", "gStateSlectRole Enter", "> SEND: Msg: 0x110005, Param:1001,",
+                               "gStateSlectRole Leave", "gStateExitScene Enter", "gStateEnterScene Enter",
+                               "LoadScene 101: town101", "EnterScene: map 101"}))
+        << text;
+    EXPECT_NE(text.find("strAccount is test"), std::string::npos);
+    EXPECT_EQ(text.find("secret"), std::string::npos) << "the password is never written";
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+
+    // The village, not a blank or the interface: many colours, sky at the top, ground at the bottom.
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    // Only for the picture codec.
+    Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "demo_integration_ogre.log").string());
+    root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+    Ogre::Image picture;
+    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(new std::ifstream(shot, std::ios::binary)));
+    picture.load(stream, "png");
+    std::set<uint32_t> colours;
+    for (uint32_t y = 0; y < picture.getHeight(); y += 4)
+        for (uint32_t x = 0; x < picture.getWidth(); x += 4)
+            colours.insert(picture.getColourAt(x, y, 0).getAsRGBA() >> 12);
+    EXPECT_GT(colours.size(), 100u);
+    const Ogre::ColourValue sky = picture.getColourAt(picture.getWidth() / 2, 8, 0);
+    EXPECT_GT(sky.b, sky.r) << "sky at the top";
+    const Ogre::ColourValue ground = picture.getColourAt(picture.getWidth() / 2, picture.getHeight() - 8, 0);
+    EXPECT_GT(ground.g, ground.b) << "grass at the bottom";
+}
+
+TEST(DemoRoad, WrongPasswordStaysOnTheLoginScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    Road road;
+    ASSERT_TRUE(road.Run("test:wrong", "", "< RECV: Msg: 0x00040001, Param: 1", 120)) << road.client->Log();
+    // A moment for anything that would wrongly follow.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string text = road.client->Log();
+    EXPECT_TRUE(InOrder(text, {"gStateLogin Enter", "> SEND: Msg: 0x40001,", "< RECV: Msg: 0x00040001, Param: 1"}))
+        << text;
+    EXPECT_EQ(text.find("gStateSlectWorld Enter"), std::string::npos) << text;
+    EXPECT_EQ(text.find("gStateLogin Leave"), std::string::npos) << text;
+}
+
+TEST(DemoRoad, TypedLoginReachesTheLineScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    Road road;
+    // No auto-login: the login screen waits for the keyboard.
+    ASSERT_TRUE(road.Run("", "", "gStateLogin Enter", 120)) << road.client->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Keyboard keyboard;
+    ASSERT_TRUE(keyboard.FocusClientWindow());
+    // Enter in the account box does not log in; Tab moves to the password box, where Enter does.
+    keyboard.Type("test");
+    keyboard.Press(XK_Return);
+    keyboard.Press(XK_Tab);
+    keyboard.Type("secret");
+    keyboard.Press(XK_Return);
+    bool reached = false;
+    for (int i = 0; i < 30 * 20 && !reached; ++i) {
+        reached = road.client->Log().find("gStateSlectWorld Enter") != std::string::npos;
+        if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string text = road.client->Log();
+    ASSERT_TRUE(reached) << text;
+    EXPECT_TRUE(InOrder(text, {"gStateLogin Enter", "> SEND: Msg: 0x40001,", "< RECV: Msg: 0x00040001, Param: 0",
+                               "gStateSlectWorld Enter"}))
+        << text;
+    size_t first = text.find("> SEND: Msg: 0x40001,");
+    EXPECT_EQ(text.find("> SEND: Msg: 0x40001,", first + 1), std::string::npos) << "one login only";
+    EXPECT_EQ(text.find("secret"), std::string::npos) << "the password is never written";
+}
