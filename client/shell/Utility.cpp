@@ -186,7 +186,7 @@ std::string FormatText(const std::string& format, std::initializer_list<TextArg>
             break;
         }
         case TextArg::Kind::Text:
-            // Texts may be longer than the buffer: no width or precision games with them beyond the spec's own.
+            // Texts may be longer than the buffer: no width or precision games with them beyond the conversion's own.
             if (base == "%") {
                 out += next->text;
                 written = -2;
