@@ -1,9 +1,11 @@
 // The system menu as the game builds it: the game's interface files over CEGUI's null renderer, the menu's layout
-// among them. Escape goes through the key map's rule: the open-window stack closes its top window first; with
-// nothing to close, the system menu toggles.
+// among them. Escape goes through the key map: the open-window stack closes its top window first; with nothing to
+// close, the system menu toggles.
 #include "gameui/GameUIWnd.h"
 #include "panels/UIExitGame.h"
 #include "shell/DebugLog.h"
+#include "shell/GameControl.h"
+#include "shell/KeyMap.h"
 #include "shell/SystemMenu.h"
 #include "shell/TickHost.h"
 #include "shell/states/GameStates.h"
@@ -71,8 +73,12 @@ protected:
     }
 
     static CEGUI::Window* Menu() { return ui::FindWindow("SYSTEM/TOP"); }
+    // A press and release of Escape as the window procedure hands them to the key map.
     static void PressEscape() {
-        if (!UIModuleManager::OnEscape()) OnKeyEscape();
+        CGameControl* control = pGameCtrl ? nullptr : new CGameControl();
+        KeyMapDispatch(VK_ESCAPE, 0);
+        KeyMapDispatch(VK_ESCAPE, 1);
+        delete control;
     }
     static void Click(const char* name) {
         CEGUI::Window* button = ui::FindWindow(name);
@@ -155,7 +161,8 @@ TEST_F(SystemMenu, BackToLoginEntersTheReLoginState) {
     EXPECT_EQ(GameStateMachine::Instance().CurrentState(), &gStateReLogin);
     EXPECT_EQ(m_net.m_sent, std::vector<uint32_t>{0x11000F});
     EXPECT_EQ(gUIExitGame.GetMode(), UIExitGame::MODE_LOGIN);
-    EXPECT_EQ(gnLastReturnToLoginTick, gUIExitGame.GetStartTick());
+    // Both read the clock, one after the other.
+    EXPECT_LE(gUIExitGame.GetStartTick() - gnLastReturnToLoginTick, 50u);
 }
 
 TEST_F(SystemMenu, CloseAllGameUIHidesIt) {
