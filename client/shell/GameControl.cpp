@@ -1,9 +1,8 @@
 #include "shell/GameControl.h"
 
-#include "ui/CeguiLayer.h"
-
 #include "engine/EngineInterface.h"
 #include "engine/TextConv.h"
+#include "engine/sound/SoundManager.h"
 #include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
@@ -30,6 +29,7 @@
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
+#include "ui/UIServices.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -135,6 +135,11 @@ bool CGameControl::Init() {
         LoadTextConstants();
     }
 
+    // Without a sound device the output plays silently; the client starts either way.
+    SDK::ISoundManager::GetInstance()->Init(m_hWnd);
+    // Button sounds of the interface play on channel 1, once.
+    ui::GetServices().playSound = [](const char* path) { SDK::ISoundManager::GetInstance()->PlayStream(path, 0, 1); };
+
     if (pSceneCtrl) pSceneCtrl->CreateCamera();
 
     try {
@@ -194,6 +199,7 @@ void CGameControl::Shutdown() {
         StopWorkerThread(kWorkerJoinTimeoutMs);
         Reset();
         if (gpGUI) gpGUI->ClearInputState();
+        if (SDK::ISoundManager::Exists()) SDK::ISoundManager::GetInstance()->Shutdown();
         if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::Destroy();
         delete pObjectMgr;
         delete pUtl;
