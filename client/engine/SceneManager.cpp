@@ -1,7 +1,10 @@
 #include "engine/SceneManager.h"
 
 #include "engine/Camera.h"
+#include "engine/Decal.h"
+#include "engine/DecalBrush.h"
 #include "engine/EngineInterface.h"
+#include "engine/SceneSnapshot.h"
 #include "shell/DebugLog.h"
 
 #include <Ogre.h>
@@ -276,8 +279,13 @@ int SceneManager::SetLinearFog(float start, float end, float density, float r, f
 
 // ---- Decals and terrain painting belong to the effects layer; the scene keeps only the brush's numbers.
 
-void SceneManager::CreateDecal(const char*) {}
-void SceneManager::PlaceDecal(float, float, float) {}
+void SceneManager::CreateDecal(const char* material) {
+    Decal::Create(m_pOgre, material);
+}
+
+void SceneManager::PlaceDecal(float x, float z, float size) {
+    Decal::Place(m_pOgre, x, z, size);
+}
 
 void SceneManager::LoadBrushImage(const char* image, const char* group) {
     if (!image) return;
@@ -303,7 +311,12 @@ int SceneManager::GetTerrainPassCount() {
     return material && material->getNumTechniques() ? material->getTechnique(0)->getNumPasses() : 0;
 }
 
-void SceneManager::PaintTerrainAlpha(int, float, float, float) {}
+void SceneManager::PaintTerrainAlpha(int pass, float x, float, float z) {
+    if (GetTerrainPassCount() <= pass || pass < 0 || m_fTerrainWorldX <= 0 || m_fTerrainWorldZ <= 0) return;
+    DecalBrush::Paint(m_pTerrainEntity->getSubEntity(0)->getMaterial()->getTechnique(0)->getPass(Ogre::ushort(pass)),
+                      m_BrushImage, m_nBrushWidth, m_nBrushHeight, m_fBrushStrength, x / m_fTerrainWorldX,
+                      z / m_fTerrainWorldZ);
+}
 
 // ---- World geometry: the old terrain configuration, built as one mesh from its height field.
 
@@ -859,9 +872,17 @@ void SceneManager::ScrollTexture(const char* material, float du, float dv) {
 }
 
 // Snapshots and compositors are the snapshot layer's; the scene keeps their slots.
-void SceneManager::TakeSnap(SDK::SnapArgument*) {}
-void SceneManager::ReleaseSnap(SDK::SnapArgument*) {}
-void SceneManager::SetupCompositors(SDK::ICamera*) {}
+void SceneManager::TakeSnap(SDK::SnapArgument* argument) {
+    SceneSnapshot::TakeSnap(this, argument);
+}
+
+void SceneManager::ReleaseSnap(SDK::SnapArgument* argument) {
+    SceneSnapshot::ReleaseSnap(this, argument);
+}
+
+void SceneManager::SetupCompositors(SDK::ICamera* camera) {
+    SceneSnapshot::SetupCompositors(camera);
+}
 
 void SceneManager::SetCompositorEnabled(SDK::ICamera* camera, const char* compositor, bool on) {
     if (!camera || !compositor || !camera->GetOgreCamera()) return;

@@ -1,0 +1,373 @@
+#include "engine/SceneSnapshot.h"
+
+#include "engine/Camera.h"
+#include "engine/Entity.h"
+#include "engine/SceneManager.h"
+#include "shell/DebugLog.h"
+#include "ui/CeguiLayer.h"
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <Ogre.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::list<SDK::CloneRecord*> g_lstClones;
+std::vector<std::string> g_vecImagesets;
+unsigned g_nCounter = 0;
+
+std::string Hex(unsigned value, bool upperPadded) {
+    char text[16];
+    std::snprintf(text, sizeof text, upperPadded ? "%08X" : "%x", value);
+    return text;
+}
+
+std::string MeshNameOf(SDK::IMesh* part) {
+    Ogre::Entity* entity = part ? part->GetOgreEntity() : nullptr;
+    return entity && entity->getMesh() ? entity->getMesh()->getName() : std::string();
+}
+
+// The clone part gets the textures the source part shows now (equipment may have changed them).
+void CopyPart(SDK::IEntity* clone, int index, SDK::IMesh* part) {
+    const std::string mesh = MeshNameOf(part);
+    if (mesh.empty()) return;
+    SDK::IMesh* copy = clone->SetPart(index, mesh.c_str(), false, false);
+    if (!copy || !copy->GetOgreEntity()) return;
+    Ogre::Entity* from = part->GetOgreEntity();
+    const unsigned subs = std::min(from->getNumSubEntities(), copy->GetOgreEntity()->getNumSubEntities());
+    for (unsigned s = 0; s < subs; ++s) {
+        const Ogre::MaterialPtr& material = from->getSubEntity(s)->getMaterial();
+        if (!material || !material->getNumTechniques() || !material->getTechnique(0)->getNumPasses()) continue;
+        Ogre::Pass* pass = material->getTechnique(0)->getPass(0);
+        for (unsigned short u = 0; u < pass->getNumTextureUnitStates(); ++u)
+            copy->SetTextureByIndex(int(s), u, pass->getTextureUnitState(u)->getTextureName().c_str());
+    }
+}
+
+Ogre::SceneManager* PrimaryOf(SceneManager* scene) {
+    return scene ? scene->GetOgreSceneManager() : nullptr;
+}
+
+void RegisterImageset(const std::string& name, Ogre::TexturePtr texture) {
+    if (!CEGUI::System::getSingletonPtr()) return;
+    try {
+        auto* renderer = dynamic_cast<CEGUI::OgreRenderer*>(CEGUI::System::getSingleton().getRenderer());
+        if (!renderer || ui::ImagesetManager::IsDefined(name)) return;
+        if (renderer->isTextureDefined(name)) renderer->destroyTexture(name);
+        CEGUI::Texture& ceguiTexture = renderer->createTexture(name, texture, false);
+        ui::Imageset* set = ui::ImagesetManager::Create(name, ceguiTexture);
+        const float size = float(texture->getWidth());
+        set->defineImage(name, CEGUI::Vector2f(0, 0), CEGUI::Sizef(size, float(texture->getHeight())),
+                         CEGUI::Vector2f(0, 0));
+        g_vecImagesets.push_back(name);
+    } catch (const CEGUI::Exception& e) {
+        DebugPrint("snapshot imageset %s: %s\n", name.c_str(), e.getMessage().c_str());
+    }
+}
+
+// Everything drawn (differing from the background) becomes fully opaque; the background stays as cleared.
+void MakeDrawnPixelsOpaque(const Ogre::TexturePtr& texture, const Ogre::ColourValue& background,
+                           std::vector<uint32_t>& pixels) {
+    const size_t width = texture->getWidth(), height = texture->getHeight();
+    pixels.assign(width * height, 0);
+    Ogre::PixelBox box(uint32_t(width), uint32_t(height), 1, Ogre::PF_R8G8B8A8, pixels.data());
+    Ogre::HardwarePixelBufferSharedPtr buffer = texture->getBuffer();
+    buffer->blitToMemory(box);
+    uint32_t packed = 0;
+    Ogre::PixelUtil::packColour(background, Ogre::PF_R8G8B8A8, &packed);
+    uint32_t alphaMask = 0;
+    Ogre::PixelUtil::packColour(Ogre::ColourValue(0, 0, 0, 1), Ogre::PF_R8G8B8A8, &alphaMask);
+    for (uint32_t& pixel : pixels)
+        if (pixel != packed) pixel |= alphaMask;
+    buffer->blitFromMemory(box);
+}
+
+} // namespace
+
+unsigned& SceneSnapshot::Counter() {
+    return g_nCounter;
+}
+
+const std::list<SDK::CloneRecord*>& SceneSnapshot::GetClones() {
+    return g_lstClones;
+}
+
+const std::vector<std::string>& SceneSnapshot::GetImagesets() {
+    return g_vecImagesets;
+}
+
+SDK::CloneRecord* SceneSnapshot::CloneEntity(SceneManager* scene, SDK::SnapArgument* argument) {
+    if (!argument || !argument->source) return nullptr;
+    Ogre::SceneManager* target = argument->sceneManager ? argument->sceneManager : PrimaryOf(scene);
+    if (!target) return nullptr;
+    SDK::IEntity* source = argument->source;
+    const std::string name = source->GetName() + ".CLONE" + Hex(g_nCounter++, false);
+    auto* record = new SDK::CloneRecord;
+    record->Body = new Entity(name, target);
+
+    if (argument->singlePart) {
+        if (SDK::IMesh* part = source->GetPart(argument->RenderParts))
+            CopyPart(record->Body, argument->RenderParts, part);
+    } else {
+        for (int index = 0; index <= argument->RenderParts; ++index)
+            if (SDK::IMesh* part = source->GetPart(index)) CopyPart(record->Body, index, part);
+        SDK::IEntity* extras[2] = {argument->extra1, argument->extra2};
+        SDK::IEntity** outs[2] = {&record->extra1, &record->extra2};
+        for (int e = 0; e < 2; ++e) {
+            if (!extras[e] || !scene) continue;
+            SDK::IEntity* copy = scene->CreateEntity(extras[e]->GetName() + Hex(g_nCounter++, false));
+            if (!copy) continue;
+            const std::string mesh = MeshNameOf(extras[e]->GetPart(0));
+            if (!mesh.empty()) {
+                copy->SetPart(0, mesh.c_str(), false, false);
+                copy->SetVisible(true);
+            }
+            *outs[e] = copy;
+        }
+    }
+
+    if (argument->keepSource) {
+        record->source = source;
+        const bool pet = name.rfind("pet.", 0) == 0 || name.rfind("bree", 0) == 0;
+        record->Body->PlayAnimation(pet ? "stand" : "10011", true, false);
+    }
+    g_lstClones.push_back(record);
+    return record;
+}
+
+void SceneSnapshot::DestroyClone(SceneManager* scene, SDK::CloneRecord* record) {
+    if (!record) return;
+    try {
+        if (record->Body) {
+            record->Body->RemoveAllParts();
+            delete record->Body;
+        }
+        for (SDK::IEntity* extra : {record->extra1, record->extra2})
+            if (extra && scene) scene->RemoveEntity(extra->GetName());
+    } catch (...) {
+        ReportExceptFunction(__FILE__, __LINE__);
+    }
+    g_lstClones.remove(record);
+    delete record;
+}
+
+void SceneSnapshot::DestroyAllClones(SceneManager* scene) {
+    while (!g_lstClones.empty())
+        DestroyClone(scene, g_lstClones.front());
+}
+
+void SceneSnapshot::UpdateClones(float seconds) {
+    for (SDK::CloneRecord* record : g_lstClones)
+        if (!record->paused && record->Body) record->Body->UpdateAnimation(seconds);
+}
+
+void SceneSnapshot::TakeSnap(SceneManager* scene, SDK::SnapArgument* argument) {
+    if (!argument) return;
+    if (argument->RenderParts == 0) {
+        if (Ogre::LogManager::getSingletonPtr())
+            Ogre::LogManager::getSingleton().logMessage("Nothing to Render: TakeSnap::SnapArgument::RenderParts is 0");
+        return;
+    }
+    Ogre::Root* root = Ogre::Root::getSingletonPtr();
+    if (!root) return;
+    argument->camera = nullptr;
+    argument->renderTexture = nullptr;
+    argument->OutCE = nullptr;
+    argument->sceneManager = nullptr;
+    try {
+        argument->sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME,
+                                                          "GSM_" + Hex(g_nCounter, true));
+    } catch (const Ogre::Exception& e) {
+        DebugPrint2("%s\n", e.getDescription().c_str());
+        argument->sceneManager = nullptr;
+    }
+    if (!argument->sceneManager) return;
+    ++g_nCounter;
+
+    try {
+        argument->OutCE = CloneEntity(scene, argument);
+        if (!argument->OutCE) {
+            ReleaseSnap(scene, argument);
+            return;
+        }
+        SDK::IEntity* body = argument->OutCE->Body;
+        if (argument->pitch != 0) body->Pitch(argument->pitch);
+        if (argument->yaw != 0) body->Yaw(argument->yaw);
+        if (argument->roll != 0) body->Roll(argument->roll);
+
+        Ogre::Camera* camera = argument->sceneManager->createCamera(kCameraName);
+        argument->camera = camera;
+        Ogre::SceneNode* eye = argument->sceneManager->getRootSceneNode()->createChildSceneNode();
+        eye->attachObject(camera);
+        eye->setPosition(argument->cameraPosition);
+        if (argument->lookAt != argument->cameraPosition)
+            eye->lookAt(argument->lookAt, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+        if (Ogre::Camera* settings = argument->settingsCamera) {
+            argument->nearClip = settings->getNearClipDistance();
+            argument->farClip = settings->getFarClipDistance();
+            argument->aspect = settings->getAspectRatio();
+            argument->fieldOfView = settings->getFOVy().valueRadians();
+        }
+        if (argument->farClip == 0) argument->farClip = argument->nearClip * 1000.0f;
+        if (argument->height != 0) argument->aspect = float(argument->size) / float(argument->height);
+        if (argument->nearClip != 0) camera->setNearClipDistance(argument->nearClip);
+        if (argument->farClip != 0) camera->setFarClipDistance(argument->farClip);
+        if (argument->aspect != 0) camera->setAspectRatio(argument->aspect);
+        if (argument->fieldOfView != 0) camera->setFOVy(Ogre::Radian(argument->fieldOfView));
+
+        auto& textures = Ogre::TextureManager::getSingleton();
+        Ogre::TexturePtr texture =
+            textures.getByName(argument->textureName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        if (!texture && argument->size > 0 && !argument->textureName.empty()) {
+            texture =
+                textures.createManual(argument->textureName, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                                      Ogre::TEX_TYPE_2D, uint32_t(argument->size), uint32_t(argument->size), 0,
+                                      argument->opaque ? Ogre::PF_R8G8B8 : Ogre::PF_R8G8B8A8, Ogre::TU_RENDERTARGET);
+            RegisterImageset(argument->textureName, texture);
+        }
+        Ogre::RenderTarget* target = texture ? texture->getBuffer()->getRenderTarget() : nullptr;
+        if (!target) {
+            ReleaseSnap(scene, argument);
+            return;
+        }
+        argument->renderTexture = target;
+        target->removeAllViewports();
+        Ogre::Viewport* viewport = target->addViewport(camera);
+        viewport->setOverlaysEnabled(false);
+        viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
+        viewport->setBackgroundColour(argument->background);
+        target->setAutoUpdated(true);
+
+        if (argument->renderNow) {
+            // Only the snapshot's target: a whole engine frame here would run the game's frame callbacks again
+            // from inside the panel that asked for the picture.
+            target->update();
+            std::vector<uint32_t> pixels;
+            if (!argument->opaque) MakeDrawnPixelsOpaque(texture, argument->background, pixels);
+            if (argument->save) {
+                const std::string file = argument->textureName + ".dds";
+                if (argument->opaque) {
+                    target->writeContentsToFile(file);
+                } else {
+                    // DDS keeps alpha as A8R8G8B8: convert the pixels just made opaque.
+                    Ogre::Image image(Ogre::PF_A8R8G8B8, uint32_t(texture->getWidth()), uint32_t(texture->getHeight()));
+                    Ogre::PixelUtil::bulkPixelConversion(Ogre::PixelBox(uint32_t(texture->getWidth()),
+                                                                        uint32_t(texture->getHeight()), 1,
+                                                                        Ogre::PF_R8G8B8A8, pixels.data()),
+                                                         image.getPixelBox());
+                    image.save(file);
+                }
+            }
+            ReleaseSnap(scene, argument);
+        }
+    } catch (const Ogre::Exception& e) {
+        DebugPrint2("%s\n", e.getDescription().c_str());
+        ReleaseSnap(scene, argument);
+    }
+}
+
+void SceneSnapshot::ReleaseSnap(SceneManager* scene, SDK::SnapArgument* argument) {
+    if (!argument) return;
+    try {
+        if (argument->renderTexture) {
+            argument->renderTexture->removeAllViewports();
+            argument->renderTexture = nullptr;
+        }
+        if (argument->OutCE) {
+            DestroyClone(scene, argument->OutCE);
+            argument->OutCE = nullptr;
+        }
+        if (argument->sceneManager) {
+            if (argument->camera) argument->sceneManager->destroyCamera(argument->camera);
+            argument->sceneManager->clearScene();
+            Ogre::Root::getSingleton().destroySceneManager(argument->sceneManager);
+            argument->sceneManager = nullptr;
+        }
+        argument->camera = nullptr;
+    } catch (const Ogre::Exception& e) {
+        DebugPrint2("%s\n", e.getDescription().c_str());
+    }
+}
+
+void SceneSnapshot::SetupCompositors(SDK::ICamera* camera) {
+    Ogre::Camera* ogreCamera = camera ? camera->GetOgreCamera() : nullptr;
+    Ogre::Viewport* viewport = ogreCamera ? ogreCamera->getViewport() : nullptr;
+    if (!viewport) return;
+    auto& compositors = Ogre::CompositorManager::getSingleton();
+    const std::string group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
+    try {
+        if (!compositors.resourceExists("Motion Blur", group)) {
+            Ogre::CompositorPtr blur = compositors.create("Motion Blur", group);
+            Ogre::CompositionTechnique* t = blur->createTechnique();
+            for (const char* name : {"scene", "sum", "temp"}) {
+                Ogre::CompositionTechnique::TextureDefinition* def = t->createTextureDefinition(name);
+                def->width = def->height = 0;
+                def->formatList.push_back(Ogre::PF_R8G8B8);
+            }
+            Ogre::CompositionTargetPass* tp = t->createTargetPass();
+            tp->setInputMode(Ogre::CompositionTargetPass::IM_PREVIOUS);
+            tp->setOutputName("scene");
+            tp = t->createTargetPass();
+            tp->setInputMode(Ogre::CompositionTargetPass::IM_PREVIOUS);
+            tp->setOutputName("sum");
+            tp->setOnlyInitial(true);
+            tp = t->createTargetPass();
+            tp->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
+            tp->setOutputName("temp");
+            Ogre::CompositionPass* pass = tp->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
+            pass->setMaterialName("Ogre/Compositor/Combine");
+            pass->setInput(0, "scene");
+            pass->setInput(1, "sum");
+            tp = t->createTargetPass();
+            tp->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
+            tp->setOutputName("sum");
+            pass = tp->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
+            pass->setMaterialName("Ogre/Compositor/Copyback");
+            pass->setInput(0, "temp");
+            Ogre::CompositionTargetPass* out = t->getOutputTargetPass();
+            out->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
+            pass = out->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
+            pass->setMaterialName("Ogre/Compositor/MotionBlur");
+            pass->setInput(0, "sum");
+        }
+        if (!compositors.resourceExists("Heat Vision", group)) {
+            Ogre::CompositorPtr heat = compositors.create("Heat Vision", group);
+            Ogre::CompositionTechnique* t = heat->createTechnique();
+            for (const char* name : {"scene", "temp"}) {
+                Ogre::CompositionTechnique::TextureDefinition* def = t->createTextureDefinition(name);
+                def->width = def->height = 0;
+                def->formatList.push_back(Ogre::PF_R8G8B8);
+            }
+            Ogre::CompositionTargetPass* tp = t->createTargetPass();
+            tp->setInputMode(Ogre::CompositionTargetPass::IM_PREVIOUS);
+            tp->setOutputName("scene");
+            tp = t->createTargetPass();
+            tp->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
+            tp->setOutputName("temp");
+            Ogre::CompositionPass* pass = tp->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
+            pass->setIdentifier(0xdeadbabe);
+            pass->setMaterialName("Compositor/HeatVision/LightToHeat");
+            pass->setInput(0, "scene");
+            Ogre::CompositionTargetPass* out = t->getOutputTargetPass();
+            out->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
+            pass = out->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
+            pass->setMaterialName("Compositor/HeatVision/Blur");
+            pass->setInput(0, "temp");
+        }
+    } catch (const Ogre::Exception& e) {
+        DebugPrint2("%s\n", e.getDescription().c_str());
+    }
+    // The rest come from the resource scripts; a compositor no script defines is left out.
+    for (const char* name : {"Motion Blur", "Heat Vision", "Bloom", "Glass", "B&W", "Embossed", "Sharpen Edges",
+                             "Invert", "Posterize", "Tiling", "Old Movie", "HDR"}) {
+        try {
+            if (!compositors.getByName(name, group)) continue;
+            if (compositors.addCompositor(viewport, name)) compositors.setCompositorEnabled(viewport, name, false);
+        } catch (const Ogre::Exception& e) {
+            DebugPrint2("compositor %s: %s\n", name, e.getDescription().c_str());
+        }
+    }
+}
