@@ -746,6 +746,8 @@ void SceneManager::SetSceneObjectsVisible(bool visible) {
 
 void SceneManager::ClearScene() {
     if (m_pOgre) {
+        // Snapshot clones hang on this scene's objects: they go first.
+        SceneSnapshot::DestroyAllClones(this);
         for (auto& [name, entity] : m_mapEntities) {
             try {
                 delete entity;
@@ -895,9 +897,11 @@ void SceneManager::SetCompositorEnabled(SDK::ICamera* camera, const char* compos
 void SceneManager::Update(float seconds) {
     for (Ogre::AnimationState* state : m_lstAnimationStates)
         state->addTime(seconds);
+    SceneSnapshot::UpdateClones(seconds);
 }
 
 void SceneManager::ClearAnimations() {
+    SceneSnapshot::DestroyAllClones(this);
     m_lstAnimationStates.clear();
     if (!m_pOgre) return;
     m_pOgre->destroyAllAnimationStates();
