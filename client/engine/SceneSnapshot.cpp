@@ -11,6 +11,7 @@
 #include <Ogre.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 
 namespace {
@@ -292,6 +293,36 @@ void SceneSnapshot::ReleaseSnap(SceneManager* scene, SDK::SnapArgument* argument
     }
 }
 
+namespace {
+
+// Compositor building blocks: screen-sized RGB textures, a target pass writing one of them, a full-screen quad.
+void AddScreenTextures(Ogre::CompositionTechnique* technique, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        Ogre::CompositionTechnique::TextureDefinition* def = technique->createTextureDefinition(name);
+        def->width = def->height = 0;
+        def->formatList.push_back(Ogre::PF_R8G8B8);
+    }
+}
+
+Ogre::CompositionTargetPass* AddTargetPass(Ogre::CompositionTechnique* technique,
+                                           Ogre::CompositionTargetPass::InputMode input, const char* output) {
+    Ogre::CompositionTargetPass* pass = technique->createTargetPass();
+    pass->setInputMode(input);
+    pass->setOutputName(output);
+    return pass;
+}
+
+Ogre::CompositionPass* AddQuad(Ogre::CompositionTargetPass* target, const char* material,
+                               std::initializer_list<const char*> inputs) {
+    Ogre::CompositionPass* pass = target->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
+    pass->setMaterialName(material);
+    int index = 0;
+    for (const char* input : inputs) pass->setInput(index++, input);
+    return pass;
+}
+
+} // namespace
+
 void SceneSnapshot::SetupCompositors(SDK::ICamera* camera) {
     Ogre::Camera* ogreCamera = camera ? camera->GetOgreCamera() : nullptr;
     Ogre::Viewport* viewport = ogreCamera ? ogreCamera->getViewport() : nullptr;
@@ -300,62 +331,28 @@ void SceneSnapshot::SetupCompositors(SDK::ICamera* camera) {
     const std::string group = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
     try {
         if (!compositors.resourceExists("Motion Blur", group)) {
-            Ogre::CompositorPtr blur = compositors.create("Motion Blur", group);
-            Ogre::CompositionTechnique* t = blur->createTechnique();
-            for (const char* name : {"scene", "sum", "temp"}) {
-                Ogre::CompositionTechnique::TextureDefinition* def = t->createTextureDefinition(name);
-                def->width = def->height = 0;
-                def->formatList.push_back(Ogre::PF_R8G8B8);
-            }
-            Ogre::CompositionTargetPass* tp = t->createTargetPass();
-            tp->setInputMode(Ogre::CompositionTargetPass::IM_PREVIOUS);
-            tp->setOutputName("scene");
-            tp = t->createTargetPass();
-            tp->setInputMode(Ogre::CompositionTargetPass::IM_PREVIOUS);
-            tp->setOutputName("sum");
-            tp->setOnlyInitial(true);
-            tp = t->createTargetPass();
-            tp->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
-            tp->setOutputName("temp");
-            Ogre::CompositionPass* pass = tp->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
-            pass->setMaterialName("Ogre/Compositor/Combine");
-            pass->setInput(0, "scene");
-            pass->setInput(1, "sum");
-            tp = t->createTargetPass();
-            tp->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
-            tp->setOutputName("sum");
-            pass = tp->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
-            pass->setMaterialName("Ogre/Compositor/Copyback");
-            pass->setInput(0, "temp");
+            Ogre::CompositionTechnique* t = compositors.create("Motion Blur", group)->createTechnique();
+            AddScreenTextures(t, {"scene", "sum", "temp"});
+            AddTargetPass(t, Ogre::CompositionTargetPass::IM_PREVIOUS, "scene");
+            AddTargetPass(t, Ogre::CompositionTargetPass::IM_PREVIOUS, "sum")->setOnlyInitial(true);
+            AddQuad(AddTargetPass(t, Ogre::CompositionTargetPass::IM_NONE, "temp"), "Ogre/Compositor/Combine",
+                    {"scene", "sum"});
+            AddQuad(AddTargetPass(t, Ogre::CompositionTargetPass::IM_NONE, "sum"), "Ogre/Compositor/Copyback",
+                    {"temp"});
             Ogre::CompositionTargetPass* out = t->getOutputTargetPass();
             out->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
-            pass = out->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
-            pass->setMaterialName("Ogre/Compositor/MotionBlur");
-            pass->setInput(0, "sum");
+            AddQuad(out, "Ogre/Compositor/MotionBlur", {"sum"});
         }
         if (!compositors.resourceExists("Heat Vision", group)) {
-            Ogre::CompositorPtr heat = compositors.create("Heat Vision", group);
-            Ogre::CompositionTechnique* t = heat->createTechnique();
-            for (const char* name : {"scene", "temp"}) {
-                Ogre::CompositionTechnique::TextureDefinition* def = t->createTextureDefinition(name);
-                def->width = def->height = 0;
-                def->formatList.push_back(Ogre::PF_R8G8B8);
-            }
-            Ogre::CompositionTargetPass* tp = t->createTargetPass();
-            tp->setInputMode(Ogre::CompositionTargetPass::IM_PREVIOUS);
-            tp->setOutputName("scene");
-            tp = t->createTargetPass();
-            tp->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
-            tp->setOutputName("temp");
-            Ogre::CompositionPass* pass = tp->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
-            pass->setIdentifier(0xdeadbabe);
-            pass->setMaterialName("Compositor/HeatVision/LightToHeat");
-            pass->setInput(0, "scene");
+            Ogre::CompositionTechnique* t = compositors.create("Heat Vision", group)->createTechnique();
+            AddScreenTextures(t, {"scene", "temp"});
+            AddTargetPass(t, Ogre::CompositionTargetPass::IM_PREVIOUS, "scene");
+            AddQuad(AddTargetPass(t, Ogre::CompositionTargetPass::IM_NONE, "temp"),
+                    "Compositor/HeatVision/LightToHeat", {"scene"})
+                ->setIdentifier(0xdeadbabe);
             Ogre::CompositionTargetPass* out = t->getOutputTargetPass();
             out->setInputMode(Ogre::CompositionTargetPass::IM_NONE);
-            pass = out->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
-            pass->setMaterialName("Compositor/HeatVision/Blur");
-            pass->setInput(0, "temp");
+            AddQuad(out, "Compositor/HeatVision/Blur", {"temp"});
         }
     } catch (const Ogre::Exception& e) {
         DebugPrint2("%s\n", e.getDescription().c_str());

@@ -3,6 +3,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIServices.h"
 
+#include "shell/DcDatabase.h"
 #include "shell/DebugLog.h"
 
 #include "platform/win32/Windows.h"
@@ -378,29 +379,26 @@ void UIModuleManager::CreateCursorWindow() {
 }
 
 void UIModuleManager::LoadButtonSounds(const char* path) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    CDcDatabase db;
+    CDcStatement statement;
+    if (!db.Open(path, DC_OPEN_READONLY, true) || !db.Prepare("SELECT BtnName, Over, Push FROM ButtonSound", statement))
         return;
-    }
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT BtnName, Over, Push FROM ButtonSound", -1, &statement, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            CEGUI::Window* window = name ? ui::FindWindow(name) : nullptr;
-            if (!window) continue;
-            if (const auto* over = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1))) {
-                window->setUserString("BOS", over);
-                window->subscribeEvent(CEGUI::Window::EventMouseEntersSurface, CEGUI::Event::Subscriber(&OnSoundOver));
-            }
-            if (const auto* push = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))) {
-                window->setUserString("BPS", push);
-                window->subscribeEvent(CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnSoundPush));
-            }
+    while (statement.Step()) {
+        bool noName = false, noOver = false, noPush = false;
+        const std::string name = statement.GetText(noName);
+        const std::string over = statement.GetText(noOver);
+        const std::string push = statement.GetText(noPush);
+        CEGUI::Window* window = noName ? nullptr : ui::FindWindow(name.c_str());
+        if (!window) continue;
+        if (!noOver) {
+            window->setUserString("BOS", over);
+            window->subscribeEvent(CEGUI::Window::EventMouseEntersSurface, CEGUI::Event::Subscriber(&OnSoundOver));
+        }
+        if (!noPush) {
+            window->setUserString("BPS", push);
+            window->subscribeEvent(CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnSoundPush));
         }
     }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
 }
 
 bool UIModuleManager::IsMouseOverRoot() {

@@ -10,7 +10,6 @@
 #include "shell/Utility.h"
 
 #include <Ogre.h>
-#include <sqlite3.h>
 
 #include <cmath>
 
@@ -207,21 +206,15 @@ void CSceneControl::WorldToGrid(float x, float y, uint16_t& column, uint16_t& ro
 
 bool CSceneControl::LoadBigMapCamera(int32_t mapId, float& cameraNear, float& cameraFar, float& cameraDefault) {
     static CDcDatabase map;
-    if (!map.IsOpen() && !map.Open("Map.dc", SQLITE_OPEN_READONLY, false)) return false;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(map.Handle(),
-                           "select camera_near, camera_far, camera_default From BigMap Where MapIndex = ?1", -1,
-                           &statement, nullptr) != SQLITE_OK)
+    if (!map.IsOpen() && !map.Open("Map.dc", DC_OPEN_READONLY, false)) return false;
+    CDcStatement statement;
+    if (!map.Prepare("select camera_near, camera_far, camera_default From BigMap Where MapIndex = ?1", statement) ||
+        !statement.BindInt(1, mapId) || !statement.Step())
         return false;
-    sqlite3_bind_int(statement, 1, mapId);
-    bool found = sqlite3_step(statement) == SQLITE_ROW;
-    if (found) {
-        cameraNear = float(sqlite3_column_double(statement, 0));
-        cameraFar = float(sqlite3_column_double(statement, 1));
-        cameraDefault = float(sqlite3_column_double(statement, 2));
-    }
-    sqlite3_finalize(statement);
-    return found;
+    cameraNear = statement.GetFloat();
+    cameraFar = statement.GetFloat();
+    cameraDefault = statement.GetFloat();
+    return true;
 }
 
 void CSceneControl::ResetCamera(float x, float y, float z) {

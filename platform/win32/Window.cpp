@@ -372,6 +372,8 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 BOOL SetWindowTextA(HWND window, const char* text) {
     if (!IsWindow(window)) return FALSE;
+    // The client sets its title every frame: the X server hears of it only when it changes.
+    if (window->title == (text ? text : "")) return TRUE;
     window->title = text ? text : "";
     SDL_SetWindowTitle(window->sdl, ToUtf8(text).c_str());
     return TRUE;

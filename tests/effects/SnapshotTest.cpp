@@ -87,7 +87,7 @@ TEST_F(SnapshotTest, RenderNowAndSaveLeavesADdsFileAndNothingElse) {
     EXPECT_TRUE(SceneSnapshot::GetClones().empty());
     char manager[16];
     std::snprintf(manager, sizeof manager, "GSM_%08X", counter);
-    EXPECT_FALSE(effects_test::g_root->hasSceneManager(manager));
+    EXPECT_FALSE(testing_ogre::g_root->hasSceneManager(manager));
 
     // The square is drawn opaque in the middle, the background stays transparent.
     Ogre::Image image;
@@ -113,7 +113,7 @@ TEST_F(SnapshotTest, LiveSnapshotsOfOneNameShareOneTexture) {
     Ogre::TexturePtr texture = Ogre::TextureManager::getSingleton().getByName(
         "snap_live", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
     ASSERT_TRUE(texture);
-    effects_test::g_root->renderOneFrame(); // live: drawn with the engine's frames
+    testing_ogre::g_root->renderOneFrame(); // live: drawn with the engine's frames
     scene->ReleaseSnap(&first);
     EXPECT_EQ(first.sceneManager, nullptr);
     EXPECT_EQ(first.OutCE, nullptr);
@@ -184,5 +184,5 @@ TEST_F(EffectsFixture, CompositorsAreDefinedAndNoneIsSwitchedOn) {
             EXPECT_FALSE(chain->getCompositor(i)->getEnabled()) << i;
         compositors.removeCompositorChain(viewport);
     }
-    effects_test::g_root->renderOneFrame();
+    testing_ogre::g_root->renderOneFrame();
 }

@@ -31,7 +31,7 @@ inline bool StartOgre(unsigned width = 320, unsigned height = 240) {
     g_window = g_root->createRenderWindow("game_main_window_without_antialiasing", width, height, false, &options);
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
     const std::filesystem::path media = std::filesystem::path(SH_RUNTIME_DIR) / "media";
-    for (const char* folder : {"models", "scene", "textures"})
+    for (const char* folder : {"models", "scene", "textures", "particles"})
         if (std::filesystem::exists(media / folder))
             groups.addResourceLocation((media / folder).string(), "FileSystem");
     groups.initialiseAllResourceGroups();

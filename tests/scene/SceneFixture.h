@@ -33,9 +33,10 @@ protected:
     }
 
     // A mesh of flat triangles (x, y, z per corner), named once per test.
-    void MakeMesh(const std::string& name, std::initializer_list<float> corners) {
+    void MakeMesh(const std::string& name, std::initializer_list<float> corners,
+                  const char* material = "BaseWhite") {
         Ogre::ManualObject manual(name + "/build");
-        manual.begin("BaseWhite", Ogre::RenderOperation::OT_TRIANGLE_LIST);
+        manual.begin(material, Ogre::RenderOperation::OT_TRIANGLE_LIST);
         std::vector<float> c(corners);
         for (size_t i = 0; i + 2 < c.size(); i += 3) {
             manual.position(c[i], c[i + 1], c[i + 2]);

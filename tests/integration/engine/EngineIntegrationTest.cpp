@@ -5,6 +5,8 @@
 
 #include "platform/win32/Windows.h"
 
+#include "../TestWindow.h"
+
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
@@ -48,17 +50,7 @@ bool Click(unsigned long window, int x, int y) {
 }
 
 HWND MakeWindow(int width, int height) {
-    WNDCLASSEXA windowClass;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "EngineTestWindow";
-    RegisterClassExA(&windowClass);
-    RECT rect{0, 0, width, height};
-    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowExA(0, "EngineTestWindow", "engine test", WS_OVERLAPPEDWINDOW, 10, 10,
-                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
-    if (window) ShowWindow(window, SW_SHOW);
-    return window;
+    return integration::MakeTestWindow("EngineTestWindow", Procedure, width, height);
 }
 
 // The pixel the X server shows at (x, y) of a window: what a person sees, not what GL thinks it drew.

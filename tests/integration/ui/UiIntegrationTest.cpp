@@ -8,6 +8,8 @@
 
 #include "platform/win32/Windows.h"
 
+#include "../TestWindow.h"
+
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -25,17 +27,7 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 HWND MakeWindow(int width, int height) {
-    WNDCLASSEXA windowClass;
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.lpszClassName = "UiTestWindow";
-    RegisterClassExA(&windowClass);
-    RECT rect{0, 0, width, height};
-    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND window = CreateWindowExA(0, "UiTestWindow", "interface test", WS_OVERLAPPEDWINDOW, 10, 10,
-                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr, nullptr, nullptr);
-    if (window) ShowWindow(window, SW_SHOW);
-    return window;
+    return integration::MakeTestWindow("UiTestWindow", Procedure, width, height);
 }
 
 void PumpAndRender(int frames) {
