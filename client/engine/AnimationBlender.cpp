@@ -1,6 +1,6 @@
 #include "engine/AnimationBlender.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <OgreAnimationState.h>
 #include <OgreEntity.h>

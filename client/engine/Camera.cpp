@@ -3,7 +3,7 @@
 #include "engine/EngineInterface.h"
 #include "engine/Entity.h"
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <CEGUI/System.h>
 #include <Ogre.h>

@@ -2,7 +2,7 @@
 
 #include "engine/Camera.h"
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/opcode/Opcode.h"
 

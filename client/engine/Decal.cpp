@@ -1,6 +1,6 @@
 #include "engine/Decal.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <OgreManualObject.h>
 #include <OgreSceneManager.h>

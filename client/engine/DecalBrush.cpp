@@ -1,7 +1,7 @@
 #include "engine/DecalBrush.h"
 
 #include "engine/ResourceManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <OgreHardwarePixelBuffer.h>
 #include <OgreImage.h>

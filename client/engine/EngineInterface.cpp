@@ -2,7 +2,7 @@
 
 #include "engine/PackArchive.h"
 #include "engine/ResourceManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/win32/Windows.h"
 

@@ -1,7 +1,7 @@
 #include "engine/Entity.h"
 
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <Ogre.h>
 #include <OgreTagPoint.h>

@@ -1,6 +1,6 @@
 #include "engine/Mesh.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <Ogre.h>
 

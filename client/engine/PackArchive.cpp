@@ -1,6 +1,6 @@
 #include "engine/PackArchive.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/files/FileResolver.h"
 

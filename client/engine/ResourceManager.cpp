@@ -2,7 +2,8 @@
 
 #include "engine/PackArchive.h"
 #include "engine/ResourceConfig.h"
-#include "shell/DebugLog.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 
 #include "platform/files/FileResolver.h"
 
@@ -204,6 +205,14 @@ bool ResourceManager::LoadXml(const char* name, TiXmlDocument& document) {
     return !document.Error();
 }
 
+} // namespace
+
+namespace {
+// The databases opened by resource name find their file here; installed as soon as the engine is linked in.
+bool LookupDcResource(const char* name, std::string& file) {
+    return IResourceManager::GetInstance()->GetFullPath(name, file);
+}
+const bool kDcLookupInstalled = (SetDcResourceLookup(LookupDcResource), true);
 } // namespace
 
 IResourceManager* IResourceManager::GetInstance() {

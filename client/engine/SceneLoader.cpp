@@ -2,7 +2,7 @@
 
 #include "engine/ResourceManager.h"
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <Ogre.h>
 #include <tinyxml.h>

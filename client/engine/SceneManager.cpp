@@ -5,7 +5,7 @@
 #include "engine/DecalBrush.h"
 #include "engine/EngineInterface.h"
 #include "engine/SceneSnapshot.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <Ogre.h>
 #include <OgreMovablePlane.h>

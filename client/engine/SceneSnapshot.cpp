@@ -3,7 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Entity.h"
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "ui/CeguiLayer.h"
 
 #include <CEGUI/CEGUI.h>

@@ -1,7 +1,7 @@
 #include "gameui/AutoLogin.h"
 
 #include "engine/EngineInterface.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 

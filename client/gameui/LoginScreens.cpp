@@ -1,11 +1,11 @@
 #include "gameui/LoginScreens.h"
 
 #include "net/NetMgr.h"
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
-#include "shell/Settings.h"
-#include "shell/Utility.h"
+#include "core/Settings.h"
+#include "core/Utility.h"
 #include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 

@@ -2,10 +2,10 @@
 // screen, to the key configuration and out of the game.
 #include "gameui/GameUIWnd.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/SystemMenu.h"
 #include "shell/TickHost.h"
-#include "shell/Utility.h"
+#include "core/Utility.h"
 #include "shell/states/GameStates.h"
 #include "ui/ModuleBases.h"
 #include "ui/OgreCegui.h"

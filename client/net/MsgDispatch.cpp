@@ -1,18 +1,11 @@
 // The message dispatcher: logs each received message, releases the request lock of its id, handles the system
-// messages of family 0x01 itself and routes every other id through the routing table (MsgRoutes.cpp).
+// messages of family 0x01 itself and routes every other id through the routing table the client installs.
 #include "net/DispatchTargets.h"
 #include "net/MsgRoutes.h"
 #include "net/NetLog.h"
 #include "net/NetMgr.h"
 
-#include "handlers/MsgLogin.h"
-#include "handlers/MsgPlayerSync.h"
-#include "handlers/MsgSquad.h"
-#include "handlers/ServerTip.h"
-#include "quests/MsgQuest.h"
-#include "shell/DebugLog.h"
-#include "shell/GameControl.h"
-#include "world/SceneControl.h"
+#include "core/DebugLog.h"
 
 #include "platform/win32/Windows.h"
 
@@ -41,101 +34,28 @@ bool HasInts(uint32_t msgId, const char* data, int32_t length, int ints, int ext
 }
 
 namespace {
-
-// The catch-all convention around a handler call: the report is fatal and lets the exception go on to the guard of
-// the receive callback.
-template <class Body> void Guarded(Body body) {
-    try {
-        body();
-    } catch (...) {
-        ReportExceptFunction(__FILE__, __LINE__);
-    }
+RouteTable g_table;
 }
 
-bool InSceneMode2() {
-    return pSceneCtrl && pSceneCtrl->GetCameraMode() == 2;
+void InstallRouteTable(const RouteTable& table) {
+    g_table = table;
 }
 
-template <class Normal, class Mode2>
-void RouteBySceneMode(const char* normalName, Normal normal, const char* mode2Name, Mode2 mode2, uint32_t i, int32_t p,
-                      const char* d, int32_t l) {
-    if (InSceneMode2()) {
-        Trace(mode2Name);
-        Guarded([&] { mode2(i, p, d, l); });
-    } else {
-        Trace(normalName);
-        Guarded([&] { normal(i, p, d, l); });
-    }
+const RouteTable& InstalledRouteTable() {
+    return g_table;
 }
 
-} // namespace
-
-void Special_10001a(uint32_t i, int32_t p, const char* d, int32_t l) {
-    if (pGameCtrl) {
-        bool fullScreen = gDispatchTargets.IsFullScreen && gDispatchTargets.IsFullScreen();
-        pGameCtrl->SetSideChatMode(!fullScreen);
-    }
-    if (pGameCtrl && gDispatchTargets.ChatSetChatTargetId)
-        if (const RoleRecord* role = pGameCtrl->GetSelectedRole()) gDispatchTargets.ChatSetChatTargetId(role->nId);
-    Trace("MsgLogin::OnEnterScene");
-    Guarded([&] { MsgLogin::OnEnterScene(i, p, d, l); });
+const MsgRoute* FindRoute(uint32_t id) {
+    if (!g_table.routes) return nullptr;
+    const MsgRoute* end = g_table.routes + g_table.count;
+    const MsgRoute* at =
+        std::lower_bound(g_table.routes, end, id, [](const MsgRoute& r, uint32_t v) { return r.id < v; });
+    return at != end && at->id == id ? at : nullptr;
 }
 
-void Special_120006(uint32_t, int32_t, const char*, int32_t) {
-    Trace("CSceneControl::SetSceneSwitching");
-    if (gDispatchTargets.SetSceneSwitching) gDispatchTargets.SetSceneSwitching(false);
-}
-
-void Special_120009(uint32_t i, int32_t p, const char* d, int32_t l) {
-    RouteBySceneMode("MsgPlayerSync::NewPlayerAddScene", MsgPlayerSync::NewPlayerAddScene,
-                     "MsgPlayerSync::NewPlayerAddSceneMode2", MsgPlayerSync::NewPlayerAddSceneMode2, i, p, d, l);
-}
-
-void Special_12000c(uint32_t i, int32_t p, const char* d, int32_t l) {
-    RouteBySceneMode("MsgPlayerSync::PlayerExitScene", MsgPlayerSync::PlayerExitScene,
-                     "MsgPlayerSync::PlayerExitSceneMode2", MsgPlayerSync::PlayerExitSceneMode2, i, p, d, l);
-}
-
-void Special_120012(uint32_t i, int32_t p, const char* d, int32_t l) {
-    RouteBySceneMode("MsgPlayerSync::RemovePlayerFromArea", MsgPlayerSync::RemovePlayerFromArea,
-                     "MsgPlayerSync::RemovePlayerFromAreaMode2", MsgPlayerSync::RemovePlayerFromAreaMode2, i, p, d, l);
-}
-
-void Special_13000a(uint32_t i, int32_t p, const char* d, int32_t l) {
-    Trace("MsgPlayerSync::OnSettingsMsg13000a");
-    MsgPlayerSync::OnSettingsMsg13000a(i, p, d, l);
-    ShowServerTip(3000351, nullptr, 0);
-}
-
-void Special_13000b(uint32_t i, int32_t p, const char* d, int32_t l) {
-    Special_13000a(i, p, d, l);
-}
-
-void Special_150023(uint32_t, int32_t, const char* d, int32_t l) {
-    if (!d) return;
-    Trace("UIHuoDong::OnHuoDongData");
-    if (gDispatchTargets.OnHuoDongData) gDispatchTargets.OnHuoDongData(d, l);
-    if (gDispatchTargets.RebuildActivityLists) gDispatchTargets.RebuildActivityLists();
-}
-
-void Special_150025(uint32_t i, int32_t, const char* d, int32_t l) {
-    // A wrong length is dropped with a warning rather than reported as fatal: it is the server's input.
-    if (!d || l != 8) {
-        NetLogLine("WARNING: message 0x%x dropped: ulLen == sizeof(int)*2 fails (%d bytes)\n", i, d ? l : 0);
-        return;
-    }
-    Trace("MsgQuest::OnMacroNotice");
-    Guarded([&] { MsgQuest::OnMacroNotice(Int(d, 1), Int(d, 0)); });
-}
-
-void Special_200002(uint32_t, int32_t p, const char* d, int32_t l) {
-    if (p != 0) {
-        Trace("MsgSquad::OnSquadInviteAnswer");
-        Guarded([&] { MsgSquad::OnSquadInviteAnswer(d, l); });
-    } else if (d && l >= 1) {
-        Trace("MsgSquad::OnSquadInviteAnswerFail");
-        Guarded([&] { MsgSquad::OnSquadInviteAnswerFail(static_cast<int8_t>(d[0])); });
-    }
+const MsgRoute* AllRoutes(size_t& count) {
+    count = g_table.routes ? g_table.count : 0;
+    return g_table.routes;
 }
 
 } // namespace netroutes
@@ -165,36 +85,12 @@ template <class Each> void ForEachListedId(int32_t param, const char* data, int3
         each(static_cast<uint32_t>(netroutes::Int(data, static_cast<int>(k))));
 }
 
-void OnTimeSync(uint32_t id, int32_t param, const char* data, int32_t length) {
-    if (!pGameCtrl) return;
-    pGameCtrl->m_nNetDealyTime = static_cast<int32_t>(GetTickCount() - static_cast<uint32_t>(param));
-    NetLogLine("m_nNetDealyTime is %d\n", pGameCtrl->m_nNetDealyTime);
-    if (!data || length != 8) return;
-    int32_t serverTime = netroutes::Int(data, 0);
-    float runTime;
-    std::memcpy(&runTime, data + 4, 4);
-    bool raised = pGameCtrl->SetServerClock(serverTime, runTime, true);
-    NetLogLine("pGameCtrl->m_nServerRunTime %d\n", pGameCtrl->m_nServerRunTime);
-    if (raised)
-        NetLogLine("net timer init %d,%f,msg %d\n", static_cast<int>(EngineTimerMilliseconds()),
-                   static_cast<double>(pGameCtrl->m_fGameTimeBase), static_cast<int>(id));
-}
-
-void OnSystemNotice(uint32_t id, int32_t param, const char* data, int32_t length) {
-    if (data && length > 8 && gDispatchTargets.ChatAddLine) {
-        // The text is the server's: bounded by the payload, whether or not it carries its terminating zero.
-        std::string text(data, strnlen(data, static_cast<size_t>(length)));
-        gDispatchTargets.ChatAddLine(6, 0, "", text.c_str(), 0);
-    }
-    MsgLogin::OnSystemNotice(id, param, data, length);
-    if (gDispatchTargets.AddSystemInfoText) gDispatchTargets.AddSystemInfoText(data, length);
-}
-
 // Family 0x01, handled here and outside any catch-all. False for an id of the family that has no meaning.
 bool DispatchSystem(NetMgr& net, uint32_t id, int32_t param, const char* data, int32_t length) {
+    const netroutes::RouteTable& table = netroutes::InstalledRouteTable();
     switch (id) {
     case 0x10001:
-        OnTimeSync(id, param, data, length);
+        if (table.OnTimeSync) table.OnTimeSync(id, param, data, length);
         return true;
     case 0x10002:
         NetLogLine("服务器发现客户端的消息号异常,消息号为:%u", static_cast<uint32_t>(param));
@@ -220,10 +116,10 @@ bool DispatchSystem(NetMgr& net, uint32_t id, int32_t param, const char* data, i
     case 0x10007:
     case 0x10008:
     case 0x10011:
-        OnSystemNotice(id, param, data, length);
+        if (table.OnSystemNotice) table.OnSystemNotice(id, param, data, length);
         return true;
     case 0x10010:
-        ShowServerTip(param, data, length);
+        if (table.ShowServerTip) table.ShowServerTip(param, data, length);
         return true;
     default:
         return false;

@@ -1,4 +1,5 @@
-// The dispatcher's routing table (MsgRoutes.cpp) and what its routes share. Internal to the network core and its tests.
+// The dispatcher's routing table and what its routes share. The table itself names every handler family, so it lives
+// with the handlers (handlers/MsgRoutes.cpp), which install it at start; the network core knows only this interface.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@ using RouteFn = void (*)(uint32_t msgId, int32_t param, const char* data, int32_
 
 enum RouteKind : uint8_t {
     kCall,     // calls its handler
-    kSpecial,  // a route with its own logic (MsgDispatch.cpp)
+    kSpecial,  // a route with its own logic, outside the dispatcher's catch-all
     kNoAction, // a handler whose function does nothing
     kLogOnly,  // only the debug line of its name
     kDropped,  // an explicit empty route: behaves like an id without a route
@@ -30,7 +31,21 @@ struct MsgRoute {
     RouteFn fn;
 };
 
-// The route of an id, or null. No allocation.
+// What the client side hands the dispatcher: the routes sorted by id, and the effects of the system messages that
+// the dispatcher handles itself but that reach the controller and the interface. Entries may be null.
+struct RouteTable {
+    const MsgRoute* routes = nullptr;
+    size_t count = 0;
+    void (*OnTimeSync)(uint32_t msgId, int32_t param, const char* data, int32_t length) = nullptr;
+    void (*OnSystemNotice)(uint32_t msgId, int32_t param, const char* data, int32_t length) = nullptr;
+    void (*ShowServerTip)(int32_t textId, const char* data, int32_t length) = nullptr;
+};
+
+// Until a table is installed no id has a route and the system effects are skipped (their log lines still appear).
+void InstallRouteTable(const RouteTable& table);
+const RouteTable& InstalledRouteTable();
+
+// The route of an id in the installed table, or null. No allocation.
 const MsgRoute* FindRoute(uint32_t id);
 const MsgRoute* AllRoutes(size_t& count);
 
@@ -56,17 +71,5 @@ inline int64_t Int64(const char* data) {
     std::memcpy(&v, data, 8);
     return v;
 }
-
-// The special routes (MsgDispatch.cpp).
-void Special_10001a(uint32_t, int32_t, const char*, int32_t);
-void Special_120006(uint32_t, int32_t, const char*, int32_t);
-void Special_120009(uint32_t, int32_t, const char*, int32_t);
-void Special_12000c(uint32_t, int32_t, const char*, int32_t);
-void Special_120012(uint32_t, int32_t, const char*, int32_t);
-void Special_13000a(uint32_t, int32_t, const char*, int32_t);
-void Special_13000b(uint32_t, int32_t, const char*, int32_t);
-void Special_150023(uint32_t, int32_t, const char*, int32_t);
-void Special_150025(uint32_t, int32_t, const char*, int32_t);
-void Special_200002(uint32_t, int32_t, const char*, int32_t);
 
 } // namespace netroutes

@@ -1,6 +1,6 @@
 #include "net/NetLog.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,12 +1,11 @@
 #include "net/NetMgr.h"
 
 #include "net/DispatchTargets.h"
+#include "net/MsgRoutes.h"
 #include "net/NetLog.h"
 
-#include "handlers/ServerTip.h"
-
-#include "shell/BugReport.h"
-#include "shell/CrashTrace.h"
+#include "core/BugReport.h"
+#include "core/CrashTrace.h"
 
 #include "platform/seh/Guard.h"
 #include "platform/win32/Windows.h"
@@ -202,7 +201,7 @@ void RevertDroppedRequest(uint32_t msgId) {
         if (gDispatchTargets.SwapPendingSlots) gDispatchTargets.SwapPendingSlots();
         break;
     case 0x140201:
-        ShowServerTip(1000319, nullptr, 0);
+        if (const auto tip = netroutes::InstalledRouteTable().ShowServerTip) tip(1000319, nullptr, 0);
         break;
     default:
         break;

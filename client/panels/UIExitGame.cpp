@@ -1,6 +1,6 @@
 #include "panels/UIExitGame.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "shell/TickHost.h"
 #include "shell/states/GameStates.h"

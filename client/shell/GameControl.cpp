@@ -1,7 +1,7 @@
 #include "shell/GameControl.h"
 
 #include "engine/EngineInterface.h"
-#include "engine/TextConv.h"
+#include "core/TextConv.h"
 #include "engine/sound/SoundManager.h"
 #include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
@@ -9,20 +9,23 @@
 #include "gameui/MapMarkers.h"
 #include "gameui/TradeMoney.h"
 #include "gameui/chatwindow/ChatWindow.h"
+#include "handlers/MsgRoutes.h"
 #include "items/ItemManager.h"
+#include "net/NetMgr.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIWeb.h"
-#include "shell/DebugLog.h"
-#include "shell/GameDefs.h"
+#include "core/BugReport.h"
+#include "core/DebugLog.h"
+#include "core/GameDefs.h"
 #include "shell/GameControlServices.h"
 #include "shell/GameFrame.h"
-#include "shell/ReportedStep.h"
-#include "shell/Settings.h"
+#include "core/ReportedStep.h"
+#include "core/Settings.h"
 #include "shell/SystemMenu.h"
 #include "shell/TickHost.h"
-#include "shell/Utility.h"
+#include "core/Utility.h"
 #include "shell/WorkerThread.h"
 #include "shell/states/GameStates.h"
 #include "ui/CeguiLayer.h"
@@ -94,10 +97,24 @@ void OnConnectFailDialog(int32_t, CEGUI::Window*, void*) {
     OnQuitGameButton();
 }
 
+// A crash is mailed only from a running game: in the world, connected and not quitting.
+bool CrashReportMayMail() {
+    if (!pGameCtrl || pGameCtrl->IsQuitRequested() || !pGameCtrl->IsInWorld()) return false;
+    return !pNet || pNet->IsConnected();
+}
+
+std::string CrashReportWindowTitle() {
+    char title[256] = {};
+    if (pGameCtrl && pGameCtrl->GetWindow()) GetWindowTextA(pGameCtrl->GetWindow(), title, 256);
+    return title;
+}
+
 } // namespace
 
 CGameControl::CGameControl() {
     pGameCtrl = this;
+    SetBugReportHost({CrashReportMayMail, CrashReportWindowTitle});
+    InstallMsgRoutes();
     // The members start at their declared values; the cursor hider starts from where the cursor is.
     GetCursorPos(&m_Cursor.last);
 }

@@ -1,6 +1,6 @@
 #include "shell/KeyMap.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"

@@ -1,6 +1,6 @@
 // Process entry: OLE, then the application start inside a crash guard.
-#include "shell/BugReport.h"
-#include "shell/CrashTrace.h"
+#include "core/BugReport.h"
+#include "core/CrashTrace.h"
 #include "shell/MainWnd.h"
 
 #include "platform/seh/Guard.h"

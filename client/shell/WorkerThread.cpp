@@ -1,6 +1,6 @@
 #include "shell/WorkerThread.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 
 #include "platform/process/Process.h"

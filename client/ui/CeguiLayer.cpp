@@ -1,6 +1,6 @@
 #include "ui/CeguiLayer.h"
 
-#include "engine/TextConv.h"
+#include "core/TextConv.h"
 
 #include <CEGUI/BasicImage.h>
 #include <CEGUI/GUIContext.h>

@@ -5,7 +5,7 @@
 
 #include "engine/EngineInterface.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>

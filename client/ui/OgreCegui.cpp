@@ -3,7 +3,7 @@
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/text/Iconv.h"
 

@@ -3,8 +3,8 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIServices.h"
 
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 
 #include "platform/win32/Windows.h"
 

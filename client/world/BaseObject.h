@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 class CBaseObject {
 public:
@@ -18,3 +19,7 @@ protected:
     int32_t m_nKind = 0;
     bool m_bTransformed = false;
 };
+
+// True when the object is alive and its engine entity can report a position. Held objects are tested through their
+// weak reference, so a destroyed object is never touched.
+bool IsObjectValid(const std::weak_ptr<CBaseObject>& object);

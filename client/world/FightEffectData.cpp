@@ -1,9 +1,9 @@
 #include "world/FightEffectData.h"
 
 #include "panels/UIPet2.h"
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
-#include "shell/GameDefs.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
+#include "core/GameDefs.h"
 #include "world/BaseObject.h"
 
 #include <cstdio>
@@ -177,7 +177,7 @@ RibbonTrailConfig* CFightEffectData::GetRibbonTrailConfig(int32_t rowid) {
 }
 
 bool CFightEffectData::IsNormalSkill(int64_t id) {
-    return id == 10000 || IsIdInRange5Or6(id) || (id % 100 == 0 && id <= 79999);
+    return IsNormalSkillId(id);
 }
 
-bool CFightEffectData::IsSkillOrItemSkill(int64_t id) { return IsNormalSkill(id) || (79995 <= id && id <= 80000); }
+bool CFightEffectData::IsSkillOrItemSkill(int64_t id) { return IsSkillOrItemSkillId(id); }

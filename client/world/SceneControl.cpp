@@ -5,9 +5,9 @@
 #include "engine/EngineInterface.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneManager.h"
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
-#include "shell/Utility.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
+#include "core/Utility.h"
 
 #include <Ogre.h>
 

@@ -1,7 +1,7 @@
 // A fake clock, message pump and network for driving the controller without a window, engine or server.
 #pragma once
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "shell/GameFrame.h"
 #include "shell/TickHost.h"

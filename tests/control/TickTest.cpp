@@ -2,9 +2,9 @@
 // the lost-connection watch.
 #include "ControlFixture.h"
 
-#include "engine/TextConv.h"
+#include "core/TextConv.h"
 #include "panels/UIExitGame.h"
-#include "shell/Utility.h"
+#include "core/Utility.h"
 
 #include "platform/win32/Windows.h"
 

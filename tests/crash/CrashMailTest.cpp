@@ -2,8 +2,8 @@
 // against a real SMTP server on loopback whose MIME parser reads it back.
 #include "TestSupport.h"
 
-#include "shell/BugReport.h"
-#include "shell/CrashMail.h"
+#include "core/BugReport.h"
+#include "core/CrashMail.h"
 #include "shell/GameControl.h"
 
 #include <gtest/gtest.h>

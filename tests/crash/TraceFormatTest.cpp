@@ -1,5 +1,5 @@
 // The variable lines of the crash trace, by size and base type.
-#include "shell/CrashTrace.h"
+#include "core/CrashTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // A client-shaped loop of ticks, each inside the crash guard, for the crash trace tests. One tick crashes in the way
 // the first argument names; the loop goes on and the program ends with 0 when every tick has run.
-#include "shell/BugReport.h"
-#include "shell/CrashTrace.h"
+#include "core/BugReport.h"
+#include "core/CrashTrace.h"
 
 #include "platform/dbghelp/DbgHelp.h"
 #include "platform/seh/Guard.h"

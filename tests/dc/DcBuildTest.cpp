@@ -1,6 +1,6 @@
 // The sample-data builder: gbk() stores GBK bytes, "-- require:" lines and SQL errors fail the build and leave no
 // database behind.
-#include "shell/DcDatabase.h"
+#include "core/DcDatabase.h"
 
 #include <gtest/gtest.h>
 

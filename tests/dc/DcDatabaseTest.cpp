@@ -1,5 +1,5 @@
 // The SQLite layer against real database files in a temporary folder.
-#include "shell/DcDatabase.h"
+#include "core/DcDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The built sample data (bin/media, the working folder of the tests): every text id the client's code names is in
 // error.dc, and the settings the client reads before its interface exists are in Data.dc.
-#include "shell/DcDatabase.h"
-#include "shell/Settings.h"
+#include "core/DcDatabase.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The text table: lookups by id, missing ids and tables, the enumeration cache and its accessors, text constants and
 // the checked formatter.
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
-#include "shell/Utility.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
+#include "core/Utility.h"
 
 #include <gtest/gtest.h>
 

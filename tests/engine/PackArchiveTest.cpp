@@ -1,6 +1,6 @@
 // The ".pack" reader: lookups by base name, streams, and packs that are cut short or lie about their contents.
 #include "engine/PackArchive.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <OgreException.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "engine/PackArchive.h"
 #include "engine/ResourceConfig.h"
 #include "engine/ResourceManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>

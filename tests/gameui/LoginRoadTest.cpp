@@ -5,7 +5,7 @@
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"
 #include "shell/GameControl.h"
-#include "shell/Utility.h"
+#include "core/Utility.h"
 #include "shell/states/GameStates.h"
 #include "world/SceneControl.h"
 

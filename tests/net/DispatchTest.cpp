@@ -2,7 +2,7 @@
 
 #include "net/DispatchTargets.h"
 #include "net/MsgRoutes.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "world/SceneControl.h"
 

@@ -1,4 +1,4 @@
-#include "engine/TextConv.h"
+#include "core/TextConv.h"
 #include "shell/MainWnd.h"
 
 #include <gtest/gtest.h>

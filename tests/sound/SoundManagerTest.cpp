@@ -3,7 +3,7 @@
 #include "SoundFiles.h"
 
 #include "engine/sound/SoundManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/fsound/FSound.h"
 

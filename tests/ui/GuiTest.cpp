@@ -2,7 +2,7 @@
 
 #include "ui/CeguiSetup.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <CEGUI/RendererModules/Null/Renderer.h>
 

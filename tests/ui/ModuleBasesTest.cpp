@@ -2,7 +2,7 @@
 
 #include "ui/ModuleBases.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <CEGUI/CEGUI.h>
 

@@ -2,7 +2,7 @@
 
 #include "ui/CeguiLayer.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <CEGUI/CEGUI.h>
 

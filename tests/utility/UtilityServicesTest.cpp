@@ -1,9 +1,9 @@
 // The adapter address, the hotkey slots, the weapon data from Fight.dc and IconItem.dc, and the built sample tables.
 #include "engine/Entity.h"
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 #include "shell/SystemMenu.h"
-#include "shell/Utility.h"
+#include "core/Utility.h"
 #include "world/FightEffectData.h"
 
 #include "platform/netif/NetIf.h"

@@ -1,6 +1,6 @@
 // The utility object's tables, lookups and name formats over small databases in a temporary folder.
-#include "shell/DebugLog.h"
-#include "shell/Utility.h"
+#include "core/DebugLog.h"
+#include "core/Utility.h"
 
 #include <gtest/gtest.h>
 

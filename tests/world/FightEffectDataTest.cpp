@@ -1,4 +1,4 @@
-#include "shell/DcDatabase.h"
+#include "core/DcDatabase.h"
 #include "world/BaseObject.h"
 #include "world/FightEffectData.h"
 

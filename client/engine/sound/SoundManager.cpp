@@ -1,7 +1,7 @@
 #include "engine/sound/SoundManager.h"
 
 #include "engine/ResourceManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/fsound/FSound.h"
 

@@ -1,8 +1,8 @@
 #include "shell/states/GameStateMachine.h"
 
-#include "shell/BugReport.h"
-#include "shell/CrashTrace.h"
-#include "shell/DebugLog.h"
+#include "core/BugReport.h"
+#include "core/CrashTrace.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 
 #include "platform/seh/Guard.h"

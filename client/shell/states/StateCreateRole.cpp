@@ -1,7 +1,7 @@
 #include "shell/states/GameStates.h"
 
 #include "gameui/LoginScreens.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 
 StateCreateRole gStateCreateRole;

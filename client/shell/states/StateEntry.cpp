@@ -1,6 +1,6 @@
 #include "shell/states/GameStates.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 
 StateEntry gStateEntry;

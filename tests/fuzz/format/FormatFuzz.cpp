@@ -1,7 +1,7 @@
 // Text-table formats from any bytes, formatted with arguments of kinds the input chooses (as a text from data may be
 // given the wrong arguments). Input: one byte with the argument count (0 to 6), one kind byte per argument, then the
 // format text. The formatter must never read an argument it was not given, nor past a text.
-#include "shell/Utility.h"
+#include "core/Utility.h"
 
 #include <cstddef>
 #include <cstdint>

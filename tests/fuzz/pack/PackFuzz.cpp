@@ -1,7 +1,7 @@
 // libFuzzer target of the ".pack" reader: any bytes give either a refusal or entries that lie inside the file, and
 // every entry read through an archive stream gives exactly its own bytes.
 #include "engine/PackArchive.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <cstdint>
 #include <cstdio>

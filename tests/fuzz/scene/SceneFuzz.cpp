@@ -4,7 +4,7 @@
 // report (FatalReport), as it does in the game; any other exception escaping the loader is a fault.
 #include "engine/SceneLoader.h"
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>

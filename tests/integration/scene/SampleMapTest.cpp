@@ -5,7 +5,7 @@
 #include "engine/Camera.h"
 #include "engine/CollisionManager.h"
 #include "engine/SceneManager.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "world/WalkGrid.h"
 
 #include "platform/opcode/Opcode.h"

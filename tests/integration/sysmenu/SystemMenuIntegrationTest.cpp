@@ -3,7 +3,7 @@
 // close, the system menu toggles.
 #include "gameui/GameUIWnd.h"
 #include "panels/UIExitGame.h"
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "shell/KeyMap.h"
 #include "shell/SystemMenu.h"

@@ -1,4 +1,4 @@
-#include "shell/CrashTrace.h"
+#include "core/CrashTrace.h"
 
 #include <atomic>
 #include <cstdarg>

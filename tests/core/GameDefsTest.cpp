@@ -1,4 +1,4 @@
-#include "shell/GameDefs.h"
+#include "core/GameDefs.h"
 
 #include <gtest/gtest.h>
 

@@ -37,3 +37,6 @@ int32_t GetJobBranch(int32_t job);
 
 int32_t GetItemClass28000(int32_t id);
 int32_t ClassifySkillId(int32_t id);
+// Skill ids of the fight data: the normal skills, and those with the item skills (79995 to 80000).
+bool IsNormalSkillId(int64_t id);
+bool IsSkillOrItemSkillId(int64_t id);

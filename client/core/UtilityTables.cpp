@@ -1,9 +1,8 @@
 // The utility object's data tables, lookups, name formats and text helpers.
-#include "shell/Utility.h"
+#include "core/Utility.h"
 
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
-#include "world/BaseObject.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 
 #include "platform/netif/NetIf.h"
 #include "platform/winsock/WinSock.h"
@@ -440,7 +439,3 @@ uint32_t CUtility::ConvertAddress(const char* text) {
     return platform::winsock::InetAddr(text ? text : "");
 }
 
-bool IsObjectValid(const std::weak_ptr<CBaseObject>& object) {
-    // The entity test joins when scene objects carry their engine entity.
-    return object.lock() != nullptr;
-}

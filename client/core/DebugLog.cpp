@@ -1,6 +1,6 @@
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
-#include "engine/TextConv.h"
+#include "core/TextConv.h"
 
 #include "platform/win32/Windows.h"
 
@@ -24,7 +24,8 @@ void WriteOut(Ogre::LogMessageLevel level) {
     if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) {
         std::string line = g_printBuffer;
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        logs->logMessage(line, level);
+        // The line reached the terminal above; the engine's log keeps it in its file without echoing it again.
+        logs->logMessage(line, level, true);
     }
 }
 

@@ -14,6 +14,11 @@ enum : int { DC_OPEN_READONLY = 0x8001, DC_OPEN_READWRITE = 0x8002 };
 
 class CDcStatementBase;
 
+// Turns a bare resource name into the file that holds it; false when no resource location has it. The engine's
+// resource manager installs it when it starts: before that, opening by resource name fails.
+using DcResourceLookup = bool (*)(const char* name, std::string& file);
+void SetDcResourceLookup(DcResourceLookup lookup);
+
 class CDcDatabase {
 public:
     CDcDatabase() = default;

@@ -1,7 +1,7 @@
-#include "shell/Utility.h"
+#include "core/Utility.h"
 
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,7 @@
-#include "shell/GameDefs.h"
+#include "core/GameDefs.h"
 
-#include "world/FightEffectData.h"
+#include <cstddef>
+
 
 std::vector<std::pair<int32_t, int32_t>> gIdRangeTable;
 
@@ -74,7 +75,7 @@ int32_t GetItemClass28000(int32_t id) {
 }
 
 int32_t ClassifySkillId(int32_t id) {
-    bool known = CFightEffectData::IsSkillOrItemSkill(id);
+    bool known = IsSkillOrItemSkillId(id);
     if ((70010 < id && id < 70100) || (80100 <= id && id <= 81000)) return 1;
     if ((70100 <= id && id < 70900) || (81100 <= id && id <= 84000)) return 2;
     if ((70210 < id && id < 70283) || (84100 < id && id < 84900)) return 3;
@@ -82,4 +83,12 @@ int32_t ClassifySkillId(int32_t id) {
     if (62900 < id && id < 62904) return 5;
     if (0 < id && id < 20) return 4;
     return 6;
+}
+
+bool IsNormalSkillId(int64_t id) {
+    return id == 10000 || IsIdInRange5Or6(id) || (id % 100 == 0 && id <= 79999);
+}
+
+bool IsSkillOrItemSkillId(int64_t id) {
+    return IsNormalSkillId(id) || (79995 <= id && id <= 80000);
 }

@@ -1,6 +1,6 @@
-#include "shell/Settings.h"
+#include "core/Settings.h"
 
-#include "shell/DcDatabase.h"
+#include "core/DcDatabase.h"
 
 std::string ReadSetting(const char* key) {
     CDcDatabase database;

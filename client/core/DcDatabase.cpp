@@ -1,6 +1,5 @@
-#include "shell/DcDatabase.h"
+#include "core/DcDatabase.h"
 
-#include "engine/ResourceManager.h"
 
 #include "platform/files/FileResolver.h"
 
@@ -30,6 +29,14 @@ bool CDcDatabase::OpenFile(const std::string& file, int flags) {
     return true;
 }
 
+namespace {
+DcResourceLookup g_resourceLookup = nullptr;
+}
+
+void SetDcResourceLookup(DcResourceLookup lookup) {
+    g_resourceLookup = lookup;
+}
+
 bool CDcDatabase::Open(const char* path, int flags, bool byPath) {
     if (!path || !*path) {
         Close();
@@ -38,7 +45,7 @@ bool CDcDatabase::Open(const char* path, int flags, bool byPath) {
     std::string file;
     if (byPath) {
         file = platform::files::Resolve(path);
-    } else if (!SDK::IResourceManager::GetInstance()->GetFullPath(path, file)) {
+    } else if (!g_resourceLookup || !g_resourceLookup(path, file)) {
         Close();
         return false;
     } else {

@@ -1,8 +1,14 @@
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/win32/Windows.h"
 
+#include <OGRE/OgreLogManager.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include <cstring>
 #include <stdexcept>
@@ -89,4 +95,29 @@ TEST(DebugPrint, BoundedAtTheBufferAndPercentLiteralForUtf8) {
     EXPECT_EQ(std::string(out), big.substr(0, 1023));
     EXPECT_STREQ(DebugPrint2("%d-%s", 7, "a"), "7-a");
     EXPECT_STREQ(DebugPrintUtf8("100%d done %s"), "100%d done %s");
+}
+
+TEST(DebugPrint, EachLineReachesTheTerminalOnceAndTheLogFileKeepsIt) {
+    // The engine's log echoes to the terminal by default, as the running client's log does.
+    std::string file = ::testing::TempDir() + "debugprint_once.txt";
+    auto* logs = new Ogre::LogManager();
+    logs->createLog(file, true, true, false);
+    ::testing::internal::CaptureStderr();
+    DebugPrint("one line %d\n", 7);
+    DebugPrint2("another line\n");
+    std::string terminal = ::testing::internal::GetCapturedStderr();
+    delete logs;
+    auto count = [&](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(terminal, "one line 7"), 1u) << terminal;
+    EXPECT_EQ(count(terminal, "another line"), 1u) << terminal;
+    std::ifstream in(file);
+    std::stringstream logged;
+    logged << in.rdbuf();
+    EXPECT_EQ(count(logged.str(), "one line 7"), 1u);
+    EXPECT_EQ(count(logged.str(), "another line"), 1u);
+    std::remove(file.c_str());
 }

@@ -1,4 +1,4 @@
-#include "shell/CrashMail.h"
+#include "core/CrashMail.h"
 
 #include "platform/files/FileResolver.h"
 #include "platform/winsock/WinSock.h"

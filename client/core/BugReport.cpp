@@ -1,11 +1,9 @@
-#include "shell/BugReport.h"
+#include "core/BugReport.h"
 
-#include "net/NetMgr.h"
-#include "shell/CrashMail.h"
-#include "shell/CrashTrace.h"
-#include "shell/DebugLog.h"
-#include "shell/GameControl.h"
-#include "shell/Settings.h"
+#include "core/CrashMail.h"
+#include "core/CrashTrace.h"
+#include "core/DebugLog.h"
+#include "core/Settings.h"
 
 #include "platform/dbghelp/DbgHelp.h"
 #include "platform/win32/Windows.h"
@@ -18,6 +16,7 @@
 namespace {
 
 ReportSettingReader g_readSetting = nullptr;
+BugReportHost g_host;
 // Set while a report is being mailed: a crash inside the mailing must not mail again.
 std::atomic<bool> g_reporting{false};
 
@@ -60,8 +59,7 @@ void MailReport() {
 
     std::error_code error;
     std::string folder = std::filesystem::current_path(error).string();
-    char title[256] = {};
-    if (pGameCtrl && pGameCtrl->GetWindow()) GetWindowTextA(pGameCtrl->GetWindow(), title, 256);
+    std::string title = g_host.WindowTitle ? g_host.WindowTitle() : std::string();
 
     SMailer::MailMessage mail;
     mail.SetSender("Sunhollow BUG Reporter", account);
@@ -70,7 +68,7 @@ void MailReport() {
     mail.SetSubject("Sunhollow Error");
     mail.AddPart(std::make_shared<SMailer::FilePart>(folder + "\\" + "korv_dbg.txt"));
     mail.AddPart(std::make_shared<SMailer::FilePart>(folder + "\\" + "Trace.Output.txt"));
-    mail.AddPart(std::make_shared<SMailer::TextPart>("gb2312", title));
+    mail.AddPart(std::make_shared<SMailer::TextPart>("gb2312", title.c_str()));
 
     std::string host;
     int port = 25;
@@ -100,6 +98,10 @@ void MailReport() {
 
 } // namespace
 
+void SetBugReportHost(const BugReportHost& host) {
+    g_host = host;
+}
+
 void SetReportSettingReader(ReportSettingReader reader) {
     g_readSetting = reader;
 }
@@ -107,8 +109,7 @@ void SetReportSettingReader(ReportSettingReader reader) {
 void BugReport() {
     const char* crash = LastCrashText();
     DebugPrint("BugReport: %s\n", crash && *crash ? crash : "crash");
-    if (!pGameCtrl || pGameCtrl->IsQuitRequested() || !pGameCtrl->IsInWorld()) return;
-    if (pNet && !pNet->IsConnected()) return;
+    if (!g_host.MayMail || !g_host.MayMail()) return;
     bool expected = false;
     if (!g_reporting.compare_exchange_strong(expected, true)) {
         DebugPrint("BugReport: a crash while reporting; this one is not mailed\n");

@@ -1,6 +1,6 @@
-#include "engine/TextConv.h"
+#include "core/TextConv.h"
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 #include "platform/text/Iconv.h"
 

@@ -1,9 +1,12 @@
 // The routing table of received messages: every id with a route, sorted by id, and the call of its handler with the
 // argument form the handler takes. Checks the forms need (a payload present, enough bytes for the values taken from it)
 // drop the message with a warning instead of reading past the payload.
-#include "net/MsgRoutes.h"
+#include "handlers/MsgRoutes.h"
+#include "handlers/MsgRouteSpecial.h"
+#include "handlers/ServerTip.h"
 
 #include "net/DispatchTargets.h"
+#include "net/MsgRoutes.h"
 
 #include "handlers/MsgBossAI.h"
 #include "handlers/MsgColletion.h"
@@ -674,15 +677,14 @@ static_assert(Sorted(), "the routing table must be sorted by id, one route per i
 
 } // namespace
 
-const MsgRoute* FindRoute(uint32_t id) {
-    const MsgRoute* end = kRoutes + std::size(kRoutes);
-    const MsgRoute* at = std::lower_bound(kRoutes, end, id, [](const MsgRoute& r, uint32_t v) { return r.id < v; });
-    return at != end && at->id == id ? at : nullptr;
-}
-
-const MsgRoute* AllRoutes(size_t& count) {
-    count = std::size(kRoutes);
-    return kRoutes;
-}
-
 } // namespace netroutes
+
+void InstallMsgRoutes() {
+    netroutes::RouteTable table;
+    table.routes = netroutes::kRoutes;
+    table.count = std::size(netroutes::kRoutes);
+    table.OnTimeSync = netroutes::OnTimeSync;
+    table.OnSystemNotice = netroutes::OnSystemNotice;
+    table.ShowServerTip = ShowServerTip;
+    netroutes::InstallRouteTable(table);
+}

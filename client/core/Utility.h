@@ -4,7 +4,7 @@
 
 #include <CEGUI/String.h>
 
-#include "shell/UtilityRecords.h"
+#include "core/UtilityRecords.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,7 +14,6 @@
 #include <vector>
 
 class CDcDatabase;
-class CBaseObject;
 namespace SDK {
 class IEntity;
 }
@@ -123,9 +122,6 @@ protected:
     std::vector<std::string> m_vecBannedWords;
 };
 
-// True when the object is alive and its engine entity can report a position. Held objects are tested through their
-// weak reference, so a destroyed object is never touched.
-bool IsObjectValid(const std::weak_ptr<CBaseObject>& object);
 
 extern CUtility* pUtl;
 

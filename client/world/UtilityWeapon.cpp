@@ -1,9 +1,9 @@
 // Weapons on characters: where each phyle carries its weapons and how a weapon hangs on a bone, from Fight.dc.
-#include "shell/Utility.h"
+#include "core/Utility.h"
 
 #include "engine/Entity.h"
-#include "shell/DcDatabase.h"
-#include "shell/DebugLog.h"
+#include "core/DcDatabase.h"
+#include "core/DebugLog.h"
 #include "world/FightEffectData.h"
 
 #include <OgreSceneNode.h>

@@ -1,7 +1,7 @@
 // A step that reports its own failure and lets the caller's next step run.
 #pragma once
 
-#include "shell/DebugLog.h"
+#include "core/DebugLog.h"
 
 // Runs body inside a catch-all. Its report is fatal as every report is (the main loop ends at its next turn), but the
 // rethrow stops here, so a sequence of steps (a frame's steps, the return to the login screen) still completes.
