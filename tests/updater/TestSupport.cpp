@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "updater/UpdateManager.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -77,6 +80,28 @@ int FreePort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
     close(s);
     return ntohs(a.sin_port);
+}
+
+std::string TreeListing(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        std::string line = fs::relative(it->path(), folder).string();
+        auto status = it->symlink_status();
+        if (fs::is_symlink(status))
+            line += " -> " + fs::read_symlink(it->path()).string();
+        else if (fs::is_directory(status))
+            line += "/";
+        else
+            line += " " + std::to_string(fs::file_size(it->path())) + " " + Sha256OfFile(it->path());
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string listing;
+    for (const std::string& line : lines)
+        listing += line + "\n";
+    return listing;
 }
 
 namespace {
@@ -291,7 +316,23 @@ bool WriteZip(const std::string& path, const std::vector<ZipItem>& items) {
             zipWriteInFileInZip(zip, item.content.data(), static_cast<unsigned>(item.content.size()));
         zipCloseFileInZip(zip);
     }
-    return zipClose(zip, nullptr) == ZIP_OK;
+    if (zipClose(zip, nullptr) != ZIP_OK) return false;
+    bool marked = false;
+    for (const ZipItem& item : items)
+        marked = marked || item.name.find('\x01') != std::string::npos;
+    if (marked) {
+        std::string bytes = ReadFile(path);
+        for (const ZipItem& item : items) {
+            if (item.name.find('\x01') == std::string::npos) continue;
+            std::string real = item.name;
+            for (char& c : real)
+                if (c == '\x01') c = '\0';
+            for (size_t at = bytes.find(item.name); at != std::string::npos; at = bytes.find(item.name, at))
+                bytes.replace(at, real.size(), real);
+        }
+        WriteFile(path, bytes);
+    }
+    return true;
 }
 
 } // namespace updatertest

@@ -28,6 +28,9 @@ bool FileExists(const std::string& path);
 // Deterministic bytes that differ along the file, so a misplaced range shows.
 std::string PatternBytes(size_t size, uint32_t seed);
 int FreePort();
+// Every entry under folder, sorted: relative name, then "/" for a folder, "-> target" for a link, or the size and
+// SHA-256 of a file. Two listings are equal only when the trees are byte-identical.
+std::string TreeListing(const std::string& folder);
 
 class Nginx {
 public:
@@ -80,7 +83,8 @@ struct ZipItem {
     bool link = false;        // stored as a symbolic link whose target is content
     bool store = false;       // no compression
 };
-// Writes a zip archive with minizip.
+// Writes a zip archive with minizip. In names, "\x01" stands for a NUL byte (minizip takes C strings); it is put in
+// the local and the central header after writing.
 bool WriteZip(const std::string& path, const std::vector<ZipItem>& items);
 
 } // namespace updatertest
