@@ -2,17 +2,18 @@
 
 #include "updater/ModulePath.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 int HttpClient::s_resolvePauseMs = 2000;
+NetTimeouts g_netTimeouts;
 
 namespace {
 
 constexpr size_t kMaxHead = 16 * 1024;
-constexpr int kConnectTimeoutMs = 10000;
 
 bool StartsWithNoCase(const std::string& text, size_t at, const char* word) {
     size_t n = std::strlen(word);
@@ -135,27 +136,30 @@ std::string HttpClient::BuildRequest(const std::string& host, const std::string&
 }
 
 bool HttpClient::Open(platform::http::Connection& connection) const {
-    if (!connection.Connect(m_address, m_port, kConnectTimeoutMs)) return false;
-    if (m_tls && !connection.StartTls(m_host, kConnectTimeoutMs)) return false;
+    if (!connection.Connect(m_address, m_port, g_netTimeouts.connectMs)) return false;
+    if (m_tls && !connection.StartTls(m_host, g_netTimeouts.connectMs)) return false;
     return true;
 }
 
 HttpClient::ExchangeResult HttpClient::Exchange(platform::http::Connection& connection, const std::string& request,
                                                 ReplyHead* head, std::string* bodyStart,
                                                 const std::atomic<bool>* stop) {
-    if (!connection.Send(request.data(), request.size(), kConnectTimeoutMs)) return ExchangeResult::NoReply;
+    if (!connection.Send(request.data(), request.size(), g_netTimeouts.connectMs)) return ExchangeResult::NoReply;
     std::string received;
     char buffer[4096];
-    int idle = 0;
-    // The whole head is kept, however it is split across reads.
+    // The whole head is kept, however it is split across reads; a server that trickles it or never sends it is
+    // given up at the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_netTimeouts.headMs);
     while (received.find("\r\n\r\n") == std::string::npos) {
         if (received.size() > kMaxHead) return ExchangeResult::BadHead;
         if (stop && *stop) return ExchangeResult::NoReply;
-        int n = connection.Receive(buffer, sizeof buffer, 100);
-        if (n == platform::http::Connection::kTimedOut) {
-            if (++idle >= 200) break;
-            continue;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            UpdaterDebug("no whole reply head within %d ms\n", g_netTimeouts.headMs);
+            return ExchangeResult::NoReply;
         }
+        int n = connection.Receive(buffer, sizeof buffer, static_cast<int>(std::min<int64_t>(left.count(), 100)));
+        if (n == platform::http::Connection::kTimedOut) continue;
         if (n <= 0) break;
         received.append(buffer, static_cast<size_t>(n));
     }

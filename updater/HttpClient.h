@@ -31,6 +31,17 @@ struct ReplyHead {
 // A reply cut short, a head without a status, or one larger than 16 KiB is a failure.
 bool ParseReplyHead(const std::string& received, ReplyHead* head, std::string* bodyStart);
 
+// Time limits of every exchange with an update server. Tests shorten them.
+struct NetTimeouts {
+    int connectMs = 10000;    // a connect, and the TLS handshake after it
+    int headMs = 30000;       // the whole reply head, however it trickles in
+    int stallMs = 30000;      // a connection that brings no byte for this long is given up and made again
+    int noProgressMs = 120000; // a download that gains no byte for this long fails
+    int retryPauseMs = 100;   // first pause before a part connects again; doubled per failure up to retryPauseMaxMs
+    int retryPauseMaxMs = 5000;
+};
+extern NetTimeouts g_netTimeouts;
+
 class HttpClient {
 public:
     enum : int {
@@ -58,8 +69,8 @@ public:
     // 0 with *length set, or one of the codes above. Leaves the final address, host, object, port and cookie here.
     int GetHeader(const std::string& url, int64_t* length);
 
-    // Sends a request on an open connection and reads the reply head (up to 200 waits of 100 ms while nothing
-    // arrives). *stop, when given, ends the wait early.
+    // Sends a request on an open connection and reads the reply head, which must be whole within
+    // g_netTimeouts.headMs. *stop, when given, ends the wait early.
     enum class ExchangeResult { Ok, NoReply, BadHead };
     static ExchangeResult Exchange(platform::http::Connection& connection, const std::string& request, ReplyHead* head,
                                    std::string* bodyStart, const std::atomic<bool>* stop = nullptr);

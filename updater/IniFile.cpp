@@ -22,14 +22,19 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
+bool ReadWholeFile(const std::string& path, std::string* text, size_t maxBytes) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     text->clear();
-    char block[2048];
+    char block[65536];
     size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) {
+        if (text->size() + n > maxBytes) {
+            std::fclose(f);
+            return false;
+        }
         text->append(block, n);
+    }
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -40,7 +45,7 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 int IniFile::Load(const std::string& path) {
     Unload();
     std::string text;
-    if (!ReadWholeFile(path, &text)) return -1;
+    if (!ReadWholeFile(path, &text, kMaxListBytes)) return -1;
     LoadText(text);
     return 0;
 }
@@ -188,7 +193,7 @@ namespace {
 std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     std::string text;
-    if (!ReadWholeFile(path, &text)) return lines;
+    if (!ReadWholeFile(path, &text, kMaxListBytes)) return lines;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {

@@ -7,9 +7,13 @@
 #include <utility>
 #include <vector>
 
+// Bound of the lists the updater fetches (server list, version list): room for some 40,000 patch lines.
+constexpr size_t kMaxListBytes = 4u << 20;
+
 class IniFile {
 public:
-    // 0 on success, -1 when the file cannot be opened or read whole. Replaces earlier content.
+    // 0 on success, -1 when the file cannot be opened or read whole, or is larger than kMaxListBytes. Replaces
+    // earlier content.
     int Load(const std::string& path);
     // The same over a text in memory.
     void LoadText(const std::string& text);

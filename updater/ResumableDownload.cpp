@@ -1,5 +1,6 @@
 #include "updater/ResumableDownload.h"
 
+#include "updater/IniFile.h"
 #include "updater/ModulePath.h"
 #include "platform/winsock/WinSock.h"
 
@@ -7,10 +8,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
-
-std::mutex g_writeLock; // one seek and one write at a time, for every part of every download
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -94,8 +96,15 @@ int BreakRecord::Save(const std::string& path) const {
 bool BreakRecord::Matches(const std::string& url, int64_t length, int partCount, const std::string& partialFile) const {
     if (!EqualNoCase(name, url) || total != length || static_cast<int>(parts.size()) != partCount) return false;
     std::error_code error;
-    auto size = std::filesystem::file_size(partialFile, error);
-    return !error && static_cast<int64_t>(size) == length;
+    auto size = static_cast<int64_t>(std::filesystem::file_size(partialFile, error));
+    if (error || size > length) return false;
+    // A record that claims bytes the file does not hold is not ours to trust.
+    for (int i = 0; i < partCount; ++i) {
+        int64_t first, last, position = parts[static_cast<size_t>(i)].first;
+        PartRange(length, partCount, i, &first, &last);
+        if (position < first || position > last + 1 || (position > first && position > size)) return false;
+    }
+    return true;
 }
 
 void PartRange(int64_t length, int count, int index, int64_t* first, int64_t* last) {
@@ -111,7 +120,7 @@ ResumableDownload::~ResumableDownload() {
 
 int ResumableDownload::Start(const std::string& url, const std::string& target, IDownloadListener* listener,
                              int partCount) {
-    if (!m_parts.empty() || m_file) Close();
+    if (!m_parts.empty() || m_file >= 0) Close();
     std::memset(m_memory, 0, sizeof m_memory);
     m_inMemory = false;
     m_resumed = false;
@@ -129,10 +138,13 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
         return kHeaderFailed;
     }
     if (length < 1) return kNoLength;
-    if (length > INT32_MAX) return kTooLong;
+    const bool zip = ContainsNoCase(url, ".zip");
+    if (length > INT32_MAX || (!zip && length > static_cast<int64_t>(kMaxListBytes))) {
+        UpdaterDebug("%s: declared length %lld is beyond the bound\n", url.c_str(), static_cast<long long>(length));
+        return kTooLong;
+    }
     m_length = length;
 
-    const bool zip = ContainsNoCase(url, ".zip");
     m_zip = zip;
     int n = zip ? std::clamp(partCount, 1, 16) : 1;
     if (m_breakFile.empty()) m_breakFile = ModulePath("break.cfg");
@@ -147,40 +159,23 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     bool resumed = false;
     BreakRecord stored;
     if (zip && stored.Load(m_breakFile) == 0 && stored.Matches(url, length, n, target)) {
-        // A position outside its part's range means the record is not ours to trust.
-        bool sane = true;
-        for (int i = 0; i < n; ++i) {
-            int64_t first, last;
-            PartRange(length, n, i, &first, &last);
-            int64_t p = stored.parts[static_cast<size_t>(i)].first;
-            if (p < first || p > last + 1) sane = false;
-        }
-        if (sane) {
-            // The bytes already there are kept: the file is opened for update, not re-created.
-            m_file = std::fopen(target.c_str(), "r+b");
-            if (!m_file) return kCannotReopen;
-            for (int i = 0; i < n; ++i)
-                positions[static_cast<size_t>(i)] = stored.parts[static_cast<size_t>(i)].first;
-            resumed = true;
-            m_resumed = true;
-            UpdaterDebug("resuming %s\n", url.c_str());
-        }
+        // The bytes already there are kept: the file is opened for update, not re-created.
+        m_file = open(target.c_str(), O_RDWR | O_CLOEXEC);
+        if (m_file < 0) return kCannotReopen;
+        for (int i = 0; i < n; ++i)
+            positions[static_cast<size_t>(i)] = stored.parts[static_cast<size_t>(i)].first;
+        resumed = true;
+        m_resumed = true;
+        UpdaterDebug("resuming %s\n", url.c_str());
     }
     if (!resumed) {
-        m_file = std::fopen(target.c_str(), "wb");
-        if (!m_file) {
+        // Not sized ahead: each part writes at its own offset as its bytes arrive, so a length that a server claims
+        // costs nothing until the bytes come.
+        m_file = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_file < 0) {
             if (zip) return kCannotCreateZip;
             if (static_cast<size_t>(length) > kMemorySize) return kMemoryTooSmall;
             m_inMemory = true;
-        } else {
-            // Sized to the full length (zeros) so that every part can write anywhere.
-            std::error_code error;
-            std::filesystem::resize_file(target, static_cast<uintmax_t>(length), error);
-            if (error) {
-                std::fclose(m_file);
-                m_file = nullptr;
-                return kCannotCreateZip;
-            }
         }
     }
 
@@ -208,14 +203,17 @@ bool ResumableDownload::WriteAt(DownloadPart* part, const char* data, size_t siz
     // A part stops at its last byte; what the server sends beyond it belongs to the next part.
     size_t wanted = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), part->last - position + 1));
     if (wanted == 0) return true;
-    {
-        std::lock_guard<std::mutex> lock(g_writeLock);
-        if (m_inMemory) {
-            if (position + static_cast<int64_t>(wanted) > static_cast<int64_t>(kMemorySize)) return false;
-            std::memcpy(m_memory + position, data, wanted);
-        } else {
-            if (fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
-            if (std::fwrite(data, 1, wanted, m_file) != wanted) return false;
+    if (m_inMemory) {
+        if (position + static_cast<int64_t>(wanted) > static_cast<int64_t>(kMemorySize)) return false;
+        std::memcpy(m_memory + position, data, wanted);
+    } else {
+        // A positioned write: the parts share the file without a lock, and once it returns the bytes are the
+        // kernel's, so a record saved after it never claims more than a killed run leaves on disk.
+        for (size_t done = 0; done < wanted;) {
+            ssize_t n = pwrite(m_file, data + done, wanted - done, static_cast<off_t>(position + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
         }
     }
     part->position = position + static_cast<int64_t>(wanted);
@@ -264,6 +262,14 @@ void ResumableDownload::RunPart(DownloadPart* part) {
     std::unique_ptr<char[]> buffer(new char[kReceiveSize]);
     bool connected = false;
     int attemptsWithoutProgress = 0;
+    int pauseMs = g_netTimeouts.retryPauseMs;
+    int64_t lastByteMs = NowMs();
+    // A failed or broken connection is made again after a pause that grows while nothing comes through.
+    auto pause = [&] {
+        for (int waited = 0; waited < pauseMs && !part->stop; waited += 50)
+            SleepMs(std::min(50, pauseMs - waited));
+        pauseMs = std::min(pauseMs * 2, g_netTimeouts.retryPauseMaxMs);
+    };
     while (!part->stop && part->position.load() <= part->last && !m_writeFailed) {
         if (!connected) {
             if (m_stallLimit > 0 && attemptsWithoutProgress >= m_stallLimit) {
@@ -273,24 +279,34 @@ void ResumableDownload::RunPart(DownloadPart* part) {
             ++attemptsWithoutProgress;
             int64_t before = part->position.load();
             connected = ConnectPart(part, connection);
-            if (part->position.load() > before) attemptsWithoutProgress = 0;
-            if (!connected) SleepMs(100);
+            lastByteMs = NowMs();
+            if (part->position.load() > before) {
+                attemptsWithoutProgress = 0;
+                pauseMs = g_netTimeouts.retryPauseMs;
+            }
+            if (!connected) pause();
             continue;
         }
         // Waits for data at most 100 ms at a time, so that a stop is seen; no pause while data flows.
         int n = connection.Receive(buffer.get(), kReceiveSize, 100);
-        if (n == platform::http::Connection::kTimedOut) continue;
+        if (n == platform::http::Connection::kTimedOut) {
+            if (NowMs() - lastByteMs < g_netTimeouts.stallMs) continue;
+            UpdaterDebug("part %d: no byte for %d ms, connecting again\n", part->index, g_netTimeouts.stallMs);
+            n = 0;
+        }
         if (n <= 0) {
             connection.Close();
             connected = false;
-            SleepMs(100);
+            pause();
             continue;
         }
         if (!WriteAt(part, buffer.get(), static_cast<size_t>(n))) {
             m_writeFailed = true;
             break;
         }
+        lastByteMs = NowMs();
         attemptsWithoutProgress = 0;
+        pauseMs = g_netTimeouts.retryPauseMs;
     }
     connection.Close();
 }
@@ -303,6 +319,7 @@ void ResumableDownload::StopPart(DownloadPart* part) {
 int ResumableDownload::Wait() {
     int64_t finished = 0;
     int result = 0;
+    int64_t lastDownloaded = -1, lastProgressMs = NowMs();
     while (!m_active.empty()) {
         if (m_cancel) {
             result = kCancelled;
@@ -332,11 +349,6 @@ int ResumableDownload::Wait() {
             }
             SleepMs(10);
         }
-        // What the record claims must be on disk first, or a killed run would resume over a hole.
-        if (m_file) {
-            std::lock_guard<std::mutex> lock(g_writeLock);
-            std::fflush(m_file);
-        }
         // Only a zip download can be resumed, so only it keeps the record: the version list fetched at every start
         // would otherwise overwrite the record of an interrupted patch before the patch is asked for again.
         if (m_zip) m_record.Save(m_breakFile);
@@ -350,6 +362,14 @@ int ResumableDownload::Wait() {
             result = kPartFailed;
             break;
         }
+        if (downloaded != lastDownloaded) {
+            lastDownloaded = downloaded;
+            lastProgressMs = now;
+        } else if (now - lastProgressMs >= g_netTimeouts.noProgressMs) {
+            UpdaterDebug("%s: no byte for %d ms, giving up\n", m_url.c_str(), g_netTimeouts.noProgressMs);
+            result = kNoProgress;
+            break;
+        }
     }
     if (result != 0) {
         for (DownloadPart* part : m_active)
@@ -358,9 +378,9 @@ int ResumableDownload::Wait() {
     } else if (m_listener) {
         m_listener->OnProgress(m_length, m_length);
     }
-    if (m_file) {
-        if (std::fclose(m_file) != 0 && result == 0) result = kWriteFailed;
-        m_file = nullptr;
+    if (m_file >= 0) {
+        if (close(m_file) != 0 && result == 0) result = kWriteFailed;
+        m_file = -1;
     }
     return result;
 }
@@ -370,9 +390,9 @@ void ResumableDownload::Close() {
         StopPart(part.get());
     m_parts.clear();
     m_active.clear();
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
+    if (m_file >= 0) {
+        close(m_file);
+        m_file = -1;
     }
     m_url.clear();
     m_length = m_inMemory ? m_length : 0; // a memory-mode result stays readable until the next start

@@ -1,5 +1,5 @@
-// Downloads one file over HTTP in parallel range requests, each part on its own thread, into a file pre-sized to
-// the full length (or into a small memory buffer when the file cannot be created). "break.cfg" records where each
+// Downloads one file over HTTP in parallel range requests, each part on its own thread, into a file that grows only
+// as bytes arrive (or into a small memory buffer when the file cannot be created). "break.cfg" records where each
 // part stands, so that an interrupted zip download continues where it stopped.
 #pragma once
 
@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,7 +28,8 @@ struct BreakRecord {
     int Load(const std::string& path);
     // 0, or 1 when the file cannot be written.
     int Save(const std::string& path) const;
-    // Same address (case ignored), length and part count, and the partial file is exactly the stored length.
+    // Same address (case ignored), length and part count; every position lies in its part's range and, past the
+    // part's first byte, within the partial file, which is no longer than the stored length.
     bool Matches(const std::string& url, int64_t length, int partCount, const std::string& partialFile) const;
 };
 
@@ -53,7 +53,7 @@ public:
         kSocketLibrary = 82,
         kHeaderFailed = 91,
         kNoLength = 96,
-        kTooLong = 97, // beyond what "break.cfg" can describe
+        kTooLong = 97, // beyond what "break.cfg" can describe, or beyond the bound of a list download
         kCannotCreateZip = 115,
         kMemoryTooSmall = 120, // memory mode: the body does not fit the buffer
         kCannotReopen = 141,
@@ -63,7 +63,9 @@ public:
         kPartFailed = 601, // a part gave up: the server kept refusing or breaking off without progress
         kCancelled = 602,
         kWriteFailed = 603,
+        kNoProgress = 604, // no byte arrived for g_netTimeouts.noProgressMs
     };
+
     static constexpr size_t kMemorySize = 10240;
     static constexpr size_t kReceiveSize = 10240;
 
@@ -101,7 +103,7 @@ private:
     HttpClient m_http;
     std::string m_url;
     int64_t m_length = 0;
-    FILE* m_file = nullptr;
+    int m_file = -1;
     bool m_inMemory = false;
     bool m_resumed = false;
     bool m_zip = false;

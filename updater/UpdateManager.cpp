@@ -2,10 +2,7 @@
 
 #include "updater/IniFile.h"
 #include "updater/ModulePath.h"
-#include "platform/files/FileResolver.h"
-#include "platform/zip/ZipReader.h"
 
-#include <set>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +11,6 @@
 #include <thread>
 
 namespace fs = std::filesystem;
-
-ZipLimits g_zipLimits;
 
 uint32_t ParseVersion(const std::string& text) {
     uint32_t value = 0;
@@ -42,36 +37,6 @@ bool EqualNoCase(const std::string& a, const char* b) {
     for (size_t i = 0; i < n; ++i)
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
-    return true;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    for (char c : name)
-        path += c == '\\' ? '/' : c;
-    return path;
-}
-
-// A name from an archive or a removal list that may be used under the installation folder: relative, without
-// "..", without a drive or device prefix.
-bool IsSafeRelativeName(const std::string& raw, std::string* normalised) {
-    std::string name;
-    for (char c : raw)
-        name += c == '\\' ? '/' : c;
-    if (name.empty() || name[0] == '/' || name.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part == "..") return false;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    while (name.size() > 1 && name.back() == '/')
-        name.pop_back();
-    if (name == "." || name.empty()) return false;
-    *normalised = name;
     return true;
 }
 
@@ -104,118 +69,6 @@ std::string Sha256OfFile(const std::string& path) {
         text += hex[digest[i] & 15];
     }
     return text;
-}
-
-int ExtractZip(const std::string& archive, const std::string& folder) {
-    platform::zip::Reader reader;
-    if (!reader.Open(archive)) {
-        UpdaterDebug("cannot open archive %s\n", archive.c_str());
-        return 0;
-    }
-    const auto& entries = reader.Entries();
-    if (entries.empty()) return 1;
-    if (entries.size() > g_zipLimits.maxEntries) return 0;
-
-    // Every name and size is checked before a single byte is written.
-    std::vector<std::string> names(entries.size());
-    uint64_t total = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const auto& e = entries[i];
-        if (e.isLink || !IsSafeRelativeName(e.name, &names[i]) || !IsInsideFolder(folder, JoinPath(folder, names[i]))) {
-            UpdaterDebug("refused archive entry \"%s\"\n", e.name.c_str());
-            return 0;
-        }
-        if (e.uncompressedSize > g_zipLimits.maxEntryBytes) return 0;
-        total += e.uncompressedSize;
-        if (total > g_zipLimits.maxTotalBytes) return 0;
-    }
-
-    // A name that is a file in one place and a folder in another (in the archive, or against what is installed) would
-    // fail half-way through the placing; such an archive is refused before anything changes.
-    {
-        std::set<std::string> files, folders;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            std::string name = names[i];
-            while (!name.empty() && name.back() == '/') name.pop_back();
-            if (name.empty()) continue;
-            (entries[i].isDirectory ? folders : files).insert(name);
-            for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
-                folders.insert(name.substr(0, slash));
-        }
-        for (const std::string& name : files) {
-            std::error_code ignored;
-            if (folders.count(name) || fs::is_directory(JoinPath(folder, name), ignored)) {
-                UpdaterDebug("refused archive: \"%s\" is both a file and a folder\n", name.c_str());
-                return 0;
-            }
-        }
-        for (const std::string& name : folders) {
-            std::error_code ignored;
-            fs::path installed = JoinPath(folder, name);
-            if (fs::exists(fs::symlink_status(installed, ignored)) && !fs::is_directory(installed, ignored)) {
-                UpdaterDebug("refused archive: \"%s\" is installed as a file\n", name.c_str());
-                return 0;
-            }
-        }
-    }
-
-    // Unpacked and checked beside the installation first, then moved into place, so a bad archive changes nothing
-    // and an interrupted one never leaves a half-written file.
-    const std::string staging = JoinPath(folder, ".update-staging");
-    std::error_code error;
-    fs::remove_all(staging, error);
-    if (!fs::create_directories(staging, error) && error) return 0;
-    struct Staged {
-        size_t index;
-        std::string file;
-    };
-    std::vector<Staged> staged;
-    int result = 1;
-    for (size_t i = 0; i < entries.size() && result; ++i) {
-        if (entries[i].isDirectory) continue;
-        std::string file = staging + "/" + std::to_string(i);
-        auto r = reader.ExtractTo(i, file, g_zipLimits.maxEntryBytes);
-        if (r != platform::zip::ExtractResult::Ok) {
-            UpdaterDebug("archive entry \"%s\" failed: %d\n", entries[i].name.c_str(), static_cast<int>(r));
-            result = 0;
-            break;
-        }
-        staged.push_back({i, file});
-    }
-    if (result) {
-        for (size_t i = 0; i < entries.size() && result; ++i) {
-            if (!entries[i].isDirectory) continue;
-            std::string dir = JoinPath(folder, names[i]);
-            fs::create_directories(dir, error);
-            if (!fs::is_directory(dir) || !IsInsideFolder(folder, dir)) result = 0;
-        }
-        for (const Staged& s : staged) {
-            if (!result) break;
-            const auto& e = entries[s.index];
-            std::string target = JoinPath(folder, names[s.index]);
-            fs::path parent = fs::path(target).parent_path();
-            fs::create_directories(parent, error);
-            // Checked again now that the folders exist: a link among them must not carry the file elsewhere.
-            if (!IsInsideFolder(folder, target) || fs::is_symlink(target)) {
-                result = 0;
-                break;
-            }
-            fs::perms mode = e.unixMode ? static_cast<fs::perms>(e.unixMode & 0777) : static_cast<fs::perms>(0644);
-            fs::permissions(s.file, mode | fs::perms::owner_read | fs::perms::owner_write, error);
-            fs::rename(s.file, target, error);
-            if (error) {
-                UpdaterDebug("cannot place %s\n", target.c_str());
-                result = 0;
-                break;
-            }
-            if (e.modified > 0) {
-                auto when = std::chrono::system_clock::from_time_t(e.modified);
-                fs::last_write_time(target, fs::file_time_type::clock::from_sys(when), error);
-            }
-        }
-    }
-    fs::remove_all(staging, error);
-    return result;
 }
 
 int64_t UpdateManager::PatchSize(int index) const {
@@ -342,42 +195,11 @@ int UpdateManager::DownloadPatch(const std::string& version, const std::string& 
     }
     if (m_listener) m_listener->OnPatchDone(size);
 
+    // The archive's entries and its own "Patch.ini" removals are one step: a refused patch changes nothing, and its
+    // removals are never carried out.
     std::string folder = archive.substr(0, archive.rfind('/') + 1);
-    if (!ExtractZip(archive, folder)) {
-        UpdaterDebug("patch %s: archive cannot be unpacked\n", version.c_str());
-        fs::remove(archive, error);
-        return 0;
-    }
-    ApplyPatchIni(folder);
-    DeleteDirectories(folder);
-    // Applied once: a later patch without removals of its own must not run these again.
-    fs::remove(platform::files::Resolve(JoinPath(folder, "Patch.ini")), error);
+    const int applied = ApplyPatchArchive(archive, folder);
+    if (!applied) UpdaterDebug("patch %s: archive refused, nothing was changed\n", version.c_str());
     fs::remove(archive, error);
-    return 1;
-}
-
-void UpdateManager::ApplyPatchIni(const std::string& folder) {
-    std::string ini = platform::files::Resolve(JoinPath(folder, "Patch.ini"));
-    for (const std::string& key : ProfileKeyNames(ini, "DeleteFiles")) {
-        std::string value = ProfileGetString(ini, "DeleteFiles", key), name;
-        if (EqualNoCase(value, "swapstub.dll") || EqualNoCase(value, "update.ini")) continue;
-        if (!IsSafeRelativeName(value, &name)) continue;
-        std::string path = JoinPath(folder, name);
-        if (!IsInsideFolder(folder, path)) continue;
-        std::error_code error;
-        if (!fs::is_directory(fs::symlink_status(path, error))) fs::remove(path, error);
-    }
-}
-
-void UpdateManager::DeleteDirectories(const std::string& folder) {
-    std::string ini = platform::files::Resolve(JoinPath(folder, "Patch.ini"));
-    for (const std::string& key : ProfileKeyNames(ini, "DeleteDirectorys")) {
-        std::string value = ProfileGetString(ini, "DeleteDirectorys", key), name;
-        if (!IsSafeRelativeName(value, &name)) continue;
-        std::string path = JoinPath(folder, name);
-        // The folder itself must not be a link out of the installation, nor the installation itself.
-        std::error_code error;
-        if (!IsInsideFolder(folder, path) || fs::equivalent(fs::path(folder), fs::path(path), error)) continue;
-        RemoveDirectoryTree(path);
-    }
+    return applied;
 }

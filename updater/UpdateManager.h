@@ -3,6 +3,7 @@
 // version reached. No interface of its own: a listener hears of every step.
 #pragma once
 
+#include "updater/PatchInstall.h"
 #include "updater/ResumableDownload.h"
 
 #include <cstdint>
@@ -19,19 +20,6 @@ public:
 
 uint32_t ParseVersion(const std::string& text);
 int CompareVersion(uint32_t x, uint32_t y);
-
-// Bounds on what an archive may unpack to; a small archive that declares more is refused before anything is written.
-struct ZipLimits {
-    uint64_t maxEntryBytes = 1ull << 30; // 1 GiB
-    uint64_t maxTotalBytes = 4ull << 30; // 4 GiB
-    uint64_t maxEntries = 100000;
-};
-extern ZipLimits g_zipLimits;
-
-// Unpacks every entry under folder. Names that are absolute, hold "..", or would land outside folder are refused,
-// and so are links; every entry is unpacked and checked (CRC, size) in a staging folder first and moved into place
-// only when all are good, so that a bad archive changes nothing. 1 on success, 0 otherwise.
-int ExtractZip(const std::string& archive, const std::string& folder);
 
 struct SelfUpdateState {
     std::string updaterVersion;
@@ -60,10 +48,6 @@ public:
     // 1 when the patch was downloaded, checked and applied. sha256 (hex) is checked when not empty.
     int DownloadPatch(const std::string& version, const std::string& url, const std::string& archive, int64_t size,
                       const std::string& sha256 = "");
-
-    // Removals listed by folder/"Patch.ini"; nothing outside folder is touched.
-    void ApplyPatchIni(const std::string& folder);
-    void DeleteDirectories(const std::string& folder);
 
     // How long a failing start of a patch download is retried (by default 50 s).
     void SetStartRetrySeconds(int seconds) { m_startRetrySeconds = seconds; }

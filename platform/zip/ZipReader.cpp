@@ -7,6 +7,26 @@
 
 namespace platform::zip {
 
+namespace {
+
+// minizip takes an end record at offset 0 for "not found", so an archive without entries (nothing but that record
+// and its comment) is recognised here.
+bool IsEmptyArchive(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char record[22];
+    bool read = std::fread(record, 1, sizeof record, f) == sizeof record;
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::fclose(f);
+    if (!read || record[0] != 'P' || record[1] != 'K' || record[2] != 5 || record[3] != 6) return false;
+    for (int i = 4; i < 20; ++i)
+        if (record[i] != 0) return false; // disks, entry counts, directory size and offset are all 0
+    return size == 22 + (record[20] | record[21] << 8);
+}
+
+} // namespace
+
 Reader::~Reader() {
     Close();
 }
@@ -22,8 +42,15 @@ void Reader::Close() {
 bool Reader::Open(const std::string& path) {
     Close();
     unzFile archive = unzOpen64(path.c_str());
-    if (!archive) return false;
+    if (!archive) return IsEmptyArchive(path);
     m_archive = archive;
+    // An archive without entries is valid; minizip cannot step to a first entry of it.
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive, &global) != UNZ_OK) {
+        Close();
+        return false;
+    }
+    if (global.number_entry == 0) return true;
     int r = unzGoToFirstFile(archive);
     while (r == UNZ_OK) {
         unz_file_info64 info{};

@@ -4,12 +4,14 @@
 
 #include "platform/files/FileResolver.h"
 #include "platform/process/Process.h"
+#include "updater/IniFile.h"
 #include "updater/ModulePath.h"
 #include "updater/ResumableDownload.h"
 #include "updater/UpdateManager.h"
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -50,8 +52,17 @@ TEST(UpdaterDownload, BreakRecordFile) {
     EXPECT_TRUE(loaded.Matches("HTTP://H/BIN.ZIP", 10, 4, dir / "bin.zip"));
     EXPECT_FALSE(loaded.Matches("http://h/other.zip", 10, 4, dir / "bin.zip"));
     EXPECT_FALSE(loaded.Matches("http://h/bin.zip", 10, 3, dir / "bin.zip"));
-    WriteFile(dir / "bin.zip", std::string(9, 'x'));
+    // The file grows as bytes arrive: shorter is fine while it holds every position, longer never is.
+    WriteFile(dir / "bin.zip", std::string(8, 'x'));
+    EXPECT_TRUE(loaded.Matches("http://h/bin.zip", 10, 4, dir / "bin.zip"));
+    WriteFile(dir / "bin.zip", std::string(7, 'x'));
     EXPECT_FALSE(loaded.Matches("http://h/bin.zip", 10, 4, dir / "bin.zip"));
+    WriteFile(dir / "bin.zip", std::string(11, 'x'));
+    EXPECT_FALSE(loaded.Matches("http://h/bin.zip", 10, 4, dir / "bin.zip"));
+    BreakRecord outOfRange = loaded;
+    outOfRange.parts[1].first = 5; // part 1 covers 2-3
+    WriteFile(dir / "bin.zip", std::string(10, 'x'));
+    EXPECT_FALSE(outOfRange.Matches("http://h/bin.zip", 10, 4, dir / "bin.zip"));
 
     std::string bytes = ReadFile(dir / "break.cfg");
     WriteFile(dir / "short.cfg", bytes.substr(0, bytes.size() - 3));
@@ -227,7 +238,37 @@ int Fetch(const std::string& url, const std::string& target, const std::string& 
 
 } // namespace
 
+namespace {
+
+// Short limits for a test; restored when it ends.
+struct ShortTimeouts {
+    ShortTimeouts() {
+        g_netTimeouts.connectMs = 1000;
+        g_netTimeouts.headMs = 1000;
+        g_netTimeouts.stallMs = 400;
+        g_netTimeouts.noProgressMs = 1500;
+        g_netTimeouts.retryPauseMs = 20;
+        g_netTimeouts.retryPauseMaxMs = 200;
+    }
+    ~ShortTimeouts() { g_netTimeouts = saved; }
+    NetTimeouts saved = g_netTimeouts;
+};
+
+std::string Head(int64_t length, int64_t from = 0) {
+    return "HTTP/1.1 206 Partial Content\r\nContent-Length: " + std::to_string(length - from) +
+           "\r\nContent-Range: bytes " + std::to_string(from) + "-" + std::to_string(length - 1) + "/" +
+           std::to_string(length) + "\r\n\r\n";
+}
+
+int64_t RangeFrom(const std::string& request) {
+    size_t at = request.find("Range: bytes=");
+    return at == std::string::npos ? 0 : std::strtoll(request.c_str() + at + 13, nullptr, 10);
+}
+
+} // namespace
+
 TEST(UpdaterDownload, MisbehavingServers) {
+    ShortTimeouts limits;
     TempDir work;
     const std::string data = PatternBytes(40000, 3);
     const std::string target = work / "bin.zip", breakFile = work / "break.cfg";
@@ -273,4 +314,90 @@ TEST(UpdaterDownload, MisbehavingServers) {
         ASSERT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), 0);
         EXPECT_TRUE(ReadFile(target) == data.substr(0, data.size() - 1000));
     }
+}
+
+TEST(UpdaterDownload, StallingServersAreGivenUpInBoundedTime) {
+    ShortTimeouts limits;
+    TempDir work;
+    const int64_t kLength = 40000;
+    using Server = MisbehavingServer;
+    struct Case {
+        const char* what;
+        Server::Script script;
+        int started; // the result of Start
+        int waited;  // the result of Wait, when started
+    };
+    const Case cases[] = {
+        {"head trickled byte by byte",
+         [&](const std::string&, int) { return Server::Reply{Server::Trickle(Head(kLength), 20), false}; },
+         ResumableDownload::kHeaderFailed, 0},
+        {"accepts and never answers", [](const std::string&, int) { return Server::Reply{{}, true}; },
+         ResumableDownload::kHeaderFailed, 0},
+        {"a head, then nothing",
+         [&](const std::string& request, int n) {
+             return Server::Reply{{{Head(kLength, RangeFrom(request)), 0}}, n > 0};
+         },
+         0, ResumableDownload::kNoProgress},
+        {"a few bytes, then nothing",
+         [&](const std::string& request, int n) {
+             // The first connection of each part brings a little; after that, heads and silence.
+             bool some = n > 0 && n <= 4;
+             return Server::Reply{{{Head(kLength, RangeFrom(request)) + std::string(some ? 100 : 0, 'b'), 0}},
+                                  n > 0};
+         },
+         0, ResumableDownload::kNoProgress},
+        {"a head trickled to every part",
+         [&](const std::string& request, int n) {
+             if (n == 0) return Server::Reply{{{Head(kLength), 0}}, false};
+             return Server::Reply{Server::Trickle(Head(kLength, RangeFrom(request)), 20), false};
+         },
+         0, ResumableDownload::kNoProgress},
+    };
+    for (const Case& c : cases) {
+        Server server(c.script);
+        auto began = std::chrono::steady_clock::now();
+        ResumableDownload download;
+        download.SetBreakFile(work / "break.cfg");
+        int started = download.Start(server.Url("/bin.zip"), work / "bin.zip", nullptr, 4);
+        EXPECT_EQ(started, c.started) << c.what;
+        if (started == 0) EXPECT_EQ(download.Wait(), c.waited) << c.what;
+        download.Close();
+        // Hours before; now the limits above and their retries.
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << c.what;
+    }
+}
+
+TEST(UpdaterDownload, DeclaredLengthsCostNothingBeforeTheBytesCome) {
+    ShortTimeouts limits;
+    TempDir work;
+    using Server = MisbehavingServer;
+    // A patch of 2 GB of which nothing ever comes: the file stays empty.
+    {
+        const int64_t kLength = 2000000000;
+        Server server([&](const std::string& request, int n) {
+            return Server::Reply{{{Head(kLength, RangeFrom(request)), 0}}, n > 0};
+        });
+        ResumableDownload download;
+        download.SetBreakFile(work / "break.cfg");
+        ASSERT_EQ(download.Start(server.Url("/bin.zip"), work / "bin.zip", nullptr, 4), 0);
+        EXPECT_EQ(std::filesystem::file_size(work / "bin.zip"), 0u);
+        EXPECT_EQ(download.Wait(), ResumableDownload::kNoProgress);
+        download.Close();
+        EXPECT_EQ(std::filesystem::file_size(work / "bin.zip"), 0u);
+    }
+    // A version list that claims 400 MiB is refused before anything is written.
+    {
+        Server server([](const std::string&, int) {
+            return Server::Reply{{{"HTTP/1.1 200 OK\r\nContent-Length: 419430400\r\n\r\n[version+]\r\n", 0}}, true};
+        });
+        ResumableDownload download;
+        EXPECT_EQ(download.Start(server.Url("/version.txt"), work / "version.txt", nullptr, 4),
+                  ResumableDownload::kTooLong);
+        download.Close();
+        EXPECT_FALSE(FileExists(work / "version.txt"));
+    }
+    // And one that is larger on disk than the bound is not loaded.
+    IniFile list;
+    WriteFile(work / "big.txt", "[version+]\r\n" + std::string(kMaxListBytes, 'x'));
+    EXPECT_EQ(list.Load(work / "big.txt"), -1);
 }

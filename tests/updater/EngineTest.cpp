@@ -35,11 +35,15 @@ struct Sandbox {
     }
 };
 
+// The installation's files, without the updater's own working files (the version list, the resume record).
 std::string Listing(const std::string& folder) {
-    std::string list;
-    for (auto& e : fs::recursive_directory_iterator(folder))
-        list += fs::relative(e.path(), folder).string() + (e.is_regular_file() ? "=" + ReadFile(e.path()) : "") + ";";
-    return list;
+    std::string listing = TreeListing(folder), kept;
+    for (size_t start = 0, end; start < listing.size(); start = end + 1) {
+        end = listing.find('\n', start);
+        std::string line = listing.substr(start, end - start);
+        if (line.rfind("break.cfg ", 0) != 0 && line.rfind("version.txt ", 0) != 0) kept += line + "\n";
+    }
+    return kept;
 }
 
 } // namespace
@@ -68,6 +72,7 @@ TEST(UpdaterExtractZip, UnpacksFoldersModesAndTimes) {
 TEST(UpdaterExtractZip, RefusesUnsafeAndBrokenArchives) {
     Sandbox box;
     WriteFile(box.install + "/keep.dat", "original");
+    WriteFile(box.install + "/data/other.dat", "installed");
     const std::string before = Listing(box.install), outside = box.OutsideState();
     // A good entry first in each: a refused archive must not leave even that behind.
     struct Case {
@@ -83,6 +88,17 @@ TEST(UpdaterExtractZip, RefusesUnsafeAndBrokenArchives) {
         {"link", {{"keep.dat", "changed"}, {"evil", "/etc", 0, true}}},
         {"file and folder of one name", {{"keep.dat", "changed"}, {"x", "file"}, {"x/y", "under the file"}}},
         {"folder over an installed file", {{"a.dat", "new"}, {"keep.dat/inner", "x"}}},
+        {"the staging folder", {{"keep.dat", "changed"}, {".update-staging", "x"}}},
+        {"under the staging folder", {{"keep.dat", "changed"}, {".Update-Staging/keep.dat", "x"}}},
+        {"ends in a dot segment", {{"keep.dat", "changed"}, {"data/.", "x"}}},
+        {"dot segment inside", {{"keep.dat", "changed"}, {"data/./a.dat", "x"}}},
+        {"dot segment first", {{"keep.dat", "changed"}, {"./a.dat", "x"}}},
+        {"empty segment", {{"keep.dat", "changed"}, {"data//a.dat", "x"}}},
+        {"NUL byte", {{"keep.dat", "changed"}, {"data/a\x01b.dat", "x"}}},
+        {"control byte", {{"keep.dat", "changed"}, {"data/a\tb.dat", "x"}}},
+        {"same name in another case", {{"keep.dat", "changed"}, {"Data/A.dat", "x"}, {"data/a.DAT", "y"}}},
+        {"file and folder in another case", {{"keep.dat", "changed"}, {"Maps", "x"}, {"maps/a.dat", "y"}}},
+        {"installed folder under a file name", {{"a.dat", "new"}, {"KEEP.DAT/inner", "x"}}},
     };
     for (const Case& c : cases) {
         std::string archive = box.sandbox / "bad.zip";
@@ -126,6 +142,73 @@ TEST(UpdaterExtractZip, RefusesUnsafeAndBrokenArchives) {
         fs::remove(box.sandbox / name);
     EXPECT_EQ(Listing(box.install), before);
     EXPECT_EQ(box.OutsideState(), outside);
+}
+
+TEST(UpdaterExtractZip, AFailureWhilePlacingPutsEverythingBack) {
+    Sandbox box;
+    WriteFile(box.install + "/a.dat", "old a");
+    WriteFile(box.install + "/data/b.dat", "old b");
+    const std::string before = Listing(box.install);
+    // The names pass every check; the last cannot be created (too long for the file system), after the others are
+    // placed and a new folder is made.
+    std::string archive = box.sandbox / "late.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"a.dat", "new a"},
+                                   {"data/b.dat", "new b"},
+                                   {"fresh/c.dat", "c"},
+                                   {"fresh/" + std::string(300, 'n'), "x"}}));
+    EXPECT_EQ(ExtractZip(archive, box.install), 0);
+    EXPECT_EQ(Listing(box.install), before);
+}
+
+TEST(UpdaterExtractZip, NamesMatchWhatIsInstalledWithoutRegardToCase) {
+    Sandbox box;
+    WriteFile(box.install + "/data/lower.txt", "old");
+    WriteFile(box.install + "/data/gone.txt", "gone");
+    std::string archive = box.sandbox / "case.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"DATA/LOWER.TXT", "new"},
+                                   {"Data/New/One.txt", "1"},
+                                   {"data/NEW/two.txt", "2"},
+                                   {"patch.INI", "[DeleteFiles]\r\nf=Data/Gone.TXT\r\n"}}));
+    ASSERT_EQ(ApplyPatchArchive(archive, box.install), 1);
+    EXPECT_EQ(ReadFile(box.install + "/data/lower.txt"), "new");
+    EXPECT_EQ(ReadFile(box.install + "/data/New/One.txt"), "1");
+    EXPECT_EQ(ReadFile(box.install + "/data/New/two.txt"), "2");
+    EXPECT_FALSE(FileExists(box.install + "/data/gone.txt"));
+    EXPECT_FALSE(FileExists(box.install + "/DATA"));
+    EXPECT_FALSE(FileExists(box.install + "/Data"));
+    EXPECT_FALSE(FileExists(box.install + "/patch.INI")); // read from the archive, never placed
+    EXPECT_EQ(ResolveInstalled(box.install, "DATA\\NEW\\ONE.TXT"), "data/New/One.txt");
+}
+
+TEST(UpdaterExtractZip, TheUpdatersOwnFilesAreNeverReplacedOrRemoved) {
+    Sandbox box;
+    for (const char* name : {"update", "swapstub", "Update.ini", "MUpdate.ini", "local.cfg", "break.cfg"})
+        WriteFile(box.install + "/" + name, std::string("own ") + name);
+    WriteFile(box.install + "/data/x.dat", "x");
+    const std::string before = Listing(box.install);
+    std::string archive = box.sandbox / "own.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"UPDATE.INI", "[FTPConfig]\r\nCurrentVersion=9.9\r\n"},
+                                   {"swapstub.dll", "replaced"},
+                                   {"Local.cfg", "replaced"},
+                                   {"Patch.ini", "[DeleteFiles]\r\na=./Update.ini\r\nb=swapstub\r\nc=SWAPSTUB.DLL\r\n"
+                                                 "d=update.exe\r\ne=.\\MUpdate.ini\r\nf=local.cfg\r\ng=Break.cfg\r\n"
+                                                 "h=data/./../Update.ini\r\n"
+                                                 "[DeleteDirectorys]\r\na=.\r\nb=./\r\nc=.update-staging\r\n"}}));
+    ASSERT_EQ(ApplyPatchArchive(archive, box.install), 1);
+    EXPECT_EQ(Listing(box.install), before);
+    EXPECT_TRUE(IsProtectedName("./UPDATE.INI", Protect::Placing));
+    EXPECT_TRUE(IsProtectedName("MUpdate.ini", Protect::Removal));
+    EXPECT_FALSE(IsProtectedName("MUpdate.ini", Protect::Placing)); // a new updater comes with its version file
+    EXPECT_FALSE(IsProtectedName("data/update.ini", Protect::Removal));
+}
+
+TEST(UpdaterExtractZip, AnEmptyArchiveChangesNothingAndSucceeds) {
+    Sandbox box;
+    WriteFile(box.install + "/a.dat", "a");
+    const std::string before = Listing(box.install);
+    ASSERT_TRUE(WriteZip(box.sandbox / "empty.zip", {}));
+    EXPECT_EQ(ApplyPatchArchive(box.sandbox / "empty.zip", box.install), 1);
+    EXPECT_EQ(Listing(box.install), before);
 }
 
 namespace {
@@ -250,4 +333,28 @@ TEST_F(UpdaterEngineRun, AFailedPatchStopsTheRunAtTheLastAppliedVersion) {
         EXPECT_EQ(box.OutsideState(), outside) << c.what;
         EXPECT_FALSE(FileExists(box.install + "/bin.zip")) << c.what;
     }
+}
+
+TEST_F(UpdaterEngineRun, ARefusedPatchLeavesNoRemovalsForTheNextOne) {
+    WriteFile(box.install + "/data/keep.dat", "keep");
+    const std::string before = Listing(box.install);
+    // Names that pass a first look but cannot be placed as they stand.
+    for (const char* bad : {"data/.", ".update-staging/a.dat", "data/a\x01.dat"}) {
+        published.plus.clear();
+        published.Patch("1.0.0.6", {{"data/a.dat", "a6"},
+                                    {"Patch.ini", "[DeleteFiles]\r\nf=old.dat\r\n[DeleteDirectorys]\r\nd=data\r\n"},
+                                    {bad, "x"}});
+        published.Write();
+        EXPECT_EQ(Run(), 0) << bad;
+        EXPECT_EQ(Installed(), "1.0.0.5") << bad;
+        EXPECT_EQ(Listing(box.install), before) << bad;
+    }
+    published.plus.clear();
+    published.Patch("1.0.0.6", {{"data/a.dat", "a6"}});
+    published.Write();
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Installed(), "1.0.0.6");
+    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6");
+    EXPECT_EQ(ReadFile(box.install + "/data/keep.dat"), "keep");
+    EXPECT_EQ(ReadFile(box.install + "/old.dat"), "old");
 }

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "updater/UpdateManager.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -77,6 +80,28 @@ int FreePort() {
     getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
     close(s);
     return ntohs(a.sin_port);
+}
+
+std::string TreeListing(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        std::string line = fs::relative(it->path(), folder).string();
+        auto status = it->symlink_status();
+        if (fs::is_symlink(status))
+            line += " -> " + fs::read_symlink(it->path()).string();
+        else if (fs::is_directory(status))
+            line += "/";
+        else
+            line += " " + std::to_string(fs::file_size(it->path())) + " " + Sha256OfFile(it->path());
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string listing;
+    for (const std::string& line : lines)
+        listing += line + "\n";
+    return listing;
 }
 
 namespace {
@@ -183,18 +208,23 @@ std::string Nginx::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;
 }
 
-ScriptedServer::ScriptedServer(Handler handler) : m_handler(std::move(handler)) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+int ListenOnLoopback(int* port) {
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int one = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listen, 16);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(s, 64);
     socklen_t n = sizeof a;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &n);
-    m_port = ntohs(a.sin_port);
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    *port = ntohs(a.sin_port);
+    return s;
+}
+
+ScriptedServer::ScriptedServer(Handler handler) : m_handler(std::move(handler)) {
+    m_listen = ListenOnLoopback(&m_port);
     m_thread = std::thread(&ScriptedServer::Run, this);
 }
 
@@ -233,6 +263,67 @@ void ScriptedServer::Run() {
         }
         close(c);
     }
+}
+
+MisbehavingServer::MisbehavingServer(Script script) : m_script(std::move(script)) {
+    m_listen = ListenOnLoopback(&m_port);
+    m_acceptor = std::thread([this] {
+        while (!m_stop) {
+            pollfd p{m_listen, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            int c = accept(m_listen, nullptr, nullptr);
+            if (c >= 0) m_threads.emplace_back(&MisbehavingServer::Serve, this, c, m_connections++);
+        }
+    });
+}
+
+MisbehavingServer::~MisbehavingServer() {
+    m_stop = true;
+    m_acceptor.join();
+    for (std::thread& t : m_threads)
+        t.join();
+    close(m_listen);
+}
+
+std::string MisbehavingServer::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+}
+
+std::vector<MisbehavingServer::Chunk> MisbehavingServer::Trickle(const std::string& text, int pauseMs) {
+    std::vector<Chunk> chunks;
+    for (char c : text)
+        chunks.push_back({std::string(1, c), pauseMs});
+    return chunks;
+}
+
+void MisbehavingServer::Serve(int c, int number) {
+    std::string request;
+    char buffer[2048];
+    while (request.find("\r\n\r\n") == std::string::npos && !m_stop) {
+        pollfd q{c, POLLIN, 0};
+        if (poll(&q, 1, 20) == 0) continue;
+        ssize_t r = recv(c, buffer, sizeof buffer, 0);
+        if (r <= 0) break;
+        request.append(buffer, static_cast<size_t>(r));
+    }
+    Reply reply = m_script(request, number);
+    bool broken = false;
+    for (const Chunk& chunk : reply.chunks) {
+        if (m_stop || broken) break;
+        for (size_t sent = 0; sent < chunk.bytes.size() && !broken;) {
+            ssize_t r = send(c, chunk.bytes.data() + sent, chunk.bytes.size() - sent, MSG_NOSIGNAL);
+            broken = r <= 0;
+            sent += r > 0 ? static_cast<size_t>(r) : 0;
+        }
+        for (int waited = 0; waited < chunk.pauseMs && !m_stop; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Held: silent until the client goes away or the server ends.
+    while (reply.hold && !m_stop && !broken) {
+        pollfd q{c, POLLIN, 0};
+        if (poll(&q, 1, 20) > 0 && recv(c, buffer, sizeof buffer, 0) <= 0) break;
+    }
+    close(c);
 }
 
 bool WriteSelfSignedCertificate(const std::string& certificate, const std::string& key, const std::string& altNames) {
@@ -291,7 +382,23 @@ bool WriteZip(const std::string& path, const std::vector<ZipItem>& items) {
             zipWriteInFileInZip(zip, item.content.data(), static_cast<unsigned>(item.content.size()));
         zipCloseFileInZip(zip);
     }
-    return zipClose(zip, nullptr) == ZIP_OK;
+    if (zipClose(zip, nullptr) != ZIP_OK) return false;
+    bool marked = false;
+    for (const ZipItem& item : items)
+        marked = marked || item.name.find('\x01') != std::string::npos;
+    if (marked) {
+        std::string bytes = ReadFile(path);
+        for (const ZipItem& item : items) {
+            if (item.name.find('\x01') == std::string::npos) continue;
+            std::string real = item.name;
+            for (char& c : real)
+                if (c == '\x01') c = '\0';
+            for (size_t at = bytes.find(item.name); at != std::string::npos; at = bytes.find(item.name, at))
+                bytes.replace(at, real.size(), real);
+        }
+        WriteFile(path, bytes);
+    }
+    return true;
 }
 
 } // namespace updatertest

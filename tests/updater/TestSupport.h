@@ -28,6 +28,11 @@ bool FileExists(const std::string& path);
 // Deterministic bytes that differ along the file, so a misplaced range shows.
 std::string PatternBytes(size_t size, uint32_t seed);
 int FreePort();
+// A listening TCP socket on a free loopback port (in *port).
+int ListenOnLoopback(int* port);
+// Every entry under folder, sorted: relative name, then "/" for a folder, "-> target" for a link, or the size and
+// SHA-256 of a file. Two listings are equal only when the trees are byte-identical.
+std::string TreeListing(const std::string& folder);
 
 class Nginx {
 public:
@@ -73,6 +78,38 @@ private:
     std::thread m_thread;
 };
 
+// A server that misbehaves on purpose, each connection on a thread of its own: the script turns the request (and the
+// number of the connection, from 0) into chunks sent with pauses between them, and says whether the connection is
+// then closed or held open, silent, until the server ends.
+class MisbehavingServer {
+public:
+    struct Chunk {
+        std::string bytes;
+        int pauseMs = 0; // after the bytes
+    };
+    struct Reply {
+        std::vector<Chunk> chunks;
+        bool hold = false;
+    };
+    using Script = std::function<Reply(const std::string& request, int connection)>;
+    explicit MisbehavingServer(Script script);
+    ~MisbehavingServer();
+    std::string Url(const std::string& path) const;
+    int Connections() const { return m_connections; }
+    // The text one byte at a time, pauseMs after each.
+    static std::vector<Chunk> Trickle(const std::string& text, int pauseMs);
+
+private:
+    void Serve(int socket, int number);
+    Script m_script;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_acceptor;
+    std::vector<std::thread> m_threads;
+};
+
 struct ZipItem {
     std::string name;
     std::string content;
@@ -80,7 +117,8 @@ struct ZipItem {
     bool link = false;        // stored as a symbolic link whose target is content
     bool store = false;       // no compression
 };
-// Writes a zip archive with minizip.
+// Writes a zip archive with minizip. In names, "\x01" stands for a NUL byte (minizip takes C strings); it is put in
+// the local and the central header after writing.
 bool WriteZip(const std::string& path, const std::vector<ZipItem>& items);
 
 } // namespace updatertest

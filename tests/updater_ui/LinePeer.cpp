@@ -1,5 +1,7 @@
 #include "LinePeer.h"
 
+#include "../updater/TestSupport.h"
+
 #include "platform/winsock/WinSock.h"
 
 #include <cstring>
@@ -9,17 +11,9 @@
 namespace updateruitest {
 
 LinePeer::LinePeer(Script script) : m_script(std::move(script)) {
-    m_listen = socket(AF_INET, SOCK_STREAM, 0);
-    int yes = 1;
-    setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(m_listen, 8);
-    socklen_t length = sizeof address;
-    getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-    m_port = ntohs(address.sin_port);
+    int port = 0;
+    m_listen = updatertest::ListenOnLoopback(&port);
+    m_port = port;
     m_thread = std::thread([this] {
         while (!m_stop) {
             pollfd p{m_listen, POLLIN, 0};

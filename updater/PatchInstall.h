@@ -1,0 +1,40 @@
+// Placing a patch archive over the installation as one step: every entry is checked and unpacked into a staging
+// folder before anything is placed, what is replaced or removed is kept aside until the whole patch is in place, and
+// a failure at any point puts the installation back as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Bounds on what an archive may unpack to; a small archive that declares more is refused before anything is written.
+struct ZipLimits {
+    uint64_t maxEntryBytes = 1ull << 30; // 1 GiB
+    uint64_t maxTotalBytes = 4ull << 30; // 4 GiB
+    uint64_t maxEntries = 100000;
+};
+extern ZipLimits g_zipLimits;
+
+// The folder beside the installed files where an archive is unpacked before it is placed.
+constexpr const char* kStagingFolder = ".update-staging";
+
+// Unpacks every entry under folder, all or nothing. Refused (0, nothing changed): names that are absolute, hold
+// "." or ".." segments, empty segments, control bytes or a drive, lie under the staging folder, collide with another
+// entry when case is ignored, or would land outside folder; links; bad CRCs and sizes. Names are matched against
+// what is installed without regard to case, folder by folder; the updater's own files are never replaced. 1 on
+// success (an archive without entries changes nothing and succeeds).
+int ExtractZip(const std::string& archive, const std::string& folder);
+
+// ExtractZip, and then in the same step the removals that the archive's own top-level "Patch.ini" lists
+// ("DeleteFiles", then "DeleteDirectorys"). That "Patch.ini" is read from the archive and never placed.
+int ApplyPatchArchive(const std::string& archive, const std::string& folder);
+
+// True for a name (relative to the installation, "/" or "\" separated, any case, "." segments allowed) that names one
+// of the updater's own files: its program, swapstub, "Update.ini", "local.cfg", the resume record, the archive being
+// applied or the staging folder; for a removal also "MUpdate.ini" (a patch that brings a new updater brings its
+// version file too). Patches never place, replace or remove these.
+enum class Protect { Placing, Removal };
+bool IsProtectedName(const std::string& relative, Protect use);
+
+// The installed spelling of a relative path: each folder and file that exists under folder with another case is taken
+// as it is installed; the rest stays as given. "/" separated, no trailing "/".
+std::string ResolveInstalled(const std::string& folder, const std::string& relative);
