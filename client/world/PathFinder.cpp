@@ -83,6 +83,70 @@ bool NavGrid::StepToward(int x, int z, int u, int t, int step, int& outX, int& o
     return false;
 }
 
+// The greedy part of a step from cell (sx, sy) toward (gx, gy), which differ: the target cell itself when the line to
+// it is clear (1), else the farthest visible turn of a greedy walk around what is in the way (2, or 1 when the walk
+// arrives); 0 when the walk cannot move at all.
+int NavGrid::GreedyWalk(int sx, int sy, int gx, int gy, int& wayX, int& wayY) {
+    wayX = gx;
+    wayY = gy;
+    if (LineWalkable(sx, sy, gx, gy) == 0) return 1;
+    // Each scratch entry ends one straight run.
+    m_scratch[0] = {sx, sy, -1, -1};
+    int j = 0;
+    int direction = -1;
+    int result = 2;
+    int cx = sx, cy = sy;
+    while (IsInterior(cx, cy) && j < kScratchSize - 1) {
+        int moves[4][2];
+        int count = 0;
+        if (cy != gy) {
+            const int vy = cy > gy ? -1 : 1;
+            if (cx > gx) moves[count][0] = -1, moves[count][1] = vy, ++count;
+            if (cx < gx) moves[count][0] = 1, moves[count][1] = vy, ++count;
+            moves[count][0] = 0, moves[count][1] = vy, ++count;
+        }
+        if (cx > gx) moves[count][0] = -1, moves[count][1] = 0, ++count;
+        if (cx < gx) moves[count][0] = 1, moves[count][1] = 0, ++count;
+        int chosen = -1;
+        for (int m = 0; m < count && chosen < 0; ++m)
+            if (!(Cell(cx + moves[m][0], cy + moves[m][1]) & kBlocked)) chosen = m;
+        if (chosen < 0) break;
+        cx += moves[chosen][0];
+        cy += moves[chosen][1];
+        const int code = DirectionOf(moves[chosen][0], moves[chosen][1]);
+        if (code != direction) {
+            ++j;
+            direction = code;
+        }
+        m_scratch[j] = {cx, cy, code, j - 1};
+        if (cx == gx && cy == gy) {
+            result = 1;
+            break;
+        }
+    }
+    if (j == 0) return 0;
+    wayX = m_scratch[1].x;
+    wayY = m_scratch[1].y;
+    for (int k = 2; k <= j; ++k) {
+        if (LineWalkable(sx, sy, m_scratch[k].x, m_scratch[k].y) != 0) break;
+        wayX = m_scratch[k].x;
+        wayY = m_scratch[k].y;
+    }
+    return result;
+}
+
+NavGrid::StepPlan& NavGrid::PlanFor(int sx, int sy, int gx, int gy) {
+    if (m_plan.valid && m_plan.sx == sx && m_plan.sy == sy && m_plan.gx == gx && m_plan.gy == gy) return m_plan;
+    m_plan = {};
+    m_plan.sx = sx;
+    m_plan.sy = sy;
+    m_plan.gx = gx;
+    m_plan.gy = gy;
+    m_plan.walk = GreedyWalk(sx, sy, gx, gy, m_plan.walkX, m_plan.walkY);
+    m_plan.valid = true;
+    return m_plan;
+}
+
 int NavGrid::WalkTowards(int x, int z, int& targetX, int& targetZ, int& waypointX, int& waypointZ, int step) {
     if (!HasGrid() || cellWidth <= 0 || cellHeight <= 0) return -2;
     const int sx = x / cellWidth;
@@ -93,59 +157,133 @@ int NavGrid::WalkTowards(int x, int z, int& targetX, int& targetZ, int& waypoint
     ClampToInterior(gx, gy);
     if (sx == gx && sy == gy) return 0;
 
-    int wayX = gx, wayY = gy;
-    int result = 1;
-    if (LineWalkable(sx, sy, gx, gy) != 0) {
-        // Greedy walk; each scratch entry ends one straight run.
-        m_scratch[0] = {sx, sy, -1, -1};
-        int j = 0;
-        int direction = -1;
-        result = 2;
-        int cx = sx, cy = sy;
-        while (IsInterior(cx, cy) && j < kScratchSize - 1) {
-            int moves[4][2];
-            int count = 0;
-            if (cy != gy) {
-                const int vy = cy > gy ? -1 : 1;
-                if (cx > gx) moves[count][0] = -1, moves[count][1] = vy, ++count;
-                if (cx < gx) moves[count][0] = 1, moves[count][1] = vy, ++count;
-                moves[count][0] = 0, moves[count][1] = vy, ++count;
-            }
-            if (cx > gx) moves[count][0] = -1, moves[count][1] = 0, ++count;
-            if (cx < gx) moves[count][0] = 1, moves[count][1] = 0, ++count;
-            int chosen = -1;
-            for (int m = 0; m < count && chosen < 0; ++m)
-                if (!(Cell(cx + moves[m][0], cy + moves[m][1]) & kBlocked)) chosen = m;
-            if (chosen < 0) break;
-            cx += moves[chosen][0];
-            cy += moves[chosen][1];
-            const int code = DirectionOf(moves[chosen][0], moves[chosen][1]);
-            if (code != direction) {
-                ++j;
-                direction = code;
-            }
-            m_scratch[j] = {cx, cy, code, j - 1};
-            if (cx == gx && cy == gy) {
-                result = 1;
-                break;
-            }
-        }
-        if (j == 0) return 0;
-        wayX = m_scratch[1].x;
-        wayY = m_scratch[1].y;
-        for (int k = 2; k <= j; ++k) {
-            if (LineWalkable(sx, sy, m_scratch[k].x, m_scratch[k].y) != 0) break;
-            wayX = m_scratch[k].x;
-            wayY = m_scratch[k].y;
-        }
-    }
-    waypointX = CentreX(wayX);
-    waypointZ = CentreZ(wayY);
+    const StepPlan& plan = PlanFor(sx, sy, gx, gy);
+    if (plan.walk == 0) return 0;
+    waypointX = CentreX(plan.walkX);
+    waypointZ = CentreZ(plan.walkY);
     int nx = 0, nz = 0;
     if (!StepToward(x, z, waypointX, waypointZ, step, nx, nz)) return -1;
     targetX = nx;
     targetZ = nz;
-    return (Cell(gx, gy) & kBlocked) ? 1 : result;
+    return (Cell(gx, gy) & kBlocked) ? 1 : plan.walk;
+}
+
+namespace {
+
+// kAdjacent[k][m]: the neighbour code j whose offset is offset k plus offset m, or -1 (the centre or farther away).
+// It finds the neighbours of the centre cell that touch its neighbour k, in the order m runs, without a search.
+struct AdjacentTable {
+    int8_t j[8][8];
+    constexpr AdjacentTable() : j{} {
+        for (int k = 0; k < 8; ++k)
+            for (int m = 0; m < 8; ++m) {
+                j[k][m] = -1;
+                for (int n = 0; n < 8; ++n)
+                    if (kDx[n] == kDx[k] + kDx[m] && kDy[n] == kDy[k] + kDy[m]) j[k][m] = int8_t(n);
+            }
+    }
+};
+constexpr AdjacentTable kAdjacent;
+
+} // namespace
+
+// The edge-following search from (sx, sy) to the free cell (gx, gy): a queue of {cell, direction reached by, parent}
+// in the scratch array, at most kScratchSize nodes. True when the target was reached, with the waypoint cell: the
+// farthest turn of the found path that the start can see.
+bool NavGrid::FollowEdges(int sx, int sy, int gx, int gy, int& wayX, int& wayY) {
+    ScratchEntry* nodes = m_scratch;
+    nodes[0] = {sx, sy, -1, -1};
+    int head = 0, tail = 0;
+    int goal = -1;
+    // Appends a node and marks its cell; returns true when the search must stop (goal found or queue full).
+    auto append = [&](int cellX, int cellY, int direction) {
+        ++tail;
+        nodes[tail] = {cellX, cellY, direction, head};
+        At(cellX, cellY) |= kBorder;
+        if (cellX == gx && cellY == gy) {
+            goal = tail;
+            return true;
+        }
+        return tail >= kScratchSize - 1;
+    };
+
+    bool stop = false;
+    while (!stop) {
+        if (tail >= kScratchSize - 1) break;
+        const ScratchEntry cur = nodes[head];
+        // Every node is an interior cell, so its eight neighbours lie inside the grid.
+        const uint8_t* centre = &m_cells[size_t(cur.y) * size_t(width) + size_t(cur.x)];
+        const ptrdiff_t row = width;
+        uint8_t f[8];
+        for (int k = 0; k < 8; ++k)
+            f[k] = centre[kDy[k] * row + kDx[k]] & kBorder;
+        bool wall = false;
+        bool straightOn = false;
+        for (int k = 0; k < 8 && !straightOn; ++k) {
+            if (f[k] != kBlocked) continue;
+            wall = true;
+            // Free cells of the table that touch this obstacle cell are the ones to follow its edge along.
+            for (int m = 0; m < 8; ++m) {
+                const int j = kAdjacent.j[k][m];
+                if (j < 0) continue;
+                if (f[j] == 0) {
+                    f[j] = kMark;
+                } else if (f[j] == kBorder && j == cur.direction) {
+                    straightOn = true;
+                    break;
+                }
+            }
+        }
+        bool greedyDone = false;
+        if (!straightOn) {
+            if (wall) {
+                for (int j = 0; j < 8 && !stop; ++j)
+                    if (f[j] == kMark) stop = append(cur.x + kDx[j], cur.y + kDy[j], j);
+            } else {
+                int code = -1;
+                if (gx < cur.x)
+                    code = gy < cur.y ? 4 : (gy > cur.y ? 5 : 2);
+                else if (gx > cur.x)
+                    code = gy < cur.y ? 6 : (gy > cur.y ? 7 : 3);
+                else if (gy != cur.y)
+                    code = gy < cur.y ? 0 : 1;
+                if (code >= 0 && f[code] == 0) stop = append(cur.x + kDx[code], cur.y + kDy[code], code);
+                greedyDone = true;
+            }
+        }
+        if (stop) break;
+        if (!greedyDone && head > 0 && cur.direction >= 0 && f[cur.direction] == 0)
+            stop = append(cur.x + kDx[cur.direction], cur.y + kDy[cur.direction], cur.direction);
+        if (stop) break;
+        ++head;
+        if (head > tail) break;
+    }
+
+    const int last = goal >= 0 ? goal : tail;
+    for (int i = 0; i <= last; ++i)
+        At(nodes[i].x, nodes[i].y) &= 0x3F;
+    if (goal < 0) return false;
+
+    // Turn points, start first: walk back from the goal keeping each node where the direction changes.
+    int turns[kScratchSize];
+    int count = 0;
+    turns[count++] = goal;
+    int keptDirection = nodes[goal].direction;
+    for (int n = nodes[goal].parent; n >= 0; n = nodes[n].parent) {
+        if (nodes[n].direction != keptDirection || n == 0) {
+            turns[count++] = n;
+            keptDirection = nodes[n].direction;
+        }
+    }
+    // turns[count - 1] is the start; the first turn after it is turns[count - 2].
+    wayX = nodes[turns[count - 2]].x;
+    wayY = nodes[turns[count - 2]].y;
+    for (int i = count - 3; i >= 0; --i) {
+        if (LineWalkable(sx, sy, nodes[turns[i]].x, nodes[turns[i]].y) != 0) break;
+        wayX = nodes[turns[i]].x;
+        wayY = nodes[turns[i]].y;
+    }
+    return true;
 }
 
 int NavGrid::FindPathStep(int x, int z, int& targetX, int& targetZ, int& waypointX, int& waypointZ, int step) {
@@ -169,107 +307,16 @@ int NavGrid::FindPathStep(int x, int z, int& targetX, int& targetZ, int& waypoin
         return r;
     }
 
-    // Edge-following search: the scratch array is a queue of {cell, direction reached by, parent}.
-    ScratchEntry* nodes = m_scratch;
-    nodes[0] = {sx, sy, -1, -1};
-    int head = 0, tail = 0;
-    int goal = -1;
-    // Appends a node and marks its cell; returns true when the search must stop (goal found or queue full).
-    auto append = [&](int cellX, int cellY, int direction) {
-        ++tail;
-        nodes[tail] = {cellX, cellY, direction, head};
-        Cell(cellX, cellY) |= kBorder;
-        if (cellX == gx && cellY == gy) {
-            goal = tail;
-            return true;
-        }
-        return tail >= kScratchSize - 1;
-    };
-
-    bool stop = false;
-    while (!stop) {
-        if (tail >= kScratchSize - 1) break;
-        const ScratchEntry cur = nodes[head];
-        int tx[8], ty[8];
-        uint8_t f[8];
-        for (int k = 0; k < 8; ++k) {
-            tx[k] = cur.x + kDx[k];
-            ty[k] = cur.y + kDy[k];
-            f[k] = Cell(tx[k], ty[k]) & kBorder;
-        }
-        bool wall = false;
-        bool straightOn = false;
-        for (int k = 0; k < 8 && !straightOn; ++k) {
-            if (f[k] != kBlocked) continue;
-            wall = true;
-            // Free cells of the table that touch this obstacle cell are the ones to follow its edge along.
-            for (int m = 0; m < 8 && !straightOn; ++m) {
-                const int mx = tx[k] + kDx[m], my = ty[k] + kDy[m];
-                for (int j = 0; j < 8; ++j) {
-                    if (tx[j] != mx || ty[j] != my) continue;
-                    if (f[j] == 0) {
-                        f[j] = kMark;
-                    } else if (f[j] == kBorder && j == cur.direction) {
-                        straightOn = true;
-                        break;
-                    }
-                }
-            }
-        }
-        bool greedyDone = false;
-        if (!straightOn) {
-            if (wall) {
-                for (int j = 0; j < 8 && !stop; ++j)
-                    if (f[j] == kMark) stop = append(tx[j], ty[j], j);
-            } else {
-                int code = -1;
-                if (gx < cur.x)
-                    code = gy < cur.y ? 4 : (gy > cur.y ? 5 : 2);
-                else if (gx > cur.x)
-                    code = gy < cur.y ? 6 : (gy > cur.y ? 7 : 3);
-                else if (gy != cur.y)
-                    code = gy < cur.y ? 0 : 1;
-                if (code >= 0 && f[code] == 0) stop = append(tx[code], ty[code], code);
-                greedyDone = true;
-            }
-        }
-        if (stop) break;
-        if (!greedyDone && head > 0 && cur.direction >= 0 && f[cur.direction] == 0)
-            stop = append(tx[cur.direction], ty[cur.direction], cur.direction);
-        if (stop) break;
-        ++head;
-        if (head > tail) break;
-    }
-
-    const int last = goal >= 0 ? goal : tail;
-    for (int i = 0; i <= last; ++i)
-        Cell(nodes[i].x, nodes[i].y) &= 0x3F;
-    if (goal < 0) {
+    // WalkTowards has planned for these two cells just now; the edge search is part of the same plan.
+    StepPlan& plan = PlanFor(sx, sy, gx, gy);
+    if (plan.edge == 0) plan.edge = FollowEdges(sx, sy, gx, gy, plan.edgeX, plan.edgeY) ? 1 : -1;
+    if (plan.edge < 0) {
         targetX = a;
         targetZ = b;
         return r;
     }
-
-    // Turn points, start first: walk back from the goal keeping each node where the direction changes.
-    int turns[kScratchSize];
-    int count = 0;
-    turns[count++] = goal;
-    int keptDirection = nodes[goal].direction;
-    for (int n = nodes[goal].parent; n >= 0; n = nodes[n].parent) {
-        if (nodes[n].direction != keptDirection || n == 0) {
-            turns[count++] = n;
-            keptDirection = nodes[n].direction;
-        }
-    }
-    // turns[count - 1] is the start; the first turn after it is turns[count - 2].
-    int wayX = nodes[turns[count - 2]].x, wayY = nodes[turns[count - 2]].y;
-    for (int i = count - 3; i >= 0; --i) {
-        if (LineWalkable(sx, sy, nodes[turns[i]].x, nodes[turns[i]].y) != 0) break;
-        wayX = nodes[turns[i]].x;
-        wayY = nodes[turns[i]].y;
-    }
-    waypointX = CentreX(wayX);
-    waypointZ = CentreZ(wayY);
+    waypointX = CentreX(plan.edgeX);
+    waypointZ = CentreZ(plan.edgeY);
     int nx = 0, nz = 0;
     if (!StepToward(x, z, waypointX, waypointZ, step, nx, nz)) return -1;
     targetX = nx;
@@ -287,22 +334,37 @@ void NavGrid::SnapToWalkable(int& targetX, int& targetZ) {
         targetZ = CentreZ(cy);
         return;
     }
+    // A target inside a wall is asked for every frame of the walk toward it: the search runs once per cell.
+    if (!m_snap.valid || m_snap.cx != cx || m_snap.cy != cy) {
+        m_snap.cx = cx;
+        m_snap.cy = cy;
+        m_snap.found = SnapSearch(cx, cy, m_snap.x, m_snap.y);
+        m_snap.valid = true;
+    }
+    if (!m_snap.found) return;
+    targetX = CentreX(m_snap.x);
+    targetZ = CentreZ(m_snap.y);
+}
+
+// Breadth-first over the blocked cells around the blocked cell (cx, cy), in a fixed neighbour order, to the first
+// walkable one; false when none is found within kScratchSize cells.
+bool NavGrid::SnapSearch(int cx, int cy, int& foundX, int& foundY) {
     static constexpr int kOrderX[8] = {1, 0, -1, 0, 1, -1, -1, 1};
     static constexpr int kOrderY[8] = {0, -1, 0, 1, -1, -1, 1, 1};
     ScratchEntry* queue = m_scratch;
     int count = 0;
     queue[count++] = {cx, cy, 0, -1};
-    Cell(cx, cy) |= kMark;
-    bool done = false;
+    At(cx, cy) |= kMark;
+    bool found = false, done = false;
     for (int i = 0; i < count && !done; ++i) {
         for (int k = 0; k < 8; ++k) {
             const int x = queue[i].x + kOrderX[k];
             const int y = queue[i].y + kOrderY[k];
             if (!IsInterior(x, y) || (Cell(x, y) & kMark)) continue;
             if (!(Cell(x, y) & kBlocked)) {
-                targetX = CentreX(x);
-                targetZ = CentreZ(y);
-                done = true;
+                foundX = x;
+                foundY = y;
+                found = done = true;
                 break;
             }
             if (count >= kScratchSize) {
@@ -310,9 +372,10 @@ void NavGrid::SnapToWalkable(int& targetX, int& targetZ) {
                 break;
             }
             queue[count++] = {x, y, 0, i};
-            Cell(x, y) |= kMark;
+            At(x, y) |= kMark;
         }
     }
     for (int i = 0; i < count; ++i)
-        Cell(queue[i].x, queue[i].y) &= uint8_t(~kMark);
+        At(queue[i].x, queue[i].y) &= uint8_t(~kMark);
+    return found;
 }

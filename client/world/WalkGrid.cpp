@@ -8,28 +8,30 @@ int NavGrid::Build(int32_t w, int32_t h, int32_t cw, int32_t ch, const uint8_t* 
     height = h > 0 ? h : 0;
     cellWidth = cw;
     cellHeight = ch;
-    cells.assign(size_t(width) * size_t(height), 0);
+    m_cells.assign(size_t(width) * size_t(height), 0);
     if (source)
-        for (size_t i = 0; i < cells.size(); ++i)
-            if (source[i] & 1) cells[i] = kBlocked;
+        for (size_t i = 0; i < m_cells.size(); ++i)
+            if (source[i] & 1) m_cells[i] = kBlocked;
     MarkBorder();
     return 0;
 }
 
 void NavGrid::MarkBorder() {
+    ForgetPlans();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (y == 0 || y == height - 1 || x == 0 || x == width - 1)
-                Cell(x, y) |= kBorder;
+                At(x, y) |= kBorder;
             else
-                Cell(x, y) &= uint8_t(~kMark);
+                At(x, y) &= uint8_t(~kMark);
         }
     }
 }
 
 void NavGrid::Free() {
-    cells.clear();
-    cells.shrink_to_fit();
+    ForgetPlans();
+    m_cells.clear();
+    m_cells.shrink_to_fit();
     width = height = cellWidth = cellHeight = 0;
 }
 

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
 #include <vector>
@@ -18,7 +19,8 @@ struct GuardFrame {
     sigjmp_buf jump;
     GuardFrame* previous = nullptr;
     Filter filter = nullptr;
-    bool handled = false;
+    // The signal mask of the code that faulted, taken from the fault's context: the mask to put back on recovery.
+    sigset_t faultMask;
 };
 
 thread_local GuardFrame* t_top = nullptr;
@@ -62,10 +64,20 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
         DefaultAndRaise(sig);
         return;
     }
+    // The jump leaves the mask as the handler runs it (the caught signal blocked); the guard restores the faulting
+    // code's mask after landing. Only the signals the kernel knows are copied: the rest of the context's set is not
+    // filled by it.
+    sigemptyset(&frame->faultMask);
+    if (context) {
+        const sigset_t& faulted = static_cast<const ucontext_t*>(context)->uc_sigmask;
+        for (int s = 1; s < NSIG; ++s)
+            if (sigismember(&faulted, s) == 1) sigaddset(&frame->faultMask, s);
+    }
     siglongjmp(frame->jump, 1);
 }
 
 void InstallHandlers() {
+    if (t_altStack) return; // this thread has been set up, and so has the process
     static std::once_flag once;
     std::call_once(once, [] {
         for (int sig : kSignals) {
@@ -90,33 +102,38 @@ void InstallHandlers() {
 
 bool InsideGuard() { return t_top != nullptr; }
 
-bool Guard(const std::function<void()>& body, Filter filter, Handler handler) {
+bool GuardCall(void (*call)(void* body), void* body, Filter filter, Handler handler) {
     InstallHandlers();
     GuardFrame frame;
     frame.previous = t_top;
     frame.filter = filter;
-    if (sigsetjmp(frame.jump, 1) != 0) {
-        // Back from a fault: the signal mask was restored by siglongjmp.
-        t_top = frame.previous;
+    // No mask is saved here: that would be a system call on every entry, and the mask to restore after a fault is
+    // the one in the fault's context anyway.
+    if (sigsetjmp(frame.jump, 0) != 0) {
+        // Back from a fault, still with the handler's mask (the caught signal blocked): a second fault of the same
+        // kind would otherwise end the process.
+        GuardFrame* landed = t_top;
+        pthread_sigmask(SIG_SETMASK, &landed->faultMask, nullptr);
+        t_top = landed->previous;
         if (handler) handler();
         return false;
     }
     t_top = &frame;
-    bool failed = false;
+    const char* failure = nullptr;
     std::string text;
     try {
-        body();
+        call(body);
     } catch (const std::exception& e) {
-        failed = true;
         text = e.what();
+        failure = text.c_str();
     } catch (...) {
-        failed = true;
-        text = "unknown exception";
+        failure = "unknown exception";
     }
     t_top = frame.previous;
-    if (!failed) return true;
+    if (!failure) return true;
+    // The filter sees an exception without a context, once it is no longer in flight.
     FaultInfo fault;
-    fault.description = text.c_str();
+    fault.description = failure;
     if (filter) filter(fault);
     if (handler) handler();
     return false;

@@ -2,7 +2,9 @@
 // (which may write a crash trace from the fault's context) and a handler, and the caller goes on.
 #pragma once
 
-#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace platform::seh {
 
@@ -21,9 +23,17 @@ using Handler = void (*)();
 constexpr int EXCEPTION_EXECUTE_HANDLER = 1;
 constexpr int EXCEPTION_CONTINUE_SEARCH = 0;
 
+// The guard itself, over a type-erased body. Entering it makes no system call: the signal mask is put back only on
+// the way back from a fault.
+bool GuardCall(void (*call)(void* body), void* body, Filter filter, Handler handler);
+
 // Runs body. When a fault or an exception escapes it: filter (when given), then handler (when given); returns false.
 // Returns true when body ends normally. Guards nest; each thread has its own.
-bool Guard(const std::function<void()>& body, Filter filter, Handler handler);
+template <class Body> bool Guard(Body&& body, Filter filter, Handler handler) {
+    using Callable = std::remove_reference_t<Body>;
+    return GuardCall([](void* b) { (*static_cast<Callable*>(b))(); },
+                     const_cast<void*>(static_cast<const void*>(std::addressof(body))), filter, handler);
+}
 
 // True while the calling thread runs inside at least one guard.
 bool InsideGuard();

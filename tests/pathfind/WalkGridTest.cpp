@@ -8,14 +8,19 @@
 
 namespace {
 
-// A grid from a picture: '#' blocked, anything else free; cells 500 × 500 as the scene control builds them.
-NavGrid FromPicture(const std::vector<std::string>& rows) {
+// The walk-grid bytes of a picture: '#' blocked, anything else free.
+std::vector<uint8_t> SourceOf(const std::vector<std::string>& rows) {
     std::vector<uint8_t> source;
     for (const auto& row : rows)
         for (char c : row)
             source.push_back(c == '#' ? 1 : 0);
+    return source;
+}
+
+// A grid from a picture, cells 500 × 500 as the scene control builds them.
+NavGrid FromPicture(const std::vector<std::string>& rows) {
     NavGrid grid;
-    grid.Build(int(rows[0].size()), int(rows.size()), 500, 500, source.data());
+    grid.Build(int(rows[0].size()), int(rows.size()), 500, 500, SourceOf(rows).data());
     return grid;
 }
 
@@ -84,7 +89,9 @@ TEST(WalkGrid, LineWalkable) {
     for (const auto& c : clear)
         EXPECT_EQ(grid.LineWalkable(c.x0, c.y0, c.x1, c.y1), c.expected) << c.x0 << "," << c.y0 << "->" << c.x1;
 
-    grid.Cell(4, 3) = 0x80;
+    std::vector<std::string> picture(10, std::string(10, '.'));
+    picture[3][4] = '#';
+    grid = FromPicture(picture);
     const Case blocked[] = {{2, 2, 6, 4, -1}, {6, 4, 2, 2, -1}, {4, 3, 4, 3, -1},
                             {4, 1, 4, 8, -1}, {2, 2, 6, 2, 0},  {5, 1, 5, 8, 0}};
     for (const auto& c : blocked)
@@ -118,7 +125,9 @@ TEST(WalkGrid, StepsAlongAClearLine) {
         EXPECT_EQ(wx, c.waypointX) << c.what;
         EXPECT_EQ(wz, c.waypointZ) << c.what;
     }
-    grid.Cell(3, 3) = 0x80;
+    std::vector<std::string> picture(20, std::string(20, '.'));
+    picture[3][3] = '#';
+    grid = FromPicture(picture);
     int tx = Centre(8), tz = Centre(8), wx = 0, wz = 0;
     EXPECT_EQ(grid.FindPathStep(Centre(3), Centre(3), tx, tz, wx, wz, 100), -2) << "start on a blocked cell";
 }
@@ -208,4 +217,54 @@ TEST(WalkGrid, SnapToWalkable) {
     EXPECT_EQ(x, Centre(2));
     EXPECT_EQ(z, Centre(1));
     ExpectNoMarks(full, "all blocked");
+}
+
+TEST(WalkGrid, AKeptPlanAnswersAsAFreshGridDoes) {
+    // The searches keep their last plan while the player stays in one cell; every frame must still give exactly what
+    // a grid that has never searched gives, around obstacles, toward a target inside a wall and after a rebuild.
+    const std::vector<std::string> cup = {"..............", "..............", "...#######....", ".........#....",
+                                          ".........#....", ".........#....", "...#######....", "..............",
+                                          ".............."};
+    std::vector<std::string> walled = cup;
+    walled[7] = "...#######....";
+    struct Case {
+        const char* what;
+        std::vector<std::string> picture;
+        int startX, startY, goalX, goalY, step;
+    };
+    const Case cases[] = {
+        {"into the cup", cup, 1, 4, 12, 4, 150},
+        {"out of the cup", cup, 6, 4, 12, 4, 90},
+        {"toward a wall cell", cup, 12, 8, 9, 4, 150},
+        {"a long step", cup, 1, 1, 12, 7, 700},
+        {"a closed side", walled, 6, 4, 12, 4, 150},
+    };
+    for (const auto& c : cases) {
+        int x = Centre(c.startX), z = Centre(c.startY);
+        // The grid has planned this very trip on an open field before it is rebuilt in place.
+        NavGrid warm =
+            FromPicture(std::vector<std::string>(c.picture.size(), std::string(c.picture[0].size(), '.')));
+        int px = Centre(c.goalX), pz = Centre(c.goalY), pwx = 0, pwz = 0;
+        warm.SnapToWalkable(px, pz);
+        warm.FindPathStep(x, z, px, pz, pwx, pwz, c.step);
+        warm.Build(int(c.picture[0].size()), int(c.picture.size()), 500, 500, SourceOf(c.picture).data());
+        for (int frame = 0; frame < 300; ++frame) {
+            NavGrid fresh = FromPicture(c.picture);
+            int tx = Centre(c.goalX), tz = Centre(c.goalY), wx = -1, wz = -1;
+            int fx = tx, fz = tz, fwx = -1, fwz = -1;
+            warm.SnapToWalkable(tx, tz);
+            fresh.SnapToWalkable(fx, fz);
+            ASSERT_EQ(tx, fx) << c.what << " frame " << frame;
+            ASSERT_EQ(tz, fz) << c.what << " frame " << frame;
+            const int r = warm.FindPathStep(x, z, tx, tz, wx, wz, c.step);
+            ASSERT_EQ(r, fresh.FindPathStep(x, z, fx, fz, fwx, fwz, c.step)) << c.what << " frame " << frame;
+            ASSERT_EQ(tx, fx) << c.what << " frame " << frame;
+            ASSERT_EQ(tz, fz) << c.what << " frame " << frame;
+            ASSERT_EQ(wx, fwx) << c.what << " frame " << frame;
+            ASSERT_EQ(wz, fwz) << c.what << " frame " << frame;
+            if (r <= 0) break;
+            x = tx;
+            z = tz;
+        }
+    }
 }

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <pthread.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +27,28 @@ void Reset() {
 }
 
 int* volatile g_null = nullptr;
+
+sigset_t CurrentMask() {
+    sigset_t mask;
+    sigemptyset(&mask);
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return mask;
+}
+
+bool SameMask(const sigset_t& a, const sigset_t& b) {
+    for (int s = 1; s < NSIG; ++s)
+        if (sigismember(&a, s) != sigismember(&b, s)) return false;
+    return true;
+}
+
+// Deep enough to run off any thread's stack; the volatile buffer keeps each frame on it.
+volatile int g_depthLimit = 1 << 30;
+int Recurse(int depth) {
+    volatile char pad[1024];
+    pad[0] = char(depth);
+    if (depth >= g_depthLimit) return pad[0];
+    return Recurse(depth + 1) + pad[0];
+}
 
 } // namespace
 
@@ -80,4 +106,62 @@ TEST(Guard, FaultInfoCarriesTheContextForSignalsOnly) {
     EXPECT_EQ(address, nullptr);   // the null page
     platform::seh::Guard([] { throw std::logic_error("x"); }, filter, nullptr);
     EXPECT_EQ(context, nullptr);
+}
+
+TEST(Guard, EveryFaultKindIsCaughtAgainAndAgainWithTheMaskAsBefore) {
+    // The mask is put back only after a fault: a signal left blocked would make the next fault of its kind fatal.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    const sigset_t before = CurrentMask();
+    struct Case {
+        const char* what;
+        int signal;
+        void (*fault)();
+    };
+    const Case cases[] = {
+        {"null write", SIGSEGV, [] { *g_null = 5; }},
+        {"raise SIGFPE", SIGFPE, [] { raise(SIGFPE); }},
+        {"raise SIGBUS", SIGBUS, [] { raise(SIGBUS); }},
+        {"raise SIGILL", SIGILL, [] { raise(SIGILL); }},
+        {"abort", SIGABRT, [] { std::abort(); }},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_FALSE(platform::seh::Guard(c.fault, RecordFilter, RecordHandler)) << c.what << " " << round;
+            EXPECT_TRUE(SameMask(CurrentMask(), before)) << c.what << " " << round;
+        }
+        EXPECT_EQ(g_filtered, std::vector<int>(3, c.signal)) << c.what;
+        EXPECT_EQ(g_handled, 3) << c.what;
+    }
+    EXPECT_TRUE(platform::seh::Guard([] {}, RecordFilter, RecordHandler));
+    pthread_sigmask(SIG_UNBLOCK, &blocked, nullptr);
+}
+
+TEST(Guard, WorkerThreadsAndStackOverflowsReachTheirOwnGuard) {
+    Reset();
+    std::vector<int> seen;
+    static thread_local int t_filtered = 0;
+    auto filter = [](const platform::seh::FaultInfo& fault) {
+        t_filtered = fault.signal;
+        return platform::seh::EXCEPTION_EXECUTE_HANDLER;
+    };
+    std::thread worker([&] {
+        for (int round = 0; round < 2; ++round) {
+            // A stack overflow: the filter runs on the thread's signal stack.
+            t_filtered = 0;
+            bool ok = platform::seh::Guard([] { Recurse(0); }, filter, RecordHandler);
+            seen.push_back(ok ? -1 : t_filtered);
+            t_filtered = 0;
+            ok = platform::seh::Guard([] { *g_null = 9; }, filter, RecordHandler);
+            seen.push_back(ok ? -1 : t_filtered);
+        }
+        seen.push_back(platform::seh::InsideGuard() ? 1 : 0);
+    });
+    worker.join();
+    EXPECT_EQ(seen, (std::vector<int>{SIGSEGV, SIGSEGV, SIGSEGV, SIGSEGV, 0}));
+    EXPECT_EQ(g_handled, 4);
+    EXPECT_FALSE(platform::seh::InsideGuard());
 }

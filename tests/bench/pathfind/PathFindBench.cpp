@@ -2,6 +2,7 @@
 // once. Both are timed per complete trip between the same cells: ours as the sum of the per-frame calls until the
 // player arrives, A* as one full search.
 #include "world/WalkGrid.h"
+#include "tests/bench/BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -205,4 +206,8 @@ BENCHMARK_CAPTURE(RunOursOneFrame, random_1024, RandomLarge())->Unit(benchmark::
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv,
+                                {{"pathfind_sample_map", "RunOurs/sample_map", "RunAStar/sample_map"},
+                                 {"pathfind_random_1024", "RunOurs/random_1024", "RunAStar/random_1024"}});
+}

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     NavGrid grid;
     grid.Build(width, height, kCell, kCell, source);
-    if (grid.cells.size() != size - 8) __builtin_trap();
+    if (grid.Cells().size() != size - 8) __builtin_trap();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 edge ? NavGrid::kBorder : ((source[size_t(y) * width + x] & 1) ? NavGrid::kBlocked : 0);
             if (grid.Cell(x, y) != expected) __builtin_trap();
         }
-    const std::vector<uint8_t> built = grid.cells;
+    const std::vector<uint8_t> built = grid.Cells();
 
     uint64_t seed = 1469598103934665603ull;
     for (size_t i = 0; i < size; ++i)
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int frame = 0; frame < 40; ++frame) {
             int targetX = goalX, targetZ = goalZ, waypointX = 0, waypointZ = 0;
             const int r = grid.FindPathStep(x, z, targetX, targetZ, waypointX, waypointZ, step);
-            if (grid.cells != built) __builtin_trap(); // a search leaves no marks behind
+            if (grid.Cells() != built) __builtin_trap(); // a search leaves no marks behind
             if (r < -2 || r > 2) __builtin_trap();
             if (r <= 0) break;
             sum += waypointX + waypointZ;
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         int snapX = goalX, snapZ = goalZ;
         grid.SnapToWalkable(snapX, snapZ);
-        if (grid.cells != built) __builtin_trap();
+        if (grid.Cells() != built) __builtin_trap();
         grid.LineWalkable(x / kCell, z / kCell, goalX / kCell, goalZ / kCell);
         grid.LineWalkable(int(random.Next() % uint32_t(width + 4)) - 2, int(random.Next() % uint32_t(height + 4)) - 2,
                           int(random.Next() % uint32_t(width + 4)) - 2, int(random.Next() % uint32_t(height + 4)) - 2);
