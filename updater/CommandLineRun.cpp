@@ -121,7 +121,8 @@ int RunCommandLineWizard(const CommandLineOptions& options) {
             return kWizardCancel;
         }
         if (!engine.DownloadAllPatches()) {
-            ShowError("DOWN_FTP_ERROR");
+            ShowError(engine.FailureKey().c_str());
+            std::fprintf(stderr, "update: %s\n", engine.FailureDetail().c_str());
             return kWizardError;
         }
         // Patches applied: swapstub replaces this program (when a new one came) and starts it again.

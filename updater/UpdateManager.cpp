@@ -161,6 +161,24 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
 }
 
 int UpdateManager::DownloadAllPatches() {
+    m_failureKey = "DOWN_FTP_ERROR";
+    m_failureDetail.clear();
+    // A restarted run that finds the patch of the run before it due again would apply it again and restart again,
+    // without end: the version did not stick.
+    if (!m_appliedBeforeRestart.empty())
+        for (const std::string& version : m_versions)
+            if (ParseVersion(version) == ParseVersion(m_appliedBeforeRestart)) {
+                m_failureKey = "WRITE_VERSION_ERROR";
+                m_failureDetail = "patch " + version + " was applied before the restart and is due again";
+                return 0;
+            }
+    // A version that cannot be recorded is a failure: the run must not say it is done, nor hand over to swapstub.
+    auto record = [this](const std::string& version) {
+        if (ProfileWriteString(m_settingsPath, kSection, kKey, version)) return true;
+        m_failureKey = "WRITE_VERSION_ERROR";
+        m_failureDetail = "version " + version + " cannot be written to " + m_settingsPath;
+        return false;
+    };
     std::string previous;
     for (size_t i = 0; i < m_versions.size(); ++i) {
         const std::string& version = m_versions[i];
@@ -169,17 +187,18 @@ int UpdateManager::DownloadAllPatches() {
         std::string url = slash == std::string::npos ? std::string() : entry.substr(slash + 1);
         if (m_listener) m_listener->SetVersionTexts(version);
         if (!DownloadPatch(version, url, ModulePath("bin.zip"), m_sizes[i], m_digests[i])) {
-            if (!previous.empty()) ProfileWriteString(m_settingsPath, kSection, kKey, previous);
+            if (m_failureDetail.empty()) m_failureDetail = "patch " + version + " could not be downloaded or applied";
+            if (!previous.empty()) record(previous);
             return 0;
         }
         if (previous.empty()) {
             previous = version;
         } else if (previous != version) {
-            ProfileWriteString(m_settingsPath, kSection, kKey, previous);
+            if (!record(previous)) return 0;
             previous = version;
         }
     }
-    if (!m_versions.empty()) ProfileWriteString(m_settingsPath, kSection, kKey, m_versions.back());
+    if (!m_versions.empty() && !record(m_versions.back())) return 0;
     return 1;
 }
 

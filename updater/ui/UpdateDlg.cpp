@@ -392,7 +392,8 @@ void CUpdateDlg::OnWorkerEvent(int code) {
         FailWith("CONNECT_FTP_ERROR");
         break;
     case kEventPatchFailed:
-        FailWith("DOWN_FTP_ERROR");
+        UpdaterDebug("patches: %s\n", m_engine.FailureDetail().c_str());
+        FailWith(m_engine.FailureKey().c_str());
         break;
     case kEventVersionList:
         m_statusText = GetStatusText("GET_UPDATE_INFO");
