@@ -224,7 +224,7 @@ bool ResumableDownload::ConnectPart(DownloadPart* part, platform::http::Connecti
     connection.Close();
     if (!m_http.Open(connection)) return false;
     int64_t position = part->position.load();
-    std::string request = HttpClient::BuildRequest(m_http.m_host, m_http.m_object, m_http.m_cookie, position);
+    std::string request = HttpClient::BuildRequest(m_http.m_host, m_http.m_object, m_http.RequestCookie(), position);
     ReplyHead head;
     std::string body;
     if (HttpClient::Exchange(connection, request, &head, &body, &part->stop) != HttpClient::ExchangeResult::Ok) {
