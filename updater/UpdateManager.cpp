@@ -14,6 +14,8 @@
 
 namespace fs = std::filesystem;
 
+std::string g_appliedBeforeRestart;
+
 uint32_t ParseVersion(const std::string& text) {
     uint32_t value = 0;
     const char* p = text.c_str();

@@ -27,6 +27,9 @@ struct SelfUpdateState {
     bool replaceUpdater = false;
 };
 
+// The version the run before a self-replacement restart reached (the "-after" argument); every engine starts with it.
+extern std::string g_appliedBeforeRestart;
+
 class UpdateManager {
 public:
     static constexpr const char* kSection = "FTPConfig";
@@ -73,7 +76,7 @@ private:
     int m_startRetrySeconds = 50;
     std::string m_failureKey = "DOWN_FTP_ERROR";
     std::string m_failureDetail;
-    std::string m_appliedBeforeRestart;
+    std::string m_appliedBeforeRestart = g_appliedBeforeRestart;
 };
 
 // Lower-case hex SHA-256 of a file; empty when it cannot be read.
