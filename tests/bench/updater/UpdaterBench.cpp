@@ -31,6 +31,7 @@ struct Fixture {
                 std::fwrite(block.data(), 1, block.size(), f);
             std::fclose(f);
         }
+        digest = Sha256OfFile(root / "big.zip");
         // A patch-like archive: many files, some text-like (compressible), some not.
         std::vector<ZipItem> items;
         for (int i = 0; i < 120; ++i) {
@@ -42,6 +43,7 @@ struct Fixture {
     }
     TempDir root, work;
     Nginx nginx;
+    std::string digest;
 };
 
 // Built on first use, ended in main so that nginx stops with the run.
@@ -79,6 +81,8 @@ void BM_Download(benchmark::State& state) {
         download.Close();
         Record(state, "download" + std::to_string(parts), Seconds(began));
     }
+    // Fast only counts when the bytes are right.
+    if (Sha256OfFile(f.work / "bin.zip") != f.digest) state.SkipWithError("downloaded bytes differ");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadBytes));
 }
 BENCHMARK(BM_Download)->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
