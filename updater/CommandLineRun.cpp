@@ -80,14 +80,21 @@ bool ParseCommandLine(int argc, char** argv, CommandLineOptions* options, std::s
             return true;
         };
         std::string port;
-        if (a == "-url" && value(&options->versionListUrl)) continue;
-        if (a == "-ip" && value(&options->gameIp)) continue;
-        if (a == "-port" && value(&port)) {
+        if (a == "-after" && value(&options->appliedBeforeRestart)) continue;
+        options->commandLineRun = true;
+        const size_t first = static_cast<size_t>(i);
+        bool known = true;
+        if (a == "-url" && value(&options->versionListUrl)) {
+        } else if (a == "-ip" && value(&options->gameIp)) {
+        } else if (a == "-port" && value(&port)) {
             options->gamePort = std::atoi(port.c_str());
-            continue;
-        }
-        if (a == "-quiet") {
+        } else if (a == "-quiet") {
             options->quiet = true;
+        } else {
+            known = false;
+        }
+        if (known) {
+            options->restartArguments.insert(options->restartArguments.end(), argv + first, argv + i + 1);
             continue;
         }
         *message = "usage: update [-url <version list address>] [-ip <game server> -port <port>] [-quiet]";
@@ -110,6 +117,7 @@ int RunCommandLineWizard(const CommandLineOptions& options) {
     }
     ProgressLine progress(options.quiet);
     UpdateManager engine;
+    engine.SetAppliedBeforeRestart(options.appliedBeforeRestart);
     std::string settings = ModulePath("Update.ini");
     if (!engine.GetUpdateInfo(settings, &progress)) {
         ShowError("CONNECT_FTP_ERROR");
@@ -121,12 +129,16 @@ int RunCommandLineWizard(const CommandLineOptions& options) {
             return kWizardCancel;
         }
         if (!engine.DownloadAllPatches()) {
-            ShowError("DOWN_FTP_ERROR");
+            ShowError(engine.FailureKey().c_str());
+            std::fprintf(stderr, "update: %s\n", engine.FailureDetail().c_str());
             return kWizardError;
         }
         // Patches applied: swapstub replaces this program (when a new one came) and starts it again.
         if (!options.quiet) std::printf("%s\n", GetStatusText("CONNECTED").c_str());
-        if (!StartSwapStub("swapstub.dll", platform::process::CurrentPid())) {
+        // The restarted updater is told the whole command line again, and what this run reached.
+        std::vector<std::string> restart = options.restartArguments;
+        restart.insert(restart.end(), {"-after", engine.TargetVersion()});
+        if (!StartSwapStub("swapstub.dll", platform::process::CurrentPid(), restart)) {
             std::fprintf(stderr, "update: swapstub could not be started\n");
             return kWizardError;
         }

@@ -135,6 +135,21 @@ std::string HttpClient::BuildRequest(const std::string& host, const std::string&
     return request;
 }
 
+namespace {
+
+std::string Origin(bool tls, const std::string& host, uint16_t port) {
+    std::string origin = std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(port);
+    for (char& c : origin)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return origin;
+}
+
+} // namespace
+
+std::string HttpClient::RequestCookie() const {
+    return !m_cookie.empty() && m_cookieOrigin == Origin(m_tls, m_host, m_port) ? m_cookie : std::string();
+}
+
 bool HttpClient::Open(platform::http::Connection& connection) const {
     if (!connection.Connect(m_address, m_port, g_netTimeouts.connectMs)) return false;
     if (m_tls && !connection.StartTls(m_host, g_netTimeouts.connectMs)) return false;
@@ -177,12 +192,13 @@ int HttpClient::GetHeader(const std::string& url, int64_t* length) {
     m_port = parts.port;
     m_tls = parts.tls;
     m_cookie.clear();
+    m_cookieOrigin.clear();
 
     for (int redirects = 0;; ++redirects) {
         const bool redirected = redirects > 0;
         platform::http::Connection connection;
         if (!Open(connection)) return redirected ? kRedirectCannotConnect : (m_tls ? kTlsFailed : kCannotConnect);
-        std::string request = BuildRequest(m_host, m_object, m_cookie, 0);
+        std::string request = BuildRequest(m_host, m_object, RequestCookie(), 0);
         UpdaterDebug("%s", request.c_str());
         ReplyHead head;
         ExchangeResult exchanged = Exchange(connection, request, &head, nullptr);
@@ -199,6 +215,7 @@ int HttpClient::GetHeader(const std::string& url, int64_t* length) {
             cookie.resize(semicolon);
             if (redirects >= kMaxRedirects) return kTooManyRedirects;
             UrlParts current{m_tls, m_host, m_object, m_port};
+            const std::string setBy = Origin(m_tls, m_host, m_port);
             std::string next = AbsoluteLocation(location, current);
             UrlParts target;
             if (!SplitUrl(next, &target)) return kRedirectCannotResolve;
@@ -209,6 +226,7 @@ int HttpClient::GetHeader(const std::string& url, int64_t* length) {
             m_port = target.port;
             m_tls = target.tls;
             m_cookie = cookie;
+            m_cookieOrigin = setBy;
             continue;
         }
         if (head.status / 100 != 2) return kBadStatus;

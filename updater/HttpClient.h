@@ -77,11 +77,15 @@ public:
 
     // Opens a connection to the current address, with TLS when the address asks for it.
     bool Open(platform::http::Connection& connection) const;
+    // The cookie that a request to the current address carries: a redirect's cookie goes back only to the origin
+    // (scheme, host and port) that set it, so never to another host, nor from HTTPS to plain HTTP.
+    std::string RequestCookie() const;
 
     std::string m_url;
     std::string m_host;
     std::string m_object;
     std::string m_cookie;
+    std::string m_cookieOrigin; // the origin that set m_cookie
     uint16_t m_port = 80;
     uint32_t m_address = 0;
     bool m_tls = false;

@@ -70,18 +70,18 @@ void IniFile::LoadText(const std::string& text) {
         std::string name = TrimSpaces(trimmed.substr(1, trimmed.size() - 2));
         if (name.empty()) continue;
         m_sections.push_back(Section{Lower(name), {}});
+        m_firstSection.emplace(m_sections.back().name, m_sections.size() - 1);
     }
 }
 
 void IniFile::Unload() {
     m_sections.clear();
+    m_firstSection.clear();
 }
 
 const IniFile::Section* IniFile::Find(const std::string& section) const {
-    std::string name = Lower(section);
-    for (const Section& s : m_sections)
-        if (s.name == name) return &s;
-    return nullptr;
+    auto it = m_firstSection.find(Lower(section));
+    return it == m_firstSection.end() ? nullptr : &m_sections[it->second];
 }
 
 int IniFile::KeyCount(const std::string& section) const {

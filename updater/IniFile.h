@@ -4,11 +4,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
-// Bound of the lists the updater fetches (server list, version list): room for some 40,000 patch lines.
-constexpr size_t kMaxListBytes = 4u << 20;
+// Bound of the lists the updater fetches (server list, version list): room for some 40,000 patch lines with digests.
+constexpr size_t kMaxListBytes = 8u << 20;
 
 class IniFile {
 public:
@@ -32,6 +33,7 @@ private:
     const Section* Find(const std::string& section) const;
 
     std::vector<Section> m_sections;
+    std::unordered_map<std::string, size_t> m_firstSection; // lower-case name -> index of its first section
 };
 
 struct KeyItem {

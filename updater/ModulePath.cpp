@@ -80,11 +80,12 @@ bool IsClientRunning(const std::string& path) {
     return CountUpdaterInstances(path) > 0;
 }
 
-bool StartSwapStub(const std::string& fileName, int processId) {
+bool StartSwapStub(const std::string& fileName, int processId, const std::vector<std::string>& restartArguments) {
     std::string program = ModulePath(fileName);
     if (program.empty()) return false;
-    return platform::process::Spawn(program, {std::to_string(processId)}, ModulePath("")) !=
-           platform::process::kNoProcess;
+    std::vector<std::string> arguments = {std::to_string(processId)};
+    arguments.insert(arguments.end(), restartArguments.begin(), restartArguments.end());
+    return platform::process::Spawn(program, arguments, ModulePath("")) != platform::process::kNoProcess;
 }
 
 int RemoveDirectoryTree(const std::string& path) {

@@ -20,8 +20,9 @@ std::vector<std::pair<int, std::string>> CountProcesses();
 int CountUpdaterInstances(const std::string& path);
 bool IsClientRunning(const std::string& path);
 
-// Starts ModulePath(fileName) with the decimal id as its only argument, in the updater's folder.
-bool StartSwapStub(const std::string& fileName, int processId);
+// Starts ModulePath(fileName) with the decimal id as its first argument, in the updater's folder; the arguments
+// after it are handed to the updater that swapstub starts again.
+bool StartSwapStub(const std::string& fileName, int processId, const std::vector<std::string>& restartArguments = {});
 
 // Removes path and everything below it; symbolic links are removed, never followed. 1 on success, else 0.
 int RemoveDirectoryTree(const std::string& path);

@@ -224,7 +224,7 @@ bool ResumableDownload::ConnectPart(DownloadPart* part, platform::http::Connecti
     connection.Close();
     if (!m_http.Open(connection)) return false;
     int64_t position = part->position.load();
-    std::string request = HttpClient::BuildRequest(m_http.m_host, m_http.m_object, m_http.m_cookie, position);
+    std::string request = HttpClient::BuildRequest(m_http.m_host, m_http.m_object, m_http.RequestCookie(), position);
     ReplyHead head;
     std::string body;
     if (HttpClient::Exchange(connection, request, &head, &body, &part->stop) != HttpClient::ExchangeResult::Ok) {
@@ -309,6 +309,13 @@ void ResumableDownload::RunPart(DownloadPart* part) {
         pauseMs = g_netTimeouts.retryPauseMs;
     }
     connection.Close();
+    Wake();
+}
+
+void ResumableDownload::Wake() {
+    std::lock_guard<std::mutex> lock(m_wakeLock);
+    ++m_wakes;
+    m_wake.notify_all();
 }
 
 void ResumableDownload::StopPart(DownloadPart* part) {
@@ -320,7 +327,14 @@ int ResumableDownload::Wait() {
     int64_t finished = 0;
     int result = 0;
     int64_t lastDownloaded = -1, lastProgressMs = NowMs();
-    while (!m_active.empty()) {
+    int wakesSeen = 0;
+    for (bool first = true; !m_active.empty(); first = false) {
+        // A pass every 50 ms, or at once when a part ends.
+        if (!first) {
+            std::unique_lock<std::mutex> lock(m_wakeLock);
+            m_wake.wait_for(lock, std::chrono::milliseconds(50), [&] { return m_wakes != wakesSeen; });
+            wakesSeen = m_wakes;
+        }
         if (m_cancel) {
             result = kCancelled;
             break;
@@ -347,7 +361,6 @@ int ResumableDownload::Wait() {
                 running += done;
                 ++it;
             }
-            SleepMs(10);
         }
         // Only a zip download can be resumed, so only it keeps the record: the version list fetched at every start
         // would otherwise overwrite the record of an interrupted patch before the patch is asked for again.

@@ -6,6 +6,7 @@
 #include "updater/HttpClient.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -67,7 +68,8 @@ public:
     };
 
     static constexpr size_t kMemorySize = 10240;
-    static constexpr size_t kReceiveSize = 10240;
+    // Large reads: per 10 KB the system calls of a read and a write cost more than the copying.
+    static constexpr size_t kReceiveSize = 256 * 1024;
 
     ResumableDownload();
     ~ResumableDownload();
@@ -76,7 +78,10 @@ public:
     int Wait();
     void Close();
     // From any thread: a running Wait ends with kCancelled.
-    void Cancel() { m_cancel = true; }
+    void Cancel() {
+        m_cancel = true;
+        Wake();
+    }
 
     bool IsInMemory() const { return m_inMemory; }
     const char* MemoryBuffer() const { return m_memory; }
@@ -99,6 +104,8 @@ private:
     // False when the write failed.
     bool WriteAt(DownloadPart* part, const char* data, size_t size);
     void StopPart(DownloadPart* part);
+    // Tells Wait that a part ended (or the download was cancelled), so that it does not sleep out its pause.
+    void Wake();
 
     HttpClient m_http;
     std::string m_url;
@@ -116,4 +123,7 @@ private:
     int m_stallLimit = 300;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_writeFailed{false};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    int m_wakes = 0; // under m_wakeLock
 };

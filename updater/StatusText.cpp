@@ -25,6 +25,8 @@ const StatusText kTexts[] = {
     {"CONNECT_FTP_ERROR", "The server is busy. Please try again later."},
     {"PROCESS_EXIT", "The game client is already running and cannot be updated at this time."},
     {"DOWN_FTP_ERROR", "The server is busy. Please try again or download the patch manually."},
+    {"WRITE_VERSION_ERROR", "The installed version could not be recorded. Please check that the game folder can be "
+                            "written and try again."},
     {"EXIT", "Are you sure you want to exit the program?"},
     {"MD5CHECK", "Authenticating client files…"},
     {"UPDATE_VERSION", "Downloading patch…"},

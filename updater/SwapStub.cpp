@@ -1,5 +1,6 @@
 // The program swapstub: waits for the updater to end (ending it when it does not), copies the new updater that a
-// patch delivered over the old one, removes the transfer folder and starts the updater again.
+// patch delivered over the old one, removes the transfer folder and starts the updater again with the arguments
+// that follow the process id.
 #include "updater/ModulePath.h"
 #include "platform/process/Process.h"
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -82,7 +84,9 @@ int main(int argc, char** argv) {
         UpdaterDebug("copy file failed error code is %d.\n", errorCode);
     RemoveDirectoryTree(ModulePath(kTransferFolder));
 
-    if (pid != -1 && platform::process::Spawn(target, {}, "") == platform::process::kNoProcess) {
+    // What follows the id is the updater's own command line, so that the restarted run finishes what was asked.
+    const std::vector<std::string> restartArguments(argv + std::min(argc, 2), argv + argc);
+    if (pid != -1 && platform::process::Spawn(target, restartArguments, "") == platform::process::kNoProcess) {
         std::fprintf(stderr, "swapstub: %s could not be started: %s\n", target.c_str(), std::strerror(errno));
         return 1;
     }

@@ -14,8 +14,10 @@ int main(int argc, char** argv) {
         return 64;
     }
     CUpdateApp app;
-    app.m_runWizard = [&options, argc] {
-        int answer = argc == 1 ? RunDialogWizard() : -1;
+    // A restarted dialog run gets "-after" alone; any other argument asks for the run without a window.
+    g_appliedBeforeRestart = options.appliedBeforeRestart;
+    app.m_runWizard = [&options] {
+        int answer = options.commandLineRun ? -1 : RunDialogWizard();
         return answer >= 0 ? answer : RunCommandLineWizard(options);
     };
     app.InitInstance();

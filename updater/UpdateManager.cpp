@@ -3,14 +3,18 @@
 #include "updater/IniFile.h"
 #include "updater/ModulePath.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <openssl/evp.h>
 #include <thread>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
+
+std::string g_appliedBeforeRestart;
 
 uint32_t ParseVersion(const std::string& text) {
     uint32_t value = 0;
@@ -90,27 +94,31 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
     IniFile list;
     if (list.Load(ModulePath("version.txt")) != 0) return 0;
 
+    // Each list is sorted once, stably, so that entries of equal version keep their file order. The downgrades of
+    // downgrade mode follow the upgrades already taken: those are all above the installed version, the downgrades
+    // all below it.
+    using Keyed = std::pair<uint32_t, std::string>;
+    std::vector<Keyed> upgrades, downgrades;
     bool upgrade = false;
     std::pair<std::string, std::string> entry;
     for (int i = 0; list.EntryAt(i, "version+", &entry); ++i) {
         uint32_t v = ParseVersion(entry.first);
         upgrade = v > current;
-        if (!upgrade) continue;
-        auto at = m_versions.begin();
-        while (at != m_versions.end() && ParseVersion(*at) <= v)
-            ++at;
-        m_versions.insert(at, entry.first);
+        if (upgrade) upgrades.emplace_back(v, entry.first);
     }
+    std::stable_sort(upgrades.begin(), upgrades.end(),
+                     [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
     if (!upgrade) {
         for (int i = 0; list.EntryAt(i, "version-", &entry); ++i) {
             uint32_t v = ParseVersion(entry.first);
-            if (v >= current) continue;
-            auto at = m_versions.begin();
-            while (at != m_versions.end() && ParseVersion(*at) >= v)
-                ++at;
-            m_versions.insert(at, entry.first);
+            if (v < current) downgrades.emplace_back(v, entry.first);
         }
+        std::stable_sort(downgrades.begin(), downgrades.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.first > b.first; });
     }
+    for (auto* keyed : {&upgrades, &downgrades})
+        for (Keyed& k : *keyed)
+            m_versions.push_back(std::move(k.second));
 
     const uint32_t updaterVersion = ParseVersion(ProfileGetString(ModulePath("MUpdate.ini"), kSection, kKey));
     bool haveSelf = false;
@@ -131,11 +139,19 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
         m_versions.resize(m_versions.size() - n);
     }
 
-    const char* section = upgrade ? "version+" : "version-";
+    // Looked up through an index of each section: a lookup per version in the list itself would be quadratic.
+    auto index = [&list](const char* section) {
+        std::unordered_map<std::string, std::string> map;
+        std::pair<std::string, std::string> e;
+        for (int i = 0; list.EntryAt(i, section, &e); ++i)
+            map.emplace(std::move(e.first), std::move(e.second)); // the first of equal keys
+        return map;
+    };
+    const auto values = index(upgrade ? "version+" : "version-");
+    const auto digests = index("sha256");
     for (const std::string& v : m_versions) {
-        std::string value, digest;
-        list.Lookup(section, v, &value);
-        list.Lookup("sha256", v, &digest);
+        auto value = values.count(v) ? values.at(v) : std::string();
+        auto digest = digests.count(v) ? digests.at(v) : std::string();
         int64_t size = NumberBeforeSlash(value);
         m_entries.push_back(value);
         m_sizes.push_back(size);
@@ -147,6 +163,24 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
 }
 
 int UpdateManager::DownloadAllPatches() {
+    m_failureKey = "DOWN_FTP_ERROR";
+    m_failureDetail.clear();
+    // A restarted run that finds the patch of the run before it due again would apply it again and restart again,
+    // without end: the version did not stick.
+    if (!m_appliedBeforeRestart.empty())
+        for (const std::string& version : m_versions)
+            if (ParseVersion(version) == ParseVersion(m_appliedBeforeRestart)) {
+                m_failureKey = "WRITE_VERSION_ERROR";
+                m_failureDetail = "patch " + version + " was applied before the restart and is due again";
+                return 0;
+            }
+    // A version that cannot be recorded is a failure: the run must not say it is done, nor hand over to swapstub.
+    auto record = [this](const std::string& version) {
+        if (ProfileWriteString(m_settingsPath, kSection, kKey, version)) return true;
+        m_failureKey = "WRITE_VERSION_ERROR";
+        m_failureDetail = "version " + version + " cannot be written to " + m_settingsPath;
+        return false;
+    };
     std::string previous;
     for (size_t i = 0; i < m_versions.size(); ++i) {
         const std::string& version = m_versions[i];
@@ -155,17 +189,18 @@ int UpdateManager::DownloadAllPatches() {
         std::string url = slash == std::string::npos ? std::string() : entry.substr(slash + 1);
         if (m_listener) m_listener->SetVersionTexts(version);
         if (!DownloadPatch(version, url, ModulePath("bin.zip"), m_sizes[i], m_digests[i])) {
-            if (!previous.empty()) ProfileWriteString(m_settingsPath, kSection, kKey, previous);
+            if (m_failureDetail.empty()) m_failureDetail = "patch " + version + " could not be downloaded or applied";
+            if (!previous.empty()) record(previous);
             return 0;
         }
         if (previous.empty()) {
             previous = version;
         } else if (previous != version) {
-            ProfileWriteString(m_settingsPath, kSection, kKey, previous);
+            if (!record(previous)) return 0;
             previous = version;
         }
     }
-    if (!m_versions.empty()) ProfileWriteString(m_settingsPath, kSection, kKey, m_versions.back());
+    if (!m_versions.empty() && !record(m_versions.back())) return 0;
     return 1;
 }
 

@@ -27,6 +27,9 @@ struct SelfUpdateState {
     bool replaceUpdater = false;
 };
 
+// The version the run before a self-replacement restart reached (the "-after" argument); every engine starts with it.
+extern std::string g_appliedBeforeRestart;
+
 class UpdateManager {
 public:
     static constexpr const char* kSection = "FTPConfig";
@@ -43,8 +46,13 @@ public:
     const std::vector<std::string>& PatchEntries() const { return m_entries; }
     SelfUpdateState GetSelfUpdateState() const { return m_self; }
 
-    // 1 when every patch was applied, 0 when one failed (the version recorded is the last one applied whole).
+    // 1 when every patch was applied and its version recorded, 0 when one failed (the version recorded is the last
+    // one applied whole); then FailureKey names the status text to show and FailureDetail says why.
     int DownloadAllPatches();
+    const std::string& FailureKey() const { return m_failureKey; }
+    const std::string& FailureDetail() const { return m_failureDetail; }
+    // The version that the run before a self-replacement restart reached: due again, it stops the run.
+    void SetAppliedBeforeRestart(const std::string& version) { m_appliedBeforeRestart = version; }
     // 1 when the patch was downloaded, checked and applied. sha256 (hex) is checked when not empty.
     int DownloadPatch(const std::string& version, const std::string& url, const std::string& archive, int64_t size,
                       const std::string& sha256 = "");
@@ -66,6 +74,9 @@ private:
     SelfUpdateState m_self;
     ResumableDownload m_download;
     int m_startRetrySeconds = 50;
+    std::string m_failureKey = "DOWN_FTP_ERROR";
+    std::string m_failureDetail;
+    std::string m_appliedBeforeRestart = g_appliedBeforeRestart;
 };
 
 // Lower-case hex SHA-256 of a file; empty when it cannot be read.

@@ -1,5 +1,7 @@
 #include "platform/http/Connection.h"
 
+#include "platform/winsock/WinSock.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -91,27 +93,10 @@ Connection::~Connection() {
 
 bool Connection::Connect(uint32_t address, uint16_t port, int timeoutMs) {
     Close();
-    m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    m_socket = platform::winsock::ConnectTcpAddress(address, port, timeoutMs);
     if (m_socket < 0) return false;
     int one = 1;
     setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    peer.sin_addr.s_addr = address;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    if (connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer) != 0) {
-        if (errno != EINPROGRESS || WaitFor(m_socket, POLLOUT, deadline) != 1) {
-            Close();
-            return false;
-        }
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (getsockopt(m_socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-            Close();
-            return false;
-        }
-    }
     return true;
 }
 

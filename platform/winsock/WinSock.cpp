@@ -1,6 +1,7 @@
 #include "platform/winsock/WinSock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,37 +83,41 @@ uint32_t InetAddr(const char* text) {
     return htonl(value);
 }
 
+SOCKET ConnectTcpAddress(uint32_t address, uint16_t port, int timeoutMs) {
+    SOCKET s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (s < 0) return INVALID_SOCKET;
+    sockaddr_in peer {};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = address;
+    if (connect(s, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0) return s;
+    if (errno == EINPROGRESS) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (true) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p {s, POLLOUT, 0};
+            int r = poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+            if (r < 0 && errno == EINTR) continue;
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (r == 1 && getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0) return s;
+            break;
+        }
+    }
+    close(s);
+    return INVALID_SOCKET;
+}
+
 SOCKET ConnectTcp(const char* host, uint16_t port, int timeoutMs) {
     addrinfo hints {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* list = nullptr;
-    char service[16];
-    std::snprintf(service, sizeof service, "%u", port);
-    if (getaddrinfo(host, service, &hints, &list) != 0 || !list) return INVALID_SOCKET;
+    if (getaddrinfo(host, nullptr, &hints, &list) != 0 || !list) return INVALID_SOCKET;
     SOCKET result = INVALID_SOCKET;
     for (addrinfo* a = list; a && result == INVALID_SOCKET; a = a->ai_next) {
-        SOCKET s = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-        if (s < 0) continue;
-        SetSocketNonBlocking(s, true);
-        int rc = connect(s, a->ai_addr, a->ai_addrlen);
-        if (rc != 0 && errno == EINPROGRESS) {
-            pollfd pfd {s, POLLOUT, 0};
-            if (poll(&pfd, 1, timeoutMs) == 1) {
-                int error = 0;
-                socklen_t length = sizeof error;
-                getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &length);
-                rc = error == 0 ? 0 : -1;
-            } else {
-                rc = -1;
-            }
-        }
-        if (rc == 0) {
-            SetSocketNonBlocking(s, false);
-            result = s;
-        } else {
-            close(s);
-        }
+        result = ConnectTcpAddress(reinterpret_cast<sockaddr_in*>(a->ai_addr)->sin_addr.s_addr, port, timeoutMs);
+        if (result != INVALID_SOCKET) SetSocketNonBlocking(result, false);
     }
     freeaddrinfo(list);
     return result;

@@ -37,7 +37,12 @@ namespace platform::winsock {
 // byte order; INADDR_NONE (0xffffffff) for text that does not parse. Note: "255.255.255.255" also gives INADDR_NONE.
 uint32_t InetAddr(const char* text);
 
-// Connects a TCP socket to host (name or address) and port within timeoutMs; INVALID_SOCKET on failure.
+// Connects a TCP socket to host (name or address) and port within timeoutMs; INVALID_SOCKET on failure. The socket
+// is blocking.
 SOCKET ConnectTcp(const char* host, uint16_t port, int timeoutMs);
+
+// Connects a non-blocking TCP socket to one IPv4 address (network byte order) within timeoutMs; it stays
+// non-blocking. INVALID_SOCKET on failure. The one connect with a time limit that every caller uses.
+SOCKET ConnectTcpAddress(uint32_t address, uint16_t port, int timeoutMs);
 
 } // namespace platform::winsock

@@ -188,6 +188,17 @@ TEST_F(UpdaterUpdateInfo, UpgradeDowngradeAndSelfReplacement) {
     EXPECT_EQ(engine.TargetVersion(), "1.0.0.7");
     EXPECT_FALSE(engine.GetSelfUpdateState().replaceUpdater);
 
+    // Equal versions keep their file order; entries taken before a last entry that is not newer stay.
+    WriteFile(dir / "version.txt", "[version+]\r\n1.0.0.8=1/a\r\n1.0.0.6=2/b\r\n1.0.0.08=3/c\r\n1.0.0.6=4/d\r\n"
+                                   "1.0.0.7=5/e\r\n1.0.0.1=6/f\r\n[version-]\r\n1.0.0.4=7/g\r\n1.0.0.2=8/h\r\n"
+                                   "1.0.0.04=9/i\r\n1.0.0.3=10/j\r\n");
+    ASSERT_EQ(engine.GetUpdateInfo(dir / "Update.ini", nullptr), 1);
+    EXPECT_EQ(engine.PatchVersions(), (std::vector<std::string>{"1.0.0.6", "1.0.0.6", "1.0.0.7", "1.0.0.8", "1.0.0.08",
+                                                                "1.0.0.4", "1.0.0.04", "1.0.0.3", "1.0.0.2"}));
+    // Values are looked up in the downgrade list, the first of equal keys.
+    EXPECT_EQ(engine.PatchEntries()[0], "");
+    EXPECT_EQ(engine.PatchEntries()[5], "7/g");
+
     // The server is behind: down to its versions, descending, from "version-".
     Installed("1.0.0.9", nullptr);
     WriteFile(dir / "version.txt", "[version+]\r\n1.0.0.6=1/u\r\n1.0.0.7=2/u\r\n"

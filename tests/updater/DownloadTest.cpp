@@ -103,7 +103,8 @@ TEST(UpdaterDownload, PartsAgainstNginxAndResumeAfterKill) {
     TempDir root, work;
     const std::string source = PatternBytes(6 << 20, 7);
     WriteFile(root / "bin.zip", source);
-    Nginx nginx(root.Path(), 2 << 20);
+    // nginx lets the first second of its rate go at once: slow enough that the parts are still running when killed.
+    Nginx nginx(root.Path(), 512 << 10);
     ASSERT_TRUE(nginx.Running());
 
     // Four parts through a redirect with a cookie.
@@ -360,7 +361,9 @@ TEST(UpdaterDownload, StallingServersAreGivenUpInBoundedTime) {
         download.SetBreakFile(work / "break.cfg");
         int started = download.Start(server.Url("/bin.zip"), work / "bin.zip", nullptr, 4);
         EXPECT_EQ(started, c.started) << c.what;
-        if (started == 0) EXPECT_EQ(download.Wait(), c.waited) << c.what;
+        if (started == 0) {
+            EXPECT_EQ(download.Wait(), c.waited) << c.what;
+        }
         download.Close();
         // Hours before; now the limits above and their retries.
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10)) << c.what;

@@ -358,3 +358,27 @@ TEST_F(UpdaterEngineRun, ARefusedPatchLeavesNoRemovalsForTheNextOne) {
     EXPECT_EQ(ReadFile(box.install + "/data/keep.dat"), "keep");
     EXPECT_EQ(ReadFile(box.install + "/old.dat"), "old");
 }
+
+TEST_F(UpdaterEngineRun, AVersionThatCannotBeRecordedIsAFailure) {
+    published.Patch("1.0.0.6", {{"data/a.dat", "a6"}});
+    published.Patch("1.0.0.7", {{"data/a.dat", "a7"}});
+    published.Write();
+    // The record is rewritten through "Update.ini.tmp"; a folder of that name makes every write fail.
+    fs::create_directories(box.install + "/Update.ini.tmp");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(engine.FailureKey(), "WRITE_VERSION_ERROR");
+    EXPECT_NE(engine.FailureDetail().find("1.0.0.6"), std::string::npos) << engine.FailureDetail();
+    EXPECT_EQ(Installed(), "1.0.0.5");
+    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a7"); // the trailing record fails at the second patch
+    fs::remove(box.install + "/Update.ini.tmp");
+
+    // After a restart, the patch that the run before applied is due again: the chain stops at once.
+    engine.SetAppliedBeforeRestart("1.0.0.7");
+    WriteFile(box.install + "/data/a.dat", "untouched");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(engine.FailureKey(), "WRITE_VERSION_ERROR");
+    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "untouched");
+    engine.SetAppliedBeforeRestart("1.0.0.4");
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Installed(), "1.0.0.7");
+}

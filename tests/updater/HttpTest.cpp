@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace updatertest;
 
@@ -115,6 +116,37 @@ TEST(UpdaterHttp, HeaderExchangeWithScriptedReplies) {
     EXPECT_EQ(http.GetHeader("gopher://h/x", &length), HttpClient::kBadUrl);
 }
 
+TEST(UpdaterHttp, ARedirectCookieGoesOnlyToItsOrigin) {
+    HttpClient::s_resolvePauseMs = 1;
+    std::string seen;
+    std::mutex lock;
+    ScriptedServer target([&](const std::string& request) {
+        std::lock_guard<std::mutex> hold(lock);
+        seen += request;
+        return std::string("HTTP/1.1 206 Partial Content\r\nContent-Length: 10\r\n\r\n0123456789");
+    });
+    ScriptedServer origin([&](const std::string& request) {
+        // Once on itself (the cookie comes back), then to another host.
+        if (request.find("GET /second") != 0)
+            return std::string("HTTP/1.1 302 Found\r\nLocation: /second\r\nSet-Cookie: a=1; Path=/\r\n\r\n");
+        if (request.find("Cookie: a=1") == std::string::npos) return std::string("HTTP/1.1 500 No cookie\r\n\r\n");
+        return "HTTP/1.1 302 Found\r\nLocation: " + target.Url("/x.zip") + "\r\nSet-Cookie: b=2; Path=/\r\n\r\n";
+    });
+    HttpClient http;
+    int64_t length = 0;
+    ASSERT_EQ(http.GetHeader(origin.Url("/first"), &length), 0);
+    EXPECT_EQ(http.RequestCookie(), "");
+    TempDir work;
+    ResumableDownload download;
+    download.SetBreakFile(work / "break.cfg");
+    ASSERT_EQ(download.Start(origin.Url("/first?.zip"), work / "bin.zip", nullptr, 1), 0);
+    ASSERT_EQ(download.Wait(), 0);
+    download.Close();
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_NE(seen.find("GET /x.zip"), std::string::npos);
+    EXPECT_EQ(seen.find("Cookie"), std::string::npos) << seen;
+}
+
 TEST(UpdaterHttp, RedirectsAgainstNginx) {
     TempDir root;
     WriteFile(root / "patch.zip", PatternBytes(12345, 1));
@@ -165,6 +197,11 @@ TEST(UpdaterHttp, HttpsChecksCertificateAndHostName) {
     ASSERT_EQ(http.GetHeader(url("localhost", 0, "/moved/patch.zip"), &length), 0);
     EXPECT_TRUE(http.m_tls);
     EXPECT_EQ(http.m_cookie, "session=k7f3");
+    EXPECT_EQ(http.RequestCookie(), "session=k7f3");
+    // From HTTPS to plain HTTP the cookie stays behind.
+    ASSERT_EQ(http.GetHeader(url("127.0.0.1", 0, "/tohttp/patch.zip"), &length), 0);
+    EXPECT_FALSE(http.m_tls);
+    EXPECT_EQ(http.RequestCookie(), "");
     EXPECT_EQ(http.GetHeader(url("127.0.0.1", 1, "/files/patch.zip"), &length), HttpClient::kTlsFailed); // name
     EXPECT_EQ(http.GetHeader(url("127.0.0.1", 2, "/files/patch.zip"), &length), HttpClient::kTlsFailed); // trust
 

@@ -5,6 +5,7 @@
 #include "platform/files/FileResolver.h"
 #include "platform/process/Process.h"
 #include "updater/IniFile.h"
+#include "updater/StatusText.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -66,13 +67,15 @@ TEST_F(UpdaterSwapStub, EndsAnUpdaterThatDoesNotEndByItself) {
     setenv("SUNHOLLOW_SWAPSTUB_WAIT_MS", "300", 1);
     pp::Pid updater = Start(dir / "update", {"60"});
     ASSERT_NE(updater, pp::kNoProcess);
-    pp::Pid stub = Start(dir / "swapstub", {std::to_string(updater)});
+    // What follows the id is the restarted updater's command line.
+    pp::Pid stub = Start(dir / "swapstub", {std::to_string(updater), "-ip", "10.0.0.5", "-after", "1.0.0.7"});
     ASSERT_TRUE(pp::WaitForExit(stub, 20000));
     unsetenv("SUNHOLLOW_SWAPSTUB_WAIT_MS");
     EXPECT_TRUE(pp::WaitForExit(updater, 1000));
     EXPECT_EQ(pp::ExitCodeOf(updater), -1); // ended by a signal
     EXPECT_EQ(ReadFile(dir / "update"), kNewUpdater);
     ASSERT_TRUE(WaitForFile(dir / "restarted.txt", 5000));
+    EXPECT_EQ(ReadFile(dir / "restarted.txt"), "restarted -ip 10.0.0.5 -after 1.0.0.7\n");
 }
 
 TEST_F(UpdaterSwapStub, LeavesOtherProcessesAloneAndMinusOneDoesNotRestart) {
@@ -200,4 +203,55 @@ TEST(UpdaterProgram, RefusesASecondCopyFromTheSameFolderOnly) {
     EXPECT_EQ(RunUpdate(other.Path(), {"-quiet"}, &errors), 2);
     pp::Terminate(running);
     pp::WaitForExit(running, 5000);
+}
+
+namespace {
+
+// An installation of the built update and swapstub at 1.0.0.5, its version list on nginx with one patch due.
+struct PatchDue {
+    PatchDue() {
+        setenv("SUNHOLLOW_SWAPSTUB_DELAY_MS", "50", 1);
+        fs::copy_file(Built("update"), install / "update");
+        fs::copy_file(Built("swapstub"), install / "swapstub");
+        ProfileWriteString(install / "Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+        ProfileWriteString(install / "MUpdate.ini", "FTPConfig", "CurrentVersion", "1.0");
+        WriteFile(install / "main", "#!/bin/sh\necho \"$*\" > launched.txt\n");
+        fs::permissions(install / "main", fs::perms::owner_all);
+        WriteZip(server / "p6.zip", {{"media/a.dat", "six"}});
+        WriteFile(server / "version.txt", "[version+]\r\n1.0.0.6=" + std::to_string(fs::file_size(server / "p6.zip")) +
+                                              "/" + nginx.Url("/files/p6.zip") + "\r\n");
+    }
+    std::vector<std::string> Arguments() const {
+        return {"-url", nginx.Url("/files/version.txt"), "-ip", "10.0.0.5", "-port", "10002", "-quiet"};
+    }
+    TempDir install, server;
+    Nginx nginx{server.Path()};
+};
+
+} // namespace
+
+TEST(UpdaterProgram, AfterTheRestartTheClientStartsAsTheCommandLineAsked) {
+    PatchDue due;
+    ASSERT_TRUE(due.nginx.Running());
+    std::string errors;
+    EXPECT_EQ(RunUpdate(due.install.Path(), due.Arguments(), &errors), 0) << errors;
+    EXPECT_EQ(ReadFile(due.install / "media/a.dat"), "six");
+    // Patched, handed over to swapstub, restarted with the same command line: now current, it starts the client.
+    ASSERT_TRUE(WaitForFile(due.install / "launched.txt", 30000));
+    EXPECT_EQ(ReadFile(due.install / "launched.txt"), "-ip 10.0.0.5 -port 10002\n");
+    EXPECT_EQ(ProfileGetString(due.install / "Update.ini", "FTPConfig", "CurrentVersion"), "1.0.0.6");
+}
+
+TEST(UpdaterProgram, AVersionThatCannotBeRecordedIsReportedAndNotRestarted) {
+    PatchDue due;
+    ASSERT_TRUE(due.nginx.Running());
+    WriteFile(due.install / "swapstub", "#!/bin/sh\necho ran > stub.txt\n");
+    fs::permissions(due.install / "swapstub", fs::perms::owner_all);
+    fs::create_directories(due.install / "Update.ini.tmp"); // every rewrite of the record fails
+    std::string errors;
+    EXPECT_EQ(RunUpdate(due.install.Path(), due.Arguments(), &errors), 2);
+    EXPECT_NE(errors.find(GetStatusText("WRITE_VERSION_ERROR")), std::string::npos) << errors;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(FileExists(due.install / "stub.txt"));
+    EXPECT_FALSE(FileExists(due.install / "launched.txt"));
 }

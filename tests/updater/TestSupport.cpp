@@ -153,6 +153,10 @@ Nginx::Nginx(const std::string& root, int rateBytesPerSecond,
              << "    location /nocookie/ { rewrite ^/nocookie/(.*)$ /files/$1 redirect; }\n"
              << "    location = /loop { add_header Set-Cookie \"round=1; Path=/\"; return 302 /loop; }\n"
              << "    location = /error { return 500; }\n"
+             << "    location /tohttp/ {\n"
+             << "      add_header Set-Cookie \"secret=s1; Path=/\";\n"
+             << "      rewrite ^/tohttp/(.*)$ http://127.0.0.1:" << m_port << "/files/$1 redirect;\n"
+             << "    }\n"
              << "  }\n";
     };
     server("127.0.0.1:" + std::to_string(m_port), "");

@@ -38,7 +38,8 @@ class Nginx {
 public:
     // Serves root on a free loopback port: /files/ as they are, /slow/ at rateBytesPerSecond per connection,
     // /moved/<name> redirects to /files/<name> with a cookie, /loop redirects to itself, /error answers 500,
-    // /nocookie/<name> redirects without a cookie.
+    // /nocookie/<name> redirects without a cookie, /tohttp/<name> redirects with a cookie to /files/<name> of the
+    // plain server.
     // Each TLS server (certificate, key) listens on a port of its own with the same locations.
     explicit Nginx(const std::string& root, int rateBytesPerSecond = 1 << 20,
                    const std::vector<std::pair<std::string, std::string>>& tlsServers = {});

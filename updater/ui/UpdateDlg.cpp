@@ -234,7 +234,7 @@ void CUpdateDlg::OnOK() {
             RememberSelectedServer();
             EndDialog(kWizardOk);
         } else if (m_finished == 2) {
-            StartSwapStub("swapstub.dll", platform::process::CurrentPid());
+            StartSwapStub("swapstub.dll", platform::process::CurrentPid(), RestartArguments());
             Cleanup();
             EndDialog(kWizardCancel);
         }
@@ -296,13 +296,19 @@ void CUpdateDlg::OnCancel() {
         return;
     }
     if (m_finished == 2) {
-        StartSwapStub("swapstub.dll", platform::process::CurrentPid());
+        StartSwapStub("swapstub.dll", platform::process::CurrentPid(), RestartArguments());
         leave();
     } else if (m_finished == 0) {
         if (m_patchRunning && ask()) leave();
     } else if (ask()) {
         leave();
     }
+}
+
+std::vector<std::string> CUpdateDlg::RestartArguments() const {
+    // The restarted dialog needs no arguments but the version reached, which stops a patch that will not stick.
+    std::string reached = m_engine.TargetVersion();
+    return reached.empty() ? std::vector<std::string>{} : std::vector<std::string>{"-after", reached};
 }
 
 void CUpdateDlg::Cleanup() {
@@ -392,7 +398,8 @@ void CUpdateDlg::OnWorkerEvent(int code) {
         FailWith("CONNECT_FTP_ERROR");
         break;
     case kEventPatchFailed:
-        FailWith("DOWN_FTP_ERROR");
+        UpdaterDebug("patches: %s\n", m_engine.FailureDetail().c_str());
+        FailWith(m_engine.FailureKey().c_str());
         break;
     case kEventVersionList:
         m_statusText = GetStatusText("GET_UPDATE_INFO");
@@ -421,7 +428,7 @@ void CUpdateDlg::OnWorkerEvent(int code) {
         break;
     case kEventPatchesApplied:
         if (m_engine.GetSelfUpdateState().replaceUpdater) {
-            StartSwapStub("swapstub.dll", platform::process::CurrentPid());
+            StartSwapStub("swapstub.dll", platform::process::CurrentPid(), RestartArguments());
             break;
         }
         KillTimer(m_display == 2 ? kTimerPatch : kTimerConnect);

@@ -78,6 +78,8 @@ public:
     int LoadServerConfig();
     void RememberSelectedServer();
     void Cleanup();
+    // The arguments for the updater that swapstub starts again.
+    std::vector<std::string> RestartArguments() const;
 
     // What the tests look at.
     int Step() const { return m_step; }

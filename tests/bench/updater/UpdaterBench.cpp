@@ -3,6 +3,7 @@
 #include "../../updater/TestSupport.h"
 
 #include "platform/process/Process.h"
+#include "updater/ModulePath.h"
 #include "updater/ResumableDownload.h"
 #include "updater/UpdateManager.h"
 
@@ -30,6 +31,7 @@ struct Fixture {
                 std::fwrite(block.data(), 1, block.size(), f);
             std::fclose(f);
         }
+        digest = Sha256OfFile(root / "big.zip");
         // A patch-like archive: many files, some text-like (compressible), some not.
         std::vector<ZipItem> items;
         for (int i = 0; i < 120; ++i) {
@@ -41,6 +43,7 @@ struct Fixture {
     }
     TempDir root, work;
     Nginx nginx;
+    std::string digest;
 };
 
 // Built on first use, ended in main so that nginx stops with the run.
@@ -78,6 +81,8 @@ void BM_Download(benchmark::State& state) {
         download.Close();
         Record(state, "download" + std::to_string(parts), Seconds(began));
     }
+    // Fast only counts when the bytes are right.
+    if (Sha256OfFile(f.work / "bin.zip") != f.digest) state.SkipWithError("downloaded bytes differ");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadBytes));
 }
 BENCHMARK(BM_Download)->Arg(1)->Arg(4)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -122,6 +127,37 @@ void BM_Unzip(benchmark::State& state) {
 }
 BENCHMARK(BM_Unzip)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The patch list from a version list of 40,000 entries in shuffled order (with upgrades, downgrades and digests).
+void BM_PatchList(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    TempDir dir;
+    std::string plus = "[version+]\r\n", minus = "[version-]\r\n", sha = "[sha256]\r\n";
+    uint32_t x = 12345;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        uint32_t v = 0x02000000u + (x >> 8) % 0x00ffffffu; // above the installed 1.0.0.5
+        std::string text = std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
+                           std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255);
+        plus += text + "=" + std::to_string(1000 + i) + "/http://patches.example/p" + std::to_string(i) + ".zip\r\n";
+        sha += text + "=" + std::string(64, 'a') + "\r\n";
+        if (i % 4 == 0) minus += "0.9." + std::to_string(i % 250) + "=1/http://patches.example/d.zip\r\n";
+    }
+    WriteFile(dir / "version.txt", plus + minus + sha);
+    WriteFile(dir / "Update.ini", "[FTPConfig]\nCurrentVersion=1.0.0.5\n");
+    SetModuleFolder(dir.Path());
+    for (auto _ : state) {
+        UpdateManager engine;
+        auto began = std::chrono::steady_clock::now();
+        if (!engine.GetUpdateInfo(dir / "Update.ini", nullptr) || engine.PatchCount() != count) {
+            state.SkipWithError("patch list not built");
+            break;
+        }
+        Record(state, "patchlist" + std::to_string(count), Seconds(began));
+    }
+    SetModuleFolder("");
+}
+BENCHMARK(BM_PatchList)->Arg(40000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,5 +173,7 @@ int main(int argc, char** argv) {
     ratio("download1", "curl");
     ratio("download4", "curl");
     ratio("extract", "unzip");
+    if (g_seconds.count("patchlist40000"))
+        std::printf("patch list of 40000 entries: %.3f s\n", g_seconds["patchlist40000"]);
     return 0;
 }
