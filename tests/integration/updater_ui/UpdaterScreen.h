@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,15 +40,21 @@ public:
     PrivateScreen() {
         if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
         for (int number = 160 + platform::process::CurrentPid() % 40; number < 260; ++number) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (std::filesystem::exists(lock)) continue;
             m_pid = platform::process::Spawn(
                 "/usr/bin/Xvfb", {":" + std::to_string(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "",
                 true);
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            // Two suites starting together may pick the same number: the screen is ours only when its lock names
+            // our server.
+            auto ours = [&] {
+                std::ifstream in(lock);
+                long holder = 0;
+                return in >> holder && holder == static_cast<long>(m_pid) &&
+                       std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number));
+            };
             if (m_pid != platform::process::kNoProcess &&
-                WaitFor([&] { return std::filesystem::exists(socket) || !platform::process::IsRunning(m_pid); },
-                        10000) &&
-                std::filesystem::exists(socket)) {
+                WaitFor([&] { return ours() || !platform::process::IsRunning(m_pid); }, 10000) && ours()) {
                 m_display = ":" + std::to_string(number);
                 return;
             }
