@@ -108,8 +108,8 @@ if [ "$headless" = 1 ]; then
     wait_installed
     run ./update -ip 127.0.0.1 -port "$PORT"
 else
-    # "Sunhollow" stands chosen: "next", then "ok" once the patch is in (the updater starts again), the same once
-    # more, and the client starts.
+    # "Sunhollow" stands chosen: "Next", then "Enter Game" once the patch is in (the updater starts again), the
+    # same once more, and the client starts.
     run ./update
 fi
 wait_installed

@@ -128,7 +128,13 @@ TEST_F(DemoUpdate, ThePatchReachesTheLoginScreen) {
     look.AwayFromTheWindow();
     ASSERT_TRUE(WaitFor([&] { return look.UpdatePageShown(); }, 15000)) << "no update page\n" << ReadFile(log);
 
-    // Once the patch is in, "ok" hands over to swapstub, which starts the updater again.
+    ASSERT_TRUE(WaitFor(
+        [&] { return ProfileGetString(install / "Update.ini", "FTPConfig", "CurrentVersion") == "1.0.0.2"; }, 30000))
+        << "the patch was not applied\n"
+        << ReadFile(log);
+    Pause(500);
+    Shot("demo-patched.png");
+    // Once the patch is in, "Enter Game" hands over to swapstub, which starts the updater again.
     EXPECT_TRUE(WaitFor([&] { return updater->Wait(1) != -1; }, 60000, [&] { look.ClickOk(); }))
         << "the updater did not end after its patch\n"
         << ReadFile(log);
