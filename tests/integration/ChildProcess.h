@@ -21,21 +21,24 @@ extern char** environ;
 
 namespace integration {
 
-// A program of the build, killed when the object goes; with a log path its standard output and error go there.
+// A program of the build (or of another folder, which is then its working folder), killed when the object goes;
+// with a log path its standard output and error go there.
 struct ChildProcess {
     pid_t pid = -1;
     std::string logPath;
 
-    ChildProcess(const std::string& name, std::vector<std::string> args, const std::string& log = "") : logPath(log) {
+    ChildProcess(const std::string& name, std::vector<std::string> args, const std::string& log = "",
+                 const std::string& folder = SH_BIN_DIR)
+        : logPath(log) {
         std::vector<char*> argv;
-        std::string program = std::string(SH_BIN_DIR) + "/" + name;
+        std::string program = folder + "/" + name;
         argv.push_back(program.data());
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addchdir_np(&actions, SH_BIN_DIR);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         if (!logPath.empty()) {
             posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             posix_spawn_file_actions_adddup2(&actions, 1, 2);

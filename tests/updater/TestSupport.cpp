@@ -104,8 +104,6 @@ std::string TreeListing(const std::string& folder) {
     return listing;
 }
 
-namespace {
-
 bool PortOpen(int port) {
     int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -116,8 +114,6 @@ bool PortOpen(int port) {
     close(s);
     return ok;
 }
-
-} // namespace
 
 Nginx::Nginx(const std::string& root, int rateBytesPerSecond,
              const std::vector<std::pair<std::string, std::string>>& tlsServers) {

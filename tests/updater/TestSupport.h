@@ -33,6 +33,8 @@ int ListenOnLoopback(int* port);
 // Every entry under folder, sorted: relative name, then "/" for a folder, "-> target" for a link, or the size and
 // SHA-256 of a file. Two listings are equal only when the trees are byte-identical.
 std::string TreeListing(const std::string& folder);
+// Something accepts connections on the loopback port.
+bool PortOpen(int port);
 
 class Nginx {
 public:

@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,18 +62,9 @@ public:
     explicit Server(testserver::Scenario& scenario) : m_scenario(scenario) {}
 
     bool Listen(int port) {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        m_listen = OpenListener(port, "");
         if (m_listen < 0) return false;
-        int one = 1;
-        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
         sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        at.sin_port = htons(uint16_t(port));
-        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 || ::listen(m_listen, 16) != 0) {
-            std::fprintf(stderr, "testserver: cannot listen on port %d: %s\n", port, std::strerror(errno));
-            return false;
-        }
         socklen_t size = sizeof(at);
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size);
         m_port = ntohs(at.sin_port);
@@ -81,16 +73,25 @@ public:
 
     int Port() const { return m_port; }
 
+    // The updater's line-list service on a port of its own: it speaks first, one reply naming this server as the
+    // only line, then closes.
+    bool ListenLines(int port) {
+        m_lineListen = OpenListener(port, " for the line list");
+        return m_lineListen >= 0;
+    }
+
     void Run() {
         while (!g_stop) {
             std::vector<pollfd> fds;
             fds.push_back({m_listen, POLLIN, 0});
+            fds.push_back({m_lineListen, POLLIN, 0});
             for (Session& s : m_sessions)
                 fds.push_back({s.socket, short(POLLIN | (s.txSent < s.tx.size() ? POLLOUT : 0)), 0});
             int r = ::poll(fds.data(), fds.size(), NextTimeout());
             if (r < 0 && errno != EINTR) break;
             if (fds[0].revents & POLLIN) Accept();
-            size_t k = 1;
+            if (fds[1].revents & POLLIN) AnswerLineList();
+            size_t k = 2;
             for (auto it = m_sessions.begin(); it != m_sessions.end(); ++k) {
                 Session& s = *it;
                 if (k < fds.size() && fds[k].fd == s.socket) {
@@ -111,9 +112,61 @@ public:
         for (Session& s : m_sessions)
             ::close(s.socket);
         ::close(m_listen);
+        if (m_lineListen >= 0) ::close(m_lineListen);
     }
 
 private:
+    // A non-blocking socket listening on the loopback port (0: any free one), or -1.
+    static int OpenListener(int port, const char* what) {
+        int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (listener < 0) return -1;
+        int one = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        at.sin_port = htons(uint16_t(port));
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof(at)) != 0 || ::listen(listener, 16) != 0) {
+            std::fprintf(stderr, "testserver: cannot listen%s on port %d: %s\n", what, port, std::strerror(errno));
+            ::close(listener);
+            return -1;
+        }
+        return listener;
+    }
+
+    // Length, line count, the 84-byte line records, the archive's length and the archive: an empty zip (its end
+    // record alone), since the service must send one.
+    void AnswerLineList() {
+        for (;;) {
+            int c = ::accept4(m_lineListen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0) return;
+            auto int32 = [](std::string& out, int32_t value) {
+                for (int i = 0; i < 4; ++i)
+                    out += char(uint32_t(value) >> (8 * i));
+            };
+            char record[84] = {};
+            std::snprintf(record, 64, "Sunhollow 1");
+            const uint32_t address = htonl(INADDR_LOOPBACK);
+            const int32_t port = m_port;
+            std::memcpy(record + 68, &address, 4);
+            std::memcpy(record + 72, &port, 4);
+            std::string archive = "PK\x05\x06" + std::string(18, '\0');
+            std::string body;
+            int32(body, 1);
+            body.append(record, sizeof(record));
+            int32(body, int32_t(archive.size()));
+            body += archive;
+            std::string reply;
+            int32(reply, int32_t(body.size() + 4));
+            reply += body;
+            timeval wait{2, 0};
+            setsockopt(c, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+            bool sent = ::send(c, reply.data(), reply.size(), MSG_NOSIGNAL) == ssize_t(reply.size());
+            std::fprintf(stderr, "testserver: line list %s\n", sent ? "sent" : "not sent");
+            ::close(c);
+        }
+    }
+
     int NextTimeout() const {
         int64_t next = -1;
         for (const Session& s : m_sessions)
@@ -287,6 +340,7 @@ private:
 
     testserver::Scenario& m_scenario;
     int m_listen = -1;
+    int m_lineListen = -1;
     int m_port = 0;
     int m_connections = 0;
     std::list<Session> m_sessions;
@@ -317,8 +371,9 @@ std::vector<std::string> ScenarioFilesIn(const std::string& folder) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: testserver [--port N] [--port-file PATH] [--scenario FILE]... [--scenario-dir DIR] "
-                 "[--no-default] [--verbose]\n"
-                 "  Without --scenario or --no-default, every *.scn beside the program in scenarios/ is played.\n");
+                 "[--no-default] [--line-port N] [--verbose]\n"
+                 "  Without --scenario or --no-default, every *.scn beside the program in scenarios/ is played.\n"
+                 "  --line-port serves the updater's line list there, naming this server as its one line.\n");
 }
 
 } // namespace
@@ -329,6 +384,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::vector<std::string> dirs;
     bool defaults = true;
+    int linePort = -1;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -341,6 +397,8 @@ int main(int argc, char** argv) {
             files.push_back(v);
         else if (a == "--scenario-dir" && (v = value()))
             dirs.push_back(v);
+        else if (a == "--line-port" && (v = value()))
+            linePort = std::atoi(v);
         else if (a == "--no-default")
             defaults = false;
         else if (a == "--verbose")
@@ -372,6 +430,7 @@ int main(int argc, char** argv) {
 
     Server server(scenario);
     if (!server.Listen(port)) return 1;
+    if (linePort >= 0 && !server.ListenLines(linePort)) return 1;
     if (!portFile.empty()) {
         std::string tmp = portFile + ".tmp";
         if (FILE* f = std::fopen(tmp.c_str(), "w")) {

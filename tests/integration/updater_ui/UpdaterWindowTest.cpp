@@ -2,6 +2,7 @@
 // with its progress, the restart through swapstub, and the client started with the first game server line.
 #include "../../updater/TestSupport.h"
 #include "../../updater_ui/LinePeer.h"
+#include "UpdaterScreen.h"
 #include "updater/IniFile.h"
 #include "updater/LocalConfig.h"
 #include "platform/mfc/Canvas.h"
@@ -26,90 +27,14 @@ using namespace updateruitest;
 
 namespace {
 
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs, const std::function<void()>& between = {}) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        if (between) between();
-        Pause(100);
-    }
-    return condition();
-}
-
-// The screen shows the pixel (px, py) of a skin picture at (sx, sy).
-class SkinLook {
-public:
-    bool Shows(int resource, int px, int py, int sx, int sy) {
-        auto& picture = m_pictures[resource];
-        if (!picture) {
-            picture = std::make_unique<platform::mfc::Picture>();
-            picture->Load(std::string(SH_SKIN_DIR) + "/" + std::to_string(resource) + ".bmp");
-        }
-        long expected = platform::gdi::GetBitmapPixel(picture->Bitmap(), px, py);
-        return expected >= 0 && probe::ScreenPixel(sx, sy) == expected;
-    }
-
-private:
-    std::map<int, std::unique_ptr<platform::mfc::Picture>> m_pictures;
-};
-
 std::string Shot(const char* name) {
     std::string path = std::string(SH_SCREENSHOT_DIR) + "/" + name;
     probe::SaveScreen(path);
     return path;
 }
 
-// A screen of the test's own: injected clicks must not land in another test's window.
-class PrivateScreen {
-public:
-    PrivateScreen() {
-        if (!FileExists("/usr/bin/Xvfb")) return;
-        for (int number = 160 + platform::process::CurrentPid() % 40; number < 260; ++number) {
-            if (FileExists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-            m_pid = platform::process::Spawn(
-                "/usr/bin/Xvfb", {":" + std::to_string(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "",
-                true);
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            if (m_pid != platform::process::kNoProcess &&
-                WaitFor([&] { return FileExists(socket) || !platform::process::IsRunning(m_pid); }, 10000) &&
-                FileExists(socket)) {
-                m_display = ":" + std::to_string(number);
-                return;
-            }
-            Stop();
-        }
-    }
-    ~PrivateScreen() { Stop(); }
-    const std::string& Display() const { return m_display; }
-
-private:
-    void Stop() {
-        if (m_pid == platform::process::kNoProcess) return;
-        platform::process::Terminate(m_pid);
-        platform::process::WaitForExit(m_pid, 5000);
-        m_pid = platform::process::kNoProcess;
-    }
-    platform::process::Pid m_pid = platform::process::kNoProcess;
-    std::string m_display;
-};
-
-class UpdaterWindow : public ::testing::Test {
+class UpdaterWindow : public PrivateScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        screen = new PrivateScreen;
-        // Set before anything opens the display: the updater inherits it, the probe uses it.
-        if (!screen->Display().empty()) setenv("DISPLAY", screen->Display().c_str(), 1);
-    }
-    static void TearDownTestSuite() {
-        delete screen;
-        screen = nullptr;
-    }
-    static PrivateScreen* screen;
-
     void SetUp() override {
         if (screen->Display().empty()) GTEST_SKIP() << "needs Xvfb";
         ASSERT_TRUE(nginx.Running());
@@ -172,15 +97,15 @@ protected:
                 platform::process::Terminate(pid);
     }
 
-    bool ServerPageShown() { return look.Shows(333, 5, 300, 103, 441); }
-    bool UpdatePageShown() { return look.Shows(356, 60, 30, 831, 661) || look.Shows(357, 60, 30, 831, 661); }
-    void AwayFromTheWindow() { probe::MoveMouse(1200, 1000); }
+    bool ServerPageShown() { return look.ServerPageShown(); }
+    bool UpdatePageShown() { return look.UpdatePageShown(); }
+    void AwayFromTheWindow() { look.AwayFromTheWindow(); }
 
     // Area button k, shown place j of the selected area.
     void ClickArea(int k) { ASSERT_TRUE(probe::Click(150, 259 + 42 * k + 20)); }
     void ClickPlace(int j) { ASSERT_TRUE(probe::Click(228 + 133 * (j % 4) + 60, 272 + 53 * (j / 4) + 12)); }
-    void ClickNext() { ASSERT_TRUE(probe::Click(771 + 52, 631 + 36)); }
-    void ClickOk() { probe::Click(645 + 55, 631 + 35); }
+    void ClickNext() { ASSERT_TRUE(look.ClickNext()); }
+    void ClickOk() { look.ClickOk(); }
 
     TempDir installDir, serverDir;
     struct Folder {
@@ -198,10 +123,8 @@ protected:
         return ReadFile(scratch / "info.zip");
     }();
     std::string base;
-    SkinLook look;
+    UpdaterScreen look{SH_SKIN_DIR};
 };
-
-PrivateScreen* UpdaterWindow::screen = nullptr;
 
 TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     auto first = platform::process::Spawn(install / "update", {}, install.path);
