@@ -42,8 +42,9 @@ public:
     void Commit(size_t count);
 
     enum class Result { Frame, NeedMore, Error };
-    // The frame stays valid until the next call of Append, Reserve or Next.
-    Result Next(FrameView& frame);
+    // The frame stays valid until the next call of Append, Reserve or Next. Inline: the client's poll calls it for
+    // every frame.
+    inline Result Next(FrameView& frame);
 
     bool HasError() const { return m_error; }
     uint32_t ErrorLength() const { return m_errorLength; }
@@ -61,7 +62,37 @@ private:
     uint32_t m_errorLength = 0;
 };
 
-uint32_t ReadU32(const char* p);
-void WriteU32(char* p, uint32_t value);
+// Little-endian 32-bit values at any alignment.
+inline uint32_t ReadU32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+inline void WriteU32(char* p, uint32_t value) {
+    p[0] = char(value & 0xff);
+    p[1] = char((value >> 8) & 0xff);
+    p[2] = char((value >> 16) & 0xff);
+    p[3] = char((value >> 24) & 0xff);
+}
+
+FrameReader::Result FrameReader::Next(FrameView& frame) {
+    if (m_error) return Result::Error;
+    const size_t available = m_end - m_begin;
+    if (available < kHeaderSize) return Result::NeedMore;
+    const char* head = m_buffer.data() + m_begin;
+    const uint32_t length = ReadU32(head);
+    if (length > m_maxPayload) {
+        m_error = true;
+        m_errorLength = length;
+        return Result::Error;
+    }
+    if (available < kHeaderSize + length) return Result::NeedMore;
+    frame.length = length;
+    frame.msgId = ReadU32(head + 4);
+    frame.param = static_cast<int32_t>(ReadU32(head + 8));
+    frame.data = length ? head + kHeaderSize : nullptr;
+    m_begin += kHeaderSize + length;
+    if (m_begin == m_end) m_begin = m_end = 0;
+    return Result::Frame;
+}
 
 } // namespace wirelink

@@ -245,29 +245,34 @@ public:
     int32_t Poll(int32_t) override {
         if (m_socket < 0) return m_lost || m_wasConnected ? -1 : 0;
         if (m_txSent < m_tx.size() && FlushTx() < 0) return Lost();
-        int readResult = ReadAvailable();
+        // A chunk at a time: its whole frames are delivered before the next read, while its bytes are still in the
+        // cache and the buffer stays one chunk long. The frames left behind the greeting go first.
         int delivered = 0;
-        FrameView frame;
-        for (;;) {
-            FrameReader::Result r = m_rx.Next(frame);
-            if (r == FrameReader::Result::NeedMore) break;
-            if (r == FrameReader::Result::Error) {
-                Log("protocol error: a frame of %u bytes is above the limit of %u; closing", m_rx.ErrorLength(),
-                    m_maxPayload);
-                m_lastError = EPROTO;
+        for (bool drained = false;;) {
+            FrameView frame;
+            for (;;) {
+                FrameReader::Result r = m_rx.Next(frame);
+                if (r == FrameReader::Result::NeedMore) break;
+                if (r == FrameReader::Result::Error) {
+                    Log("protocol error: a frame of %u bytes is above the limit of %u; closing", m_rx.ErrorLength(),
+                        m_maxPayload);
+                    m_lastError = EPROTO;
+                    return Lost();
+                }
+                if (frame.msgId == kMsgHello || frame.msgId == kMsgHelloReply) continue;
+                ++delivered;
+                ++m_sequence;
+                if (m_callback) m_callback(frame.msgId, frame.param, frame.data, int32_t(frame.length), m_sequence);
+                if (m_socket < 0) return -1; // disconnected from inside the callback
+            }
+            if (drained) return delivered;
+            const int read = ReadChunk();
+            if (read < 0) {
+                if (m_rx.Buffered()) Log("connection closed inside a frame (%zu bytes unread)", m_rx.Buffered());
                 return Lost();
             }
-            if (frame.msgId == kMsgHello || frame.msgId == kMsgHelloReply) continue;
-            ++delivered;
-            ++m_sequence;
-            if (m_callback) m_callback(frame.msgId, frame.param, frame.data, int32_t(frame.length), m_sequence);
-            if (m_socket < 0) return -1; // disconnected from inside the callback
+            drained = read == 0;
         }
-        if (readResult < 0) {
-            if (m_rx.Buffered()) Log("connection closed inside a frame (%zu bytes unread)", m_rx.Buffered());
-            return Lost();
-        }
-        return delivered;
     }
 
     int32_t MakeLoginBlock(const char* account, const char* password, char* out, int32_t size) override {
@@ -303,16 +308,16 @@ private:
         }
     }
 
-    // Reads everything the socket holds now. 0, or -1 when the peer has closed or the socket failed.
-    int ReadAvailable() {
+    // One read of at most a chunk: 1 when a whole chunk came (more may wait), 0 when the socket holds no more now,
+    // -1 when the peer has closed or the socket failed.
+    int ReadChunk() {
         for (;;) {
             char* into = m_rx.Reserve(kReadChunk);
             ssize_t n = ::recv(m_socket, into, kReadChunk, 0);
             if (n > 0) {
                 m_rx.Commit(size_t(n));
                 m_bytesReceived += n;
-                if (size_t(n) < kReadChunk) return 0;
-                continue;
+                return size_t(n) < kReadChunk ? 0 : 1;
             }
             if (n == 0) {
                 m_lastError = ECONNRESET;
@@ -322,6 +327,14 @@ private:
             if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
             m_lastError = errno;
             return -1;
+        }
+    }
+
+    // Reads everything the socket holds now. 0, or -1 when the peer has closed or the socket failed.
+    int ReadAvailable() {
+        for (;;) {
+            const int read = ReadChunk();
+            if (read <= 0) return read;
         }
     }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 DispatchTargets gDispatchTargets;
 
@@ -34,11 +35,44 @@ bool HasInts(uint32_t msgId, const char* data, int32_t length, int ints, int ext
 }
 
 namespace {
+
 RouteTable g_table;
+
+// An open-addressed index over the installed routes, built once at installation: every received message is looked
+// up, and a binary search over some 330 ids costs more than the rest of the dispatch. A power-of-two size at least
+// three times the route count keeps the probe runs short; empty slots are null.
+std::vector<const MsgRoute*> g_index;
+uint32_t g_indexShift = 32;
+
+size_t Slot(uint32_t id) {
+    return size_t((id * 0x9E3779B1u) >> g_indexShift);
 }
+
+void BuildIndex() {
+    g_index.clear();
+    g_indexShift = 32;
+    if (!g_table.routes || g_table.count == 0) return;
+    int bits = 6;
+    while ((size_t(1) << bits) < g_table.count * 3)
+        ++bits;
+    g_index.assign(size_t(1) << bits, nullptr);
+    g_indexShift = uint32_t(32 - bits);
+    const size_t mask = g_index.size() - 1;
+    for (size_t i = 0; i < g_table.count; ++i) {
+        const MsgRoute* route = &g_table.routes[i];
+        size_t at = Slot(route->id);
+        // The table holds each id once; a repeated id keeps its first route, as a search of the sorted table did.
+        while (g_index[at] && g_index[at]->id != route->id)
+            at = (at + 1) & mask;
+        if (!g_index[at]) g_index[at] = route;
+    }
+}
+
+} // namespace
 
 void InstallRouteTable(const RouteTable& table) {
     g_table = table;
+    BuildIndex();
 }
 
 const RouteTable& InstalledRouteTable() {
@@ -46,11 +80,12 @@ const RouteTable& InstalledRouteTable() {
 }
 
 const MsgRoute* FindRoute(uint32_t id) {
-    if (!g_table.routes) return nullptr;
-    const MsgRoute* end = g_table.routes + g_table.count;
-    const MsgRoute* at =
-        std::lower_bound(g_table.routes, end, id, [](const MsgRoute& r, uint32_t v) { return r.id < v; });
-    return at != end && at->id == id ? at : nullptr;
+    if (g_index.empty()) return nullptr;
+    const size_t mask = g_index.size() - 1;
+    for (size_t at = Slot(id);; at = (at + 1) & mask) {
+        const MsgRoute* route = g_index[at];
+        if (!route || route->id == id) return route;
+    }
 }
 
 const MsgRoute* AllRoutes(size_t& count) {
@@ -132,7 +167,8 @@ void NetMgr::DispatchMsg(uint32_t msgId, int32_t param, const char* data, int32_
     if (!data || length < 0) length = 0;
     if (!IsQuietId(msgId) && NetLogOpen())
         NetLogLine("< RECV: Msg: 0x%08x, Param: %d time is %d\n", msgId, param, static_cast<int>(GetTickCount()));
-    UnlockMsg(msgId);
+    // Any lock of the id ends here; most messages find no lock at all.
+    if (!GetLocks().empty()) UnlockMsg(msgId);
 
     if ((msgId >> 16) == 0x01 && DispatchSystem(*this, msgId, param, data, length)) return;
 

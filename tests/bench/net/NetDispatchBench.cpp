@@ -1,11 +1,18 @@
-// One million small messages from a loopback peer, polled and dispatched as the client tick does it.
+// One million small messages from a loopback peer, polled and dispatched as the client tick does it, against a bare
+// loop that reads the same frames from the same kind of socket into a 64 KiB buffer and walks their headers: the
+// floor that the socket itself sets.
+#include "handlers/MsgRoutes.h"
 #include "net/NetMgr.h"
+#include "tests/bench/BenchRatio.h"
 #include "wirelink/Frame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -14,17 +21,24 @@ namespace {
 
 constexpr int kMessages = 1000000;
 
-// Accepts one connection, greets it and writes count frames of an 8-byte payload.
-void RunPeer(int listenSocket, int count) {
+// The peer's bytes, made before any timing starts: the greeting, then kMessages frames of an 8-byte payload.
+const std::vector<char>& PeerBytes() {
+    static const std::vector<char> bytes = [] {
+        std::vector<char> out;
+        const char salt[wirelink::kSaltSize] = {};
+        wirelink::AppendFrame(out, wirelink::kMsgHello, 1, salt, sizeof(salt));
+        const char payload[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        for (int i = 0; i < kMessages; ++i)
+            wirelink::AppendFrame(out, 0x20004, i, payload, sizeof(payload));
+        return out;
+    }();
+    return bytes;
+}
+
+// Accepts one connection and writes the peer's bytes to it.
+void RunPeer(int listenSocket) {
     int s = ::accept(listenSocket, nullptr, nullptr);
-    std::vector<char> out;
-    const char salt[wirelink::kSaltSize] = {};
-    wirelink::AppendFrame(out, wirelink::kMsgHello, 1, salt, sizeof(salt));
-    ::send(s, out.data(), out.size(), MSG_NOSIGNAL);
-    out.clear();
-    const char payload[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (int i = 0; i < count; ++i)
-        wirelink::AppendFrame(out, 0x20004, i, payload, sizeof(payload));
+    const std::vector<char>& out = PeerBytes();
     size_t at = 0;
     while (at < out.size()) {
         ssize_t n = ::send(s, out.data() + at, out.size() - at, MSG_NOSIGNAL);
@@ -38,7 +52,79 @@ void RunPeer(int listenSocket, int count) {
     ::close(s);
 }
 
+// A listening loopback socket and the peer thread that serves it.
+struct Peer {
+    int listenSocket = -1;
+    uint16_t port = 0;
+    std::thread thread;
+
+    Peer() {
+        listenSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listenSocket, reinterpret_cast<sockaddr*>(&at), sizeof(at));
+        ::listen(listenSocket, 1);
+        socklen_t size = sizeof(at);
+        getsockname(listenSocket, reinterpret_cast<sockaddr*>(&at), &size);
+        port = ntohs(at.sin_port);
+        PeerBytes();
+        thread = std::thread(RunPeer, listenSocket);
+    }
+    ~Peer() {
+        if (thread.joinable()) thread.join();
+        ::close(listenSocket);
+    }
+};
+
+// The floor: a non-blocking TCP socket as wirelink opens it, read into a 64 KiB buffer whose frames are counted by
+// their headers; a frame cut by the buffer's end is moved to the front for the next read.
+void BM_BareReadLoop(benchmark::State& state) {
+    std::vector<char> buffer(64 * 1024);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Peer peer;
+        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        int one = 1;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(peer.port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+        state.ResumeTiming();
+        int64_t frames = -1; // the greeting is not counted
+        int64_t checksum = 0;
+        size_t filled = 0;
+        while (frames < kMessages) {
+            ssize_t n = ::recv(s, buffer.data() + filled, buffer.size() - filled, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == EINPROGRESS)) continue;
+            if (n <= 0) break;
+            filled += size_t(n);
+            size_t at = 0;
+            while (filled - at >= wirelink::kHeaderSize) {
+                const uint32_t length = wirelink::ReadU32(buffer.data() + at);
+                if (filled - at < wirelink::kHeaderSize + length) break;
+                checksum += wirelink::ReadU32(buffer.data() + at + 4);
+                at += wirelink::kHeaderSize + length;
+                ++frames;
+            }
+            std::memmove(buffer.data(), buffer.data() + at, filled - at);
+            filled -= at;
+        }
+        benchmark::DoNotOptimize(checksum);
+        state.PauseTiming();
+        ::close(s);
+        state.counters["messages"] = double(frames);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_BareReadLoop)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
 void BM_DispatchMillionFromLoopback(benchmark::State& state) {
+    // The client's own routes, so that every message is looked up and reaches its handler.
+    InstallMsgRoutes();
     NetMgr net;
     if (net.Init() != 0) {
         state.SkipWithError("libwirelink.so not found beside the program");
@@ -46,19 +132,9 @@ void BM_DispatchMillionFromLoopback(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        int l = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in at{};
-        at.sin_family = AF_INET;
-        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(l, reinterpret_cast<sockaddr*>(&at), sizeof(at));
-        ::listen(l, 1);
-        socklen_t size = sizeof(at);
-        getsockname(l, reinterpret_cast<sockaddr*>(&at), &size);
-        std::thread peer(RunPeer, l, kMessages);
-        if (net.Connect(htonl(INADDR_LOOPBACK), ntohs(at.sin_port), 1) != 0) {
+        Peer peer;
+        if (net.Connect(htonl(INADDR_LOOPBACK), peer.port, 1) != 0) {
             state.SkipWithError("connect failed");
-            peer.join();
-            ::close(l);
             return;
         }
         state.ResumeTiming();
@@ -70,16 +146,16 @@ void BM_DispatchMillionFromLoopback(benchmark::State& state) {
         }
         state.PauseTiming();
         net.GetClient()->Disconnect();
-        peer.join();
-        ::close(l);
         state.counters["messages"] = double(delivered);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
     net.Release();
 }
-BENCHMARK(BM_DispatchMillionFromLoopback)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DispatchMillionFromLoopback)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {{"net_dispatch", "BM_DispatchMillionFromLoopback", "BM_BareReadLoop"}});
+}

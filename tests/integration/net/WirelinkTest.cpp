@@ -122,13 +122,14 @@ public:
         Close();
         ::close(m_listen);
     }
-    // Accepts one connection on a thread and greets it (unless told not to).
-    void AcceptAsync(bool greet = true) {
-        m_thread = std::thread([this, greet] {
+    // Accepts one connection on a thread and greets it (unless told not to); behind goes out in the same write.
+    void AcceptAsync(bool greet = true, std::vector<char> behind = {}) {
+        m_thread = std::thread([this, greet, behind] {
             socket = ::accept(m_listen, nullptr, nullptr);
             if (greet) {
                 std::vector<char> hello;
                 wirelink::AppendFrame(hello, wirelink::kMsgHello, 1, salt.data(), uint32_t(salt.size()));
+                hello.insert(hello.end(), behind.begin(), behind.end());
                 Write(hello);
             }
         });
@@ -180,6 +181,18 @@ uint32_t Loopback() {
     return htonl(INADDR_LOOPBACK);
 }
 
+// Connects to a peer that accepts (AcceptAsync) and reads the client's reply to the greeting: its parameter, the
+// client version; -1 when the handshake fails.
+int64_t Handshake(INetClient* client, Peer& peer, uint32_t version) {
+    if (client->Connect(Loopback(), peer.port, 0, version, &Collect, 0x100000, 0, 0) != 0) return -1;
+    peer.Join();
+    uint32_t id;
+    int32_t param;
+    std::string payload;
+    if (!peer.ReadFrame(id, param, payload) || id != wirelink::kMsgHelloReply) return -1;
+    return uint32_t(param);
+}
+
 int PollUntil(INetClient* client, size_t frames, int expectResult = 0) {
     int last = 0;
     for (int i = 0; i < 200 && g_received.size() < frames; ++i) {
@@ -201,14 +214,10 @@ TEST(NetClient, ConnectsDeliversInOrderAndReportsTheLostPeer) {
 
     Peer peer;
     peer.AcceptAsync();
-    ASSERT_EQ(client->Connect(Loopback(), peer.port, 0, 0x09080100, &Collect, 0x100000, 0, 0), 0);
-    peer.Join();
+    ASSERT_EQ(Handshake(client, peer, 0x09080100), 0x09080100);
     uint32_t id;
     int32_t param;
     std::string payload;
-    ASSERT_TRUE(peer.ReadFrame(id, param, payload));
-    EXPECT_EQ(id, wirelink::kMsgHelloReply);
-    EXPECT_EQ(uint32_t(param), 0x09080100u);
 
     char block[64] = {};
     EXPECT_EQ(client->MakeLoginBlock("demo", "pw", block, 64), 0);
@@ -234,6 +243,45 @@ TEST(NetClient, ConnectsDeliversInOrderAndReportsTheLostPeer) {
     EXPECT_EQ(PollUntil(client, 99), -1);
     EXPECT_EQ(client->Poll(0), -1);
     EXPECT_EQ(client->Send(1, 0, nullptr, 0), -1);
+    client->Release();
+}
+
+TEST(NetClient, ABurstOfManyReadsArrivesWholeAndInOrderBeforeTheLoss) {
+    Library library;
+    INetClient* client = library.Make();
+    ASSERT_NE(client, nullptr);
+    g_received.clear();
+    Peer peer;
+    // A frame in the greeting's own write waits in the buffer for the first poll.
+    std::vector<std::pair<uint32_t, std::string>> expected = {{0x30001, "behind the greeting"}};
+    peer.AcceptAsync(true, Frames({{0x30001, "behind the greeting"}}));
+    // The reply is read, so that the close below ends the stream rather than resetting it.
+    ASSERT_EQ(Handshake(client, peer, 1), 1);
+    // Far more than one read holds: small frames that straddle the reads, one frame longer than a read, and a last
+    // frame cut short by the close.
+    std::vector<char> burst;
+    for (int i = 0; i < 6000; ++i) {
+        std::string payload(size_t(i % 61), char('a' + i % 26));
+        if (i == 3000) payload = std::string(300000, 'L');
+        wirelink::AppendFrame(burst, 0x40000u + uint32_t(i), i, payload.data(), uint32_t(payload.size()));
+        expected.push_back({0x40000u + uint32_t(i), payload});
+    }
+    std::vector<char> cut = Frames({{0x7, "never whole"}});
+    burst.insert(burst.end(), cut.begin(), cut.end() - 3);
+    std::thread writer([&] {
+        peer.Write(burst);
+        peer.Close();
+    });
+    int last = 0;
+    for (int i = 0; i < 400 && last >= 0; ++i) {
+        last = client->Poll(0);
+        if (last == 0) usleep(2000);
+    }
+    writer.join();
+    EXPECT_EQ(last, -1);
+    ASSERT_EQ(g_received.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(g_received[i], expected[i]) << "frame " << i;
     client->Release();
 }
 
