@@ -1,10 +1,11 @@
 #include "core/Settings.h"
 
 #include "core/DcDatabase.h"
+#include "core/UserFolder.h"
 
 std::string ReadSetting(const char* key) {
     CDcDatabase database;
-    if (!database.Open("./media/Data.dc", DC_OPEN_READONLY, true)) return std::string();
+    if (!OpenSettingsDatabase(database, DC_OPEN_READONLY)) return std::string();
     CDcStatement statement;
     if (!database.Prepare("Select [value] from Setting where Key = ?1", statement)) return std::string();
     statement.BindText(1, key ? key : "");

@@ -3,6 +3,6 @@
 
 #include <string>
 
-// The value of key in table Setting of ./media/Data.dc (opened read-only for the call); empty when the file, the
-// row or the value is missing.
+// The value of key in table Setting of the settings database (the user copy, UserFolder.h; opened read-only for the
+// call); empty when the file, the row or the value is missing.
 std::string ReadSetting(const char* key);

@@ -5,6 +5,7 @@
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "core/Settings.h"
+#include "core/UserFolder.h"
 #include "core/Utility.h"
 #include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
@@ -93,7 +94,8 @@ bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity) {
 // The settings store's two login keys; a key that is not in the table is left out.
 void StoreLoginSettings(bool remember, const std::string& account) {
     CDcDatabase database;
-    if (!database.Open("./media/Data.dc", DC_OPEN_READWRITE, true)) return;
+    if (!OpenSettingsDatabase(database, DC_OPEN_READWRITE)) return;
+    CDcTransaction transaction(database);
     const auto store = [&](const char* key, const std::string& value) {
         CDcCommand command;
         if (!database.Prepare("Update Setting set [Value] = ?1 where Key = ?2", command)) return;
@@ -103,6 +105,7 @@ void StoreLoginSettings(bool remember, const std::string& account) {
     };
     store("IsSaveLoginName", remember ? "true" : "false");
     if (remember) store("LoginName", account);
+    transaction.Commit();
 }
 
 struct NetLoginBlockSource : LoginBlockSource {

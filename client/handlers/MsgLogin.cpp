@@ -6,6 +6,7 @@
 #include "gameui/LoginScreens.h"
 #include "handlers/ServerTip.h"
 #include "core/DebugLog.h"
+#include "shell/ConfigItem.h"
 #include "shell/GameControl.h"
 #include "core/Utility.h"
 #include "shell/states/GameStates.h"
@@ -184,6 +185,7 @@ bool OnInitSettings(uint32_t msgId, int32_t dwParam, const char* pchData, int32_
     if (!CheckPayloadLength("MsgLogin::OnInitSettings", msgId, pchData, ulLen, sizeof(ServerSettings))) return false;
     if (!pGameCtrl->m_pServerSettings) pGameCtrl->m_pServerSettings = new ServerSettings();
     std::memcpy(pGameCtrl->m_pServerSettings, pchData, sizeof(ServerSettings));
+    ApplyServerRefuseSettings();
     return true;
 }
 bool OnBagSort(uint32_t, int32_t, const char*, int32_t) {

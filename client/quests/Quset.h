@@ -10,5 +10,7 @@ void OnMacroFulfillReturn(int32_t value);
 void OnMacroComplete(int32_t value, bool complete);
 void OnTaskDelete(int32_t value);
 void OnNpcQuestState(int32_t dwParam, const char* pchData);
+// A function key in the quest dialog chooses an answer row; true when it did. No rows until the dialog exists.
+inline bool OnAnswerHotKey(uint32_t virtualKey) { return false; }
 
 } // namespace Quset

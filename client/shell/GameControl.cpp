@@ -23,6 +23,8 @@
 #include "shell/GameFrame.h"
 #include "core/ReportedStep.h"
 #include "core/Settings.h"
+#include "core/UserFolder.h"
+#include "shell/KeyMap.h"
 #include "shell/SystemMenu.h"
 #include "shell/TickHost.h"
 #include "core/Utility.h"
@@ -42,6 +44,11 @@
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreStringConverter.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
 
 CGameControl* pGameCtrl = nullptr;
 
@@ -175,6 +182,7 @@ bool CGameControl::Init() {
 
     // The receive lines of the dispatcher are written while this log exists.
     if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) logs->createLog("net.log", false, true, false);
+    KeyMapLoad();
     return true;
 }
 
@@ -391,6 +399,24 @@ bool CGameControl::IsWorkerRunning() const {
 }
 
 void CGameControl::SetImeOpen(bool) {}
+
+void CGameControl::SaveScreenshot() {
+    // Screenshots are the player's: they go to the user folder, named by the time.
+    const std::string folder = UserDataFolder();
+    if (folder.empty() || !SDK::IEngineInterface::Exists()) return;
+    std::error_code error;
+    std::filesystem::create_directories(folder + "/screenshot", error);
+    char name[255];
+    std::snprintf(name, sizeof name, "%s/screenshot/%d.jpg", folder.c_str(), static_cast<int>(std::time(nullptr)));
+    SDK::IEngineInterface::GetInstance()->SaveScreenshot(name);
+}
+
+void CGameControl::SetFullScreen(bool full, int width, int height) {
+    if (full == m_bFullScreen) return;
+    m_bFullScreen = full;
+    // The window's size follows; its style switch and the side chat window come with the window modes.
+    if (m_hWnd && width > 0 && height > 0) MoveWindow(m_hWnd, 0, 0, width, height, TRUE);
+}
 
 void CGameControl::CreateSideChatWindow(int height) {
     if (ChatWindow* chat = GetChatWindow()) chat->Create(nullptr, m_hWnd, false, 0, height);

@@ -120,6 +120,10 @@ public:
 
     // Input method, side chat window, cursors and the item that sticks to the mouse.
     void SetImeOpen(bool open);
+    // The settings' window mode: nothing when it is the mode in force; otherwise the window takes the size.
+    void SetFullScreen(bool full, int width, int height);
+    bool IsFullScreen() const { return m_bFullScreen; }
+    void SaveScreenshot();
     void CreateSideChatWindow(int height);
     void SetSideChatMode(bool on);
     void SetCursor(int type);

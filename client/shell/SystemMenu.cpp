@@ -2,6 +2,7 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
+#include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -62,6 +63,8 @@ void CloseAllGameUI() {
     HideServerLineScreen();
     if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(true);
     HideAllPopupMenus();
+    gUIConfig.Hide();
+    if (CEGUI::Window* keys = ui::FindWindow("KBD/Frame")) keys->hide();
     if (gpGUI) {
         UIModuleManager::CloseAll();
         gpGUI->CloseDialogs(true);

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the interface's own small pictures (panel backgrounds, slot frames, the empty picture, the cool-down mask)."""
+"""Draws the interface's own small pictures (panel backgrounds, slot frames, the empty picture, the cool-down mask,
+the settings panel's level bars and the three interface themes)."""
 import struct
 import sys
 import zlib
@@ -63,6 +64,33 @@ def cd_mask(x, y):
     return (0, 0, 0, 150)
 
 
+def volume(x, y):
+    """Six bars of five steps, level 0 at the top: the steps up to the level lit, the others dark."""
+    level, local_y = divmod(y, 20)
+    if level > 5 or x >= 110 or not 3 <= local_y < 17:
+        return (0, 0, 0, 0)
+    step, local_x = divmod(x, 22)
+    if local_x < 2:
+        return (0, 0, 0, 0)
+    height = 4 + step * 2  # the steps rise from left to right
+    if local_y < 17 - height:
+        return (0, 0, 0, 0)
+    if step < level:
+        return (120 + step * 25, 210, 90, 255)
+    return (50, 56, 68, 220)
+
+
+# Each theme recolours the two interface textures: 1 keeps the game's blue-grey, 2 turns it green, 3 warm brown.
+THEMES = {1: (1.0, 1.0, 1.0), 2: (0.7, 1.25, 0.8), 3: (1.35, 0.95, 0.65)}
+
+
+def tinted(draw, factors):
+    def pixel(x, y):
+        r, g, b, a = draw(x, y)
+        return (min(255, int(r * factors[0])), min(255, int(g * factors[1])), min(255, int(b * factors[2])), a)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -70,6 +98,11 @@ def main():
     write_png(out / "MainUI2.png", 128, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 64, 64, cd_mask)
+    write_png(out / "MainUI3.png", 128, 128, volume)
+    # Theme pictures have the sizes of the textures they are copied into.
+    for theme, factors in THEMES.items():
+        write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
+        write_png(out / ("MainUI2_%d.png" % theme), 128, 64, tinted(main_ui2, factors))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // among them. Escape goes through the key map: the open-window stack closes its top window first; with nothing to
 // close, the system menu toggles.
 #include "gameui/GameUIWnd.h"
+#include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
@@ -136,11 +137,13 @@ TEST_F(SystemMenu, ButtonsThatCloseIt) {
     Menu()->fireEvent(CEGUI::FrameWindow::EventCloseClicked, args, CEGUI::FrameWindow::EventNamespace);
     EXPECT_FALSE(Menu()->isVisible());
 
-    // The buttons without an action leave it open.
+    // The line button has no action yet and leaves it open; the settings button opens the settings panel in its place.
     ASSERT_TRUE(gpGameUIWnd->ToggleSystemMenu(false));
-    Click("BTN/SYSTEM/XX");
     Click("BTN/SYSTEM/ZXXZ");
     EXPECT_TRUE(Menu()->isVisible());
+    Click("BTN/SYSTEM/XX");
+    EXPECT_FALSE(Menu()->isVisible());
+    EXPECT_TRUE(gUIConfig.IsVisible());
 }
 
 TEST_F(SystemMenu, LeaveGameNeedsTheNetworkManager) {

@@ -1,0 +1,3 @@
+#include "panels/UIRobot.h"
+
+UIRobot gUIRobot;
