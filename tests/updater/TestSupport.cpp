@@ -87,7 +87,7 @@ std::string TreeListing(const std::string& folder) {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
          it.increment(error)) {
-        std::string line = fs::relative(it->path(), folder).string();
+        std::string line = it->path().lexically_relative(folder).string();
         auto status = it->symlink_status();
         if (fs::is_symlink(status))
             line += " -> " + fs::read_symlink(it->path()).string();
