@@ -382,3 +382,14 @@ TEST_F(UpdaterEngineRun, AVersionThatCannotBeRecordedIsAFailure) {
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Installed(), "1.0.0.7");
 }
+
+TEST_F(UpdaterEngineRun, AnEmptyArchiveIsAppliedAndRecorded) {
+    const std::string before = Listing(box.install);
+    published.Patch("1.0.0.6", {});
+    published.Write();
+    ASSERT_EQ(Run(), 1);
+    EXPECT_EQ(Installed(), "1.0.0.6");
+    // Only the record changed.
+    ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+    EXPECT_EQ(Listing(box.install), before);
+}
