@@ -97,14 +97,20 @@ const MsgRoute* AllRoutes(size_t& count) {
 
 namespace {
 
-bool NetLogOpen() {
-    Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr();
-    if (!logs) return false;
-    try {
-        return logs->getLog("net.log") != nullptr;
-    } catch (const Ogre::Exception&) {
-        return false;
+// Whether the engine has a log of this name. The engine answers a lookup of a missing log with an exception, some
+// microseconds for every received message; its list of logs is a protected member, read here under its own lock.
+struct LogListReader : Ogre::LogManager {
+    static bool Has(Ogre::LogManager& logs, const Ogre::String& name) {
+        OGRE_LOCK_MUTEX(logs.OGRE_AUTO_MUTEX_NAME);
+        const LogList& list = logs.*(&LogListReader::mLogs);
+        return list.find(name) != list.end();
     }
+};
+
+bool NetLogOpen() {
+    static const Ogre::String name = "net.log";
+    Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr();
+    return logs && LogListReader::Has(*logs, name);
 }
 
 bool IsQuietId(uint32_t id) {

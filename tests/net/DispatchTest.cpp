@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <OgreLogManager.h>
+
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <stdexcept>
 
@@ -567,3 +570,31 @@ TEST_F(DispatchTest, ExceptionsInRoutesEndInTheReceiveGuard) {
 }
 
 } // namespace
+
+TEST_F(DispatchTest, TheRecvLineWaitsForTheNetLogAndSkipsTheFrequentIds) {
+    // Without an engine log named "net.log" (no engine logs at all, then only another one) no message is written.
+    std::unique_ptr<Ogre::LogManager> own;
+    if (!Ogre::LogManager::getSingletonPtr()) {
+        net.DispatchMsg(0x40003, 5, nullptr, 0);
+        own = std::make_unique<Ogre::LogManager>();
+    }
+    Ogre::LogManager& logs = Ogre::LogManager::getSingleton();
+    logs.createLog("dispatch-test.log", own != nullptr, false, true);
+    net.DispatchMsg(0x40003, 5, nullptr, 0);
+    EXPECT_EQ(log.Count("< RECV"), 0);
+
+    logs.createLog("net.log", false, false, true);
+    const uint32_t frequent[] = {0x20004, 0x120003, 0x120004, 0x120005, 0x500004};
+    for (uint32_t id : frequent)
+        net.DispatchMsg(id, 1, nullptr, 0);
+    EXPECT_EQ(log.Count("< RECV"), 0);
+    net.DispatchMsg(0x40003, -7, nullptr, 0);
+    net.DispatchMsg(0x7f0001, 2, nullptr, 0);
+    EXPECT_EQ(log.Count("< RECV: Msg: 0x00040003, Param: -7 time is "), 1);
+    EXPECT_EQ(log.Count("< RECV: Msg: 0x007f0001, Param: 2 time is "), 1);
+
+    logs.destroyLog("net.log");
+    net.DispatchMsg(0x40003, 5, nullptr, 0);
+    EXPECT_EQ(log.Count("< RECV"), 2);
+    logs.destroyLog("dispatch-test.log");
+}

@@ -3,6 +3,7 @@
 // floor that the socket itself sets.
 #include "handlers/MsgRoutes.h"
 #include "net/NetMgr.h"
+#include "platform/win32/Windows.h"
 #include "tests/bench/BenchRatio.h"
 #include "wirelink/Frame.h"
 
@@ -10,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -122,7 +124,8 @@ void BM_BareReadLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareReadLoop)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-void BM_DispatchMillionFromLoopback(benchmark::State& state) {
+// The client's poll: every message through the receive callback's guard, the dispatcher and the window pump.
+void DispatchMillion(benchmark::State& state) {
     // The client's own routes, so that every message is looked up and reaches its handler.
     InstallMsgRoutes();
     NetMgr net;
@@ -152,10 +155,44 @@ void BM_DispatchMillionFromLoopback(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMessages);
     net.Release();
 }
+
+void BM_DispatchMillionFromLoopback(benchmark::State& state) {
+    DispatchMillion(state);
+}
 BENCHMARK(BM_DispatchMillionFromLoopback)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+LRESULT BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The same with a window open, as in the client: the pump after each message then asks the window system for events.
+void BM_DispatchMillionWithWindow(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    static HWND window = [] {
+        WNDCLASSEXA windowClass;
+        windowClass.lpfnWndProc = BenchWindowProc;
+        windowClass.lpszClassName = "BenchClass";
+        RegisterClassExA(&windowClass);
+        HWND made = CreateWindowExA(0, "BenchClass", "bench", WS_CAPTION, 0, 0, 320, 240, nullptr, nullptr, nullptr,
+                                    nullptr);
+        ShowWindow(made, SW_SHOWNORMAL);
+        return made;
+    }();
+    if (!window) {
+        state.SkipWithError("no window");
+        return;
+    }
+    DispatchMillion(state);
+}
+BENCHMARK(BM_DispatchMillionWithWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {{"net_dispatch", "BM_DispatchMillionFromLoopback", "BM_BareReadLoop"}});
+    return bench::RunWithRatios(argc, argv,
+                                {{"net_dispatch", "BM_DispatchMillionFromLoopback", "BM_BareReadLoop"},
+                                 {"net_dispatch_window", "BM_DispatchMillionWithWindow", "BM_BareReadLoop"}});
 }

@@ -165,10 +165,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_fixture.reset();
+    // One line a script can read per pair ("NAME ours/baseline = R"), after the times it comes from.
     auto ratio = [](const char* ours, const char* theirs) {
         if (!g_seconds.count(ours) || !g_seconds.count(theirs) || g_seconds[theirs] <= 0) return;
-        std::printf("%-10s / %-6s = %.2f (%.3f s / %.3f s)\n", ours, theirs, g_seconds[ours] / g_seconds[theirs],
-                    g_seconds[ours], g_seconds[theirs]);
+        std::printf("%s %.3f s, %s %.3f s\n", ours, g_seconds[ours], theirs, g_seconds[theirs]);
+        std::printf("%s_%s ours/baseline = %.3f\n", ours, theirs, g_seconds[ours] / g_seconds[theirs]);
     };
     ratio("download1", "curl");
     ratio("download4", "curl");
