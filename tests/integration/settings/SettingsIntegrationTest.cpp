@@ -18,6 +18,7 @@
 
 #include "../ChildProcess.h"
 #include "../TestWindow.h"
+#include "../WindowInput.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -27,19 +28,9 @@
 #include <thread>
 
 namespace fs = std::filesystem;
+using integration::PumpAndRender;
 
 namespace {
-
-void PumpAndRender(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        SDK::IEngineInterface::GetInstance()->RenderOneFrame();
-    }
-}
 
 CEGUI::Vector2f CentreOf(CEGUI::Window* window) {
     const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
@@ -50,20 +41,10 @@ LPARAM At(const CEGUI::Vector2f& point) {
     return MAKELPARAM(static_cast<int>(point.d_x), static_cast<int>(point.d_y));
 }
 
-void ClickOn(HWND window, CEGUI::Window* target) {
-    ASSERT_NE(target, nullptr);
-    const LPARAM where = At(CentreOf(target));
-    PostMessageA(window, WM_MOUSEMOVE, 0, where);
-    PumpAndRender(1);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
-    PostMessageA(window, WM_LBUTTONUP, 0, where);
-    PumpAndRender(2);
-}
-
 void ClickOn(HWND window, const char* name) {
     CEGUI::Window* target = ui::FindWindow(name);
     ASSERT_NE(target, nullptr) << name;
-    ClickOn(window, target);
+    integration::ClickOn(window, target);
 }
 
 // Pressed, moved in steps past the drag threshold, released over the target.
@@ -154,7 +135,7 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     fs::remove(keyboardShot);
     engine->SaveScreenshot(keyboardShot.c_str());
     EXPECT_TRUE(fs::exists(keyboardShot));
-    ClickOn(window, ui::FindWindow("KBD/Frame")->getChild("__auto_closebutton__"));
+    integration::ClickOn(window, ui::FindWindow("KBD/Frame")->getChild("__auto_closebutton__"));
     EXPECT_FALSE(Visible("KBD/Frame"));
 
     // The settings, from the system menu: the music one step up, then OK.
