@@ -211,6 +211,7 @@ public:
     SDK::ICamera* CreateCamera(const std::string& name, float nearClip, float farClip) override;
     SDK::IParticleSystem* CreateParticle(const std::string& name, const std::string& templateName) override;
     void SetParticleQuality(float factor) override { m_fParticleQuality = factor; }
+    float GetParticleQuality() const { return m_fParticleQuality; }
     SDK::IParticleSystem* GetParticle(const std::string& name) override;
     bool RemoveParticle(const std::string& name) override;
     bool HasParticle(const std::string& name) override { return m_mapParticles.count(name) != 0; }

@@ -14,6 +14,8 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 
+#include "../../NullInterface.h"
+
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Null/Renderer.h>
 
@@ -44,23 +46,13 @@ public:
 class SystemMenu : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
-        CEGUI::NullRenderer::bootstrapSystem();
-        CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(1024, 768));
-        auto* provider =
-            static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
-        ui::ConfigureFileProvider(*provider, SH_MEDIA_ROOT);
-        ui::SetDefaultResourceGroups();
-        ASSERT_TRUE(SetupGUI());
+        ASSERT_TRUE(BootNullInterface(SH_MEDIA_ROOT));
         new CGameUIWnd();
         InitGameUI();
     }
     static void TearDownTestSuite() {
         delete gpGameUIWnd;
-        delete gpGUI;
-        ui::WindowRegistry::Uninstall();
-        ui::ImagesetManager::DestroyAll();
-        CEGUI::NullRenderer::destroySystem();
+        ShutNullInterface();
     }
     void SetUp() override {
         pErrorReporter->ResetForTest();

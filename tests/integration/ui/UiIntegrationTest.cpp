@@ -9,6 +9,7 @@
 #include "platform/win32/Windows.h"
 
 #include "../TestWindow.h"
+#include "../WindowInput.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -21,6 +22,9 @@
 
 namespace {
 
+using integration::ClickOn;
+using integration::PumpAndRender;
+
 LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (gpGUI && gpGUI->HandleWindowMessage(window, message, wParam, lParam)) return 0;
     return DefWindowProcA(window, message, wParam, lParam);
@@ -28,17 +32,6 @@ LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 HWND MakeWindow(int width, int height) {
     return integration::MakeTestWindow("UiTestWindow", Procedure, width, height);
-}
-
-void PumpAndRender(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        SDK::IEngineInterface::GetInstance()->RenderOneFrame();
-    }
 }
 
 // The colour of one pixel of the render window's last frame.
@@ -57,18 +50,6 @@ void OnAnswer(int32_t result, CEGUI::Window* dialog, void*) {
     ++gAnswers;
     gResult = result;
     if (CEGUI::Window* edit = gpGUI->GetWindow(dialog->getName() + "/edt")) gTyped = edit->getText();
-}
-
-// A left click at the centre of a window, as the window layer delivers it.
-void ClickOn(HWND window, CEGUI::Window* target) {
-    const CEGUI::Rectf area = target->getUnclippedOuterRect().get();
-    const int x = static_cast<int>(area.left() + area.getWidth() / 2);
-    const int y = static_cast<int>(area.top() + area.getHeight() / 2);
-    PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    PumpAndRender(1);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PumpAndRender(2);
 }
 
 TEST(UiIntegration, DialogOverTheFrameAnsweredByAClick) {
