@@ -17,4 +17,4 @@ template <class Body> void RunReportedStep(const char* file, int line, Body&& bo
     }
 }
 
-#define REPORTED_STEP(body) RunReportedStep(__FILE__, __LINE__, [&] { body; })
+#define REPORTED_STEP(...) RunReportedStep(__FILE__, __LINE__, [&] { __VA_ARGS__; })

@@ -151,6 +151,7 @@ void SceneSnapshot::DestroyClone(SceneManager* scene, SDK::CloneRecord* record) 
     } catch (...) {
         ReportExceptFunction(__FILE__, __LINE__);
     }
+    if (record->snapshot && record->snapshot->OutCE == record) record->snapshot->OutCE = nullptr;
     g_lstClones.remove(record);
     delete record;
 }
@@ -194,6 +195,7 @@ void SceneSnapshot::TakeSnap(SceneManager* scene, SDK::SnapArgument* argument) {
             ReleaseSnap(scene, argument);
             return;
         }
+        argument->OutCE->snapshot = argument;
         SDK::IEntity* body = argument->OutCE->Body;
         if (argument->pitch != 0) body->Pitch(argument->pitch);
         if (argument->yaw != 0) body->Yaw(argument->yaw);

@@ -25,12 +25,17 @@ namespace SDK {
 class IEntity;
 class ICamera;
 
+struct SnapArgument;
+
 struct CloneRecord {
     IEntity* Body = nullptr;   // owned by the record, not in the entity registry
     IEntity* extra1 = nullptr; // registered entities of the primary scene
     IEntity* extra2 = nullptr;
     IEntity* source = nullptr; // only with the keep-source flag
     bool paused = false;       // paused clones are not advanced by the scene manager's Update
+    // The live snapshot showing this clone: destroying the clone (a scene clear) detaches it, so that its later
+    // release does not free the record a second time.
+    SnapArgument* snapshot = nullptr;
 };
 
 struct SnapArgument {

@@ -35,7 +35,7 @@ template <class Body> void Guarded(Body body) {
 }
 
 bool InSceneMode2() {
-    return pSceneCtrl && pSceneCtrl->GetCameraMode() == 2;
+    return pSceneCtrl && pSceneCtrl->GetSceneMode() == 2;
 }
 
 template <class Normal, class Mode2>

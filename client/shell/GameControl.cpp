@@ -36,7 +36,9 @@
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
 #include "world/ObjectManager.h"
+#include "net/DispatchTargets.h"
 #include "world/SceneControl.h"
+#include "world/LoadingScreen.h"
 
 #include "platform/winsock/WinSock.h"
 
@@ -137,6 +139,9 @@ CGameControl* CGameControl::GetInstancePtr() {
 
 bool CGameControl::Init() {
     bool antialiasing = Ogre::StringConverter::parseBool(ReadSetting("Antialiasing"), false);
+    m_bFullScreen = Ogre::StringConverter::parseBool(ReadSetting("Fullscreen"), false);
+    // The dispatcher asks the window mode when the scene is entered (the side chat follows it).
+    gDispatchTargets.IsFullScreen = [] { return pGameCtrl && pGameCtrl->IsFullScreen(); };
     // A window the engine cannot render into shows nothing, but the client still runs and connects.
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
     engine->Init(m_hWnd, antialiasing);
@@ -144,6 +149,7 @@ bool CGameControl::Init() {
     if (!pObjectMgr) new CObjectManager();
     if (!pUtl) new CUtility();
     if (!pSceneCtrl) new CSceneControl();
+    if (SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance()) scene->SetLoadListener(&SceneLoadListener::Instance());
     CreateWorldServices();
 
     InitIdRanges();

@@ -9,10 +9,22 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
+#include <vector>
 #include <mutex>
 #include <string>
 
 class WorkerThread;
+class CBaseObject;
+struct item_caiji_client;
+
+// An object whose animation follows the local player's walk across it (interactive NPCs).
+struct AnimationFollower {
+    std::weak_ptr<CBaseObject> object;
+    float factor = 1.0f;
+};
+// The half width of the band over which a follower's animation runs.
+constexpr float kAnimationFollowHalfWidth = 7.0f;
 
 // Pending actions: work given from a window message or an interface callback to the next client tick.
 enum PendingAction : int32_t {
@@ -87,12 +99,27 @@ public:
     bool StopWorkerThread(int timeoutMs);
     bool IsWorkerRunning() const;
 
-    // Scene entry and the role screens (completed with the scene code).
+    // Scene exit (the loading screen of the next map), scene entry (the map, the local player, its pet and mount,
+    // the NPCs), its end a second later, and the role screens.
+    void GameTask();
     void EnterScene();
+    // Pending action 4: the first tick notes the time; after 1000 ms the loading screen goes and the world starts.
     void FinishSceneEnter();
+    // Asks the server for the scene switch (0x12000D).
+    int RequestSceneSwitch();
+    void LoadMeBuff();
+    void ClearBuffIcons();
+    void ClearSceneSounds();
+    void ClearMapItemList();
+    void LoadRoleScene();
     void EnterRoleSelect();
     void EnterRoleCreate();
-    void GameTask();
+    bool IsFullScreen() const { return m_bFullScreen; }
+
+    // Gathering points of the map (the scene control shows them); scene sounds of the map.
+    std::vector<item_caiji_client*> m_vecMapItemList;
+    std::vector<std::string> m_vecSceneSounds;
+    std::vector<AnimationFollower> m_vecAnimationFollowers;
 
     void SetHwnd(HWND window) { m_hWnd = window; }
     void SetWindow(HWND window) { m_hWnd = window; }
@@ -176,3 +203,6 @@ private:
 };
 
 extern CGameControl* pGameCtrl;
+
+// The interactive NPCs' animations follow the local player's x (its in-scene step calls this).
+void SyncAnimationsToPlayerX();

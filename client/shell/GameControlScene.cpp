@@ -1,26 +1,301 @@
-// The controller's scene entry, scene exit and role screens.
+// The controller's scene exit, scene entry, the end of the entry a second later, and the role screens.
 #include "shell/GameControl.h"
 
+#include "shell/TickHost.h"
+
+#include "gameui/LoginScreens.h"
+#include "world/BaseObject.h"
+#include "world/LoadingScreen.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 #include "world/SceneControl.h"
 
-// The scene and role-screen work comes with the scene code; until then an entry loads the map and places the camera.
+#include "engine/EngineInterface.h"
+#include "engine/Entity.h"
+#include "engine/SceneManager.h"
+#include "net/NetMgr.h"
+#include "ui/OgreCegui.h"
+#include "core/DebugLog.h"
+#include "core/ReportedStep.h"
+#include "core/TextConv.h"
+#include "core/Utility.h"
+
+#include <CEGUI/CEGUI.h>
+#include <Ogre.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const char* const kSource = ".\\src_main\\GameControl";
+DWORD s_dwSceneEnterStart = 0;
+
+// An entry step that fails is reported (fatal, as every report) and the entry goes on with the next step.
+#define ENTRY_STEP(...) REPORTED_STEP(__VA_ARGS__)
+
+bool Assert(bool condition, const char* text, int line) {
+    if (!condition) pErrorReporter->ReportAssert(text, kSource, line, true);
+    return condition;
+}
+
+// The picker lists of the role-creation screen: values, then the two selection words.
+struct PickerList {
+    const char* window;
+    std::vector<int32_t> values;
+};
+const PickerList& Picker(int index) {
+    static const PickerList lists[4] = {
+        {"CR/GXHSZ/TX1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"CR/GXHSZ/TX2", {21000, 21001, 21002, 21003, 21004, 21005, 21006, 21007, 21008, 21009}},
+        {"CR/GXHSZ/TX3", {24006, 24002, 24003}},
+        {"CR/GXHSZ/TX4", {27006, 27002, 27003}},
+    };
+    return lists[index];
+}
+
+// The lists live as long as their windows; they are made once and only their selection words are reset.
+std::vector<std::vector<int32_t>>& PickerStorage() {
+    static std::vector<std::vector<int32_t>> storage(4);
+    return storage;
+}
+
+} // namespace
+
+void CGameControl::GameTask() {
+    DebugPrint2("GameTask: TASK_EXITSCENE_ONLINE \n");
+    m_bSceneChanging = true;
+    DebugPrint2("GameTask: TASK_EXITSCENE_ONLINE ClearScene start \n");
+    if (pSceneCtrl && pObjectMgr) ENTRY_STEP(pSceneCtrl->ChangeScene());
+    DebugPrint2("GameTask: TASK_EXITSCENE_ONLINE ClearScene End\n");
+    if (pSceneCtrl) ENTRY_STEP(pSceneCtrl->BeginLoading(pSceneCtrl->GetMapIndex()));
+}
+
 void CGameControl::EnterScene() {
+    ENTRY_STEP(SceneLoadListener::Instance().ResetCounts());
+    ENTRY_STEP(m_vecAnimationFollowers.clear());
     if (!pSceneCtrl) return;
+    const int32_t map = pSceneCtrl->GetMapIndex();
+    if (!m_pFightUnitData) {
+        DebugPrint("EnterScene: the initial HP data has not arrived\n");
+        pErrorReporter->ReportAssert("EnterScene: the initial HP data has not arrived", kSource, __LINE__, true);
+        return;
+    }
     m_bInWorld = true;
-    pSceneCtrl->EnterMapScene(m_stMyCharInfo ? m_stMyCharInfo->wGridX : 0,
-                              m_stMyCharInfo ? m_stMyCharInfo->wGridY : 0);
+    // A client whose window the engine could not render into still runs; it has no scene to enter.
+    if (!SDK::IEngineInterface::Exists() || !SceneManager::GetInstancePtr()) {
+        DebugPrint("EnterScene: no engine, map %d is not entered\n", int(map));
+        m_bSceneChanging = false;
+        return;
+    }
+    if (!Assert(pNet, "pNet", __LINE__) || !Assert(pUtl, "pUtl", __LINE__)) return;
+
+    SceneLoadListener::Instance().CountLoadSteps();
+    bool loaded = false;
+    ENTRY_STEP(loaded = pSceneCtrl->LoadScene(map));
+    if (!loaded) {
+        // A map that does not load keeps the client where it is; the player sees the report in the log.
+        DebugPrint("EnterScene: map %d did not load\n", int(map));
+    }
+    ENTRY_STEP(pSceneCtrl->UpdateLoadPercent());
+
+    if (m_nRoleIndex < 0 || size_t(m_nRoleIndex) >= m_vecRoles.size() || !m_vecRoles[size_t(m_nRoleIndex)]) {
+        pErrorReporter->ReportAssert("pSt", kSource, __LINE__, true);
+        return;
+    }
+    const RoleRecord* role = m_vecRoles[size_t(m_nRoleIndex)];
+    if (!Assert(m_stMyCharInfo != nullptr, "this->m_stMyCharInfo", __LINE__)) return;
+
+    std::weak_ptr<CBaseObject> created;
+    ENTRY_STEP(pSceneCtrl->CreateObject(role->nId, role->bySex != 0, created, true));
+    std::shared_ptr<CBaseObject> object = created.lock();
+    auto* me = dynamic_cast<CPlayer*>(object.get());
+    if (me && pObjectMgr) {
+        pObjectMgr->ShowObject(created);
+        ENTRY_STEP({
+            const uint16_t gx = m_stMyCharInfo->wGridX, gy = m_stMyCharInfo->wGridY;
+            float x = 0, y = 0, z = 0;
+            if (pSceneCtrl->GetCameraMode() == 2) {
+                x = gx * 0.05f;
+                z = gy * 0.05f;
+                y = pSceneCtrl->GetGroundHeight(x, z);
+            } else {
+                pSceneCtrl->GridToWorld(gx, gy, x, y);
+            }
+            me->SetPosition(x, y, z);
+            me->SetFighting(false);
+            me->UpdateInScene(m_fRawFrameTime);
+        });
+        ENTRY_STEP({
+            int8_t& facing = m_stMyCharInfo->cFaceState;
+            switch (facing) {
+            case 3:
+            case 5:
+                facing = 5;
+                me->FaceLeft(45.0f);
+                break;
+            case 4:
+            case 6:
+                facing = 6;
+                me->FaceRight(45.0f);
+                break;
+            case 1:
+            case 2:
+            case 7:
+                if (me->GetIsAtLadder()) {
+                    me->FaceLeft(180.0f);
+                } else {
+                    facing = 6;
+                    me->FaceRight(45.0f);
+                    me->StopMove(4);
+                }
+                break;
+            default: break;
+            }
+            me->SetType(facing);
+        });
+        ENTRY_STEP({
+            const std::string name(role->szName, strnlen(role->szName, sizeof role->szName));
+            const CEGUI::String text(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(name.c_str(), -1, nullptr)));
+            me->ResetNameTag(text, "tl:FFFFF600 tr:FFFFF600 bl:FFFFF600 br:FFFFF600", false);
+        });
+        const FightUnitData& unit = m_pFightUnitData->stUnit;
+        ENTRY_STEP(me->SetPhyle(unit.nPhyle));
+        ENTRY_STEP(me->SetAllParts(role));
+        ENTRY_STEP({
+            me->SetMaxHP(unit.nMaxHp);
+            me->SetMaxMP(unit.nMaxMp);
+            me->SetHP(unit.nHp);
+            me->SetMP(unit.nMp);
+            me->SetLevel(unit.nLevel);
+            me->SetMoveFlag(m_pFightUnitData->nNoMove == 0);
+            me->SetUseSkillFlag(m_pFightUnitData->nNoSkill == 0);
+            const float speed = float(m_pFightUnitData->nMoveSpeed);
+            me->SetMoveSpeed(pSceneCtrl->GetCameraMode() == 2 ? speed * 0.05f : speed / 85.0f);
+        });
+        DebugPrint2("*********LoadMeBuff Start\n");
+        ENTRY_STEP(LoadMeBuff());
+        DebugPrint2("*********LoadMeBuff End\n");
+        ENTRY_STEP(me->ReSetNameWithPkTitle(m_stMyCharInfo->nTitle));
+        ENTRY_STEP(pSceneCtrl->ResetCamera());
+        DebugPrint2("*********LoadNpc Start\n");
+        ENTRY_STEP(pSceneCtrl->PutNPCOnMap());
+        ENTRY_STEP(pSceneCtrl->LoadSceneNpcList());
+        DebugPrint2("*********LoadNpc End\n");
+        DebugPrint2("*********LoadEventByMapID Start\n");
+        DebugPrint2("*********LoadEventByMapID End\n");
+    }
+    m_bSceneChanging = false;
+    if (Ogre::Root* root = Ogre::Root::getSingletonPtr()) root->clearEventTimes();
 }
 
 void CGameControl::FinishSceneEnter() {
-    if (m_nPendingAction == PENDING_FINISH_SCENE_ENTER) m_nPendingAction = PENDING_NONE;
+    const DWORD now = GetTickHost().Now();
+    if (s_dwSceneEnterStart == 0) s_dwSceneEnterStart = now ? now : 1;
+    if (now - s_dwSceneEnterStart < 1000) return;
+    s_dwSceneEnterStart = 0;
+    if (pSceneCtrl) pSceneCtrl->SetSceneSwitching(false);
+    if (pSceneCtrl) ENTRY_STEP(pSceneCtrl->EndLoading());
+    if (pNet) pNet->SendMsg(0x10001, 0, nullptr, 0);
+    m_nPendingAction = PENDING_NONE;
+}
+
+int CGameControl::RequestSceneSwitch() {
+    if (!pNet) {
+        pErrorReporter->ReportAssert("pNet", kSource, __LINE__, true);
+        return -1;
+    }
+    return pNet->SendMsg(0x12000D, 0, nullptr, 0);
+}
+
+void CGameControl::LoadMeBuff() {
+    // The own buff strip comes with the buff icons; its records go to the player then.
+}
+
+void CGameControl::ClearBuffIcons() {
+    // The buff strips come with the buff icons.
+}
+
+void CGameControl::ClearSceneSounds() {
+    m_vecSceneSounds.clear();
+}
+
+void CGameControl::ClearMapItemList() {
+    for (item_caiji_client* record : m_vecMapItemList) delete record;
+    m_vecMapItemList.clear();
+}
+
+void CGameControl::LoadRoleScene() {
+    if (!pObjectMgr || !pSceneCtrl) return;
+    pSceneCtrl->LoadSelectScene(2);
+    for (int k = 1; k <= 2; ++k) {
+        char key[32];
+        CObjectManager::MakeRoleKey(k, key);
+        std::weak_ptr<CBaseObject> found;
+        pObjectMgr->GetObject(key, found);
+        if (!found.expired()) {
+            pObjectMgr->ShowObject(found);
+            continue;
+        }
+        pSceneCtrl->CreateObject(k, k - 1 != 0, found, k == 1);
+        std::shared_ptr<CBaseObject> object = found.lock();
+        auto* player = dynamic_cast<CPlayer*>(object.get());
+        if (!player) {
+            pErrorReporter->ReportAssert("wp.lock().get()", kSource, __LINE__, true);
+            continue;
+        }
+        player->SetPositionVector(pSceneCtrl->m_vSelectStandPos);
+        player->SetPhyle(0);
+        player->PlayMotion(1001, 1, true, 1);
+        player->m_fIdleDelay = 3.0f;
+        player->m_fIdleDelayMax = 6.0f;
+        player->SetSex(k == 1 ? 1 : 0);
+        if (player->GetEntity()) player->GetEntity()->SetVisible(false);
+        pObjectMgr->ShowObject(found);
+    }
 }
 
 void CGameControl::EnterRoleSelect() {
     m_bInWorld = false;
+    LoadRoleScene();
 }
 
-void CGameControl::EnterRoleCreate() {}
+void CGameControl::EnterRoleCreate() {
+    DebugPrintUtf8("没有角色可以选择,创建角色\n");
+    HideRoleSelectScreen();
+    LoadRoleScene();
+    ShowCreateRoleScreen();
+    if (!CEGUI::WindowManager::getSingletonPtr()) return;
+    for (int i = 0; i < 4; ++i) {
+        const PickerList& picker = Picker(i);
+        std::vector<int32_t>& list = PickerStorage()[size_t(i)];
+        if (list.empty()) {
+            list = picker.values;
+            list.push_back(1);
+            list.push_back(1);
+        } else {
+            list[list.size() - 2] = 1;
+            list[list.size() - 1] = 1;
+        }
+        if (!GetWindowUserData(picker.window) && ui::FindWindow(picker.window))
+            SetWindowUserData(picker.window, list.data());
+    }
+}
 
-void CGameControl::GameTask() {
-    if (pSceneCtrl) pSceneCtrl->ChangeScene();
+// Objects left of the player show the start of their animation, objects right of it the end.
+void SyncAnimationsToPlayerX() {
+    if (!pGameCtrl || pGameCtrl->m_vecAnimationFollowers.empty() || !pObjectMgr) return;
+    std::shared_ptr<CBaseObject> me = pObjectMgr->GetMe();
+    if (!me) return;
+    float px, py, pz;
+    me->GetPosition(&px, &py, &pz);
+    for (const AnimationFollower& follower : pGameCtrl->m_vecAnimationFollowers) {
+        std::shared_ptr<CBaseObject> object = follower.object.lock();
+        if (!object || !object->GetEntity()) continue;
+        float x, y, z;
+        object->GetPosition(&x, &y, &z);
+        const float dx = std::clamp(x - px, -kAnimationFollowHalfWidth, kAnimationFollowHalfWidth - 0.1f);
+        object->GetEntity()->SetAnimationTime(follower.factor * (kAnimationFollowHalfWidth + dx) /
+                                              (2 * kAnimationFollowHalfWidth));
+    }
 }

@@ -130,6 +130,26 @@ TEST_F(SnapshotTest, LiveSnapshotsOfOneNameShareOneTexture) {
     EXPECT_TRUE(SceneSnapshot::GetClones().empty());
 }
 
+// A scene change clears the clones while a panel still holds its live snapshot; the later release must not free
+// the clone record again (run under AddressSanitizer this was a use after free).
+TEST_F(SnapshotTest, ClearingTheSceneDetachesLiveSnapshots) {
+    for (bool animations : {true, false}) {
+        SDK::SnapArgument live = Argument("snap_cleared");
+        scene->TakeSnap(&live);
+        ASSERT_NE(live.OutCE, nullptr);
+        if (animations) {
+            scene->ClearAnimations();
+        } else {
+            scene->ClearScene();
+            model = nullptr;
+        }
+        EXPECT_EQ(live.OutCE, nullptr) << (animations ? "ClearAnimations" : "ClearScene");
+        EXPECT_TRUE(SceneSnapshot::GetClones().empty());
+        scene->ReleaseSnap(&live);
+        EXPECT_EQ(live.sceneManager, nullptr);
+    }
+}
+
 TEST_F(SnapshotTest, ClonesAreNamedByCounterAndStartTheirDefaultAnimation) {
     SDK::IEntity* pet = scene->CreateEntity("pet.cat");
     pet->SetPart(0, "snap_square.mesh", true, false);

@@ -5,6 +5,12 @@
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "world/SceneControl.h"
+#include "core/Utility.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -352,9 +358,37 @@ const ExpectedRoute kExpected[] = {
     {0x400002, ""},
 };
 
+// The scene mode is the map's, taken from its map_link row as a scene load takes it (map 100 + mode has that mode).
 class SceneControlInMode : public CSceneControl {
 public:
-    explicit SceneControlInMode(int mode) { m_nCameraMode = mode; }
+    explicit SceneControlInMode(int mode) {
+        std::string scene;
+        EXPECT_TRUE(ApplyMapLink(100 + mode, scene));
+    }
+};
+
+class MapLinkTables {
+public:
+    MapLinkTables() {
+        m_folder = std::filesystem::temp_directory_path() / ("dispatch-maps-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_folder);
+        sqlite3* db = nullptr;
+        sqlite3_open((m_folder / "Map.dc").c_str(), &db);
+        sqlite3_exec(db, R"(create table map_link ("出发地图ID", scene, name, ox, oy, region, music, w, h, mode);
+            insert into map_link values (100, 'side', '', 0, 0, 0, '', 64, 16, 0);
+            insert into map_link values (102, 'click', '', 0, 0, 0, '', 64, 16, 2);)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        CUtility::SetTableFolder(m_folder.c_str());
+    }
+    ~MapLinkTables() {
+        CUtility::SetTableFolder(nullptr);
+        std::filesystem::remove_all(m_folder);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    CUtility m_utility;
 };
 
 class DispatchTest : public ::testing::Test {
@@ -414,6 +448,7 @@ TEST_F(DispatchTest, SceneModeTwoPicksTheClickToMoveHandlers) {
         {0x12000c, "MsgPlayerSync::PlayerExitScene", "MsgPlayerSync::PlayerExitSceneMode2"},
         {0x120012, "MsgPlayerSync::RemovePlayerFromArea", "MsgPlayerSync::RemovePlayerFromAreaMode2"},
     };
+    MapLinkTables tables;
     for (const Case& c : cases) {
         for (int mode : {-1, 0, 2}) {
             g_hits.clear();

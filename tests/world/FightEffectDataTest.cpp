@@ -14,7 +14,12 @@ namespace {
 
 class Monster : public CBaseObject {
 public:
-    explicit Monster(int32_t type) { m_nObjectType = type; }
+    explicit Monster(int32_t type) : CBaseObject("ene.1"), m_nType(type) {}
+    int32_t GetObjectType() const override { return m_nType; }
+    void Update(float) override {}
+
+private:
+    int32_t m_nType;
 };
 
 // A small Fight.dc with the tables the cache reads.

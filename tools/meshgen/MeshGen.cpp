@@ -449,6 +449,10 @@ void WriteModels(const fs::path& dir) {
     WriteMeshXml(dir / "GGBody.mesh.xml", BipedBody("GGSkel.skeleton", "model/skin", "model/cloth_a"));
     WriteMeshXml(dir / "MMBody.mesh.xml", BipedBody("MMSkel.skeleton", "model/skin", "model/cloth_b"));
     WriteMeshXml(dir / "npc.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_b"));
+    // The village's NPCs (npc.dc): the elder, the smith and the storage keeper.
+    WriteMeshXml(dir / "elder.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_b"));
+    WriteMeshXml(dir / "smith.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_a"));
+    WriteMeshXml(dir / "keeper.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/hair"));
     // Hair on the body's own skeleton shares it; hair on a skeleton of its own plays by itself.
     WriteMeshXml(dir / "HairA.mesh.xml", BipedHair("GGSkel.skeleton", "model/hair"));
     WriteMeshXml(dir / "HairB.mesh.xml", BipedHair("HairSkelB.skeleton", "model/hair"));
