@@ -18,3 +18,15 @@ ALTER TABLE BigMap ADD COLUMN camera_near REAL;
 ALTER TABLE BigMap ADD COLUMN camera_far REAL;
 ALTER TABLE BigMap ADD COLUMN camera_default REAL;
 UPDATE BigMap SET camera_near = 1, camera_far = 1000, camera_default = 14 WHERE MapIndex = 101;
+
+-- The meadow east of the village (map 102), reached from the village's teleport point; a side-on map.
+INSERT INTO map_link VALUES (102, 'field102', gbk('东边草地'), 0, 0, 1, 'field102.ogg', 48, 16, 0);
+INSERT INTO BigMap VALUES (102, gbk('东边草地'), 1, 1000, 14);
+
+-- The loading picture of each map: "SCR<ScrSvr>.dds".
+ALTER TABLE BigMap ADD COLUMN ScrSvr INTEGER;
+UPDATE BigMap SET ScrSvr = 1 WHERE MapIndex = 101;
+UPDATE BigMap SET ScrSvr = 2 WHERE MapIndex = 102;
+
+-- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 102 AND scene = 'field102'
+-- require: SELECT count(*) = 2 FROM BigMap WHERE ScrSvr > 0

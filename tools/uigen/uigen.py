@@ -91,6 +91,31 @@ def tinted(draw, factors):
     return pixel
 
 
+def write_dds(path, width, height, pixel):
+    """An uncompressed 32-bit DDS (A8R8G8B8), as the loading screen names its pictures; pixel(x, y) -> (r, g, b, a)."""
+    header = struct.pack("<4sIIIIIII44x", b"DDS ", 124, 0x100F, height, width, width * 4, 0, 1)
+    pixel_format = struct.pack("<IIIIIIII", 32, 0x41, 0, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+    caps = struct.pack("<IIIII", 0x1000, 0, 0, 0, 0)
+    body = bytearray()
+    for y in range(height):
+        for x in range(width):
+            r, g, b, a = pixel(x, y)
+            body.extend((b, g, r, a))
+    path.write_bytes(header + pixel_format + caps + bytes(body))
+
+
+def loading_picture(top, bottom):
+    """A sky-to-ground gradient with a horizon band: the loading picture of one map."""
+    def pixel(x, y):
+        t = y / 127.0
+        if 0.62 < t < 0.66:
+            return (250, 240, 200, 255)
+        colour = top if t < 0.64 else bottom
+        shade = 1.0 - 0.25 * abs(t - 0.64)
+        return tuple(int(c * shade) for c in colour) + (255,)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -103,6 +128,8 @@ def main():
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
         write_png(out / ("MainUI2_%d.png" % theme), 128, 64, tinted(main_ui2, factors))
+    write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
+    write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
 
 
 if __name__ == "__main__":
