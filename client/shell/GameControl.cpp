@@ -139,7 +139,6 @@ CGameControl* CGameControl::GetInstancePtr() {
 
 bool CGameControl::Init() {
     bool antialiasing = Ogre::StringConverter::parseBool(ReadSetting("Antialiasing"), false);
-    m_bFullScreen = Ogre::StringConverter::parseBool(ReadSetting("Fullscreen"), false);
     // The dispatcher asks the window mode when the scene is entered (the side chat follows it).
     gDispatchTargets.IsFullScreen = [] { return pGameCtrl && pGameCtrl->IsFullScreen(); };
     // A window the engine cannot render into shows nothing, but the client still runs and connects.

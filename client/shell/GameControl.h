@@ -114,7 +114,6 @@ public:
     void LoadRoleScene();
     void EnterRoleSelect();
     void EnterRoleCreate();
-    bool IsFullScreen() const { return m_bFullScreen; }
 
     // Gathering points of the map (the scene control shows them); scene sounds of the map.
     std::vector<item_caiji_client*> m_vecMapItemList;
