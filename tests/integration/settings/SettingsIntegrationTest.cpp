@@ -163,6 +163,18 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     fs::remove(panelShot);
     engine->SaveScreenshot(panelShot.c_str());
     EXPECT_TRUE(fs::exists(panelShot));
+    // Escape with a change asks first, modally: only Print Screen passes the question, and saves a picture into the
+    // user folder.
+    PressKey(window, VK_ESCAPE);
+    ASSERT_TRUE(Visible("CFG/NS"));
+    EXPECT_TRUE(gUIConfig.IsVisible());
+    PressKey(window, VK_SNAPSHOT);
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(userData / "sunhollow" / "screenshot"))
+        pictures += entry.path().extension() == ".png" && fs::file_size(entry.path()) > 0;
+    EXPECT_EQ(pictures, 1);
+    ClickOn(window, "CFG/NS/NO");
+    EXPECT_FALSE(Visible("CFG/NS"));
     ClickOn(window, "CFG/BTN/OK");
     EXPECT_FALSE(gUIConfig.IsVisible());
     EXPECT_EQ(ReadSetting("BGM"), "4");
