@@ -9,7 +9,9 @@ add_library(sh_options INTERFACE)
 target_compile_options(sh_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_include_directories(sh_options INTERFACE ${CMAKE_SOURCE_DIR})
 
-set(SH_TEST_USER_DATA "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-userdata")
+# The player's folder of every test lies in the build tree, never in the home of whoever runs them. A property of its
+# own, since a list in ENVIRONMENT does not survive the test discovery.
+set(SH_TEST_USER_DATA "XDG_DATA_HOME=set:${CMAKE_BINARY_DIR}/test-userdata")
 
 # sh_add_unit_tests(<name> SOURCES <sources...> LIBS <libs...> [LABELS <labels...>] [SERIAL]): one GoogleTest program,
 # registered with CTest. SERIAL runs its cases alone: for tests that read the screen or inject input through the X
@@ -26,9 +28,9 @@ function(sh_add_unit_tests name)
     if(ARG_SERIAL)
         set(serial TRUE)
     endif()
-    # The player's folder of every test lies in the build tree, never in the home of whoever runs them.
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${SH_RUNTIME_DIR}
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "SUNHOLLOW_NONINTERACTIVE=1;${SH_TEST_USER_DATA}" TIMEOUT 300
+        PROPERTIES LABELS "${labels}" ENVIRONMENT "SUNHOLLOW_NONINTERACTIVE=1"
+        ENVIRONMENT_MODIFICATION "${SH_TEST_USER_DATA}" TIMEOUT 300
         RUN_SERIAL ${serial})
 endfunction()
 

@@ -8,13 +8,11 @@
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "shell/MainWnd.h"
+#include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "world/SceneControl.h"
 
 #include <CEGUI/Window.h>
-#include <OGRE/OgreHardwarePixelBuffer.h>
-#include <OGRE/OgreImage.h>
-#include <OGRE/OgreTextureManager.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -196,19 +194,6 @@ void ConfigTheme::OnTick(bool ticked) {
 
 int32_t gnUITheme = 0;
 
-// Copies a picture of the default group into the pixel buffer of an existing texture of the same size.
-void DrawIntoTexture(const std::string& picture, const char* texture) {
-    Ogre::TexturePtr target = Ogre::TextureManager::getSingleton().getByName(texture, "General");
-    if (!target) return;
-    try {
-        Ogre::Image image;
-        image.load(picture, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
-        target->getBuffer()->blitFromMemory(image.getPixelBox());
-    } catch (const Ogre::Exception& e) {
-        DebugPrint("theme picture %s: %s\n", picture.c_str(), e.getDescription().c_str());
-    }
-}
-
 } // namespace
 
 void ApplyServerRefuseSettings() {
@@ -231,9 +216,9 @@ void ApplyUITheme(int32_t theme) {
     if (theme == 0) return;
     const bool drawn = gnUITheme != 0;
     gnUITheme = theme;
-    if (!drawn || !Ogre::TextureManager::getSingletonPtr()) return;
-    DrawIntoTexture("GameUI2_" + std::to_string(theme) + ".png", "GameUI2.png");
-    DrawIntoTexture("MainUI2_" + std::to_string(theme) + ".png", "MainUI2.png");
+    if (!drawn) return;
+    ui::DrawPictureIntoTexture("GameUI2_" + std::to_string(theme) + ".png", "GameUI2.png");
+    ui::DrawPictureIntoTexture("MainUI2_" + std::to_string(theme) + ".png", "MainUI2.png");
 }
 
 void ReapplyUITheme() {

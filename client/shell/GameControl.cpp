@@ -43,6 +43,7 @@
 #include "platform/winsock/WinSock.h"
 
 #include <CEGUI/System.h>
+#include <OGRE/OgreException.h>
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreStringConverter.h>
@@ -406,14 +407,20 @@ bool CGameControl::IsWorkerRunning() const {
 void CGameControl::SetImeOpen(bool) {}
 
 void CGameControl::SaveScreenshot() {
-    // Screenshots are the player's: they go to the user folder, named by the time.
+    // Screenshots are the player's: they go to the user folder, named by the time. PNG, the one picture format the
+    // engine's codecs can write.
     const std::string folder = UserDataFolder();
     if (folder.empty() || !SDK::IEngineInterface::Exists()) return;
     std::error_code error;
     std::filesystem::create_directories(folder + "/screenshot", error);
     char name[255];
-    std::snprintf(name, sizeof name, "%s/screenshot/%d.jpg", folder.c_str(), static_cast<int>(std::time(nullptr)));
-    SDK::IEngineInterface::GetInstance()->SaveScreenshot(name);
+    std::snprintf(name, sizeof name, "%s/screenshot/%d.png", folder.c_str(), static_cast<int>(std::time(nullptr)));
+    try {
+        SDK::IEngineInterface::GetInstance()->SaveScreenshot(name);
+    } catch (const Ogre::Exception& e) {
+        // A key press must not end the game: the picture is lost, the game goes on.
+        DebugPrint("screenshot %s: %s\n", name, e.getDescription().c_str());
+    }
 }
 
 void CGameControl::SetFullScreen(bool full, int width, int height) {

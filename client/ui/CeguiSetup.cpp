@@ -9,7 +9,10 @@
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <CEGUI/RendererModules/Ogre/Texture.h>
 
+#include <OGRE/OgreHardwarePixelBuffer.h>
+#include <OGRE/OgreImage.h>
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreResourceGroupManager.h>
 
@@ -75,6 +78,27 @@ void ShutdownOgreGui() {
     WindowRegistry::Uninstall();
     ImagesetManager::DestroyAll();
     CEGUI::OgreRenderer::destroySystem();
+}
+
+bool DrawPictureIntoTexture(const std::string& picture, const std::string& texture) {
+    CEGUI::System* system = CEGUI::System::getSingletonPtr();
+    auto* renderer = system ? dynamic_cast<CEGUI::OgreRenderer*>(system->getRenderer()) : nullptr;
+    if (!renderer) return false;
+    // An imageset file's texture carries the imageset's name, which is the file's without its extension.
+    CEGUI::String name = texture;
+    if (!renderer->isTextureDefined(name)) name = texture.substr(0, texture.rfind('.'));
+    if (!renderer->isTextureDefined(name)) return false;
+    Ogre::TexturePtr target = static_cast<CEGUI::OgreTexture&>(renderer->getTexture(name)).getOgreTexture();
+    if (!target) return false;
+    try {
+        Ogre::Image image;
+        image.load(picture, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        target->getBuffer()->blitFromMemory(image.getPixelBox());
+    } catch (const Ogre::Exception& e) {
+        DebugPrint("picture %s into %s: %s\n", picture.c_str(), texture.c_str(), e.getDescription().c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace ui

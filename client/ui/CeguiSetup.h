@@ -34,4 +34,9 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot =
 // Deletes the manager (gpGUI), then the imagesets and the CEGUI system. Harmless twice.
 void ShutdownOgreGui();
 
+// Copies a picture of the engine's default resource group into the pixels of an interface texture (named as its file,
+// "GameUI2.png", or as the imageset that loaded it), so every image over that texture changes at once. False when
+// either is missing or the interface does not draw through the engine.
+bool DrawPictureIntoTexture(const std::string& picture, const std::string& texture);
+
 } // namespace ui

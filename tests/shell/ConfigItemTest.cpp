@@ -8,6 +8,7 @@
 #include "panels/UIConfig.h"
 #include "shell/ConfigItem.h"
 
+#include <CEGUI/widgets/Combobox.h>
 #include <CEGUI/widgets/ToggleButton.h>
 
 namespace {
@@ -77,6 +78,8 @@ TEST_F(Settings, LevelBounds) {
     const Case cases[] = {
         {"5", "CFG/BGM/AB", 1, 5, "5"}, {"0", "CFG/BGM/JB", 1, 0, "0"}, {"3", "CFG/BGM/AB", 1, 4, "4"},
         {"3", "CFG/BGM/JB", 5, 0, "0"}, {"4", "CFG/BGM/AB", 3, 5, "5"},
+        // Stored levels outside 0..5 come back within at the first step.
+        {"9", "CFG/BGM/AB", 1, 5, "5"}, {"-2", "CFG/BGM/JB", 1, 0, "0"},
     };
     for (const Case& c : cases) {
         bgm.Refresh(c.start);
@@ -116,6 +119,30 @@ TEST_F(Settings, PendingAndApply) {
     friends.Apply(true);
     ASSERT_EQ(SentWithId(0x130000).size(), 2u);
     EXPECT_EQ(SentWithId(0x130000)[1].payload, std::string("\x00", 1));
+}
+
+TEST_F(Settings, ResolutionFromItsListAndHiddenInFullScreen) {
+    auto* box = dynamic_cast<CEGUI::Combobox*>(Window("CFG/CBOX/RES"));
+    ASSERT_NE(box, nullptr);
+    box->setItemSelectState(size_t(2), true);
+    CEGUI::WindowEventArgs args(box);
+    box->fireEvent(CEGUI::Combobox::EventListSelectionAccepted, args, CEGUI::Combobox::EventNamespace);
+    ConfigItem& resolution = Item("Resolution");
+    EXPECT_EQ(resolution.GetPending(), "1280 * 960");
+    resolution.Apply(true);
+    EXPECT_EQ(resolution.GetValue(), "1280 * 960");
+
+    ConfigItem& fullscreen = Item("Fullscreen");
+    Tick("CFG/CHKBOX/FULLSCREEN", true);
+    fullscreen.Apply(true);
+    EXPECT_TRUE(pGameCtrl->IsFullScreen());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_FALSE(Window("CFG/STXT/RES")->isVisible());
+    Tick("CFG/CHKBOX/FULLSCREEN", false);
+    fullscreen.Apply(true);
+    EXPECT_FALSE(pGameCtrl->IsFullScreen());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(Window("CFG/STXT/RES")->isVisible());
 }
 
 TEST_F(Settings, EffectDetail) {

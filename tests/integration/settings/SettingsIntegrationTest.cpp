@@ -7,6 +7,7 @@
 #include "gameui/GameUIWnd.h"
 #include "engine/EngineInterface.h"
 #include "panels/UIConfig.h"
+#include "shell/ConfigItem.h"
 #include "shell/GameControl.h"
 #include "shell/KeyMap.h"
 #include "shell/MainWnd.h"
@@ -21,6 +22,8 @@
 #include "../WindowInput.h"
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/Ogre/Renderer.h>
+#include <CEGUI/RendererModules/Ogre/Texture.h>
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,16 @@ void PressKey(HWND window, WPARAM key) {
 bool Visible(const char* name) {
     CEGUI::Window* window = ui::FindWindow(name);
     return window && window->isVisible();
+}
+
+// A pixel of an interface texture as the engine holds it.
+Ogre::ColourValue TexturePixel(const char* texture, unsigned x, unsigned y) {
+    auto& renderer = static_cast<CEGUI::OgreRenderer&>(*CEGUI::System::getSingleton().getRenderer());
+    Ogre::TexturePtr ogre = static_cast<CEGUI::OgreTexture&>(renderer.getTexture(texture)).getOgreTexture();
+    std::vector<unsigned char> data(ogre->getWidth() * ogre->getHeight() * 4);
+    Ogre::PixelBox box(ogre->getWidth(), ogre->getHeight(), 1, Ogre::PF_BYTE_RGBA, data.data());
+    ogre->getBuffer()->blitToMemory(box);
+    return box.getColourAt(x, y, 0);
 }
 
 // Waits for each text in the program's log.
@@ -150,9 +163,34 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     fs::remove(panelShot);
     engine->SaveScreenshot(panelShot.c_str());
     EXPECT_TRUE(fs::exists(panelShot));
+    // Escape with a change asks first, modally: only Print Screen passes the question, and saves a picture into the
+    // user folder.
+    PressKey(window, VK_ESCAPE);
+    ASSERT_TRUE(Visible("CFG/NS"));
+    EXPECT_TRUE(gUIConfig.IsVisible());
+    PressKey(window, VK_SNAPSHOT);
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(userData / "sunhollow" / "screenshot"))
+        pictures += entry.path().extension() == ".png" && fs::file_size(entry.path()) > 0;
+    EXPECT_EQ(pictures, 1);
+    ClickOn(window, "CFG/NS/NO");
+    EXPECT_FALSE(Visible("CFG/NS"));
     ClickOn(window, "CFG/BTN/OK");
     EXPECT_FALSE(gUIConfig.IsVisible());
     EXPECT_EQ(ReadSetting("BGM"), "4");
+
+    // Another theme, confirmed: the interface texture is drawn anew at once (the start's theme is only recorded).
+    const Ogre::ColourValue before = TexturePixel("GameUI2", 40, 16);
+    PressKey(window, VK_ESCAPE);
+    ClickOn(window, "BTN/SYSTEM/XX");
+    ClickOn(window, "CFG/Theme2");
+    ClickOn(window, "CFG/BTN/OK");
+    EXPECT_EQ(GetUITheme(), 2);
+    EXPECT_EQ(ReadSetting("theme2"), "true");
+    EXPECT_EQ(ReadSetting("theme1"), "false");
+    const Ogre::ColourValue after = TexturePixel("GameUI2", 40, 16);
+    EXPECT_GT(after.g - before.g, 0.02f) << "theme 2 is the green one";
+    EXPECT_LT(after.r - before.r, 0.0f);
 
     SDK::IEngineInterface::Destroy();
     delete gpGameUIWnd;
