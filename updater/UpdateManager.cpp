@@ -90,6 +90,9 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
     m_totalSize = 0;
     m_self = SelfUpdateState();
 
+    // A patch that a killed run left half placed is undone before anything is decided: its version was never
+    // recorded.
+    RecoverInterruptedPatch(ModulePath(""));
     const uint32_t current = ParseVersion(ProfileGetString(settingsPath, kSection, kKey));
     IniFile list;
     if (list.Load(ModulePath("version.txt")) != 0) return 0;
