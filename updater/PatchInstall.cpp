@@ -5,10 +5,9 @@
 #include "platform/zip/ZipReader.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -145,7 +144,7 @@ public:
           m_journalPath(m_staging + "journal") {}
     ~Transaction() {
         if (!m_committed) Rollback();
-        if (m_journal >= 0) close(m_journal);
+        CloseJournal();
         std::error_code error;
         fs::remove_all(m_staging, error);
     }
@@ -156,8 +155,7 @@ public:
         std::error_code error;
         fs::remove_all(m_staging, error);
         if (!fs::create_directories(m_staging + "aside", error) || error) return false;
-        m_journal = open(m_journalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-        return m_journal >= 0;
+        return OpenJournal("wb");
     }
     // The journal of an interrupted run, undone; false when there was none.
     bool Recover() {
@@ -185,10 +183,9 @@ public:
             undone.push_back(false);
         }
         in.close();
-        m_journal = open(m_journalPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        OpenJournal("ab");
         Rollback(&undone);
-        if (m_journal >= 0) close(m_journal);
-        m_journal = -1;
+        CloseJournal();
         return true;
     }
     std::string Staged(size_t index) const { return m_staging + std::to_string(index); }
@@ -247,8 +244,7 @@ public:
 
     // The journal goes first: from then on the patch stands, whatever happens to the rest of the staging folder.
     void Commit() {
-        if (m_journal >= 0) close(m_journal);
-        m_journal = -1;
+        CloseJournal();
         std::error_code error;
         fs::remove(m_journalPath, error);
         m_committed = true;
@@ -273,10 +269,20 @@ private:
     void Done() const {
         if (g_patchStepHook) g_patchStepHook();
     }
+    // Unbuffered, so that each line is the kernel's before the change it announces is made.
+    bool OpenJournal(const char* mode) {
+        m_journal = std::fopen(m_journalPath.c_str(), mode);
+        if (m_journal) std::setvbuf(m_journal, nullptr, _IONBF, 0);
+        return m_journal != nullptr;
+    }
+    void CloseJournal() {
+        if (m_journal) std::fclose(m_journal);
+        m_journal = nullptr;
+    }
     void Append(const std::string& line) const {
-        if (m_journal < 0) return;
+        if (!m_journal) return;
         std::string text = line + "\n";
-        if (write(m_journal, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        if (std::fwrite(text.data(), 1, text.size(), m_journal) != text.size())
             UpdaterDebug("cannot write the patch journal\n");
     }
 
@@ -299,7 +305,7 @@ private:
     std::string m_staging;
     std::string m_journalPath;
     std::vector<Step> m_steps;
-    int m_journal = -1;
+    FILE* m_journal = nullptr;
     bool m_committed = false;
 };
 
