@@ -365,6 +365,8 @@ TEST_F(UpdaterEngineRun, AFailedPatchStopsTheRunAtTheLastAppliedVersion) {
         published.Write();
         const std::string outside = box.OutsideState();
         EXPECT_EQ(Run(), 0) << c.what;
+        EXPECT_EQ(engine.FailureKey(), "DOWN_FTP_ERROR") << c.what;
+        EXPECT_EQ(engine.FailureDetail().rfind("patch 1.0.0.7: ", 0), 0u) << c.what << ": " << engine.FailureDetail();
         EXPECT_EQ(Installed(), "1.0.0.6") << c.what;
         EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6") << c.what;
         EXPECT_EQ(box.OutsideState(), outside) << c.what;
