@@ -5,6 +5,9 @@
 #include "platform/zip/ZipReader.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +16,7 @@
 namespace fs = std::filesystem;
 
 ZipLimits g_zipLimits;
+void (*g_patchStepHook)() = nullptr;
 
 namespace {
 
@@ -131,37 +135,75 @@ private:
 };
 
 // The changes of one patch, each undoable: folders created, files and folders moved aside into the staging folder,
-// files placed. Unless committed, everything is undone in reverse order when it ends.
+// files placed. Unless committed, everything is undone in reverse order when it ends. Each change is written to a
+// journal in the staging folder before it is made, so that a run killed half-way is undone by the next one.
 class Transaction {
 public:
     explicit Transaction(const std::string& folder)
-        : m_folder(WithSlash(folder)), m_staging(m_folder + kStagingFolder + "/") {}
+        : m_folder(WithSlash(folder)), m_staging(m_folder + kStagingFolder + "/"),
+          m_journalPath(m_staging + "journal") {}
     ~Transaction() {
         if (!m_committed) Rollback();
+        CloseJournal();
         std::error_code error;
         fs::remove_all(m_staging, error);
     }
 
+    // Undoes what an interrupted run left (when its journal is there), then starts afresh.
     bool Begin() {
+        Recover();
         std::error_code error;
-        fs::remove_all(m_staging, error); // what an interrupted run left
-        return fs::create_directories(m_staging + "aside", error) && !error;
+        fs::remove_all(m_staging, error);
+        if (!fs::create_directories(m_staging + "aside", error) || error) return false;
+        return OpenJournal("wb");
+    }
+    // The journal of an interrupted run, undone; false when there was none.
+    bool Recover() {
+        std::ifstream in(m_journalPath, std::ios::binary);
+        if (!in) return false;
+        UpdaterDebug("undoing the interrupted patch recorded in %s\n", m_journalPath.c_str());
+        std::vector<bool> undone;
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.size() < 2 || line[1] != ' ') continue;
+            if (line[0] == 'U') {
+                size_t n = std::strtoul(line.c_str() + 2, nullptr, 10);
+                if (n < undone.size()) undone[n] = true;
+                continue;
+            }
+            Kind kind = line[0] == 'F' ? Kind::Folder : line[0] == 'A' ? Kind::Aside : Kind::Placed;
+            std::string rest = line.substr(2), aside;
+            if (kind == Kind::Aside) {
+                size_t space = rest.find(' ');
+                if (space == std::string::npos) continue;
+                aside = rest.substr(0, space);
+                rest = rest.substr(space + 1);
+            }
+            m_steps.push_back({kind, rest, aside});
+            undone.push_back(false);
+        }
+        in.close();
+        OpenJournal("ab");
+        Rollback(&undone);
+        CloseJournal();
+        return true;
     }
     std::string Staged(size_t index) const { return m_staging + std::to_string(index); }
 
     // Creates the missing folders of relative (a folder path), each one recorded.
     bool MakeFolders(const std::string& relative) {
-        std::string path = m_folder;
+        std::string path;
         size_t start = 0;
         while (start < relative.size()) {
             size_t end = relative.find('/', start);
             if (end == std::string::npos) end = relative.size();
             path += relative.substr(start, end - start);
             std::error_code error;
-            if (!Exists(path)) {
-                if (!fs::create_directory(path, error) || error) return false;
-                m_steps.push_back({Kind::Folder, path, ""});
-            } else if (!fs::is_directory(path, error) || !IsInsideFolder(m_folder, path)) {
+            if (!Exists(m_folder + path)) {
+                Record({Kind::Folder, path, ""});
+                if (!fs::create_directory(m_folder + path, error) || error) return false;
+                Done();
+            } else if (!fs::is_directory(m_folder + path, error) || !IsInsideFolder(m_folder, m_folder + path)) {
                 return false;
             }
             path += '/';
@@ -172,16 +214,16 @@ public:
 
     // Moves what is at relative (a file, link or folder) aside; true when it was moved.
     bool MoveAside(const std::string& relative) {
-        std::string path = m_folder + relative;
-        if (!Exists(path)) return false;
-        std::string aside = m_staging + "aside/" + std::to_string(m_steps.size());
+        if (!Exists(m_folder + relative)) return false;
+        std::string aside = std::to_string(m_steps.size());
+        Record({Kind::Aside, relative, aside});
         std::error_code error;
-        fs::rename(path, aside, error);
+        fs::rename(m_folder + relative, m_staging + "aside/" + aside, error);
         if (error) {
-            UpdaterDebug("cannot move %s aside: %s\n", path.c_str(), error.message().c_str());
+            UpdaterDebug("cannot move %s aside: %s\n", relative.c_str(), error.message().c_str());
             return false;
         }
-        m_steps.push_back({Kind::Aside, path, aside});
+        Done();
         return true;
     }
 
@@ -189,40 +231,81 @@ public:
         std::string target = m_folder + relative;
         if (!IsInsideFolder(m_folder, target) || IsRealFolder(target)) return false;
         if (Exists(target) && !MoveAside(relative)) return false;
+        Record({Kind::Placed, relative, ""});
         std::error_code error;
         fs::rename(staged, target, error);
         if (error) {
             UpdaterDebug("cannot place %s: %s\n", target.c_str(), error.message().c_str());
             return false;
         }
-        m_steps.push_back({Kind::Placed, target, ""});
+        Done();
         return true;
     }
 
-    void Commit() { m_committed = true; }
+    // The journal goes first: from then on the patch stands, whatever happens to the rest of the staging folder.
+    void Commit() {
+        CloseJournal();
+        std::error_code error;
+        fs::remove(m_journalPath, error);
+        m_committed = true;
+    }
 
 private:
     enum class Kind { Folder, Aside, Placed };
     struct Step {
         Kind kind;
-        std::string path;
+        std::string path; // relative to the installation
         std::string aside;
     };
 
-    void Rollback() {
-        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+    // Written before the change is made: undoing a change that did not happen fails harmlessly.
+    void Record(const Step& step) {
+        m_steps.push_back(step);
+        std::string line = step.kind == Kind::Folder  ? "F " + step.path
+                           : step.kind == Kind::Aside ? "A " + step.aside + " " + step.path
+                                                      : "P " + step.path;
+        Append(line);
+    }
+    void Done() const {
+        if (g_patchStepHook) g_patchStepHook();
+    }
+    // Unbuffered, so that each line is the kernel's before the change it announces is made.
+    bool OpenJournal(const char* mode) {
+        m_journal = std::fopen(m_journalPath.c_str(), mode);
+        if (m_journal) std::setvbuf(m_journal, nullptr, _IONBF, 0);
+        return m_journal != nullptr;
+    }
+    void CloseJournal() {
+        if (m_journal) std::fclose(m_journal);
+        m_journal = nullptr;
+    }
+    void Append(const std::string& line) const {
+        if (!m_journal) return;
+        std::string text = line + "\n";
+        if (std::fwrite(text.data(), 1, text.size(), m_journal) != text.size())
+            UpdaterDebug("cannot write the patch journal\n");
+    }
+
+    void Rollback(std::vector<bool>* undone = nullptr) {
+        for (size_t i = m_steps.size(); i-- > 0;) {
+            if (undone && (*undone)[i]) continue;
+            const Step& step = m_steps[i];
             std::error_code error;
-            if (it->kind == Kind::Placed) fs::remove(it->path, error);
-            if (it->kind == Kind::Aside) fs::rename(it->aside, it->path, error);
-            if (it->kind == Kind::Folder) fs::remove(it->path, error);
-            if (error) UpdaterDebug("cannot restore %s: %s\n", it->path.c_str(), error.message().c_str());
+            if (step.kind == Kind::Placed) fs::remove(m_folder + step.path, error);
+            if (step.kind == Kind::Aside) fs::rename(m_staging + "aside/" + step.aside, m_folder + step.path, error);
+            if (step.kind == Kind::Folder) fs::remove(m_folder + step.path, error);
+            if (error) UpdaterDebug("cannot restore %s: %s\n", step.path.c_str(), error.message().c_str());
+            // Marked, so that a run killed while undoing does not undo this step twice.
+            Append("U " + std::to_string(i));
         }
         m_steps.clear();
     }
 
     std::string m_folder;
     std::string m_staging;
+    std::string m_journalPath;
     std::vector<Step> m_steps;
+    FILE* m_journal = nullptr;
     bool m_committed = false;
 };
 
@@ -364,6 +447,13 @@ bool IsProtectedName(const std::string& relative, Protect use) {
     for (const char* name : kOwnFiles)
         if (first == name) return true;
     return false;
+}
+
+bool RecoverInterruptedPatch(const std::string& folder) {
+    Transaction transaction(folder);
+    if (!transaction.Recover()) return false;
+    transaction.Commit(); // nothing left to undo; the staging folder goes with it
+    return true;
 }
 
 std::string ResolveInstalled(const std::string& folder, const std::string& relative) {

@@ -35,6 +35,13 @@ int ApplyPatchArchive(const std::string& archive, const std::string& folder);
 enum class Protect { Placing, Removal };
 bool IsProtectedName(const std::string& relative, Protect use);
 
+// Undoes a patch whose run was killed while placing it (its journal is in the staging folder); true when there was
+// one. Every unpack does this first; the engine also does it before it looks for patches.
+bool RecoverInterruptedPatch(const std::string& folder);
+
+// Called after each change to the installation while a patch is placed: tests stop a run there.
+extern void (*g_patchStepHook)();
+
 // The installed spelling of a relative path: each folder and file that exists under folder with another case is taken
 // as it is installed; the rest stays as given. "/" separated, no trailing "/".
 std::string ResolveInstalled(const std::string& folder, const std::string& relative);

@@ -8,11 +8,18 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
+
+std::mutex g_writeLock; // one seek and one write at a time, for every part of every download
+
+// Unbuffered: each write reaches the kernel before it returns, so a record saved after it never claims more than a
+// killed run leaves on disk.
+FILE* OpenTarget(const std::string& path, const char* mode) {
+    FILE* file = std::fopen(path.c_str(), mode);
+    if (file) std::setvbuf(file, nullptr, _IONBF, 0);
+    return file;
+}
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -120,7 +127,7 @@ ResumableDownload::~ResumableDownload() {
 
 int ResumableDownload::Start(const std::string& url, const std::string& target, IDownloadListener* listener,
                              int partCount) {
-    if (!m_parts.empty() || m_file >= 0) Close();
+    if (!m_parts.empty() || m_file) Close();
     std::memset(m_memory, 0, sizeof m_memory);
     m_inMemory = false;
     m_resumed = false;
@@ -160,8 +167,8 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     BreakRecord stored;
     if (zip && stored.Load(m_breakFile) == 0 && stored.Matches(url, length, n, target)) {
         // The bytes already there are kept: the file is opened for update, not re-created.
-        m_file = open(target.c_str(), O_RDWR | O_CLOEXEC);
-        if (m_file < 0) return kCannotReopen;
+        m_file = OpenTarget(target, "r+b");
+        if (!m_file) return kCannotReopen;
         for (int i = 0; i < n; ++i)
             positions[static_cast<size_t>(i)] = stored.parts[static_cast<size_t>(i)].first;
         resumed = true;
@@ -171,8 +178,8 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     if (!resumed) {
         // Not sized ahead: each part writes at its own offset as its bytes arrive, so a length that a server claims
         // costs nothing until the bytes come.
-        m_file = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (m_file < 0) {
+        m_file = OpenTarget(target, "wb");
+        if (!m_file) {
             if (zip) return kCannotCreateZip;
             if (static_cast<size_t>(length) > kMemorySize) return kMemoryTooSmall;
             m_inMemory = true;
@@ -207,14 +214,9 @@ bool ResumableDownload::WriteAt(DownloadPart* part, const char* data, size_t siz
         if (position + static_cast<int64_t>(wanted) > static_cast<int64_t>(kMemorySize)) return false;
         std::memcpy(m_memory + position, data, wanted);
     } else {
-        // A positioned write: the parts share the file without a lock, and once it returns the bytes are the
-        // kernel's, so a record saved after it never claims more than a killed run leaves on disk.
-        for (size_t done = 0; done < wanted;) {
-            ssize_t n = pwrite(m_file, data + done, wanted - done, static_cast<off_t>(position + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            done += static_cast<size_t>(n);
-        }
+        std::lock_guard<std::mutex> lock(g_writeLock);
+        if (fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
+        if (std::fwrite(data, 1, wanted, m_file) != wanted) return false;
     }
     part->position = position + static_cast<int64_t>(wanted);
     return true;
@@ -391,9 +393,9 @@ int ResumableDownload::Wait() {
     } else if (m_listener) {
         m_listener->OnProgress(m_length, m_length);
     }
-    if (m_file >= 0) {
-        if (close(m_file) != 0 && result == 0) result = kWriteFailed;
-        m_file = -1;
+    if (m_file) {
+        if (std::fclose(m_file) != 0 && result == 0) result = kWriteFailed;
+        m_file = nullptr;
     }
     return result;
 }
@@ -403,9 +405,9 @@ void ResumableDownload::Close() {
         StopPart(part.get());
     m_parts.clear();
     m_active.clear();
-    if (m_file >= 0) {
-        close(m_file);
-        m_file = -1;
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
     }
     m_url.clear();
     m_length = m_inMemory ? m_length : 0; // a memory-mode result stays readable until the next start

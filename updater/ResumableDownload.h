@@ -6,6 +6,7 @@
 #include "updater/HttpClient.h"
 
 #include <atomic>
+#include <cstdio>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -110,7 +111,7 @@ private:
     HttpClient m_http;
     std::string m_url;
     int64_t m_length = 0;
-    int m_file = -1;
+    FILE* m_file = nullptr;
     bool m_inMemory = false;
     bool m_resumed = false;
     bool m_zip = false;

@@ -90,6 +90,9 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
     m_totalSize = 0;
     m_self = SelfUpdateState();
 
+    // A patch that a killed run left half placed is undone before anything is decided: its version was never
+    // recorded.
+    RecoverInterruptedPatch(ModulePath(""));
     const uint32_t current = ParseVersion(ProfileGetString(settingsPath, kSection, kKey));
     IniFile list;
     if (list.Load(ModulePath("version.txt")) != 0) return 0;
@@ -189,7 +192,6 @@ int UpdateManager::DownloadAllPatches() {
         std::string url = slash == std::string::npos ? std::string() : entry.substr(slash + 1);
         if (m_listener) m_listener->SetVersionTexts(version);
         if (!DownloadPatch(version, url, ModulePath("bin.zip"), m_sizes[i], m_digests[i])) {
-            if (m_failureDetail.empty()) m_failureDetail = "patch " + version + " could not be downloaded or applied";
             if (!previous.empty()) record(previous);
             return 0;
         }
@@ -206,27 +208,33 @@ int UpdateManager::DownloadAllPatches() {
 
 int UpdateManager::DownloadPatch(const std::string& version, const std::string& url, const std::string& archive,
                                  int64_t size, const std::string& sha256) {
-    if (url.empty()) return 0;
+    // What went wrong, for the one who reads the error.
+    auto fail = [&](const std::string& why) {
+        m_failureDetail = "patch " + version + ": " + why;
+        UpdaterDebug("%s\n", m_failureDetail.c_str());
+        return 0;
+    };
+    if (url.empty()) return fail("no address in the version list");
     auto began = std::chrono::steady_clock::now();
-    while (m_download.Start(url, archive, m_listener, 4) != 0) {
+    int started;
+    while ((started = m_download.Start(url, archive, m_listener, 4)) != 0) {
         m_download.Close();
-        if (std::chrono::steady_clock::now() - began >= std::chrono::seconds(m_startRetrySeconds)) return 0;
+        if (std::chrono::steady_clock::now() - began >= std::chrono::seconds(m_startRetrySeconds))
+            return fail("the download could not be started (" + std::to_string(started) + ")");
         std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     if (m_listener) m_listener->OnPatchStart(version, url);
     int waited = m_download.Wait();
     const int64_t length = m_download.TotalLength();
     m_download.Close();
-    if (waited != 0) {
-        UpdaterDebug("patch %s: download failed (%d)\n", version.c_str(), waited);
-        return 0;
-    }
+    if (waited == ResumableDownload::kNoProgress)
+        return fail("no data from the server for " + std::to_string(g_netTimeouts.noProgressMs / 1000) + " s");
+    if (waited != 0) return fail("the download failed (" + std::to_string(waited) + ")");
     std::error_code error;
     // A patch that is not what the list announced is never unpacked; it is dropped so that it is fetched anew.
     if ((size > 0 && length != size) || (!sha256.empty() && !EqualNoCase(Sha256OfFile(archive), sha256.c_str()))) {
-        UpdaterDebug("patch %s: size or digest does not match the version list\n", version.c_str());
         fs::remove(archive, error);
-        return 0;
+        return fail("size or digest does not match the version list");
     }
     if (m_listener) m_listener->OnPatchDone(size);
 
@@ -234,7 +242,6 @@ int UpdateManager::DownloadPatch(const std::string& version, const std::string& 
     // removals are never carried out.
     std::string folder = archive.substr(0, archive.rfind('/') + 1);
     const int applied = ApplyPatchArchive(archive, folder);
-    if (!applied) UpdaterDebug("patch %s: archive refused, nothing was changed\n", version.c_str());
     fs::remove(archive, error);
-    return applied;
+    return applied ? 1 : fail("the archive was refused; nothing was changed");
 }

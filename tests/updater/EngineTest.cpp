@@ -9,6 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace updatertest;
 namespace fs = std::filesystem;
@@ -158,6 +160,41 @@ TEST(UpdaterExtractZip, AFailureWhilePlacingPutsEverythingBack) {
                                    {"fresh/" + std::string(300, 'n'), "x"}}));
     EXPECT_EQ(ExtractZip(archive, box.install), 0);
     EXPECT_EQ(Listing(box.install), before);
+}
+
+TEST(UpdaterExtractZip, ARunKilledWhilePlacingIsUndoneByTheNext) {
+    Sandbox box;
+    WriteFile(box.install + "/a.dat", "old a");
+    WriteFile(box.install + "/data/b.dat", "old b");
+    WriteFile(box.install + "/gone.dat", "gone");
+    const std::string before = Listing(box.install);
+    std::string archive = box.sandbox / "patch.zip";
+    ASSERT_TRUE(WriteZip(archive, {{"a.dat", "new a"},
+                                   {"DATA/b.dat", "new b"},
+                                   {"fresh/deep/c.dat", "c"},
+                                   {"Patch.ini", "[DeleteFiles]\r\nf=gone.dat\r\n"}}));
+    // Killed after each change in turn (a folder made, a file moved aside, a file placed, a removal).
+    static int stopAfter, changes;
+    g_patchStepHook = [] {
+        if (++changes == stopAfter) _exit(0);
+    };
+    for (stopAfter = 1;; ++stopAfter) {
+        changes = 0;
+        pid_t child = fork();
+        if (child == 0) _exit(ApplyPatchArchive(archive, box.install) == 1 ? 3 : 4);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WEXITSTATUS(status) == 3) break; // not stopped: every change is behind us
+        ASSERT_EQ(WEXITSTATUS(status), 0) << stopAfter;
+        EXPECT_NE(Listing(box.install), before) << stopAfter; // half placed
+        EXPECT_TRUE(RecoverInterruptedPatch(box.install)) << stopAfter;
+        EXPECT_EQ(Listing(box.install), before) << stopAfter;
+    }
+    g_patchStepHook = nullptr;
+    EXPECT_GT(stopAfter, 6);
+    EXPECT_FALSE(RecoverInterruptedPatch(box.install)); // a finished patch leaves nothing to undo
+    EXPECT_EQ(ReadFile(box.install + "/data/b.dat"), "new b");
+    EXPECT_FALSE(FileExists(box.install + "/gone.dat"));
 }
 
 TEST(UpdaterExtractZip, NamesMatchWhatIsInstalledWithoutRegardToCase) {
@@ -328,6 +365,8 @@ TEST_F(UpdaterEngineRun, AFailedPatchStopsTheRunAtTheLastAppliedVersion) {
         published.Write();
         const std::string outside = box.OutsideState();
         EXPECT_EQ(Run(), 0) << c.what;
+        EXPECT_EQ(engine.FailureKey(), "DOWN_FTP_ERROR") << c.what;
+        EXPECT_EQ(engine.FailureDetail().rfind("patch 1.0.0.7: ", 0), 0u) << c.what << ": " << engine.FailureDetail();
         EXPECT_EQ(Installed(), "1.0.0.6") << c.what;
         EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6") << c.what;
         EXPECT_EQ(box.OutsideState(), outside) << c.what;
