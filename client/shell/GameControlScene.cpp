@@ -123,6 +123,8 @@ void CGameControl::EnterScene() {
                 pSceneCtrl->GridToWorld(gx, gy, x, y);
             }
             me->SetPosition(x, y, z);
+            DebugPrint2("EnterScene: map %d, cell (%u, %u) at (%.2f, %.2f, %.2f)\n", int(map), unsigned(gx),
+                        unsigned(gy), double(x), double(y), double(z));
             me->SetFighting(false);
             me->UpdateInScene(m_fRawFrameTime);
         });
