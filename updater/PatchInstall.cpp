@@ -450,6 +450,7 @@ bool IsProtectedName(const std::string& relative, Protect use) {
 }
 
 bool RecoverInterruptedPatch(const std::string& folder) {
+    if (folder.empty()) return false;
     Transaction transaction(folder);
     if (!transaction.Recover()) return false;
     transaction.Commit(); // nothing left to undo; the staging folder goes with it
