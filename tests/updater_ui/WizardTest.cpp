@@ -46,6 +46,23 @@ TEST_F(WizardTest, FailureEventsShowTheirTextAndEndWithTheErrorCode) {
     }
 }
 
+TEST_F(WizardTest, APatchFailureShowsTheEnginesReason) {
+    // The patch that the run before the restart applied is due again: the engine stops, and the box says why.
+    updatertest::TempDir dir;
+    SetModuleFolder(dir.Path());
+    updatertest::WriteFile(dir / "Update.ini", "[FTPConfig]\r\nCurrentVersion=1.0.0.5\r\n");
+    updatertest::WriteFile(dir / "version.txt", "[version+]\r\n1.0.0.6=10/http://127.0.0.1:1/p6.zip\r\n");
+    CUpdateDlg wizard{WizardSettings{}};
+    EXPECT_EQ(wizard.Engine().GetUpdateInfo(dir / "Update.ini", nullptr), 1);
+    wizard.Engine().SetAppliedBeforeRestart("1.0.0.6");
+    EXPECT_EQ(wizard.Engine().DownloadAllPatches(), 0);
+    wizard.EnterStepForTests(3, 0, 0, false);
+    wizard.OnWorkerEvent(kEventPatchFailed);
+    SetModuleFolder("");
+    EXPECT_EQ(kWizardError, wizard.ResultCode());
+    EXPECT_EQ(GetStatusText("WRITE_VERSION_ERROR"), LastBoxText());
+}
+
 TEST_F(WizardTest, LinesReceivedFinishAndOkEntersTheGame) {
     dialog.EnterStepForTests(3, 0, 0, false);
     dialog.SetTimer(kTimerConnect, 300);
