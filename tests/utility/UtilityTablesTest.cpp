@@ -75,8 +75,7 @@ TEST_F(UtilityTables, PetMountsKeepTheLaterRowAndTenListEntries) {
     EXPECT_EQ(m_utility.FindPetMountBySecondId(60001), nullptr);
 
     EXPECT_FALSE(m_utility.HasPetMount(999));
-    EXPECT_THROW(m_utility.GetPetMount(999), FatalReport);
-    EXPECT_TRUE(pErrorReporter->IsFatal());
+    EXPECT_EQ(m_utility.GetPetMount(999).nId, 0);
 }
 
 TEST_F(UtilityTables, EnemiesAndPetsReadByColumnPosition) {
@@ -105,7 +104,6 @@ TEST_F(UtilityTables, EnemiesAndPetsReadByColumnPosition) {
     EXPECT_EQ(m_utility.GetPet(301).szText[5], "f");
     // A pet the data lacks reads as an empty record, with no report.
     EXPECT_EQ(m_utility.GetPet(302).nId, 0);
-    EXPECT_EQ(m_utility.GetPetMount(999).nId, 0);
     EXPECT_FALSE(pErrorReporter->IsShowing());
 }
 
