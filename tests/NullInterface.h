@@ -10,7 +10,7 @@
 
 // A 1024 x 768 display reading the interface files below mediaRoot; false when they do not load.
 inline bool BootNullInterface(const char* mediaRoot) {
-    CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
+    CEGUI::System::setDefaultXMLParserName(ui::kGuiXmlParser);
     CEGUI::NullRenderer::bootstrapSystem();
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(1024, 768));
     auto* provider = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());

@@ -6,4 +6,4 @@ bash tools/setup.sh
 source tools/xvfb.sh
 start_xvfb
 cd build
-ctest --output-on-failure -j"$(nproc)" -LE fuzz
+ctest --output-on-failure -j"$(nproc)" -LE "fuzz|soak"

@@ -3,6 +3,7 @@
 #include "platform/files/FileResolver.h"
 #include "platform/winsock/WinSock.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -166,25 +167,41 @@ std::string BuildPart(const MimePart& part) {
     return text;
 }
 
-SmtpClient::SmtpClient(const std::string& server, const std::string& account, const std::string& password, int port) {
+namespace {
+MailDeadlines g_deadlines;
+} // namespace
+
+void SetMailDeadlines(const MailDeadlines& deadlines) {
+    g_deadlines = deadlines;
+}
+
+const MailDeadlines& GetMailDeadlines() {
+    return g_deadlines;
+}
+
+SmtpClient::SmtpClient(const std::string& server, const std::string& account, const std::string& password, int port)
+    : m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(g_deadlines.totalMs)) {
     try {
         hostent* host = gethostbyname(server.c_str());
         if (!host || host->h_addrtype != AF_INET || !host->h_addr_list || !host->h_addr_list[0])
             throw MailException(kServerInfo);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        std::memcpy(&address.sin_addr, host->h_addr_list[0], sizeof address.sin_addr);
-        m_socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        // A failed connection shows as the missing greeting.
-        if (m_socket < 0 || connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            throw MailException(kReply220);
+        in_addr address{};
+        std::memcpy(&address, host->h_addr_list[0], sizeof address);
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &address, text, sizeof text);
+        // A failed or timed-out connection shows as the missing greeting.
+        m_socket = platform::winsock::ConnectTcp(text, static_cast<uint16_t>(port), Remaining(g_deadlines.connectMs));
+        if (m_socket < 0) throw MailException(kReply220);
         Expect("220", kReply220);
 
         char name[256] = {};
         if (gethostname(name, sizeof name - 1) != 0) throw MailException(kLocalHostName);
-        SendLine(std::string("HELO ") + name + "\r\n", kSendHelo);
-        Expect("250", kReply250);
+        // EHLO opens the extensions (AUTH among them); a server that refuses it is greeted the old way.
+        SendLine(std::string("EHLO ") + name + "\r\n", kSendHelo);
+        if (!ExpectOptional("250")) {
+            SendLine(std::string("HELO ") + name + "\r\n", kSendHelo);
+            Expect("250", kReply250);
+        }
 
         if (!account.empty()) {
             SendLine("AUTH LOGIN\r\n", kSendAuth);
@@ -208,6 +225,12 @@ SmtpClient::SmtpClient(const std::string& server, const std::string& account, co
     }
 }
 
+int SmtpClient::Remaining(int limitMs) const {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, limitMs));
+}
+
 SmtpClient::~SmtpClient() {
     CloseSocket();
 }
@@ -220,6 +243,10 @@ void SmtpClient::CloseSocket() {
 void SmtpClient::SendLine(const std::string& line, ErrorId failure, bool echo) {
     if (echo) std::cout << "[INFO]SEND:" << line << std::flush;
     if (m_socket < 0) throw MailException(failure);
+    const int waitMs = Remaining(g_deadlines.replyMs);
+    if (waitMs <= 0) throw MailException(failure);
+    timeval limit{waitMs / 1000, (waitMs % 1000) * 1000};
+    setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     size_t sent = 0;
     while (sent < line.size()) {
         // A peer that went away must not end the client through SIGPIPE.
@@ -230,12 +257,23 @@ void SmtpClient::SendLine(const std::string& line, ErrorId failure, bool echo) {
 }
 
 void SmtpClient::Expect(const char* code, ErrorId failure) {
+    if (!ExpectOptional(code)) throw MailException(failure);
+}
+
+bool SmtpClient::ExpectOptional(const char* code) {
     // A reply may span several lines ("250-...") and more than one read: it is read whole, so the next reply starts
-    // clean.
+    // clean. A server that stays silent past the reply's deadline (or the exchange's) fails the step.
     std::string reply;
     char buffer[256];
     bool complete = false;
     while (!complete && m_socket >= 0 && reply.size() < 65536) {
+        const int waitMs = Remaining(g_deadlines.replyMs);
+        if (waitMs <= 0) break;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(m_socket, &readable);
+        timeval limit{waitMs / 1000, (waitMs % 1000) * 1000};
+        if (select(m_socket + 1, &readable, nullptr, nullptr, &limit) <= 0) break;
         ssize_t n = recv(m_socket, buffer, 255, 0);
         if (n <= 0) break;
         reply.append(buffer, static_cast<size_t>(n));
@@ -246,7 +284,12 @@ void SmtpClient::Expect(const char* code, ErrorId failure) {
         complete = last.size() < 4 || last[3] != '-';
     }
     std::cout << "[INFO]RECV(" << code << "):" << reply << std::flush;
-    if (!complete || reply.compare(0, 3, code) != 0) throw MailException(failure);
+    if (!complete) {
+        // What was half read cannot be told from the next reply: the session cannot go on.
+        CloseSocket();
+        return false;
+    }
+    return reply.compare(0, 3, code) == 0;
 }
 
 void SmtpClient::Send() {

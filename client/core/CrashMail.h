@@ -2,6 +2,7 @@
 // AUTH LOGIN. Every failure throws SMailer::MailException with the text of the failed step.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <exception>
@@ -147,9 +148,20 @@ std::string BuildHeader(const MailMessage& mail, const std::tm& local);
 // One part: its boundary line, its header lines and its body.
 std::string BuildPart(const MimePart& part);
 
+// How long the session may wait: for the connection, for each reply (and each send), and for the whole exchange
+// from the connect to the end of QUIT. A crashed client waits for its report only this long.
+struct MailDeadlines {
+    int connectMs = 5000;
+    int replyMs = 5000;
+    int totalMs = 20000;
+};
+void SetMailDeadlines(const MailDeadlines& deadlines);
+const MailDeadlines& GetMailDeadlines();
+
 class SmtpClient {
 public:
-    // Connects, greets and, with an account, authenticates. Throws MailException; the socket is closed then.
+    // Connects, greets with EHLO (HELO when the server refuses it) and, with an account, authenticates with AUTH
+    // LOGIN. Throws MailException; the socket is closed then.
     SmtpClient(const std::string& server, const std::string& account, const std::string& password, int port = 25);
     ~SmtpClient();
     SmtpClient(const SmtpClient&) = delete;
@@ -164,9 +176,14 @@ public:
 private:
     void SendLine(const std::string& line, ErrorId failure, bool echo = true);
     void Expect(const char* code, ErrorId failure);
+    // Reads one whole reply; true when it carries code. An incomplete reply (silence, a closed peer) closes the socket.
+    bool ExpectOptional(const char* code);
     void CloseSocket();
+    // Milliseconds left of the whole exchange, at most limitMs; 0 when it is over.
+    int Remaining(int limitMs) const;
 
     int m_socket = -1;
+    std::chrono::steady_clock::time_point m_deadline;
     const MailMessage* m_pMail = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +99,16 @@ bool CErrorReporter::ReportAssert(const char* text, const char* file, int line, 
     m_bShowing = false;
     m_bFatal = false;
     return false;
+}
+
+void LeaveAfterFatalReport(int status) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_printMutex);
+        std::snprintf(g_printBuffer, sizeof g_printBuffer, "fatal report: the client ends (status %d)\n", status);
+        WriteOut(Ogre::LML_CRITICAL);
+    }
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 namespace {

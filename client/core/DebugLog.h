@@ -40,6 +40,13 @@ private:
 
 extern CErrorReporter* pErrorReporter;
 
+// The exit status of a run that ended on a fatal report.
+constexpr int kFatalExitStatus = 1;
+// The end of a run after a fatal report, once the crash trace and the report are written and the caller has stopped
+// the threads it owns: flushes the debug output and leaves with _exit, so that no static destructor runs while a
+// thread still uses what it destroys.
+[[noreturn]] void LeaveAfterFatalReport(int status);
+
 // The catch-all convention: print "Except function : <file>, <line>" and report it as fatal (which rethrows).
 [[noreturn]] void ReportExceptFunction(const char* file, int line);
 [[noreturn]] void ReportCheckObjectPoint(const char* file, int line);

@@ -251,14 +251,21 @@ bool CUtility::FindEnemy(int32_t id, EnemyInfo*& info) {
     return true;
 }
 
+// Pet ids come from the server: one the data lacks is logged and reads as an empty record.
 const PetInfo& CUtility::GetPet(int32_t nPetId) {
-    SH_ASSERT(HasPet(nPetId));
-    return m_mapPets.at(nPetId);
+    static const PetInfo empty{};
+    const auto found = m_mapPets.find(nPetId);
+    if (found != m_mapPets.end()) return found->second;
+    DebugPrint("WARNING: can't find pet %d in the pet table\n", int(nPetId));
+    return empty;
 }
 
 const PetMountInfo& CUtility::GetPetMount(int32_t nPetId) {
-    SH_ASSERT(HasPetMount(nPetId));
-    return m_mapPetMounts.at(nPetId);
+    static const PetMountInfo empty{};
+    const auto found = m_mapPetMounts.find(nPetId);
+    if (found != m_mapPetMounts.end()) return found->second;
+    DebugPrint("WARNING: can't find pet mount %d in the pet table\n", int(nPetId));
+    return empty;
 }
 
 const PetMountInfo* CUtility::FindPetMountBySecondId(int32_t value) const {
@@ -306,7 +313,8 @@ bool CUtility::GetMapLink(int32_t mapId, MapLinkInfo& info) {
                        database.Prepare("select * from map_link where 出发地图ID=?1", statement) &&
                        statement.BindInt(1, mapId) && statement.Step();
     if (!found) {
-        pErrorReporter->ReportAssert("can't find map info from map.dc\n", __FILE__, __LINE__, true);
+        // The id may come from the server: the caller drops what named it, the client goes on.
+        DebugPrint("WARNING: can't find map info from map.dc: map %d\n", int(mapId));
         return false;
     }
     info.nMapId = statement.GetInt();

@@ -1,4 +1,5 @@
 #include "engine/ResourceManager.h"
+#include "core/XmlText.h"
 
 #include "engine/PackArchive.h"
 #include "engine/ResourceConfig.h"
@@ -200,9 +201,7 @@ bool ResourceManager::LoadXml(const char* name, TiXmlDocument& document) {
     Ogre::DataStreamPtr stream =
         Ogre::ResourceGroupManager::getSingleton().openResource(name, Ogre::RGN_AUTODETECT, nullptr, false);
     if (!stream) return false;
-    const std::string text = stream->getAsString();
-    document.Parse(text.c_str());
-    return !document.Error();
+    return ParseXmlText(document, stream->getAsString());
 }
 
 } // namespace

@@ -151,6 +151,11 @@ bool LoadEntity(SceneManager& scene, const TiXmlElement* element, int index, boo
                                " lacks one of name, filename, CastShadows, ReceiveShadows");
         return true;
     }
+    // Ogre refuses an empty resource name with an exception of its own.
+    if (!*meshFile) {
+        ReportBroken(file, std::string("entity ") + name + " names no mesh file");
+        return true;
+    }
     if (SDK::SceneLoadListener* listener = scene.GetLoadListener()) listener->BeginEntity(index, meshFile);
     SDK::IEntity* entity = scene.CreateEntity(name);
     if (!entity) return false;

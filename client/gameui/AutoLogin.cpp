@@ -26,6 +26,7 @@ struct Driver {
     bool enabled = false;
     std::string account, password;
     GameState* state = nullptr; // the state the steps below last acted in
+    unsigned entered = 0;       // and its entry: a scene switch enters the scene state again
     float waited = 0.0f;
     bool done = false;
 };
@@ -78,8 +79,10 @@ void RunAutoLogin(float seconds) {
     }
     if (!d.enabled || !gpGUI) return;
     GameState* current = GameStateMachine::Instance().CurrentState();
-    if (current != d.state) {
+    const unsigned entered = GameStateMachine::Instance().EnteredCount();
+    if (current != d.state || entered != d.entered) {
         d.state = current;
+        d.entered = entered;
         d.waited = 0.0f;
         d.done = false;
     }

@@ -2,7 +2,7 @@
 // types the account, Tab, the password and Enter into the login screen, then presses the line screen's enter button
 // and the role screen's enter-game button, each as interface input (characters and mouse clicks), so the screens'
 // own bindings do the work. With SUNHOLLOW_AUTOLOGIN_SHOT=file it saves the engine's picture of the entered scene
-// there, three seconds after the entry.
+// there, three seconds after each entry.
 #pragma once
 
 #include <string>

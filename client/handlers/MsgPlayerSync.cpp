@@ -1,6 +1,7 @@
 #include "handlers/MsgPlayerSync.h"
 
 #include "handlers/PayloadCheck.h"
+#include "core/Utility.h"
 #include "shell/GameControl.h"
 #include "shell/states/GameStates.h"
 #include "world/SceneControl.h"
@@ -38,6 +39,7 @@ bool RemovePlayerFromAreaMode2(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 // {int32 map id, uint16 grid x, uint16 grid y, uint16 grid width, uint16 grid height}: the scene change runs at once.
+// A map the data lacks or a cell outside the grid is dropped with a warning; the client keeps its current scene.
 bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     if (!pGameCtrl || !pSceneCtrl) return false;
     if (!CheckPayloadMinimum("MsgPlayerSync::OnSceneSwitch", msgId, pchData, ulLen, 12)) return false;
@@ -45,6 +47,15 @@ bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
     uint16_t grid[4];
     std::memcpy(&mapId, pchData, 4);
     std::memcpy(grid, pchData + 4, 8);
+    MapLinkInfo link;
+    if (!pUtl || !pUtl->GetMapLink(mapId, link)) {
+        WarnPayloadDropped("MsgPlayerSync::OnSceneSwitch", msgId, ulLen, "a map that Map.dc does not hold");
+        return false;
+    }
+    if (grid[0] >= grid[2] || grid[1] >= grid[3]) {
+        WarnPayloadDropped("MsgPlayerSync::OnSceneSwitch", msgId, ulLen, "a cell outside the walk grid");
+        return false;
+    }
     pSceneCtrl->SetGridSize(float(grid[2]), float(grid[3]));
     pSceneCtrl->SetMapIndex(mapId);
     if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();

@@ -13,6 +13,7 @@
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
+#include "platform/fsound/FSound.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/tier/Tier.h"
 
@@ -118,6 +119,14 @@ int AppInit(HINSTANCE instance, int showCommand) {
     GameStateMachine::Instance().ChangeState(&gStateEntry);
     GameStateMachine::Instance().RunMainLoop();
     return 0;
+}
+
+void ExitAfterFatalReport() {
+    // The worker ends after the task it runs (bounded: a thread that does not end dies with the process).
+    constexpr int kWorkerJoinMs = 2000;
+    if (pGameCtrl) pGameCtrl->StopWorkerThread(kWorkerJoinMs);
+    FSOUND_Close();
+    LeaveAfterFatalReport(kFatalExitStatus);
 }
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -19,6 +19,9 @@ extern std::weak_ptr<CBaseObject> gHoverObject;
 extern unsigned char gRightButtonDown;
 
 int AppInit(HINSTANCE instance, int showCommand);
+// The end of a run after a fatal report (the trace and the report are written): the worker and the sound's refill
+// thread are stopped and joined, then the process leaves with kFatalExitStatus without static destructors.
+[[noreturn]] void ExitAfterFatalReport();
 void RegisterMainWindowClass(HINSTANCE instance);
 bool CreateMainWindow(HINSTANCE instance, int showCommand);
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,7 @@
 // Process entry: OLE, then the application start inside a crash guard.
 #include "core/BugReport.h"
 #include "core/CrashTrace.h"
+#include "core/DebugLog.h"
 #include "shell/MainWnd.h"
 
 #include "platform/seh/Guard.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     int result = 0;
     platform::seh::Guard([&] { result = AppInit(instance, SW_SHOWNORMAL); }, CrashTraceFilter, BugReport);
+    if (pErrorReporter->IsFatal()) ExitAfterFatalReport();
     OleUninitialize();
     return result;
 }

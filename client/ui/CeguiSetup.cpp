@@ -57,7 +57,7 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) 
         groups.initialiseResourceGroup(folder.group);
     }
     try {
-        CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
+        CEGUI::System::setDefaultXMLParserName(ui::kGuiXmlParser);
         CEGUI::OgreRenderer::bootstrapSystem(window);
         SetDefaultResourceGroups();
         auto* provider = CEGUI::System::getSingleton().getResourceProvider();

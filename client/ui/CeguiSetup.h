@@ -21,13 +21,17 @@ struct ResourceFolder {
 };
 const std::vector<ResourceFolder>& GuiResourceFolders();
 
+// CEGUI's XML parser module: Expat reads each file by its length (the TinyXML module can read past the end of a file
+// that ends inside a UTF-8 sequence).
+inline constexpr const char* kGuiXmlParser = "ExpatParser";
+
 // Points each kind of CEGUI resource (schemes, imagesets, fonts, looks, layouts) at its interface group.
 void SetDefaultResourceGroups();
 
 // The same groups over CEGUI's file provider, for runs without the engine (tests); "General" reads the media root.
 void ConfigureFileProvider(CEGUI::DefaultResourceProvider& provider, const std::string& mediaRoot);
 
-// The CEGUI system over the Ogre renderer drawing into the render window, with the TinyXML parser; the interface
+// The CEGUI system over the Ogre renderer drawing into the render window, with kGuiXmlParser; the interface
 // folders are added to Ogre's resource groups. Writes CEGUI's log to "CEGUI.log". True when the system exists.
 // Registers ShutdownOgreGui with the engine's shutdown, so the interface goes before Ogre's root.
 bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot = "./media");

@@ -1,4 +1,5 @@
 #include "ui/OgreCegui.h"
+#include "core/XmlText.h"
 
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
@@ -89,8 +90,7 @@ bool COgreCegui::LoadGUIFiles() {
         throw std::runtime_error("GUILoadFile.cfg format error! exiting.");
     }
     TiXmlDocument document;
-    document.Parse(source.c_str());
-    if (document.Error() || !document.RootElement()) throw std::runtime_error("GUILoadFile.cfg format error! exiting.");
+    if (!ParseXmlText(document, source) || !document.RootElement()) throw std::runtime_error("GUILoadFile.cfg format error! exiting.");
 
     TiXmlElement* root = document.RootElement();
     TiXmlElement* schemes = root->FirstChildElement("schemes");

@@ -80,6 +80,16 @@ struct State {
     std::thread refiller;
     std::condition_variable_any wake;
     bool stopRefiller = false;
+
+    // A process that ends without FSOUND_Close: the refill thread is stopped before the mutex it waits on goes.
+    ~State() {
+        {
+            std::lock_guard lock(mutex);
+            stopRefiller = true;
+        }
+        wake.notify_all();
+        if (refiller.joinable()) refiller.join();
+    }
 };
 
 State& S() {

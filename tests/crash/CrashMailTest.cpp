@@ -51,7 +51,8 @@ public:
         if (m_thread.joinable()) m_thread.join();
     }
     int Port() const { return m_port; }
-    // The command words in order: HELO, AUTH, USER, PASS, MAIL, RCPT, DATA, END, QUIT.
+    // The command words in order: EHLO, HELO, AUTH, USER, PASS, MAIL, RCPT, DATA, END, QUIT. A reply "(silent)"
+    // is never sent: the peer then waits until the client goes.
     std::vector<std::string> Commands() {
         if (m_thread.joinable()) m_thread.join();
         return m_commands;
@@ -81,10 +82,18 @@ private:
     void Serve() {
         int s = accept(m_listen, nullptr, nullptr);
         if (s < 0) return;
-        auto say = [&](const std::string& text) { send(s, text.data(), text.size(), MSG_NOSIGNAL); };
+        auto say = [&](const std::string& text) {
+            if (text.rfind("(silent)", 0) == 0) {
+                char c;
+                while (recv(s, &c, 1, 0) == 1) {
+                }
+                return false;
+            }
+            send(s, text.data(), text.size(), MSG_NOSIGNAL);
+            return true;
+        };
         std::string greeting = Reply("greeting", "220 scripted peer");
-        say(greeting);
-        if (greeting.compare(0, 3, "220") != 0) {
+        if (!say(greeting) || greeting.compare(0, 3, "220") != 0) {
             close(s);
             return;
         }
@@ -95,7 +104,9 @@ private:
             if (!expecting.empty()) word = expecting;
             m_commands.push_back(word);
             std::string reply;
-            if (word == "HELO")
+            if (word == "EHLO")
+                reply = Reply(word, "250-scripted peer\r\n250 AUTH LOGIN");
+            else if (word == "HELO")
                 reply = Reply(word, "250 hello");
             else if (word == "AUTH")
                 expecting = "USER", reply = Reply(word, "334 VXNlcm5hbWU6");
@@ -107,19 +118,19 @@ private:
                 reply = Reply(word, "250 ok");
             else if (word == "DATA") {
                 reply = Reply(word, "354 go ahead");
-                say(reply);
+                if (!say(reply)) break;
                 if (reply.compare(0, 3, "354") != 0) continue;
                 while (ReadLine(s, line) && line != ".")
                     m_data += line + "\n";
                 m_commands.push_back("END");
-                say(Reply("END", "250 queued"));
+                if (!say(Reply("END", "250 queued"))) break;
                 continue;
             } else if (word == "QUIT") {
                 say(Reply(word, "221 bye"));
                 break;
             } else
                 reply = "500 unknown";
-            say(reply);
+            if (!say(reply)) break;
             if (reply.compare(0, 1, "2") != 0 && reply.compare(0, 1, "3") != 0 && word == "PASS") break;
         }
         close(s);
@@ -255,24 +266,25 @@ TEST_F(BugReportTest, SessionAgainstScriptedPeer) {
         const char* commands;
     };
     const Case cases[] = {
-        {"with AUTH", "reporter@loopback.test", {}, "", "HELO AUTH USER PASS MAIL RCPT DATA END QUIT"},
-        {"empty account skips AUTH", "", {}, "", "HELO MAIL RCPT DATA END QUIT"},
+        {"with AUTH", "reporter@loopback.test", {}, "", "EHLO AUTH USER PASS MAIL RCPT DATA END QUIT"},
+        {"empty account skips AUTH", "", {}, "", "EHLO MAIL RCPT DATA END QUIT"},
+        {"EHLO refused: HELO", "r@x", {{"EHLO", "502 not implemented"}}, "", "EHLO HELO AUTH USER PASS MAIL RCPT DATA END QUIT"},
         {"550 to RCPT TO",
          "r@x",
          {{"RCPT", "550 no such user"}},
          "General server error",
-         "HELO AUTH USER PASS MAIL RCPT QUIT"},
-        {"535 to the password", "r@x", {{"PASS", "535 bad credentials"}}, "Password error", "HELO AUTH USER PASS"},
-        {"reply longer than the buffer", "", {{"HELO", longReply}}, "", "HELO MAIL RCPT DATA END QUIT"},
+         "EHLO AUTH USER PASS MAIL RCPT QUIT"},
+        {"535 to the password", "r@x", {{"PASS", "535 bad credentials"}}, "Password error", "EHLO AUTH USER PASS"},
+        {"reply longer than the buffer", "", {{"EHLO", longReply}}, "", "EHLO MAIL RCPT DATA END QUIT"},
         {"no greeting", "", {{"greeting", "554 go away"}}, "Server connect error", ""},
-        {"AUTH refused", "r@x", {{"AUTH", "504 unknown mechanism"}}, "Server authentication error", "HELO AUTH"},
-        {"DATA refused", "", {{"DATA", "451 later"}}, "Server not ready for data", "HELO MAIL RCPT DATA QUIT"},
-        {"mail refused", "", {{"END", "552 too big"}}, "General server error", "HELO MAIL RCPT DATA END QUIT"},
+        {"AUTH refused", "r@x", {{"AUTH", "504 unknown mechanism"}}, "Server authentication error", "EHLO AUTH"},
+        {"DATA refused", "", {{"DATA", "451 later"}}, "Server not ready for data", "EHLO MAIL RCPT DATA QUIT"},
+        {"mail refused", "", {{"END", "552 too big"}}, "General server error", "EHLO MAIL RCPT DATA END QUIT"},
         {"QUIT unanswered",
          "",
          {{"QUIT", "500 what"}},
          "Server didn't terminate session",
-         "HELO MAIL RCPT DATA END QUIT"},
+         "EHLO MAIL RCPT DATA END QUIT"},
     };
     for (const auto& c : cases) {
         ScriptedPeer peer(c.replies);
@@ -286,7 +298,7 @@ TEST_F(BugReportTest, SessionAgainstScriptedPeer) {
             EXPECT_NE(out.find("[INFO]RECV(221):221"), std::string::npos) << c.name << "\n" << out;
         }
         if (*c.commands) {
-            EXPECT_NE(out.find("[INFO]SEND:HELO "), std::string::npos) << c.name;
+            EXPECT_NE(out.find("[INFO]SEND:EHLO "), std::string::npos) << c.name;
         }
         if (!c.account.empty() && std::string(c.commands).find("PASS") != std::string::npos) {
             // The two credential lines are sent but not echoed.
@@ -311,7 +323,35 @@ TEST_F(BugReportTest, NothingIsSentOutsideTheWorldOrWithoutServer) {
     g_settings["BugReportServer"] = "127.0.0.1:" + std::to_string(peer.Port());
     Report();
     std::vector<std::string> commands = peer.Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "HELO"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "EHLO"), 1);
+}
+
+// A server that accepts and then stays silent costs the crashed client its deadlines, not for ever.
+TEST_F(BugReportTest, SilentServerMeetsTheDeadlines) {
+    SMailer::SetMailDeadlines({500, 400, 1500});
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> replies;
+        const char* error;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {"no greeting", {{"greeting", "(silent)"}}, "Server connect error", ""},
+        {"no answer to EHLO", {{"EHLO", "(silent)"}}, "Send HELO cmd error", "EHLO"},
+        {"no answer after the body", {{"END", "(silent)"}}, "General server error",
+         "EHLO AUTH USER PASS MAIL RCPT DATA END"},
+    };
+    for (const auto& c : cases) {
+        ScriptedPeer peer(c.replies);
+        g_settings["BugReportServer"] = "127.0.0.1:" + std::to_string(peer.Port());
+        const auto start = std::chrono::steady_clock::now();
+        auto [out, err] = Report();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(elapsed, std::chrono::milliseconds(1500 + 1000)) << c.name;
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.name << "\n" << err;
+        EXPECT_EQ(Joined(peer.Commands()), c.commands) << c.name;
+    }
+    SMailer::SetMailDeadlines({});
 }
 
 namespace {
@@ -334,7 +374,7 @@ TEST_F(BugReportTest, CrashWhileMailingIsNotReportedAgain) {
     auto [out, err] = Report();
     EXPECT_NE(err.find("not mailed"), std::string::npos) << err;
     std::vector<std::string> commands = peer.Commands();
-    EXPECT_EQ(std::count(commands.begin(), commands.end(), "HELO"), 1);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "EHLO"), 1);
 }
 
 TEST_F(BugReportTest, RealServerReceivesTheReport) {

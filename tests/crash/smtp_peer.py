@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Loopback SMTP server for the crash mail tests.
 
-Accepts AUTH LOGIN over plain text after HELO, takes one mail, parses it with the standard MIME parser and writes
+A standard aiosmtpd server (AUTH LOGIN allowed without TLS, as the reporter speaks plain SMTP), takes one mail, parses it with the standard MIME parser and writes
 what it found to the output folder: summary.txt (tab-separated lines), part<N>.bin (the decoded payloads) and
 message.eml (the raw message). Prints the port it listens on, then serves until the client quits.
 """
@@ -12,14 +12,6 @@ import os
 import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
-
-
-class HeloAuthSMTP(SMTP):
-    """The reporter greets with HELO and authenticates after it, which plain aiosmtpd keeps for EHLO."""
-
-    async def smtp_HELO(self, hostname):
-        await super().smtp_HELO(hostname)
-        self.session.extended_smtp = True
 
 
 class Handler:
@@ -75,7 +67,7 @@ async def main():
     handler = Handler(args.out, done)
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: HeloAuthSMTP(handler, hostname="peer.test", auth_require_tls=False, authenticator=authenticate,
+        lambda: SMTP(handler, hostname="peer.test", auth_require_tls=False, authenticator=authenticate,
                              decode_data=False),
         host="127.0.0.1", port=0)
     print(server.sockets[0].getsockname()[1], flush=True)

@@ -5,6 +5,7 @@
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"
 #include "shell/GameControl.h"
+#include "core/DebugLog.h"
 #include "core/Utility.h"
 #include "shell/states/GameStates.h"
 #include "world/SceneControl.h"
@@ -132,17 +133,29 @@ TEST_F(LoginStates, ListsMoveTheStateOn) {
 }
 
 TEST_F(LoginStates, SceneSwitchStoresTheMapAndTheCellAndEntersTheScene) {
-    EXPECT_TRUE(MsgLogin::OnSceneParam(0x10001b, 101, nullptr, 0));
-    EXPECT_EQ(scene.GetMapIndex(), 101);
-    const struct {
+    CUtility::SetTableFolder(nullptr); // the built sample data: Map.dc holds map 101
+    CUtility utility;
+    EXPECT_TRUE(MsgLogin::OnSceneParam(0x10001b, 102, nullptr, 0));
+    EXPECT_EQ(scene.GetMapIndex(), 102);
+    struct Switch {
         int32_t map;
         uint16_t x, y, width, height;
-    } payload = {102, 20, 15, 64, 16};
-    static_assert(sizeof payload == 12);
-    EXPECT_FALSE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&payload), 11));
+    };
+    static_assert(sizeof(Switch) == 12);
+    const Switch good = {101, 20, 15, 64, 16};
+    EXPECT_FALSE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&good), 11));
     EXPECT_EQ(GameStateMachine::Instance().CurrentState(), nullptr) << "a short payload changes nothing";
-    EXPECT_TRUE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&payload), 12));
-    EXPECT_EQ(scene.GetMapIndex(), 102);
+    // Dropped, the current scene kept: a map the data lacks, a cell outside the walk grid.
+    const Switch dropped[] = {{999, 20, 15, 64, 16}, {-1, 0, 0, 64, 16}, {101, 64, 15, 64, 16},
+                              {101, 20, 16, 64, 16}, {101, 0, 0, 0, 0},  {101, 65535, 65535, 64, 16}};
+    for (const Switch& s : dropped) {
+        EXPECT_FALSE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&s), 12)) << s.map;
+        EXPECT_EQ(GameStateMachine::Instance().CurrentState(), nullptr) << s.map << " " << s.x << " " << s.y;
+        EXPECT_EQ(scene.GetMapIndex(), 102);
+    }
+    EXPECT_FALSE(pErrorReporter->IsShowing());
+    EXPECT_TRUE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&good), 12));
+    EXPECT_EQ(scene.GetMapIndex(), 101);
     EXPECT_EQ(scene.m_fGridWidth, 64.0f);
     EXPECT_EQ(scene.m_fGridHeight, 16.0f);
     ASSERT_NE(control.m_stMyCharInfo, nullptr);

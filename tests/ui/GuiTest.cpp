@@ -129,7 +129,7 @@ namespace {
 class GuiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
+        CEGUI::System::setDefaultXMLParserName(ui::kGuiXmlParser);
         CEGUI::NullRenderer::bootstrapSystem().setDisplaySize(CEGUI::Sizef(1024, 768));
         // The null renderer starts with an empty display: give it the game's window size.
         CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(1024, 768));

@@ -14,6 +14,25 @@ namespace {
 
 // ---- interface files
 
+// Every type the game's scheme maps can be created (a mapping without a look or renderer throws on creation).
+TEST_F(GuiTest, EveryMappedTypeOfTheSchemeCreates) {
+    auto& windows = CEGUI::WindowManager::getSingleton();
+    auto& factories = CEGUI::WindowFactoryManager::getSingleton();
+    int created = 0;
+    for (auto it = factories.getFalagardMappingIterator(); !it.isAtEnd(); ++it) {
+        const CEGUI::String type = it.getCurrentKey();
+        if (type.find("GameUI2/") != 0) continue;
+        CEGUI::Window* window = nullptr;
+        EXPECT_NO_THROW(window = windows.createWindow(type)) << type;
+        if (window) windows.destroyWindow(window), ++created;
+    }
+    EXPECT_GT(created, 10);
+    CEGUI::Window* drag = nullptr;
+    ASSERT_NO_THROW(drag = windows.createWindow("GameUI2/DragContainer"));
+    EXPECT_NE(dynamic_cast<CEGUI::DragContainer*>(drag), nullptr);
+    windows.destroyWindow(drag);
+}
+
 class GuiFilesTest : public GuiTest {
 protected:
     void SetUp() override {

@@ -80,6 +80,26 @@ TEST_F(WizardTest, LinesReceivedFinishAndOkEntersTheGame) {
     EXPECT_FALSE(dialog.HasTimer(kTimerFinal));
 }
 
+// The last step's text stays in the status area: nothing of it in the size box (x 300 on) of the progress panel.
+TEST_F(WizardTest, FinalStatusTextStaysInsideItsArea) {
+    dialog.EnterStepForTests(3, 0, 0, false);
+    dialog.OnWorkerEvent(kEventLineList);
+    dialog.OnTimer(kTimerFinal);
+    ASSERT_EQ(GetStatusText("CONNECTED"), dialog.StatusLine());
+    // Near-white pixels, as the smoothed white text leaves them.
+    auto white = [&](int left, int right) {
+        int count = 0;
+        for (int y = 628; y < 667; ++y)
+            for (int x = left; x < right; ++x) {
+                const long pixel = dialog.BackBuffer().Pixel(x, y);
+                count += (pixel & 0xE0E0E0) == 0xE0E0E0;
+            }
+        return count;
+    };
+    EXPECT_GT(white(108, 297), 20) << "the text is drawn";
+    EXPECT_EQ(white(297, 500), 0) << "and only there";
+}
+
 TEST_F(WizardTest, UpToDateOnAClosedServerShowsTheBusyTextAndStaysOpen) {
     g_selectedServer.state = 0;
     dialog.EnterStepForTests(3, 0, 0, false);

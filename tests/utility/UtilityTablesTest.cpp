@@ -75,8 +75,7 @@ TEST_F(UtilityTables, PetMountsKeepTheLaterRowAndTenListEntries) {
     EXPECT_EQ(m_utility.FindPetMountBySecondId(60001), nullptr);
 
     EXPECT_FALSE(m_utility.HasPetMount(999));
-    EXPECT_THROW(m_utility.GetPetMount(999), FatalReport);
-    EXPECT_TRUE(pErrorReporter->IsFatal());
+    EXPECT_EQ(m_utility.GetPetMount(999).nId, 0);
 }
 
 TEST_F(UtilityTables, EnemiesAndPetsReadByColumnPosition) {
@@ -103,7 +102,9 @@ TEST_F(UtilityTables, EnemiesAndPetsReadByColumnPosition) {
     EXPECT_FALSE(m_utility.FindEnemy(5002, enemy));
 
     EXPECT_EQ(m_utility.GetPet(301).szText[5], "f");
-    EXPECT_THROW(m_utility.GetPet(302), FatalReport);
+    // A pet the data lacks reads as an empty record, with no report.
+    EXPECT_EQ(m_utility.GetPet(302).nId, 0);
+    EXPECT_FALSE(pErrorReporter->IsShowing());
 }
 
 TEST_F(UtilityTables, DataTablesStopAtTheFirstMissingTable) {
@@ -155,7 +156,9 @@ TEST_F(UtilityTables, MapTypesAndLinksComeFromMapDcNamedInLowerCase) {
     EXPECT_EQ(link.nValue5, 7);
     EXPECT_EQ(link.szText6, "m.ogg");
     EXPECT_EQ(link.nSceneMode, 2);
-    EXPECT_THROW(m_utility.GetMapLink(999, link), FatalReport);
+    // A map the data lacks (the id may come from the server) is logged, not reported.
+    EXPECT_FALSE(m_utility.GetMapLink(999, link));
+    EXPECT_FALSE(pErrorReporter->IsShowing());
 }
 
 TEST_F(UtilityTables, NpcRows) {

@@ -335,6 +335,8 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
             int64_t id = 0;
             if (w.size() == 2 && w[1] == "start") {
                 rule->trigger = Rule::Trigger::Start;
+            } else if (w.size() == 2 && w[1] == "usr1") {
+                rule->trigger = Rule::Trigger::Signal;
             } else if (w.size() == 4 && w[1] == "login") {
                 int64_t offset = 0;
                 if (!ParseNumber(w[2], id) || !ParseNumber(w[3], offset) || offset < 0)
@@ -346,7 +348,7 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
                 rule->msgId = uint32_t(id);
                 if (w.size() == 4 && !expr(w[3], rule->paramEquals)) return fail(error);
             } else {
-                return fail("on start | on <id> [param <expr>] | on login <id> <offset>");
+                return fail("on start | on usr1 | on <id> [param <expr>] | on login <id> <offset>");
             }
             continue;
         }
@@ -363,6 +365,10 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
         Action action;
         if (head == "close") {
             action.kind = Action::Kind::Close;
+        } else if (head == "raw") {
+            if (w.size() != 2 || w[1].empty() || w[1][0] != '"') return fail("raw \"FILE\"");
+            action.kind = Action::Kind::Raw;
+            action.rawPath = w[1].substr(1);
         } else if (head == "delay") {
             int64_t ms = 0;
             if (w.size() != 2 || !ParseNumber(w[1], ms) || ms < 0) return fail("delay <milliseconds>");

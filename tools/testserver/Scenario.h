@@ -42,15 +42,16 @@ struct Field {
 };
 
 struct Action {
-    enum class Kind { Send, Close, Delay } kind = Kind::Send;
+    enum class Kind { Send, Close, Delay, Raw } kind = Kind::Send;
     uint32_t msgId = 0;
     std::shared_ptr<Expr> param;
     std::vector<Field> fields;
     int64_t delayMs = 0;
+    std::string rawPath; // Raw: a file of frames sent as they stand, read when the action runs
 };
 
 struct Rule {
-    enum class Trigger { Start, Message, Login } trigger = Trigger::Message;
+    enum class Trigger { Start, Message, Login, Signal } trigger = Trigger::Message;
     uint32_t msgId = 0;
     std::shared_ptr<Expr> paramEquals; // optional: the rule fires only for this parameter
     int32_t loginOffset = 0;           // Login: where the 64-byte block starts in the payload

@@ -31,6 +31,11 @@ volatile sig_atomic_t g_stop = 0;
 void OnStopSignal(int) {
     g_stop = 1;
 }
+// SIGUSR1 plays the `on usr1` rules on every open connection: a test says when, the scenario says what.
+volatile sig_atomic_t g_usr1 = 0;
+void OnUser1Signal(int) {
+    g_usr1 = 1;
+}
 
 bool g_verbose = false;
 
@@ -89,12 +94,16 @@ public:
                 fds.push_back({s.socket, short(POLLIN | (s.txSent < s.tx.size() ? POLLOUT : 0)), 0});
             int r = ::poll(fds.data(), fds.size(), NextTimeout());
             if (r < 0 && errno != EINTR) break;
-            if (fds[0].revents & POLLIN) Accept();
-            if (fds[1].revents & POLLIN) AnswerLineList();
+            if (g_usr1) {
+                g_usr1 = 0;
+                PlaySignalRules();
+            }
+            if (r > 0 && (fds[0].revents & POLLIN)) Accept();
+            if (r > 0 && (fds[1].revents & POLLIN)) AnswerLineList();
             size_t k = 2;
             for (auto it = m_sessions.begin(); it != m_sessions.end(); ++k) {
                 Session& s = *it;
-                if (k < fds.size() && fds[k].fd == s.socket) {
+                if (r > 0 && k < fds.size() && fds[k].fd == s.socket) {
                     if (fds[k].revents & (POLLIN | POLLHUP | POLLERR)) Read(s);
                     if (!s.closing && (fds[k].revents & POLLOUT)) Flush(s);
                 }
@@ -197,6 +206,31 @@ private:
         }
     }
 
+    void PlaySignalRules() {
+        for (Session& s : m_sessions) {
+            testserver::EvalContext context = MakeContext(s, 0, 0, nullptr, 0);
+            for (const testserver::Rule& rule : m_scenario.Rules())
+                if (rule.trigger == testserver::Rule::Trigger::Signal) Play(s, rule.actions, context, "");
+        }
+    }
+
+    // A file of frames, sent as it stands: frames may lie about their lengths or run into each other.
+    void SendRaw(Session& s, const std::string& path) {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) {
+            std::fprintf(stderr, "testserver: connection %d: raw frames %s: %s\n", s.number, path.c_str(),
+                         std::strerror(errno));
+            return;
+        }
+        char chunk[65536];
+        size_t total = 0;
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0; total += n)
+            s.tx.insert(s.tx.end(), chunk, chunk + n);
+        std::fclose(file);
+        std::fprintf(stderr, "testserver: connection %d: %zu bytes of raw frames from %s\n", s.number, total,
+                     path.c_str());
+    }
+
     testserver::EvalContext MakeContext(const Session& s, uint32_t id, int32_t param, const char* data, int32_t len) {
         testserver::EvalContext c;
         c.msgId = id;
@@ -251,7 +285,9 @@ private:
         context.data = payload.data();
         bool handled = false;
         for (const testserver::Rule& rule : m_scenario.Rules()) {
-            if (rule.trigger == testserver::Rule::Trigger::Start || rule.msgId != frame.msgId) continue;
+            if (rule.trigger == testserver::Rule::Trigger::Start || rule.trigger == testserver::Rule::Trigger::Signal ||
+                rule.msgId != frame.msgId)
+                continue;
             if (rule.paramEquals && int64_t(rule.paramEquals->Eval(context)) != frame.param) continue;
             handled = true;
             if (rule.trigger == testserver::Rule::Trigger::Login) {
@@ -295,6 +331,10 @@ private:
             if (a.kind == testserver::Action::Kind::Close) {
                 s.closing = true;
                 return;
+            }
+            if (a.kind == testserver::Action::Kind::Raw) {
+                SendRaw(s, a.rawPath);
+                continue;
             }
             context.tickMs = NowMs();
             context.unixTime = int64_t(std::time(nullptr));
@@ -427,6 +467,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGTERM, OnStopSignal);
     std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGUSR1, OnUser1Signal);
 
     Server server(scenario);
     if (!server.Listen(port)) return 1;

@@ -22,6 +22,42 @@ const platform::mfc::TextStyle kWhiteText{"Sans 9", RGB(255, 255, 255)};
 // The size text keeps the design's colour value 0xFF0000, which is blue in a COLORREF.
 const platform::mfc::TextStyle kSizeText{"Sans 9", 0xFF0000};
 
+// The status text's own area of the progress panel: left of the size box (x 300), inside the panel's two rows.
+constexpr int kStatusLeft = 112;
+constexpr int kStatusRight = 296;
+
+int TextWidth(platform::mfc::Canvas& canvas, const std::string& text) {
+    int width = 0, height = 0;
+    canvas.TextExtent(text, kWhiteText, &width, &height);
+    return width;
+}
+
+// The longest head of text (whole UTF-8 characters) that fits the status area.
+std::string FitStatusArea(platform::mfc::Canvas& canvas, std::string text) {
+    while (!text.empty() && TextWidth(canvas, text) > kStatusRight - kStatusLeft) {
+        size_t cut = text.size() - 1;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
+// One line where it fits, else two, broken at the last space that lets the first fit; never into the size box.
+void DrawStatusText(platform::mfc::Canvas& canvas, const std::string& text) {
+    if (TextWidth(canvas, text) <= kStatusRight - kStatusLeft) {
+        canvas.TextOut(kStatusLeft, 648, text, kWhiteText);
+        return;
+    }
+    size_t split = text.size();
+    while ((split = text.rfind(' ', split - 1)) != std::string::npos && split > 0)
+        if (TextWidth(canvas, text.substr(0, split)) <= kStatusRight - kStatusLeft) break;
+    if (split == std::string::npos || split == 0) split = FitStatusArea(canvas, text).size();
+    canvas.TextOut(kStatusLeft, 633, text.substr(0, split), kWhiteText);
+    const size_t rest = text.find_first_not_of(' ', split);
+    if (rest != std::string::npos) canvas.TextOut(kStatusLeft, 649, FitStatusArea(canvas, text.substr(rest)), kWhiteText);
+}
+
 int Box(CUpdateDlg* owner, const std::string& text, const std::string& caption, Buttons buttons, Icon icon) {
     return platform::mfc::MessageBox(owner, text, caption, buttons, icon);
 }
@@ -461,8 +497,8 @@ std::string CUpdateDlg::ConnectText(int dots) {
 
 void CUpdateDlg::DrawStatus(const std::string& text) {
     m_statusLine = text;
-    BackBuffer().CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, 150, 39, 0, 0);
-    BackBuffer().TextOut(112, 648, text, kWhiteText);
+    BackBuffer().CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, kStatusRight - 108, 39, 0, 0);
+    DrawStatusText(BackBuffer(), text);
     Refresh();
 }
 
@@ -479,7 +515,7 @@ void CUpdateDlg::OnTimer(uintptr_t id) {
         m_shownVersion = m_patchVersion;
         BackBuffer().CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, 529, 78, 0, 0);
         m_statusLine = GetStatusText("CONNECTED");
-        BackBuffer().TextOut(112, 648, m_statusLine, kWhiteText);
+        DrawStatusText(BackBuffer(), m_statusLine);
         ApplyVersionTexts(m_patchVersion);
     }
 }
@@ -530,8 +566,8 @@ void CUpdateDlg::OnPaint(platform::mfc::Canvas& canvas) {
         else
             DrawVersionTexts(canvas);
         if (!m_statusLine.empty()) {
-            canvas.CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, 150, 39, 0, 0);
-            canvas.TextOut(112, 648, m_statusLine, kWhiteText);
+            canvas.CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, kStatusRight - 108, 39, 0, 0);
+            DrawStatusText(canvas, m_statusLine);
         }
     }
 }

@@ -19,6 +19,7 @@ void GameStateMachine::ChangeState(GameState* next) {
     if (m_pCurrent) m_pCurrent->Leave();
     if (!next) return;
     m_pCurrent = next;
+    ++m_nEntered;
     m_pCurrent->Enter();
 }
 

@@ -21,6 +21,8 @@ public:
     void ChangeState(GameState* next);
     bool IsCurrentState(const GameState* state) const { return m_pCurrent == state; }
     GameState* CurrentState() const { return m_pCurrent; }
+    // Counts the entries into a state, so that a state entered again (a scene switch) can be told from one kept.
+    unsigned EnteredCount() const { return m_nEntered; }
 
     // The main loop: one window message and one client tick per turn until the controller stops or a fatal report.
     void RunMainLoop();
@@ -30,6 +32,7 @@ public:
 
 private:
     GameState* m_pCurrent = nullptr;
+    unsigned m_nEntered = 0;
 };
 
 extern GameStateMachine gGameStateMachine;

@@ -5,6 +5,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/SceneManager.h"
 #include "core/DebugLog.h"
+#include "core/XmlText.h"
 
 #include <Ogre.h>
 #include <OgreDefaultHardwareBufferManager.h>
@@ -48,12 +49,9 @@ void StartOgre() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!g_root) StartOgre();
-    // TinyXML reads up to a terminating zero; the text ends where the input does.
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    // As the resource manager reads a scene file; it hands on only documents that parsed whole.
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    // The resource manager hands on only documents that parsed whole.
-    if (document.Error()) return 0;
+    if (!ParseXmlText(document, reinterpret_cast<const char*>(data), size)) return 0;
     const bool visible = size % 2 == 0;
 
     Ogre::SceneManager* ogre = g_root->createSceneManager();

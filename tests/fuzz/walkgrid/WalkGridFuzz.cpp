@@ -35,7 +35,7 @@ struct Random {
         case 1:
             return int(span + Next() % 3000);
         case 2:
-            return int(Next()) - (1 << 30);
+            return int(int64_t(Next() >> 1) - (int64_t(1) << 30)); // far away, either side
         default:
             return int(Next() % uint32_t(span > 0 ? span : 1));
         }
@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         seed = (seed ^ data[i]) * 1099511628211ull;
     Random random{seed | 1};
 
-    int sum = 0;
+    // Only so that the results are used; wraps without overflow.
+    uint32_t sum = 0;
     for (int query = 0; query < 12; ++query) {
         int x = random.Position(width), z = random.Position(height);
         const int goalX = random.Position(width), goalZ = random.Position(height);
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (grid.Cells() != built) __builtin_trap(); // a search leaves no marks behind
             if (r < -2 || r > 2) __builtin_trap();
             if (r <= 0) break;
-            sum += waypointX + waypointZ;
+            sum += uint32_t(waypointX) + uint32_t(waypointZ);
             if (targetX == x && targetZ == z) break;
             x = targetX;
             z = targetZ;
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         grid.LineWalkable(x / kCell, z / kCell, goalX / kCell, goalZ / kCell);
         grid.LineWalkable(int(random.Next() % uint32_t(width + 4)) - 2, int(random.Next() % uint32_t(height + 4)) - 2,
                           int(random.Next() % uint32_t(width + 4)) - 2, int(random.Next() % uint32_t(height + 4)) - 2);
-        sum += snapX + snapZ;
+        sum += uint32_t(snapX) + uint32_t(snapZ);
     }
-    return sum == 0x7fffffff ? 1 : 0;
+    return sum == 0x7fffffffu ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 // clicking the line and role screens' buttons: login, line, role, scene entry, each in the debug log in order, and
 // a picture of the entered village. A wrong password stays on the login screen.
 #include "../ChildProcess.h"
+#include "../Picture.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <X11/keysym.h>
 
 #include <filesystem>
-#include <set>
 
 namespace {
 
@@ -119,18 +119,10 @@ TEST(DemoRoad, LoginLineRoleAndTheVillage) {
     // Only for the picture codec.
     Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "demo_integration_ogre.log").string());
     root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
-    Ogre::Image picture;
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(new std::ifstream(shot, std::ios::binary)));
-    picture.load(stream, "png");
-    std::set<uint32_t> colours;
-    for (uint32_t y = 0; y < picture.getHeight(); y += 4)
-        for (uint32_t x = 0; x < picture.getWidth(); x += 4)
-            colours.insert(picture.getColourAt(x, y, 0).getAsRGBA() >> 12);
-    EXPECT_GT(colours.size(), 100u);
-    const Ogre::ColourValue sky = picture.getColourAt(picture.getWidth() / 2, 8, 0);
-    EXPECT_GT(sky.b, sky.r) << "sky at the top";
-    const Ogre::ColourValue ground = picture.getColourAt(picture.getWidth() / 2, picture.getHeight() - 8, 0);
-    EXPECT_GT(ground.g, ground.b) << "grass at the bottom";
+    const integration::PictureFacts picture = integration::ReadPicture(shot);
+    EXPECT_GT(picture.colours, 100u);
+    EXPECT_GT(picture.top.b, picture.top.r) << "sky at the top";
+    EXPECT_GT(picture.bottom.g, picture.bottom.b) << "grass at the bottom";
 }
 
 TEST(DemoRoad, WrongPasswordStaysOnTheLoginScreen) {
