@@ -192,8 +192,9 @@ void OnCtrl() {
 }
 
 void OnEscapeKey() {
-    // Escape reaches the system menu on every screen, the world's or not: the menu is the way out of the game.
-    OnKeyEscape();
+    // Typed into a text box, Escape is the box's. Otherwise it reaches the system menu on every screen, the world's
+    // or not: the menu is the way out of the game, also before the local player is placed.
+    if (!gbEditBoxFocused) OnKeyEscape();
 }
 
 void OnPrintScreen() {

@@ -229,9 +229,11 @@ TEST_F(KeyMap, KeysTypedIntoAnEditBoxAreText) {
     HookEditBoxFocus(edit);
     edit->activate();
     ASSERT_TRUE(gbEditBoxFocused);
-    for (unsigned key : {unsigned(VK_SPACE), unsigned(VK_LEFT), unsigned(VK_RIGHT), unsigned('Q'), unsigned('A')})
+    for (unsigned key : {unsigned(VK_SPACE), unsigned(VK_LEFT), unsigned(VK_RIGHT), unsigned('Q'), unsigned('A'),
+                         unsigned(VK_ESCAPE)})
         Press(key);
     EXPECT_TRUE(player.calls.empty());
+    EXPECT_FALSE(MenuVisible());
     edit->deactivate();
     ASSERT_FALSE(gbEditBoxFocused);
     Press(VK_SPACE);
