@@ -13,6 +13,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
+#include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -375,8 +376,34 @@ void EnsureTables() {
 
 // ---- The player's stand-in
 
+namespace {
+std::shared_ptr<CBaseObject> Me() {
+    return pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+}
+} // namespace
+
 bool KeyMapPlayer::Exists() {
-    return pObjectMgr && pObjectMgr->GetMe() != nullptr;
+    return Me() != nullptr;
+}
+
+bool KeyMapPlayer::IsDead() {
+    // The states dead and waiting to be reborn join with the player's combat.
+    std::shared_ptr<CBaseObject> me = Me();
+    return me && me->GetHP() <= 0;
+}
+
+bool KeyMapPlayer::GetCanMoveFlag() {
+    std::shared_ptr<CBaseObject> me = Me();
+    return me && me->GetMoveFlag();
+}
+
+bool KeyMapPlayer::HasLiveTarget() {
+    std::shared_ptr<CBaseObject> me = Me();
+    return me && IsObjectValid(me->GetAttackObject());
+}
+
+void KeyMapPlayer::ClearTarget() {
+    if (std::shared_ptr<CBaseObject> me = Me()) me->SetAttackObject(std::weak_ptr<CBaseObject>());
 }
 
 void SetKeyMapPlayer(KeyMapPlayer* player) {
