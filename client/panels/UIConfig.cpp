@@ -37,10 +37,8 @@ bool UIConfig::OnCreate() {
         const char* name;
         bool (UIConfig::*handler)(const CEGUI::EventArgs&);
     } buttons[] = {
-        {"BTN/SYSTEM/SZ", &UIConfig::OnSystemSettingsClicked},
-        {"CFG/BTN/OK", &UIConfig::OnOkClicked},
-        {"CFG/BTN/Default", &UIConfig::OnDefaultClicked},
-        {"CFG/NS/OK", &UIConfig::OnDiscardConfirmed},
+        {"BTN/SYSTEM/SZ", &UIConfig::OnSystemSettingsClicked}, {"CFG/BTN/OK", &UIConfig::OnOkClicked},
+        {"CFG/BTN/Default", &UIConfig::OnDefaultClicked},      {"CFG/NS/OK", &UIConfig::OnDiscardConfirmed},
         {"CFG/NS/NO", &UIConfig::OnDiscardCancelled},
     };
     for (const auto& button : buttons)
@@ -111,8 +109,7 @@ void UIConfig::OnShow() {
     if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(false);
     if (CEGUI::Window* question = Question(); question && question->isVisible()) HideQuestion();
     const CEGUI::Sizef size = m_pRoot->getPixelSize();
-    m_pRoot->setPosition(
-        CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width / 2), CEGUI::UDim(0.5f, -size.d_height / 2)));
+    m_pRoot->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width / 2), CEGUI::UDim(0.5f, -size.d_height / 2)));
 }
 
 bool UIConfig::CanHide() {

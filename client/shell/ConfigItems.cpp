@@ -78,7 +78,8 @@ public:
     ConfigShadow() : ConfigCheckBox("Shadow", "CFG/CHKBOX/SHADOW") {}
     void ApplyToSystem() override {
         DebugPrint("CFG :: System Shadow Change To: %s\n", m_strValue.c_str());
-        if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::GetInstance()->EnableShadows(IsTrueValue(m_strValue));
+        if (SDK::IEngineInterface::Exists())
+            SDK::IEngineInterface::GetInstance()->EnableShadows(IsTrueValue(m_strValue));
     }
 };
 

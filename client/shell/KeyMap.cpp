@@ -13,6 +13,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
+#include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -59,7 +60,7 @@ void ToggleModule(const char* name) {
     if (UIModule* module = FindModule(name)) module->Toggle();
 }
 
-bool IsWindowVisible(const char* name) {
+bool IsShown(const char* name) {
     CEGUI::Window* window = ui::FindWindow(name);
     return window && window->isVisible();
 }
@@ -79,7 +80,7 @@ bool BlockedByResultWindow() {
     KeyMapPlayer& player = GetKeyMapPlayer();
     if (!player.Exists()) return false;
     for (const char* name : {"DLG/WarResult", "CopyResult", "ExitGame", "DLG/DIE/BK"}) {
-        if (!IsWindowVisible(name)) continue;
+        if (!IsShown(name)) continue;
         // A developer's notice: the debug log, not the chat.
         DebugPrint2("UI is Showing , disallow move\n");
         for (int32_t direction = 1; direction <= 4; ++direction)
@@ -144,14 +145,19 @@ void StopUpDown(int32_t direction) {
     gbArrowHeld = false;
 }
 
-void OnLeftDown() { MoveSideways(3); }
-void OnRightDown() { MoveSideways(4); }
-void OnUpDown() { MoveUpDown(1); }
-void OnDownDown() { MoveUpDown(2); }
-void OnLeftUp() { StopSideways(3); }
-void OnRightUp() { StopSideways(4); }
-void OnUpUp() { StopUpDown(1); }
-void OnDownUp() { StopUpDown(2); }
+// The arrow keys' actions: directions 3 left, 4 right, 1 up, 2 down.
+template <int32_t Direction> void OnArrowDown() {
+    if (Direction >= 3)
+        MoveSideways(Direction);
+    else
+        MoveUpDown(Direction);
+}
+template <int32_t Direction> void OnArrowUp() {
+    if (Direction >= 3)
+        StopSideways(Direction);
+    else
+        StopUpDown(Direction);
+}
 
 void OnSpaceDown() {
     if (!MovementAllowed()) return;
@@ -166,8 +172,7 @@ void OnSpaceUp() {
 
 // ---- Shortcuts and the other actions
 
-template <int32_t Slot>
-void OnShortcut() {
+template <int32_t Slot> void OnShortcut() {
     UseShortcutByHotkey(Slot);
 }
 
@@ -192,8 +197,9 @@ void OnCtrl() {
 }
 
 void OnEscapeKey() {
-    // Escape reaches the system menu on every screen, the world's or not: the menu is the way out of the game.
-    OnKeyEscape();
+    // Typed into a text box, Escape is the box's. Otherwise it reaches the system menu on every screen, the world's
+    // or not: the menu is the way out of the game, also before the local player is placed.
+    if (!gbEditBoxFocused) OnKeyEscape();
 }
 
 void OnPrintScreen() {
@@ -214,8 +220,7 @@ void OnPickUp() {
     GetKeyMapPlayer().PickUpNearestItem();
 }
 
-template <const char* const* Name>
-void OnToggleModule() {
+template <const char* const* Name> void OnToggleModule() {
     if (GameKeysAllowed()) ToggleModule(*Name);
 }
 const char* const kPetList = "PETLIST";
@@ -245,13 +250,11 @@ void OnWorldMap() {
     if (GameKeysAllowed() && gpGameUIWnd) gpGameUIWnd->ToggleWorldMap();
 }
 
-template <int32_t Page>
-void OnBarPage() {
+template <int32_t Page> void OnBarPage() {
     if (GameKeysAllowed()) SetShortcutBarCount(Page);
 }
 
-template <int32_t Member>
-void OnTeamMember() {
+template <int32_t Member> void OnTeamMember() {
     if (GameKeysAllowed()) GetKeyMapPlayer().ShowTeamMemberMenu(Member);
 }
 
@@ -374,8 +377,34 @@ void EnsureTables() {
 
 // ---- The player's stand-in
 
+namespace {
+std::shared_ptr<CBaseObject> Me() {
+    return pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+}
+} // namespace
+
 bool KeyMapPlayer::Exists() {
-    return pObjectMgr && pObjectMgr->GetMe() != nullptr;
+    return Me() != nullptr;
+}
+
+bool KeyMapPlayer::IsDead() {
+    // The states dead and waiting to be reborn join with the player's combat.
+    std::shared_ptr<CBaseObject> me = Me();
+    return me && me->GetHP() <= 0;
+}
+
+bool KeyMapPlayer::GetCanMoveFlag() {
+    std::shared_ptr<CBaseObject> me = Me();
+    return me && me->GetMoveFlag();
+}
+
+bool KeyMapPlayer::HasLiveTarget() {
+    std::shared_ptr<CBaseObject> me = Me();
+    return me && IsObjectValid(me->GetAttackObject());
+}
+
+void KeyMapPlayer::ClearTarget() {
+    if (std::shared_ptr<CBaseObject> me = Me()) me->SetAttackObject(std::weak_ptr<CBaseObject>());
 }
 
 void SetKeyMapPlayer(KeyMapPlayer* player) {
@@ -413,15 +442,15 @@ void KeyMapReset() {
     Bind('8', KUFalse, OnShortcut<24>);
     Bind('A', KUFalse, OnWeaponSkillKey);
     Bind('X', KUFalse, OnRide);
-    Bind(VK_LEFT, KUFalse, OnLeftDown);
-    Bind(VK_RIGHT, KUFalse, OnRightDown);
-    Bind(VK_UP, KUFalse, OnUpDown);
-    Bind(VK_DOWN, KUFalse, OnDownDown);
+    Bind(VK_LEFT, KUFalse, OnArrowDown<3>);
+    Bind(VK_RIGHT, KUFalse, OnArrowDown<4>);
+    Bind(VK_UP, KUFalse, OnArrowDown<1>);
+    Bind(VK_DOWN, KUFalse, OnArrowDown<2>);
     Bind(VK_SPACE, KUFalse, OnSpaceDown);
-    Bind(VK_LEFT, KUTrue, OnLeftUp);
-    Bind(VK_RIGHT, KUTrue, OnRightUp);
-    Bind(VK_UP, KUTrue, OnUpUp);
-    Bind(VK_DOWN, KUTrue, OnDownUp);
+    Bind(VK_LEFT, KUTrue, OnArrowUp<3>);
+    Bind(VK_RIGHT, KUTrue, OnArrowUp<4>);
+    Bind(VK_UP, KUTrue, OnArrowUp<1>);
+    Bind(VK_DOWN, KUTrue, OnArrowUp<2>);
     Bind(VK_SPACE, KUTrue, OnSpaceUp);
     Bind(VK_TAB, KUTrue, OnTab);
     Bind(VK_RETURN, KUTrue, OnEnterKey);
@@ -492,7 +521,8 @@ void KeyMapSave() {
         const int physical = std::atoi(icon->getParent()->getName().c_str() + 4);
         stored = insert.BindInt(1, int(logical)) && insert.BindInt(2, physical) && insert.Execute();
     }
-    if (!stored || !transaction.Commit()) DebugPrint("KeyBoard: the key map was not stored: %s\n", database.ErrorMessage());
+    if (!stored || !transaction.Commit())
+        DebugPrint("KeyBoard: the key map was not stored: %s\n", database.ErrorMessage());
     KeyMapRefreshShortcutLabels();
 }
 
@@ -570,16 +600,26 @@ uint8_t KeyMapLogicalKey(unsigned int physicalKey) {
 
 int32_t KeyToShortcutSlot(unsigned int physicalKey) {
     switch (KeyMapLogicalKey(physicalKey)) {
-    case 'Q': return 1;
-    case 'W': return 2;
-    case 'E': return 3;
-    case 'R': return 4;
-    case 'S': return 5;
-    case 'D': return 6;
-    case 'F': return 7;
-    case 'G': return 8;
-    case 'A': return -1;
-    default: break;
+    case 'Q':
+        return 1;
+    case 'W':
+        return 2;
+    case 'E':
+        return 3;
+    case 'R':
+        return 4;
+    case 'S':
+        return 5;
+    case 'D':
+        return 6;
+    case 'F':
+        return 7;
+    case 'G':
+        return 8;
+    case 'A':
+        return -1;
+    default:
+        break;
     }
     const uint8_t logical = KeyMapLogicalKey(physicalKey);
     return logical >= '1' && logical <= '8' ? 17 + (logical - '1') : 0;
@@ -593,10 +633,10 @@ void OnKeyEnter() {
     const std::string topName = topWindow ? topWindow->getName().c_str() : "";
     const bool friendChat = boost::algorithm::iequals(topName, "friendchat");
     const bool loudspeaker = topName == "LaBaWnd";
-    CEGUI::Window* input = !topWindow ? nullptr
+    CEGUI::Window* input = !topWindow   ? nullptr
                            : friendChat ? (topWindow->getChildCount() > 1 ? topWindow->getChildAtIdx(1) : nullptr)
                            : loudspeaker && topWindow->isChild(100) ? topWindow->getChild(100)
-                                         : nullptr;
+                                                                    : nullptr;
     if (gbEditBoxFocused) {
         if (input && input->isActive()) {
             // The friend chat and the loudspeaker send their own line when their input loses the focus.
@@ -658,12 +698,13 @@ void KeyMapDispatch(unsigned int virtualKey, int up) {
             player.ClearTarget();
             return;
         }
-    } else if (up == KUTrue && IsWindowVisible("QUEST/DLG")) {
+    } else if (up == KUTrue && IsShown("QUEST/DLG")) {
         if (logical == VK_RETURN && gpGameUIWnd && gpGameUIWnd->ConfirmNpcOption()) return;
         if (logical >= VK_F1 && logical <= VK_F12 && Quset::OnAnswerHotKey(logical)) return;
     }
 
     if (KeyAction action = gKeyActions[logical + kKeyCount * up]) action();
     // An arrow pressed while the robot runs stops it.
-    if (IsArrow(logical) && gUIRobot.IsRunning() && gbArrowHeld && pNet) pNet->SendMsg(kRobotStopRequest, 0, nullptr, 0);
+    if (IsArrow(logical) && gUIRobot.IsRunning() && gbArrowHeld && pNet)
+        pNet->SendMsg(kRobotStopRequest, 0, nullptr, 0);
 }

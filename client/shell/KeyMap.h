@@ -33,21 +33,22 @@ void OnKeyEnter();
 // A: the skill of the equipped weapon.
 void OnKeyWeaponSkill();
 
-// What the key map asks of the local player. The stand-in answers from the object manager: a player exists when
-// the object manager has one; it is never dead, never moving and does nothing. The player's code installs its own.
+// What the key map asks of the local player. The stand-in answers from the object manager's local player: whether
+// there is one, its HP, its move flag and its target; its movement, skills and the rest do nothing until the
+// player's movement and combat install their own.
 class KeyMapPlayer {
 public:
     virtual ~KeyMapPlayer() = default;
     virtual bool Exists();
     // HP 0 or below, or the states dead (16) and waiting to be reborn (17).
-    virtual bool IsDead() { return false; }
+    virtual bool IsDead();
     virtual int32_t GetState() { return 0; }
     // 2 and 4 are the attack states in which the skill keys queue skills.
     virtual int32_t GetAttackState() { return 0; }
     virtual bool IsMoving() { return false; }
-    virtual bool GetCanMoveFlag() { return false; }
-    virtual bool HasLiveTarget() { return false; }
-    virtual void ClearTarget() {}
+    virtual bool GetCanMoveFlag();
+    virtual bool HasLiveTarget();
+    virtual void ClearTarget();
     virtual void SelectNextTarget() {}
     virtual void ResetAction() {}
     // Directions: 1 up, 2 down, 3 left (-X), 4 right (+X).

@@ -42,10 +42,20 @@ TEST_F(Settings, RegistryInConstructionOrder) {
         auto* box = dynamic_cast<ConfigCheckBox*>(item);
         names.push_back(item->GetKey().empty() && box ? box->GetWindowName() : item->GetKey());
     }
-    const std::vector<std::string> expected = {
-        "Resolution",         "Fullscreen",        "Shadow",          "Antialiasing",      "BGM",
-        "SoundEffect",        "CFG/CHKBOX/Friend", "CFG/CHKBOX/Team", "CFG/CHKBOX/Trade", "EffectDetail",
-        "LevelUpTip",         "theme1",            "theme2",          "theme3"};
+    const std::vector<std::string> expected = {"Resolution",
+                                               "Fullscreen",
+                                               "Shadow",
+                                               "Antialiasing",
+                                               "BGM",
+                                               "SoundEffect",
+                                               "CFG/CHKBOX/Friend",
+                                               "CFG/CHKBOX/Team",
+                                               "CFG/CHKBOX/Trade",
+                                               "EffectDetail",
+                                               "LevelUpTip",
+                                               "theme1",
+                                               "theme2",
+                                               "theme3"};
     EXPECT_EQ(names, expected);
 }
 
@@ -76,10 +86,14 @@ TEST_F(Settings, LevelBounds) {
         const char* pending;
     };
     const Case cases[] = {
-        {"5", "CFG/BGM/AB", 1, 5, "5"}, {"0", "CFG/BGM/JB", 1, 0, "0"}, {"3", "CFG/BGM/AB", 1, 4, "4"},
-        {"3", "CFG/BGM/JB", 5, 0, "0"}, {"4", "CFG/BGM/AB", 3, 5, "5"},
+        {"5", "CFG/BGM/AB", 1, 5, "5"},
+        {"0", "CFG/BGM/JB", 1, 0, "0"},
+        {"3", "CFG/BGM/AB", 1, 4, "4"},
+        {"3", "CFG/BGM/JB", 5, 0, "0"},
+        {"4", "CFG/BGM/AB", 3, 5, "5"},
         // Stored levels outside 0..5 come back within at the first step.
-        {"9", "CFG/BGM/AB", 1, 5, "5"}, {"-2", "CFG/BGM/JB", 1, 0, "0"},
+        {"9", "CFG/BGM/AB", 1, 5, "5"},
+        {"-2", "CFG/BGM/JB", 1, 0, "0"},
     };
     for (const Case& c : cases) {
         bgm.Refresh(c.start);

@@ -57,9 +57,9 @@ protected:
         ASSERT_TRUE(OpenSettingsDatabase(database, DC_OPEN_READWRITE));
         ASSERT_TRUE(database.Execute("delete from KeyBoard"));
         for (const auto& row : rows)
-            ASSERT_TRUE(database.Execute(("insert into KeyBoard values(" + std::to_string(row.first) + ", " +
-                                          std::to_string(row.second) + ")")
-                                             .c_str()));
+            ASSERT_TRUE(database.Execute(
+                ("insert into KeyBoard values(" + std::to_string(row.first) + ", " + std::to_string(row.second) + ")")
+                    .c_str()));
     }
     static Rows StoredRows() {
         CDcDatabase database;
@@ -97,9 +97,9 @@ protected:
 };
 
 TEST_F(KeyMap, ShortcutSlotsOfTheDefaultKeys) {
-    const std::pair<unsigned, int32_t> cases[] = {{'Q', 1}, {'W', 2}, {'E', 3}, {'R', 4},   {'S', 5},   {'D', 6},
-                                                  {'F', 7}, {'G', 8}, {'1', 17}, {'8', 24}, {'A', -1}, {'Z', 0},
-                                                  {'9', 0}, {VK_SPACE, 0}, {300, 0}};
+    const std::pair<unsigned, int32_t> cases[] = {{'Q', 1},  {'W', 2}, {'E', 3}, {'R', 4},      {'S', 5},
+                                                  {'D', 6},  {'F', 7}, {'G', 8}, {'1', 17},     {'8', 24},
+                                                  {'A', -1}, {'Z', 0}, {'9', 0}, {VK_SPACE, 0}, {300, 0}};
     for (const auto& [key, slot] : cases)
         EXPECT_EQ(KeyToShortcutSlot(key), slot) << key;
     EXPECT_EQ(KeyMapLogicalKey(VK_ESCAPE), VK_ESCAPE);
@@ -229,9 +229,11 @@ TEST_F(KeyMap, KeysTypedIntoAnEditBoxAreText) {
     HookEditBoxFocus(edit);
     edit->activate();
     ASSERT_TRUE(gbEditBoxFocused);
-    for (unsigned key : {unsigned(VK_SPACE), unsigned(VK_LEFT), unsigned(VK_RIGHT), unsigned('Q'), unsigned('A')})
+    for (unsigned key :
+         {unsigned(VK_SPACE), unsigned(VK_LEFT), unsigned(VK_RIGHT), unsigned('Q'), unsigned('A'), unsigned(VK_ESCAPE)})
         Press(key);
     EXPECT_TRUE(player.calls.empty());
+    EXPECT_FALSE(MenuVisible());
     edit->deactivate();
     ASSERT_FALSE(gbEditBoxFocused);
     Press(VK_SPACE);

@@ -1,5 +1,8 @@
 #include "shell/states/GameStates.h"
 
+#include "shell/ConfigItem.h"
+#include "shell/KeyMap.h"
+
 #include "platform/win32/Windows.h"
 
 #include <string>
@@ -10,12 +13,18 @@ void LogStateStep(const GameState& state, bool enter) {
     OutputDebugStringA(line.c_str());
 }
 
-// The player objects, the key help and the themes join here as they are built.
+// The player objects join here as they are built.
 namespace state_services {
 bool GetMyLevelAndExp(int&, long long&) {
     return false;
 }
-void ShowKeyConfigHelp() {}
-void ApplyInterfaceTheme() {}
+// A new character is shown the key configuration.
+void ShowKeyConfigHelp() {
+    KeyMapShowFrame();
+}
+// The theme recorded at start is drawn only now, with the world's interface.
+void ApplyInterfaceTheme() {
+    ReapplyUITheme();
+}
 void ClearMyAttackTarget() {}
 } // namespace state_services
