@@ -28,8 +28,9 @@ constexpr int EXCEPTION_CONTINUE_SEARCH = 0;
 bool GuardCall(void (*call)(void* body), void* body, Filter filter, Handler handler);
 
 // Runs body. When a fault or an exception escapes it: filter (when given), then handler (when given); returns false.
-// Returns true when body ends normally. Guards nest; each thread has its own.
-template <class Body> bool Guard(Body&& body, Filter filter, Handler handler) {
+// Returns true when body ends normally. Guards nest; each thread has its own. Never inlined, so that a crash trace
+// shows the caller's own line rather than this header's.
+template <class Body> [[gnu::noinline]] bool Guard(Body&& body, Filter filter, Handler handler) {
     using Callable = std::remove_reference_t<Body>;
     return GuardCall([](void* b) { (*static_cast<Callable*>(b))(); },
                      const_cast<void*>(static_cast<const void*>(std::addressof(body))), filter, handler);
