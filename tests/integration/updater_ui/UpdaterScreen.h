@@ -41,7 +41,7 @@ public:
         if (!std::filesystem::exists("/usr/bin/Xvfb")) return;
         for (int number = 160 + platform::process::CurrentPid() % 40; number < 260; ++number) {
             const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-            if (std::filesystem::exists(lock)) continue;
+            if (std::filesystem::exists(lock) && HolderRunning(lock)) continue;
             m_pid = platform::process::Spawn(
                 "/usr/bin/Xvfb", {":" + std::to_string(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "",
                 true);
@@ -65,6 +65,12 @@ public:
     const std::string& Display() const { return m_display; }
 
 private:
+    // A lock left by a server that was killed names a process that is gone; the new server takes its number over.
+    static bool HolderRunning(const std::string& lock) {
+        std::ifstream in(lock);
+        long holder = 0;
+        return !(in >> holder) || holder <= 0 || platform::process::IsRunning(static_cast<platform::process::Pid>(holder));
+    }
     void Stop() {
         if (m_pid == platform::process::kNoProcess) return;
         platform::process::Terminate(m_pid);
