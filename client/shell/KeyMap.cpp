@@ -259,7 +259,7 @@ template <int32_t Member> void OnTeamMember() {
 }
 
 void OnOtherPlayers() {
-    if (GameKeysAllowed()) GetKeyMapPlayer().ToggleOtherPlayers();
+    if (GameKeysAllowed() && pObjectMgr) pObjectMgr->ToggleShowOthers();
 }
 
 void OnEnterKey() {

@@ -66,8 +66,6 @@ public:
     virtual void PickUpNearestItem() {}
     // F1 to F3: the pop-up of team member 1 to 3.
     virtual void ShowTeamMemberMenu(int32_t member) {}
-    // F11: other players shown or hidden.
-    virtual void ToggleOtherPlayers() {}
 };
 
 // Null puts the stand-in back.

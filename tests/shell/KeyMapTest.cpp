@@ -7,6 +7,7 @@
 #include "panels/UIConfig.h"
 #include "panels/UIRobot.h"
 #include "shell/KeyMap.h"
+#include "world/ObjectManager.h"
 
 #include <CEGUI/widgets/DragContainer.h>
 
@@ -234,10 +235,15 @@ TEST_F(KeyMap, KeysTypedIntoAnEditBoxAreText) {
         Press(key);
     EXPECT_TRUE(player.calls.empty());
     EXPECT_FALSE(MenuVisible());
+    CObjectManager objects;
+    Press(VK_F11);
+    EXPECT_TRUE(objects.IsShowingOthers());
     edit->deactivate();
     ASSERT_FALSE(gbEditBoxFocused);
     Press(VK_SPACE);
     EXPECT_EQ(player.calls, std::vector<std::string>{"jump"});
+    Press(VK_F11);
+    EXPECT_FALSE(objects.IsShowingOthers()) << "the first press hides the other players";
     CEGUI::WindowManager::getSingleton().destroyWindow(edit);
 }
 
