@@ -184,7 +184,7 @@ void OnRide() {
 
 void OnTab() {
     if (!GameKeysAllowed() || BlockedByResultWindow()) return;
-    GetKeyMapPlayer().SelectNextTarget();
+    if (pSceneCtrl) pSceneCtrl->SelectNextTarget();
 }
 
 void OnCtrl() {
@@ -404,7 +404,11 @@ bool KeyMapPlayer::HasLiveTarget() {
 }
 
 void KeyMapPlayer::ClearTarget() {
-    if (std::shared_ptr<CBaseObject> me = Me()) me->SetAttackObject(std::weak_ptr<CBaseObject>());
+    // The scene control also hides the target frame.
+    if (pSceneCtrl)
+        pSceneCtrl->ClearSelectedTarget();
+    else if (std::shared_ptr<CBaseObject> me = Me())
+        me->SetAttackObject(std::weak_ptr<CBaseObject>());
 }
 
 void SetKeyMapPlayer(KeyMapPlayer* player) {

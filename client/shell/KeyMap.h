@@ -49,7 +49,6 @@ public:
     virtual bool GetCanMoveFlag();
     virtual bool HasLiveTarget();
     virtual void ClearTarget();
-    virtual void SelectNextTarget() {}
     virtual void ResetAction() {}
     // Directions: 1 up, 2 down, 3 left (-X), 4 right (+X).
     virtual void MoveByKey(int32_t direction) {}
