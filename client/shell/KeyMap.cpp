@@ -520,7 +520,7 @@ void KeyMapSave() {
     for (unsigned logical = 1; stored && logical < kKeyCount; ++logical) {
         if (gKeyRemap[logical] == logical) continue;
         CEGUI::Window* icon = IconOf(logical);
-        if (!icon || !icon->getParent()) continue;
+        if (!icon || !IsSlot(icon->getParent())) continue;
         // "KBD/90" is key 90; a spare slot "KBD/0/3" gives 0: the action has no key.
         const int physical = std::atoi(icon->getParent()->getName().c_str() + 4);
         stored = insert.BindInt(1, int(logical)) && insert.BindInt(2, physical) && insert.Execute();
