@@ -15,6 +15,7 @@
 #include "ui/UIServices.h"
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
+#include "world/Player.h"
 #include "world/SceneControl.h"
 
 #include "platform/win32/Windows.h"
@@ -381,6 +382,9 @@ namespace {
 std::shared_ptr<CBaseObject> Me() {
     return pObjectMgr ? pObjectMgr->GetMe() : nullptr;
 }
+std::shared_ptr<CPlayer> MePlayer() {
+    return std::dynamic_pointer_cast<CPlayer>(Me());
+}
 } // namespace
 
 bool KeyMapPlayer::Exists() {
@@ -409,6 +413,26 @@ void KeyMapPlayer::ClearTarget() {
         pSceneCtrl->ClearSelectedTarget();
     else if (std::shared_ptr<CBaseObject> me = Me())
         me->SetAttackObject(std::weak_ptr<CBaseObject>());
+}
+
+void KeyMapPlayer::ResetAction() {
+    if (std::shared_ptr<CPlayer> me = MePlayer()) me->ResetAction();
+}
+
+void KeyMapPlayer::MoveByKey(int32_t direction) {
+    if (std::shared_ptr<CPlayer> me = MePlayer()) me->MoveByKey(direction);
+}
+
+void KeyMapPlayer::SetTurnMode(int32_t direction) {
+    if (std::shared_ptr<CPlayer> me = MePlayer()) me->SetTurnMode(direction);
+}
+
+void KeyMapPlayer::StartJump() {
+    if (std::shared_ptr<CPlayer> me = MePlayer()) me->StartJump();
+}
+
+void KeyMapPlayer::SetJumpKey() {
+    if (std::shared_ptr<CPlayer> me = MePlayer()) me->SetJumpKey();
 }
 
 void SetKeyMapPlayer(KeyMapPlayer* player) {

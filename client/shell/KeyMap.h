@@ -34,8 +34,8 @@ void OnKeyEnter();
 void OnKeyWeaponSkill();
 
 // What the key map asks of the local player. The stand-in answers from the object manager's local player: whether
-// there is one, its HP, its move flag and its target; its movement, skills and the rest do nothing until the
-// player's movement and combat install their own.
+// there is one, its HP, its move flag and its target, and hands the moves to it; its skills and the rest do nothing
+// until the player's combat is built. Tests put a player of their own in its place.
 class KeyMapPlayer {
 public:
     virtual ~KeyMapPlayer() = default;
@@ -49,13 +49,13 @@ public:
     virtual bool GetCanMoveFlag();
     virtual bool HasLiveTarget();
     virtual void ClearTarget();
-    virtual void ResetAction() {}
+    virtual void ResetAction();
     // Directions: 1 up, 2 down, 3 left (-X), 4 right (+X).
-    virtual void MoveByKey(int32_t direction) {}
-    virtual void SetTurnMode(int32_t direction) {}
+    virtual void MoveByKey(int32_t direction);
+    virtual void SetTurnMode(int32_t direction);
     virtual void StopMove(int32_t direction, bool force) {}
-    virtual void StartJump() {}
-    virtual void SetJumpKey() {}
+    virtual void StartJump();
+    virtual void SetJumpKey();
     virtual bool IsPrivateShopOpen() { return false; }
     // The skill of the equipped weapon; 0 without one.
     virtual int32_t GetWeaponSkillId() { return 0; }

@@ -44,6 +44,12 @@ public:
     bool GetIsJump() const { return m_bJumping; }
     bool IsBelowJumpStart() const { return true; }
     void ResetAction() {}
+    // The key map's moves (directions 1 up, 2 down, 3 towards -X, 4 towards +X; turn mode 0 ends a turn); they take
+    // effect with the player's movement.
+    void MoveByKey(int32_t direction) {}
+    void SetTurnMode(int32_t direction) {}
+    void StartJump() {}
+    void SetJumpKey() {}
     // The in-scene step of the local player: the camera follows it.
     void UpdateInScene(float seconds);
     void PushMoveRecord(const MoveRecord& record) { m_queMoves.push_back(record); }
