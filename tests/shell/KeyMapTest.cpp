@@ -6,6 +6,7 @@
 #include "core/UserFolder.h"
 #include "panels/UIConfig.h"
 #include "panels/UIRobot.h"
+#include "ui/UIServices.h"
 #include "shell/KeyMap.h"
 #include "world/ObjectManager.h"
 
@@ -264,6 +265,40 @@ TEST_F(KeyMap, AnArrowStopsTheRobotOncePerPress) {
     question->hide();
     EXPECT_EQ(SentWithId(0x13000A).size(), 1u);
     EXPECT_EQ(player.calls, (std::vector<std::string>{"move 3", "stop 3"}));
+}
+
+} // namespace
+
+namespace {
+
+int gChatActivations = 0;
+int gChatDeactivations = 0;
+
+TEST_F(KeyMap, EnterGivesTheChatInputTheKeyboardAndTakesItBack) {
+    ui::Services& services = ui::GetServices();
+    const ui::Services kept = services;
+    services.activateChatEdit = [] { ++gChatActivations; };
+    services.deactivateChatEdit = [] { ++gChatDeactivations; };
+    RecordingPlayer player;
+    SetKeyMapPlayer(&player);
+
+    Press(VK_RETURN);
+    EXPECT_EQ(gChatActivations, 0) << "only in the world";
+    pGameCtrl->SetInWorld(true);
+    Press(VK_RETURN);
+    EXPECT_EQ(gChatActivations, 1);
+    EXPECT_EQ(gChatDeactivations, 0);
+
+    CEGUI::Window* edit = CEGUI::WindowManager::getSingleton().createWindow("GameUI2/Editbox", "KeyMapTest/Chat");
+    GetRootWindow()->addChild(edit);
+    HookEditBoxFocus(edit);
+    edit->activate();
+    Press(VK_RETURN);
+    EXPECT_EQ(gChatActivations, 1);
+    EXPECT_EQ(gChatDeactivations, 1);
+    edit->deactivate();
+    CEGUI::WindowManager::getSingleton().destroyWindow(edit);
+    services = kept;
 }
 
 } // namespace
