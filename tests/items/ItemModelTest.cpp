@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace itemtest {
@@ -172,6 +173,33 @@ TEST(ItemModel, PictureAndMeshNames) {
     ItemPet fox(pet, false);
     EXPECT_EQ(fox.GetImageFileName(), "301.dds");
     EXPECT_EQ(fox.GetId(), 301);
+}
+
+// The sample catalogue is whole: every item has its picture, and every piece of equipment its meshes (weapons one
+// without a sex letter, the others one per sex).
+TEST(ItemModel, EveryCatalogueItemHasItsPictureAndMeshes) {
+    ASSERT_TRUE(OpenItemDb());
+    CDcStatement ids;
+    ASSERT_TRUE(ItemDb().Prepare("select ID from item", ids));
+    int checked = 0;
+    while (ids.Step()) {
+        ItemWeapon item(ids.GetInt());
+        EXPECT_TRUE(std::filesystem::exists(uitest::MediaRoot() + "/gui/imagesets/" + item.GetImageFileName()))
+            << item.GetImageFileName();
+        if (!item.CanBeEquiped()) continue;
+        std::string mesh;
+        if (item.GetEquipPos() == 6) {
+            item.GetMeshNameNoSex(mesh);
+            EXPECT_TRUE(std::filesystem::exists(uitest::MediaRoot() + "/models/" + mesh)) << mesh;
+        } else {
+            for (int sex : {0, 1}) {
+                item.GetMeshName(mesh, sex);
+                EXPECT_TRUE(std::filesystem::exists(uitest::MediaRoot() + "/models/" + mesh)) << mesh;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 7);
 }
 
 TEST_F(ItemTest, ServerInstancesAndTheirCooldownGroup) {

@@ -102,6 +102,20 @@ TEST_F(ItemSlots, DetachingAShortcutTellsTheServer) {
     EXPECT_EQ(Sent()[0].payload, std::vector<uint8_t>{1});
 }
 
+TEST_F(ItemSlots, AShortcutDroppedOnTheGameViewIsCleared) {
+    gItemSlotManager.RegisterAllSlots();
+    ItemIconBase* icon = Put(2001, 2, 6, 3);
+    Item* item = icon->GetItem();
+    CEGUI::DragDropEventArgs drop(gpGUI->GetRootWindow());
+    drop.dragDropItem = static_cast<CEGUI::DragContainer*>(icon->GetWindow());
+    EXPECT_TRUE(OnItemDroppedOnRoot(drop));
+    EXPECT_EQ(gItemSlotManager.GetSlot(6, 3)->GetIcon(), nullptr);
+    EXPECT_EQ(item->GetIconCount(), 0) << "the item destroyed the icon; the item itself stays";
+    EXPECT_EQ(ItemManager::FindItem(2001, ITEM_WEAPON_VAR), item);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].param, 4 << 24);
+}
+
 TEST_F(ItemSlots, GridsGrowFiveToARow) {
     gItemSlotManager.SetContainerCapacities(25, 0, 10);
     EXPECT_EQ(gItemSlotManager.GetBagCapacity(), 25);
