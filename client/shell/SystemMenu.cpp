@@ -2,7 +2,9 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
+#include "items/ItemIcon.h"
 #include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
 #include "core/DcDatabase.h"
@@ -115,10 +117,11 @@ bool UseShortcutByHotkey(int32_t slot) {
     for (const char* name : {"DLG/WarResult", "CopyResult", "ExitGame"}) {
         if (CEGUI::Window* window = ui::FindWindow(name); window && window->isVisible()) return false;
     }
-    // The shortcut bar (container kind 6) and its icons' use operation belong to the item slots; until they exist no
-    // slot holds an icon.
-    (void)HotkeySlotIndex(slot, 1);
-    return false;
+    // The bar's page joins with the shortcut bar; until then the first page is shown. The local player's use-skill
+    // flag joins with the player.
+    ItemSlot* shortcut = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(slot, 1));
+    ItemIconBase* icon = shortcut ? shortcut->GetIcon() : nullptr;
+    return icon && icon->Use();
 }
 
 // ---- Weapon skills

@@ -2,6 +2,7 @@
 // skill items with their list slots, and the return to the login screen leaving no slot with a freed icon.
 #include "ItemFixture.h"
 
+#include "items/CoolDown.h"
 #include "panels/UIBag.h"
 
 #include "ui/CeguiLayer.h"
@@ -62,6 +63,13 @@ TEST_F(Items, DestroyingFreesTheItemAndTheCarriedIcon) {
     EXPECT_EQ(potion->GetItem()->SetCount(0), 0);
     EXPECT_TRUE(ItemManager::Items().empty());
     EXPECT_EQ(gItemSlotManager.GetSlot(2, 5)->GetIcon(), nullptr);
+}
+
+TEST_F(Items, TheObjectManagersFrameRunsTheCooldownsOnTheRawTime) {
+    ItemIconBase* potion = Put(2001, 3, 2, 0);
+    ItemManager::StartItemCooldown(2001, 0);
+    m_objects->Update(0.025f, 2.0f);
+    EXPECT_FLOAT_EQ(potion->GetItem()->GetCooldown()->GetRemaining(), 8.0f);
 }
 
 TEST_F(Items, FindingAndCounting) {

@@ -3,6 +3,7 @@
 #include "ItemFixture.h"
 
 #include "items/CoolDown.h"
+#include "panels/ItemMarket.h"
 #include "shell/SystemMenu.h"
 
 #include "ui/Tooltips.h"
@@ -261,6 +262,25 @@ TEST_F(ItemTest, SkillsReadTheirKeysRows) {
     ItemSkill unknown({10352, 3.0f, 0.0, 1, 0}, false);
     EXPECT_FLOAT_EQ(unknown.GetCooldown()->GetDuration(), 3.0f) << "no row: the record's cooldown stays";
     EXPECT_THROW(unknown.GetMaxLevel(), FatalReport);
+}
+
+TEST(ItemModel, ItemMallOffersBeforeTheCatalogueHasThem) {
+    ItemMarket offer(5001);
+    EXPECT_EQ(offer.GetType(), ITEM_MARKET);
+    CEGUI::String name;
+    offer.GetName(name);
+    EXPECT_EQ(name, CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("双倍经验丹")));
+    EXPECT_EQ(offer.GetImageFileName(), "S0_0_7.dds");
+    EXPECT_EQ(offer.GetMaxStack(), 5);
+    std::unique_ptr<Item> copy(offer.Clone());
+    EXPECT_EQ(copy->GetType(), ITEM_MARKET);
+    CEGUI::String text;
+    offer.GetDescription(text, nullptr); // no network: nothing asked, nothing waits
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(ItemMarket::GetWaiting(), nullptr);
+    offer.SetDescription("x");
+    offer.GetDescription(text, nullptr);
+    EXPECT_EQ(text, "x");
 }
 
 TEST_F(ItemTest, WeaponSkillShortcutItemsComeFromTheManager) {
