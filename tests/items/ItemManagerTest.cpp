@@ -72,6 +72,44 @@ TEST_F(Items, TheObjectManagersFrameRunsTheCooldownsOnTheRawTime) {
     EXPECT_FLOAT_EQ(potion->GetItem()->GetCooldown()->GetRemaining(), 8.0f);
 }
 
+TEST_F(Items, ADraggedBagIconIsCarriedUntilTheButtonGoesUp) {
+    ItemIconBase* icon = Put(1001, 1, 2, 7);
+    CEGUI::WindowEventArgs drag(icon->GetWindow());
+    EXPECT_TRUE(OnItemDragStarted(drag));
+    EXPECT_TRUE(gbItemDragging);
+    EXPECT_EQ(UIModuleManager::GetStuckIconIndex(), 37);
+    EXPECT_FALSE(icon->Use()) << "nothing is used while an icon is carried";
+    DropIconStuckToMouse();
+    EXPECT_FALSE(gbItemDragging);
+    EXPECT_EQ(UIModuleManager::GetStuckIconIndex(), 0);
+    icon->GetWindow()->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 12), CEGUI::UDim(0, 9)));
+    EXPECT_TRUE(OnItemDragEnded(drag));
+    EXPECT_FLOAT_EQ(icon->GetWindow()->getXPosition().d_offset, 0.0f) << "back in its slot";
+}
+
+TEST_F(Items, DimmedSlotsAndTheGuildStorage) {
+    PetRecord record{};
+    record.baseId = 301;
+    ItemGroupIconStyle style;
+    ItemManager::CreatePetItem(record, style, {FST_PET_SKILL, 2}, true);
+    CEGUI::Window* window = gItemSlotManager.GetSlot(FST_PET_SKILL, 2)->GetWindow();
+    const size_t before = window->getChildCount();
+    gItemSlotManager.DimSlotIcon({FST_PET_SKILL, 2});
+    ASSERT_EQ(window->getChildCount(), before + 1);
+    EXPECT_FLOAT_EQ(window->getChildAtIdx(before)->getAlpha(), 0.5f);
+    gItemSlotManager.DimSlotIcon({FST_PET_SKILL, 3}); // no icon: nothing
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_PET_SKILL, 3)->GetWindow()->getChildCount(), 0u);
+
+    gItemSlotManager.SetGuildStorageCapacity(5);
+    Put(2001, 3, FST_UNI_STOR, 0);
+    Put(2002, 3, FST_UNI_STOR, 4);
+    Put(2001, 1, FST_BAG, 0);
+    gItemSlotManager.DestroyGuildStorageItems();
+    EXPECT_EQ(ItemManager::GetTotalCount(2002), 0);
+    EXPECT_EQ(ItemManager::GetTotalCount(2001), 1) << "the bag keeps its stack";
+    EXPECT_EQ(gItemSlotManager.CountFreeSlots(FST_UNI_STOR), 5);
+}
+
 TEST_F(Items, FindingAndCounting) {
     Put(2001, 3, 2, 0); // bag
     Put(2001, 4, 4, 0); // warehouse
