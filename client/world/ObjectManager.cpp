@@ -1,12 +1,13 @@
 #include "world/ObjectManager.h"
 
 #include "world/BaseObject.h"
-#include "items/ItemManager.h"
 #include "world/Npc.h"
 #include "world/Pet.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
 #include "world/Treasure.h"
+
+#include "items/ItemManager.h"
 
 #include "shell/GameControl.h"
 

@@ -5,6 +5,10 @@
 #include "ui/WidgetFactory.h"
 
 #include "core/DcDatabase.h"
+#include "engine/Entity.h"
+#include "engine/SceneManager.h"
+
+#include "OgreTestRoot.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -33,8 +37,19 @@ void ItemTest::SetUp() {
     SetClientConfigSender(&Record);
     m_control = new CGameControl();
     m_control->SetInWorld(true);
-    m_objects = new TestObjectManager();
-    m_objects->EnterWithLocalPlayer();
+    m_objects = new CObjectManager();
+}
+
+bool ItemTest::EnterWithLocalPlayer() {
+    if (!testing_ogre::StartOgre()) return false;
+    if (!m_pScene) {
+        m_pOgreScene = testing_ogre::g_root->createSceneManager();
+        m_pScene = new SceneManager(m_pOgreScene, testing_ogre::g_window);
+    }
+    SDK::IEntity* entity = m_pScene->CreateEntity("role.1");
+    std::weak_ptr<CBaseObject> me;
+    m_objects->AddObject("role.1", entity, true, 5, me, true);
+    return m_objects->GetMe() != nullptr;
 }
 
 void ItemTest::TearDown() {
@@ -45,6 +60,10 @@ void ItemTest::TearDown() {
     SetFightRecordCooldowns({});
     UIModuleManager::SetStuckIconIndex(0);
     delete m_objects;
+    delete m_pScene;
+    m_pScene = nullptr;
+    if (m_pOgreScene) testing_ogre::g_root->destroySceneManager(m_pOgreScene);
+    m_pOgreScene = nullptr;
     delete m_control;
     SetClientConfigSender(nullptr);
     uitest::GuiTest::TearDown();

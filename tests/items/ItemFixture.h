@@ -1,5 +1,5 @@
 // The item tests' interface: the null-renderer GUI with the item test layout loaded once, the sample databases, a
-// client in the world with a local player, and the configuration messages it would send.
+// client in the world (with its local player when a test needs one), and the configuration messages it would send.
 #pragma once
 
 #include "GuiTest.h"
@@ -13,10 +13,14 @@
 #include "items/ItemSlotManager.h"
 
 #include "shell/GameControl.h"
-#include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 
 #include <memory>
+
+namespace Ogre {
+class SceneManager;
+}
+class SceneManager;
 #include <vector>
 
 namespace itemtest {
@@ -28,23 +32,6 @@ struct SentConfig {
 };
 std::vector<SentConfig>& Sent();
 
-// The scene entry makes the local player known to the object manager; until the world objects do it themselves,
-// this one stands in for that step.
-class TestObjectManager : public CObjectManager {
-public:
-    void EnterWithLocalPlayer() {
-        m_me = std::make_shared<CBaseObject>();
-        m_pMe = m_me;
-    }
-    void Leave() {
-        m_me.reset();
-        m_pMe.reset();
-    }
-
-private:
-    std::shared_ptr<CBaseObject> m_me;
-};
-
 class ItemTest : public uitest::GuiTest {
 protected:
     void SetUp() override;
@@ -55,9 +42,16 @@ protected:
     // The item and icon in a slot, through the manager as the handlers do.
     static ItemIconBase* Put(uint16_t id, uint8_t count, int32_t kind, int32_t index, bool group = false);
     static CEGUI::String ImageOf(CEGUI::Window* window);
+    // The local player enters the scene, as the scene entry registers it (its entity needs Ogre: false without a
+    // display).
+    bool EnterWithLocalPlayer();
 
     CGameControl* m_control = nullptr;
-    TestObjectManager* m_objects = nullptr;
+    CObjectManager* m_objects = nullptr;
+
+private:
+    Ogre::SceneManager* m_pOgreScene = nullptr;
+    SceneManager* m_pScene = nullptr;
 };
 
 } // namespace itemtest

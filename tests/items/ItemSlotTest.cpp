@@ -69,6 +69,7 @@ TEST_F(ItemSlots, ASecondIconDestroysTheFirst) {
 }
 
 TEST_F(ItemSlots, DetachingAShortcutTellsTheServer) {
+    if (!EnterWithLocalPlayer()) GTEST_SKIP() << "no display for the local player's entity";
     gItemSlotManager.RegisterAllSlots();
     ItemIconBase* icon = Put(2001, 5, 6, 5);
     ASSERT_EQ(gItemSlotManager.GetSlot(6, 5)->DetachIcon(), icon);
@@ -91,11 +92,15 @@ TEST_F(ItemSlots, DetachingAShortcutTellsTheServer) {
     EXPECT_EQ(gItemSlotManager.GetSlot(6, 7)->GetIcon(), group);
     EXPECT_EQ(static_cast<ItemGroupIcon*>(group)->GetItems().size(), 2u);
 
-    // Outside the world nothing is sent.
+    // Outside the world, or without the local player, nothing is sent.
     m_control->SetInWorld(false);
     PostClientConfig(3, 5, 1);
     EXPECT_TRUE(Sent().empty());
     m_control->SetInWorld(true);
+    m_objects->ReleaseObjectByKey("role.1");
+    PostClientConfig(3, 5, 1);
+    EXPECT_TRUE(Sent().empty());
+    ASSERT_TRUE(EnterWithLocalPlayer());
     PostClientConfig(3, 5, 1);
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent()[0].param, 3 << 24 | 5);
@@ -103,6 +108,7 @@ TEST_F(ItemSlots, DetachingAShortcutTellsTheServer) {
 }
 
 TEST_F(ItemSlots, AShortcutDroppedOnTheGameViewIsCleared) {
+    if (!EnterWithLocalPlayer()) GTEST_SKIP() << "no display for the local player's entity";
     gItemSlotManager.RegisterAllSlots();
     ItemIconBase* icon = Put(2001, 2, 6, 3);
     Item* item = icon->GetItem();
