@@ -2,6 +2,9 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
+#include "items/ItemIcon.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
 #include "core/DcDatabase.h"
@@ -9,6 +12,7 @@
 #include "shell/GameControl.h"
 #include "shell/TickHost.h"
 #include "ui/OgreCegui.h"
+#include "ui/Tooltips.h"
 #include "ui/UIModule.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
@@ -113,25 +117,19 @@ bool UseShortcutByHotkey(int32_t slot) {
     for (const char* name : {"DLG/WarResult", "CopyResult", "ExitGame"}) {
         if (CEGUI::Window* window = ui::FindWindow(name); window && window->isVisible()) return false;
     }
-    // The shortcut bar (container kind 6) and its icons' use operation belong to the item slots; until they exist no
-    // slot holds an icon.
-    (void)HotkeySlotIndex(slot, 1);
-    return false;
+    // The bar's page joins with the shortcut bar; until then the first page is shown. The local player's use-skill
+    // flag joins with the player.
+    ItemSlot* shortcut = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(slot, 1));
+    ItemIconBase* icon = shortcut ? shortcut->GetIcon() : nullptr;
+    return icon && icon->Use();
 }
 
 // ---- Weapon skills
 
-CDcDatabase& IconItemDatabase() {
-    static CDcDatabase database;
-    return database;
-}
-
 bool GetWeaponSkillCooldown(int32_t skillId, float& cooldown) {
-    CDcDatabase& database = IconItemDatabase();
-    if (!database.IsOpen() && !database.Open("IconItem.dc", DC_OPEN_READONLY, false))
-        database.Open("./media/IconItem.dc", DC_OPEN_READONLY, true);
+    OpenIconItemDb();
     CDcStatement statement;
-    const bool bVal = database.Prepare("select cd from weaponskill where skill_id=?1", statement);
+    const bool bVal = IconItemDb().Prepare("select cd from weaponskill where skill_id=?1", statement);
     SH_ASSERT(bVal);
     statement.BindInt(1, skillId);
     if (!statement.Step()) return false;
@@ -142,6 +140,11 @@ bool GetWeaponSkillCooldown(int32_t skillId, float& cooldown) {
 Item* GetWeaponSkillItem(int32_t skillId) {
     float cooldown = 0.0f;
     if (!GetWeaponSkillCooldown(skillId, cooldown)) return nullptr;
-    // The skill record {id, cooldown, count 1} becomes an item through the item manager once it can make skill items.
-    return nullptr;
+    SkillRecord record{};
+    record.skillId = skillId;
+    record.cooldown = cooldown;
+    record.level = 1;
+    Item* pItem = ItemManager::CreateSkillItem(record);
+    SH_ASSERT(pItem);
+    return pItem;
 }

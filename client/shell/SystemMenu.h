@@ -4,7 +4,6 @@
 #include <cstdint>
 
 class Item;
-class CDcDatabase;
 
 // Builds the interface systems of the game once, in their order, then every UI module; true when the modules were
 // created.
@@ -32,10 +31,8 @@ int32_t HotkeySlotIndex(int32_t slot, int32_t page);
 // Uses the item or skill of a shortcut-bar slot; false when nothing was used.
 bool UseShortcutByHotkey(int32_t slot);
 
-// The holder of IconItem.dc, opened on first use and kept.
-CDcDatabase& IconItemDatabase();
 // The cooldown of a weapon skill's shortcut item (table weaponskill of IconItem.dc); false when the skill has none.
 // A failed query is a fatal report.
 bool GetWeaponSkillCooldown(int32_t skillId, float& cooldown);
-// Creates the shortcut item of a weapon skill; null when the skill has no row.
+// Creates the shortcut item of a weapon skill (kept by the item manager); null when the skill has no row.
 Item* GetWeaponSkillItem(int32_t skillId);

@@ -401,7 +401,11 @@ void SubscribeEvent(CEGUI::Window* window, const CEGUI::String& event, const CEG
 
 bool SubscribeEventIfAbsent(CEGUI::Window* window, const CEGUI::String& event,
                             const CEGUI::Event::Subscriber& subscriber) {
-    if (!window || HasEventSubscriber(window, event)) return false;
+    if (!window || HasEventSubscriber(window, event)) {
+        // A slot that no event takes over must free its functor itself (callers pass temporaries).
+        const_cast<CEGUI::Event::Subscriber&>(subscriber).cleanup();
+        return false;
+    }
     window->subscribeEvent(MapEventName(event), subscriber);
     return true;
 }

@@ -7,6 +7,8 @@
 #include "world/SceneControl.h"
 #include "world/Treasure.h"
 
+#include "items/ItemManager.h"
+
 #include "shell/GameControl.h"
 
 #include "engine/Camera.h"
@@ -253,8 +255,8 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
         }
         object->FrameStep(seconds, object->GetShowFlag());
     }
-    // The selection marker (head-top windows) and the item cooldowns (items) join here.
-    (void)rawSeconds;
+    // The selection marker (head-top windows) joins here. Item cooldowns run on the engine's own frame time.
+    ItemManager::UpdateCooldowns(rawSeconds);
 }
 
 void CObjectManager::RemoveAllObject() {

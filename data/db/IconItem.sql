@@ -6,3 +6,21 @@ INSERT INTO weaponskill VALUES (10300, 5.0);
 INSERT INTO weaponskill VALUES (10400, 8.0);
 
 -- require: SELECT count(*) = 2 FROM weaponskill
+
+-- Skill: one row per skill key and level. Id holds the key the local player's skills are known by (a class-0 skill
+-- s is s + 10000000, a class-6 skill s + 30000000); 技能类型 not 0 marks an active skill, 消耗 its mana cost, CD its
+-- cooldown and 公共CD the cooldown it lays on the other skills of the shortcut bar. Ids 0 and 1 hold the labels a
+-- skill tooltip puts before and after each value.
+CREATE TABLE Skill (Id INTEGER, Lvl INTEGER, Name TEXT, [技能类型] INTEGER, [消耗] INTEGER, MaxLevel INTEGER,
+    CD REAL, [公共CD] REAL, MinLevel INTEGER, PRIMARY KEY (Id, Lvl));
+INSERT INTO Skill VALUES (0, 0, '', 0, 0, 0, 0, 0, 0);
+INSERT INTO Skill VALUES (1, 0, '', 0, 0, 0, 0, 0, 0);
+INSERT INTO Skill VALUES (10010300, 1, gbk('火球术'), 1, 12, 3, 5.0, 1.5, 1);
+INSERT INTO Skill VALUES (10010300, 2, gbk('火球术'), 1, 16, 3, 5.0, 1.5, 1);
+INSERT INTO Skill VALUES (10010300, 3, gbk('火球术'), 1, 20, 3, 4.0, 1.5, 1);
+INSERT INTO Skill VALUES (10010400, 1, gbk('回春术'), 1, 20, 1, 8.0, 1.5, 3);
+INSERT INTO Skill VALUES (30010350, 1, gbk('旋风斩'), 1, 8, 5, 6.0, 1.0, 5);
+INSERT INTO Skill VALUES (30010350, 2, gbk('旋风斩'), 1, 10, 5, 6.0, 1.0, 5);
+INSERT INTO Skill VALUES (30010351, 1, gbk('坚守'), 0, 0, 1, 0.0, 0.0, 1);
+
+-- require: SELECT count(*) = 2 FROM Skill WHERE Id IN (10010300, 10010400) AND Lvl = 1

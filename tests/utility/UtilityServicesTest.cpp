@@ -3,6 +3,7 @@
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "shell/SystemMenu.h"
+#include "ui/Tooltips.h"
 #include "core/Utility.h"
 #include "world/FightEffectData.h"
 
@@ -72,7 +73,7 @@ protected:
     }
     void TearDown() override {
         CFightEffectData::Database().Close();
-        IconItemDatabase().Close();
+        IconItemDb().Close();
         std::remove(m_path.c_str());
         pErrorReporter->ResetForTest();
     }
@@ -100,7 +101,7 @@ TEST_F(WeaponData, PhyleBindingNeedsARow) {
 
 TEST_F(WeaponData, WeaponSkillCooldown) {
     Make("create table weaponskill (skill_id, cd); insert into weaponskill values (10300, 5.5);");
-    ASSERT_TRUE(IconItemDatabase().Open(m_path.c_str(), DC_OPEN_READONLY, true));
+    ASSERT_TRUE(IconItemDb().Open(m_path.c_str(), DC_OPEN_READONLY, true));
     float cooldown = 0.0f;
     ASSERT_TRUE(GetWeaponSkillCooldown(10300, cooldown));
     EXPECT_FLOAT_EQ(cooldown, 5.5f);
@@ -184,9 +185,9 @@ TEST(SampleTables, LoadAtStartWithoutAReport) {
     EXPECT_NE(utility.m_nKacc, 0);
 
     float cooldown = 0.0f;
-    IconItemDatabase().Close();
+    IconItemDb().Close();
     EXPECT_TRUE(GetWeaponSkillCooldown(10300, cooldown));
-    IconItemDatabase().Close();
+    IconItemDb().Close();
     CUtility::SetTableFolder(nullptr);
     gMapTypes.clear();
 }

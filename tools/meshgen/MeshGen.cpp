@@ -282,6 +282,66 @@ Mesh BipedHair(const std::string& skeleton, const std::string& material) {
     return mesh;
 }
 
+// Equipment of the sample catalogue (item.dc), riding the bones of the biped: a piece per part code, bigger than the
+// body part it covers.
+Mesh EquipmentPiece(const std::string& skeleton, int part, int meshId) {
+    Mesh mesh;
+    mesh.skeleton = skeleton;
+    const V3 hip = BoneWorld(0), chest = BoneWorld(1), head = BoneWorld(2);
+    switch (part) {
+    case 2: { // helmet
+        SubMesh& s = mesh.Sub("model/weapon");
+        AddBox(s, head + V3{-0.18f, 0.12f, -0.18f}, head + V3{0.18f, 0.38f, 0.18f}, 0.3f, 2);
+        break;
+    }
+    case 4: { // body armour (mesh 1) or a long festive robe (mesh 2)
+        SubMesh& s = mesh.Sub(meshId == 2 ? "model/cloth_b" : "model/cloth_a");
+        const float down = meshId == 2 ? -0.6f : -0.1f;
+        AddBox(s, hip + V3{-0.25f, down, -0.14f}, chest + V3{0.25f, 0.47f, 0.14f}, 0.5f, 1);
+        break;
+    }
+    case 7: { // boots
+        SubMesh& s = mesh.Sub("model/hair");
+        for (int side = 0; side < 2; ++side) {
+            const V3 leg = BoneWorld(5 + side);
+            AddBox(s, leg + V3{-0.11f, -0.95f, -0.13f}, leg + V3{0.11f, -0.7f, 0.11f}, 0.3f, 5 + side);
+        }
+        break;
+    }
+    case 11: { // wings behind the chest
+        SubMesh& s = mesh.Sub("model/weapon");
+        AddBox(s, chest + V3{-0.7f, 0.1f, 0.16f}, chest + V3{-0.05f, 0.5f, 0.19f}, 0.5f, 1);
+        AddBox(s, chest + V3{0.05f, 0.1f, 0.16f}, chest + V3{0.7f, 0.5f, 0.19f}, 0.5f, 1);
+        break;
+    }
+    default: break;
+    }
+    return mesh;
+}
+
+void WriteEquipment(const fs::path& dir) {
+    struct Piece {
+        int phyle, part, meshId;
+    };
+    // Helmet, body armour, boots, the festive robe and the wings, for each sex's skeleton.
+    const Piece pieces[] = {{1, 2, 1}, {1, 4, 1}, {1, 7, 1}, {1, 4, 2}, {0, 11, 1}};
+    for (const Piece& piece : pieces) {
+        const std::string name = std::to_string(piece.phyle) + "_" + std::to_string(piece.part) + "_" +
+                                 std::to_string(piece.meshId);
+        WriteMeshXml(dir / ("M" + name + ".mesh.xml"), EquipmentPiece("GGSkel.skeleton", piece.part, piece.meshId));
+        WriteMeshXml(dir / ("W" + name + ".mesh.xml"), EquipmentPiece("MMSkel.skeleton", piece.part, piece.meshId));
+    }
+    // Weapons carry no sex letter: the bronze sword and the peach-wood staff.
+    Mesh sword;
+    AddBox(sword.Sub("model/weapon"), {-0.03f, -0.1f, -0.01f}, {0.03f, 0.8f, 0.01f}, 0.5f);
+    AddBox(sword.Sub("model/weapon"), {-0.12f, -0.12f, -0.02f}, {0.12f, -0.08f, 0.02f}, 0.5f);
+    WriteMeshXml(dir / "1_8_1.mesh.xml", sword);
+    Mesh staff;
+    AddBox(staff.Sub("model/hair"), {-0.025f, -0.3f, -0.025f}, {0.025f, 1.1f, 0.025f}, 0.5f);
+    AddSphere(staff.Sub("model/weapon"), {0, 1.15f, 0}, 0.08f, 6, 8);
+    WriteMeshXml(dir / "1_10_2.mesh.xml", staff);
+}
+
 // ---- Textures: small uncompressed TGA pictures.
 
 struct Rgb {
@@ -458,6 +518,7 @@ void WriteModels(const fs::path& dir) {
     WriteMeshXml(dir / "HairB.mesh.xml", BipedHair("HairSkelB.skeleton", "model/hair"));
     WriteMeshXml(dir / "W_1001.mesh.xml", BipedBody("MMSkel.skeleton", "model/skin", "model/cloth_b"));
     WriteMeshXml(dir / "M_1001.mesh.xml", BipedBody("GGSkel.skeleton", "model/skin", "model/cloth_a"));
+    WriteEquipment(dir);
 
     Mesh sword;
     AddBox(sword.Sub("model/weapon"), {-0.03f, -0.1f, -0.01f}, {0.03f, 0.8f, 0.01f}, 0.5f);

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the interface's own small pictures (panel backgrounds, slot frames, the empty picture, the cool-down mask,
-the settings panel's level bars and the three interface themes)."""
+"""Draws the interface's own small pictures (panel backgrounds, slot frames, quality edges, the empty picture,
+the cool-down mask, the settings panel's level bars, the three interface themes, the loading pictures and the item
+pictures)."""
+import math
 import struct
 import sys
 import zlib
@@ -43,14 +45,22 @@ def game_ui2(x, y):
     return (0, 0, 0, 0)
 
 
+# The quality edges of item icons, grades 2 to 5: a bright border over the picture, open inside.
+EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (255, 200, 0, 255)]
+
+
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40:
+        return (0, 0, 0, 0)
     if cell == 0:  # Slot: recessed square
         return frame(local, y, 40, 2, (60, 66, 80, 255), (20, 24, 30, 220))
     if cell == 1:  # SlotFrame: gold border, transparent inside
         return frame(local, y, 40, 2, (214, 178, 96, 255), (0, 0, 0, 0))
     if cell == 2:  # DisableFrame: red veil
         return frame(local, y, 40, 2, (170, 40, 40, 255), (120, 0, 0, 110))
+    if 3 <= cell <= 6:  # IconEdgeGreen, IconEdgeBlue, IconEdgePurpl, IconEdgeYellow
+        return frame(local, y, 40, 3, EDGE_COLOURS[cell - 3], (0, 0, 0, 0))
     return (0, 0, 0, 0)
 
 
@@ -60,8 +70,101 @@ def empty_pic(x, y):
     return (40, 40, 40, 120)
 
 
+CD_CELL = 32
+
+
 def cd_mask(x, y):
-    return (0, 0, 0, 150)
+    """5 x 5 cells of a clock wipe: cell c (row-major) darkens what is left of the cooldown after c / 24 of it, from
+    the full mask in cell (0, 0) to the clear cell (4, 4)."""
+    column, lx = divmod(x, CD_CELL)
+    row, ly = divmod(y, CD_CELL)
+    passed = (row * 5 + column) / 24.0
+    dx = lx + 0.5 - CD_CELL / 2
+    dy = ly + 0.5 - CD_CELL / 2
+    angle = (math.degrees(math.atan2(dx, -dy)) + 360.0) % 360.0 / 360.0
+    return (0, 0, 0, 160) if angle >= passed else (0, 0, 0, 0)
+
+
+# Item pictures: a tinted tile and a shape that tells the kind of item at a glance. Coordinates are in 0..1.
+def inside_circle(u, v, cx, cy, r):
+    return (u - cx) ** 2 + (v - cy) ** 2 <= r * r
+
+
+def inside_box(u, v, x0, y0, x1, y1):
+    return x0 <= u <= x1 and y0 <= v <= y1
+
+
+def near_line(u, v, x0, y0, x1, y1, width):
+    dx, dy = x1 - x0, y1 - y0
+    t = max(0.0, min(1.0, ((u - x0) * dx + (v - y0) * dy) / (dx * dx + dy * dy)))
+    return (u - x0 - t * dx) ** 2 + (v - y0 - t * dy) ** 2 <= width * width
+
+
+SHAPES = {
+    "sword": lambda u, v: near_line(u, v, 0.22, 0.78, 0.78, 0.22, 0.06) or near_line(u, v, 0.2, 0.6, 0.4, 0.8, 0.05),
+    "staff": lambda u, v: near_line(u, v, 0.3, 0.85, 0.65, 0.25, 0.045) or inside_circle(u, v, 0.68, 0.22, 0.12),
+    "armour": lambda u, v: inside_box(u, v, 0.3, 0.3, 0.7, 0.82) or inside_box(u, v, 0.15, 0.3, 0.85, 0.48),
+    "helmet": lambda u, v: (inside_circle(u, v, 0.5, 0.55, 0.3) and v <= 0.62) or inside_box(u, v, 0.15, 0.58, 0.85, 0.68),
+    "boots": lambda u, v: inside_box(u, v, 0.3, 0.2, 0.5, 0.75) or inside_box(u, v, 0.3, 0.62, 0.78, 0.8),
+    "potion": lambda u, v: inside_circle(u, v, 0.5, 0.62, 0.25) or inside_box(u, v, 0.42, 0.2, 0.58, 0.42),
+    "scroll": lambda u, v: inside_box(u, v, 0.25, 0.28, 0.75, 0.72) or inside_circle(u, v, 0.25, 0.5, 0.12)
+    or inside_circle(u, v, 0.75, 0.5, 0.12),
+    "wings": lambda u, v: inside_circle(u, v, 0.3, 0.45, 0.22) or inside_circle(u, v, 0.7, 0.45, 0.22),
+    "book": lambda u, v: inside_box(u, v, 0.22, 0.2, 0.78, 0.8) and not inside_box(u, v, 0.48, 0.2, 0.52, 0.8),
+    "egg": lambda u, v: ((u - 0.5) / 0.26) ** 2 + ((v - 0.55) / 0.34) ** 2 <= 1.0,
+    "horse": lambda u, v: inside_box(u, v, 0.22, 0.42, 0.72, 0.62) or near_line(u, v, 0.7, 0.45, 0.82, 0.22, 0.07)
+    or any(near_line(u, v, x, 0.6, x, 0.85, 0.04) for x in (0.28, 0.4, 0.55, 0.68)),
+    "star": lambda u, v: near_line(u, v, 0.5, 0.15, 0.5, 0.85, 0.07) or near_line(u, v, 0.15, 0.5, 0.85, 0.5, 0.07)
+    or near_line(u, v, 0.25, 0.25, 0.75, 0.75, 0.05) or near_line(u, v, 0.25, 0.75, 0.75, 0.25, 0.05),
+    "garment": lambda u, v: inside_box(u, v, 0.3, 0.25, 0.7, 0.85) or inside_box(u, v, 0.12, 0.25, 0.88, 0.42),
+    "flame": lambda u, v: inside_circle(u, v, 0.5, 0.6, 0.25) or (near_line(u, v, 0.5, 0.2, 0.5, 0.5, 0.12)),
+    "cross": lambda u, v: inside_box(u, v, 0.42, 0.18, 0.58, 0.82) or inside_box(u, v, 0.18, 0.42, 0.82, 0.58),
+    "swirl": lambda u, v: any(near_line(u, v, 0.5, 0.5, 0.5 + 0.33 * math.cos(a), 0.5 + 0.33 * math.sin(a), 0.05)
+                              for a in (0.0, 2.1, 4.2)),
+    "shield": lambda u, v: inside_box(u, v, 0.25, 0.2, 0.75, 0.55) or inside_circle(u, v, 0.5, 0.55, 0.25),
+    "fox": lambda u, v: inside_circle(u, v, 0.5, 0.58, 0.25) or near_line(u, v, 0.3, 0.45, 0.25, 0.15, 0.06)
+    or near_line(u, v, 0.7, 0.45, 0.75, 0.15, 0.06),
+}
+
+# (file, shape, tile colour, shape colour): item.dc pictures "S<phyle>_<part>_<mesh>.dds", then skills, the pet and
+# the mount by their ids.
+ITEM_PICTURES = [
+    ("S1_8_1.dds", "sword", (70, 60, 40), (220, 200, 150)),
+    ("S1_10_2.dds", "staff", (50, 40, 30), (200, 140, 80)),
+    ("S1_4_1.dds", "armour", (40, 50, 60), (190, 180, 160)),
+    ("S1_2_1.dds", "helmet", (40, 40, 50), (170, 175, 190)),
+    ("S1_7_1.dds", "boots", (40, 50, 70), (240, 240, 255)),
+    ("S0_0_1.dds", "potion", (50, 20, 20), (230, 40, 40)),
+    ("S0_0_2.dds", "potion", (20, 30, 60), (60, 120, 240)),
+    ("S0_0_3.dds", "scroll", (50, 45, 30), (230, 210, 150)),
+    ("S0_11_1.dds", "wings", (30, 40, 60), (240, 230, 120)),
+    ("S0_0_4.dds", "book", (40, 20, 50), (200, 90, 40)),
+    ("S0_0_5.dds", "egg", (50, 30, 20), (250, 160, 80)),
+    ("S0_0_6.dds", "horse", (30, 50, 30), (245, 245, 235)),
+    ("S0_0_7.dds", "star", (60, 40, 10), (255, 220, 60)),
+    ("S1_4_2.dds", "garment", (60, 20, 40), (240, 90, 160)),
+    ("10300.dds", "flame", (40, 20, 10), (255, 130, 30)),
+    ("10400.dds", "cross", (10, 40, 20), (90, 240, 120)),
+    ("10350.dds", "swirl", (30, 30, 40), (200, 200, 240)),
+    ("10351.dds", "shield", (30, 30, 30), (160, 160, 170)),
+    ("301.dds", "fox", (50, 30, 20), (240, 120, 40)),
+    ("401.dds", "horse", (30, 40, 50), (250, 250, 250)),
+]
+PICTURE_SIZE = 64
+
+
+def item_picture(shape, tile, colour):
+    test = SHAPES[shape]
+
+    def pixel(x, y):
+        u, v = (x + 0.5) / PICTURE_SIZE, (y + 0.5) / PICTURE_SIZE
+        if test(u, v):
+            shade = 0.75 + 0.25 * (1.0 - v)
+            return tuple(min(255, int(c * shade)) for c in colour) + (255,)
+        glow = 1.0 - 0.5 * ((u - 0.5) ** 2 + (v - 0.5) ** 2) * 2
+        return tuple(int(c * glow) for c in tile) + (255,)
+
+    return pixel
 
 
 def volume(x, y):
@@ -120,16 +223,18 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_png(out / "GameUI2.png", 64, 64, game_ui2)
-    write_png(out / "MainUI2.png", 128, 64, main_ui2)
+    write_png(out / "MainUI2.png", 320, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
-    write_png(out / "cdmask.png", 64, 64, cd_mask)
+    write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
-        write_png(out / ("MainUI2_%d.png" % theme), 128, 64, tinted(main_ui2, factors))
+        write_png(out / ("MainUI2_%d.png" % theme), 320, 64, tinted(main_ui2, factors))
     write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
+    for name, shape, tile, colour in ITEM_PICTURES:
+        write_dds(out / name, PICTURE_SIZE, PICTURE_SIZE, item_picture(shape, tile, colour))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,43 @@
+#include "panels/UIBag.h"
+
+#include "items/ItemMouse.h"
+#include "items/SlotServices.h"
+
+#include "ui/CeguiLayer.h"
+
+#include <CEGUI/CEGUI.h>
+
+#include <string>
+
+int32_t UIBag::s_nShownPane = -1;
+
+int32_t ContainerSlotId(int32_t kind, int32_t index) {
+    if (index < 0) return -1;
+    if (kind == 3 && index < 10) return index;
+    if (kind == 1 && index < 20) return 10 + index;
+    if (kind == 2 && index < 100) return 30 + index;
+    if (kind == 4 && index < 100) return 130 + index;
+    return -1;
+}
+
+CEGUI::Window* UIBag::GetPaneWindow(int32_t n) {
+    CEGUI::Window* pane = ui::FindWindow(("BaG/Pane" + std::to_string(n)).c_str());
+    // A drop on the pane between the slots is the bag's (shop goods are bought there).
+    if (pane)
+        ui::SubscribeEventIfAbsent(pane, CEGUI::Window::EventDragDropItemDropped,
+                                   CEGUI::Event::Subscriber(&OnItemDroppedOnBag));
+    return pane;
+}
+
+void UIBag::ShowPane(int32_t n) {
+    // The tab pages of the bag come with the bag panel; the first pane shows the bag grid meanwhile.
+    s_nShownPane = n;
+}
+
+CEGUI::Window* slotservices::BagPaneWindow(int32_t n) {
+    return UIBag::GetPaneWindow(n);
+}
+
+void slotservices::ShowBagPane(int32_t n) {
+    UIBag::ShowPane(n);
+}

@@ -1,0 +1,28 @@
+#include "panels/UISkill.h"
+
+#include "items/SlotServices.h"
+
+#include "ui/CeguiLayer.h"
+
+#include <string>
+
+int32_t UISkill::s_nHighestTab = 0;
+
+CEGUI::Window* UISkill::GetSlotsWindow(int32_t tab) {
+    return ui::FindWindow(("SKILL/Tab" + std::to_string(tab) + "/Slots").c_str());
+}
+
+int32_t UISkill::SetTabForKind(int32_t kind) {
+    // The tab captions and the tab switch come with the skill panel; kind 16 shares the last tab.
+    const int32_t tab = kind >= 12 && kind <= 15 ? kind - 12 : kind == 16 ? 3 : 0;
+    if (kind >= 12 && kind <= 15 && tab > s_nHighestTab) s_nHighestTab = tab;
+    return tab;
+}
+
+CEGUI::Window* slotservices::SkillSlotsWindow(int32_t tab) {
+    return UISkill::GetSlotsWindow(tab);
+}
+
+int32_t slotservices::SetSkillTabForKind(int32_t kind) {
+    return UISkill::SetTabForKind(kind);
+}

@@ -1,0 +1,76 @@
+-- The item catalogue of the sample world (media/item.dc). The client reads table item by column position: these 41
+-- columns in this order, then the colour text of the item's quality from NameColor. Texts shown to the player are GBK.
+CREATE TABLE item (
+    ID INTEGER PRIMARY KEY, [分类] INTEGER, [种族] INTEGER, [模型] INTEGER, [部位] INTEGER, [中文名称] TEXT,
+    [描述] TEXT, [卖出系数] REAL, [买进价格] INTEGER, [物品类型] INTEGER, [标志] INTEGER, [重量] REAL,
+    [可丢弃] INTEGER, [可出售] INTEGER, [叠加数量] INTEGER, [可修理] INTEGER, [可存仓] INTEGER,
+    [禁止玩家间交易] INTEGER, [可邮寄] INTEGER, [可摆摊] INTEGER, [可拆分] INTEGER, [可镶嵌] INTEGER,
+    [耐久] INTEGER, [属性] TEXT, [属性值] TEXT, [use] INTEGER, [冷却组] INTEGER, [冷却时间] INTEGER,
+    [使用次数] INTEGER, [需要等级] INTEGER, [武器技能] INTEGER, Quality INTEGER, [类别] TEXT, [附加说明] TEXT,
+    [加成1] REAL, [加成2] REAL, [可强化] INTEGER, [性别] INTEGER, [职业] TEXT, [限时] INTEGER, [时限] INTEGER);
+
+-- The name colour of each quality grade (a rich-text colour code).
+CREATE TABLE NameColor (NameColor INTEGER PRIMARY KEY, String TEXT);
+INSERT INTO NameColor VALUES (1, '#cFFFFFFFF'), (2, '#cFF40FF40'), (3, '#cFF4080FF'), (4, '#cFFC040FF'),
+    (5, '#cFFFFC000');
+
+-- Columns: id, class, phyle, mesh, part, name, description, sell factor, price, type, flags, weight, droppable,
+-- sellable, stack, repairable, storable, no player trade, mailable, stallable, splittable, socketable, durability,
+-- property ids, property values, use, cooldown group, cooldown seconds, uses, level, weapon skill, quality, category,
+-- extra text, bonus 1, bonus 2, enhanceable, sex, careers, time-limited, lifetime seconds. The picture of an item is
+-- "S<phyle>_<part>_<mesh>.dds" (tools/uigen draws them): items that are no equipment number their pictures by the
+-- mesh column.
+
+-- Weapons (part 8 the right hand, 10 the left) and armour (2 head, 4 body, 7 feet).
+INSERT INTO item VALUES (1001, 1, 1, 1, 8, gbk('青铜剑'), gbk('村里铁匠打的剑。'), 0.2, 120, 1, 1, 2.0,
+    1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 100, '1,2', '15,3', 0, 0, 0, -1, 1, 10100, 2, gbk('【单手剑】'), 'NULL',
+    -1, -1, 1, 0, '1,2', 0, 0);
+INSERT INTO item VALUES (1002, 1, 1, 2, 10, gbk('桃木杖'), gbk('驱邪的木杖。'), 0.2, 150, 1, 0, 1.5,
+    1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 80, '3', '20', 0, 0, 0, -1, 3, 10300, 3, gbk('【法杖】'), 'NULL',
+    -1, -1, 1, 0, '3,4', 0, 0);
+INSERT INTO item VALUES (1101, 1, 1, 1, 4, gbk('布衣'), gbk('粗布缝的衣服。'), 0.2, 60, 1, 0, 1.0,
+    1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 60, '5', '8', 0, 0, 0, -1, 1, 0, 1, gbk('【衣服】'), 'NULL',
+    -1, -1, 1, 0, '', 0, 0);
+INSERT INTO item VALUES (1102, 1, 1, 1, 2, gbk('铁盔'), gbk('沉甸甸的头盔。'), 0.2, 200, 1, 2, 3.0,
+    1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 120, '5,6', '12,4', 0, 0, 0, -1, 5, 0, 4, gbk('【头盔】'), 'NULL',
+    -1, -1, 1, 0, '', 0, 0);
+INSERT INTO item VALUES (1103, 1, 1, 1, 7, gbk('云履'), gbk('踏云而行。'), 0.2, 800, 1, 0, 0.5,
+    1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 90, '7', '10', 0, 0, 0, -1, 10, 0, 5, gbk('【鞋子】'), gbk('传说中的鞋子'),
+    0.05, -1, 1, 0, '', 0, 0);
+
+-- Consumables that stack, with cooldown groups: two potions share group 1, the scroll has group 2.
+INSERT INTO item VALUES (2001, 2, 0, 1, 0, gbk('小还丹'), gbk('恢复少量生命。'), 0.5, 10, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '100', '50', 1, 1, 10, 1, 1, 0, 1, gbk('【药品】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2002, 2, 0, 2, 0, gbk('清心露'), gbk('恢复少量法力。'), 0.5, 12, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '101', '40', 1, 1, 10, 1, 1, 0, 2, gbk('【药品】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2003, 2, 0, 3, 0, gbk('回城符'), gbk('回到村子。'), 0.5, 30, 2, 0, 0.1,
+    1, 1, 10, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 1, 2, 30, 1, 1, 0, 3, gbk('【卷轴】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
+-- A time-limited item (seven days from its start time), a pet skill book, a pet egg and a mount's reins.
+INSERT INTO item VALUES (2101, 3, 0, 1, 11, gbk('七日之翼'), gbk('七天后消失。'), 0.0, 0, 1, 2, 0.2,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '8', '5', 0, 0, 0, -1, 1, 0, 5, gbk('【翅膀】'), 'NULL',
+    -1, -1, 0, 0, '', 1, 604800);
+INSERT INTO item VALUES (2201, 4, 0, 4, 0, gbk('火球术'), gbk('宠物学会火球。'), 0.5, 500, 3, 0, 0.1,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 5, 0, 3, gbk('【宠物技能书】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2301, 5, 0, 5, 0, gbk('小火狐蛋'), gbk('孵出一只小火狐。'), 0.5, 1000, 4, 0, 0.5,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 1, 0, 2, gbk('【宠物蛋】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2401, 6, 0, 6, 0, gbk('白马缰绳'), gbk('召唤白马。'), 0.5, 2000, 5, 1, 0.5,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 10, 0, 3, gbk('【坐骑】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
+-- Item-mall goods (class 9): an experience potion that stacks and a garment for either sex.
+INSERT INTO item VALUES (5001, 9, 0, 7, 0, gbk('双倍经验丹'), gbk('一小时双倍经验。'), 0.0, 0, 2, 2, 0.1,
+    1, 0, 5, 0, 1, 1, 0, 0, 1, 0, -1, '120', '100', 1, 3, 60, 1, 1, 0, 4, gbk('【商城】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (5002, 9, 1, 2, 4, gbk('锦绣华服'), gbk('节日的盛装。'), 0.0, 0, 1, 2, 1.0,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '5', '2', 0, 0, 0, -1, 1, 0, 5, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 1, '', 0, 0);
+
+-- require: SELECT count(*) = 14 FROM item
+-- require: SELECT count(*) = 14 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
