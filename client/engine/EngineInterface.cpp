@@ -83,8 +83,23 @@ public:
         if (m_pWindow) m_pWindow->setFullscreen(fullscreen, width, height);
     }
     void EnableShadows(bool on) override {
-        if (m_pSceneManager)
-            m_pSceneManager->setShadowTechnique(on ? Ogre::SHADOWTYPE_TEXTURE_MODULATIVE : Ogre::SHADOWTYPE_NONE);
+        if (!m_pSceneManager) return;
+        // Ogre draws shadows with programs of its own media; without them its first shadowed frame fails and the
+        // next one faults, so shadows stay off.
+        if (on && !ShadowProgramsPresent()) {
+            static bool warned = false;
+            if (!warned) DebugPrint2("shadows stay off: Ogre's shadow programs are not among the resources\n");
+            warned = true;
+            on = false;
+        }
+        m_pSceneManager->setShadowTechnique(on ? Ogre::SHADOWTYPE_TEXTURE_MODULATIVE : Ogre::SHADOWTYPE_NONE);
+    }
+    static bool ShadowProgramsPresent() {
+        try {
+            return bool(Ogre::GpuProgramManager::getSingleton().getByName("Ogre/ShadowBlendVP", Ogre::RGN_INTERNAL));
+        } catch (const Ogre::Exception&) {
+            return false;
+        }
     }
     void SetShadowColour(float red, float green, float blue) override {
         if (m_pSceneManager) m_pSceneManager->setShadowColour(Ogre::ColourValue(red, green, blue, 1.0f));

@@ -32,7 +32,8 @@ TEST(FatalExit, EndsInOrderUnderAddressSanitizer) {
         const std::string trace = ReadFile(dir.File("Trace.Output.txt"));
         if (c.trace) {
             EXPECT_NE(output.find("[message box] ERROR: fatal in the child"), std::string::npos) << output;
-            EXPECT_NE(trace.find("fatal_child.cpp("), std::string::npos) << "the trace names the child\n" << trace;
+            EXPECT_NE(trace.find("CrashTraceFilter()"), std::string::npos) << "the trace is written\n" << trace;
+            EXPECT_NE(trace.find("\nmain()"), std::string::npos) << "down to the child's main\n" << trace;
             EXPECT_NE(output.find("fatal report: the client ends"), std::string::npos) << output;
         }
     }

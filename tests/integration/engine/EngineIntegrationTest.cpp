@@ -119,8 +119,13 @@ TEST_P(EngineIntegration, FrameInTheClientWindowAndScreenshot) {
         engine->RenderOneFrame();
     }
     EXPECT_EQ(started, 5);
+    // Shadows need Ogre's own shadow programs among the resources; without them they stay off and frames still draw.
     engine->EnableShadows(true);
-    EXPECT_EQ(engine->GetSceneManager()->getShadowTechnique(), Ogre::SHADOWTYPE_TEXTURE_MODULATIVE);
+    const bool programs = bool(Ogre::GpuProgramManager::getSingleton().getByName("Ogre/ShadowBlendVP", Ogre::RGN_INTERNAL));
+    EXPECT_EQ(engine->GetSceneManager()->getShadowTechnique(),
+              programs ? Ogre::SHADOWTYPE_TEXTURE_MODULATIVE : Ogre::SHADOWTYPE_NONE);
+    Pump();
+    engine->RenderOneFrame();
     engine->EnableShadows(false);
 
     // One file per process: the two cases run side by side under ctest -j.
