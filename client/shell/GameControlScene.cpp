@@ -121,6 +121,8 @@ void CGameControl::EnterScene() {
                 y = pSceneCtrl->GetGroundHeight(x, z);
             } else {
                 pSceneCtrl->GridToWorld(gx, gy, x, y);
+                // The body stands on the ground of its cell, not at the cell's top.
+                y = pSceneCtrl->GetGroundBelow(x, y, z, 2.0f / pSceneCtrl->m_fGridScale);
             }
             me->SetPosition(x, y, z);
             DebugPrint2("EnterScene: map %d, cell (%u, %u) at (%.2f, %.2f, %.2f)\n", int(map), unsigned(gx),

@@ -62,7 +62,9 @@ void LoadingScreen::SetProgress(float done) {
 }
 
 void LoadingScreen::Advance(float steps) {
-    const float fraction = g_fFraction + steps / g_fTotal;
+    // The steps add up in floats: the last one may land a hair above 1.
+    float fraction = g_fFraction + steps / g_fTotal;
+    if (fraction > 1.0f && fraction < 1.0f + 1e-4f) fraction = 1.0f;
     if (fraction > 1.0f || !ui::FindWindow("ScrMask/PBImg")) return;
     SetBarWidth("ScrMask/PBImg", fraction);
     g_fFraction = fraction;
@@ -73,9 +75,14 @@ void LoadingScreen::Redraw() {
     CEGUI::Window* mask = ui::FindWindow("ScrMask");
     if (!mask || !mask->isVisible() || !SDK::IEngineInterface::Exists()) return;
     if (Ogre::RenderWindow* window = SDK::IEngineInterface::GetInstance()->GetRenderWindow()) {
-        // Only the window's own targets: a whole engine frame here would run the game's frame step again.
-        if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) system->getDefaultGUIContext().markAsDirty();
-        window->update(true);
+        // Only the window and the interface: a whole engine frame here would run the game's frame step again, and
+        // the interface draws from the engine's frame listener, which a bare window update does not call.
+        window->update(false);
+        if (CEGUI::System* system = CEGUI::System::getSingletonPtr()) {
+            system->getDefaultGUIContext().markAsDirty();
+            system->renderAllGUIContexts();
+        }
+        window->swapBuffers();
     }
 }
 
@@ -104,6 +111,15 @@ bool SceneLoadListener::CountLoadSteps() {
 }
 
 void CSceneControl::BeginLoading(int32_t mapId) {
+    try {
+        ShowLoadingScreen(mapId);
+    } catch (const std::exception& e) {
+        DebugPrint("BeginLoading: %s\n", e.what());
+        throw;
+    }
+}
+
+void CSceneControl::ShowLoadingScreen(int32_t mapId) {
     if (gpGUI && !m_strLoadingPicture.empty()) gpGUI->UnloadImageset(m_strLoadingPicture);
     m_strLoadingPicture.clear();
     static CDcDatabase map;
@@ -131,6 +147,9 @@ void CSceneControl::BeginLoading(int32_t mapId) {
         mask->setAlwaysOnTop(true);
         mask->activate();
     }
+    DebugPrint2("loading screen %s: %s, shown %d, parent %s, image %s\n", name, m_strLoadingPicture.c_str(),
+                int(mask->isEffectiveVisible()), mask->getParent() ? mask->getParent()->getName().c_str() : "-",
+                mask->getProperty("Image").c_str());
     LoadingScreen::SetProgress(0);
     LoadingScreen::Redraw();
     static CDcDatabase tips;
@@ -145,6 +164,8 @@ void CSceneControl::BeginLoading(int32_t mapId) {
 }
 
 void CSceneControl::EndLoading() {
+    DebugPrint2("loading bar reached %.2f of %.0f steps\n", double(LoadingScreen::GetFraction()),
+                double(LoadingScreen::GetTotal()));
     if (gpGUI && !m_strLoadingPicture.empty()) gpGUI->UnloadImageset(m_strLoadingPicture);
     m_strLoadingPicture.clear();
     if (CEGUI::Window* mask = ui::FindWindow("ScrMask")) mask->hide();

@@ -24,10 +24,17 @@ class SceneLoadListener : public SDK::SceneLoadListener {
 public:
     static SceneLoadListener& Instance();
 
-    void SetTotal(int) override {}
+    void SetTotal(int) override { m_nEntitiesDone = 0; }
     void BeginEntity(int, const std::string&) override {}
-    void EndEntity(int, const std::string&) override { LoadingScreen::Advance(1.0f); }
-    void Finish() override {}
+    void EndEntity(int, const std::string&) override {
+        ++m_nEntitiesDone;
+        LoadingScreen::Advance(1.0f);
+    }
+    // Elements of the scene file that make no entity (broken ones) still count as done.
+    void Finish() override {
+        if (m_nEntitiesDone < m_nEntityCount) LoadingScreen::Advance(float(m_nEntityCount - m_nEntitiesDone));
+        m_nEntitiesDone = m_nEntityCount;
+    }
     void NpcSetTotal(int) {}
     void NpcBegin(int, const std::string&) {}
     void NpcEnd(int, const std::string&) { LoadingScreen::Advance(1.0f); }
@@ -45,6 +52,7 @@ private:
     int m_nNpcCount = 0;
     int m_nUnused = 0;
     int m_nPlayerCount = 0;
+    int m_nEntitiesDone = 0;
 };
 
 // The cast bar: a frame "YCBar" and its fill "YCBar/Bar".

@@ -305,6 +305,8 @@ void CSceneControl::PutNPCOnMap() {
         npc->SetHP(999);
         npc->SetMaxHP(999);
         npc->SetPosition(row.fValues[0], row.fValues[2], -row.fValues[1]);
+        DebugPrint2("npc %d at (%.2f, %.2f, %.2f)\n", int(row.nId), double(row.fValues[0]), double(row.fValues[2]),
+                    double(-row.fValues[1]));
         if (row.bFlag1) {
             m_vecSceneNpc.push_back(out);
             DebugPrint2("*****PutNPCOnMap start\n");

@@ -85,6 +85,12 @@ SDK::IParticleSystem* CreateSceneParticle(SceneManager* scene, const std::string
     return scene->CreateParticle(name, templateName);
 }
 
+void UnloadReloadableOfGroup(Ogre::ResourceManager& manager, const std::string& group) {
+    for (const auto& [handle, resource] : manager.getResourceIterator())
+        if (resource && resource->getGroup() == group && resource->isReloadable() && resource->isLoaded())
+            resource->unload();
+}
+
 void HideFirstPartShadows(SceneManager* scene) {
     for (SDK::IEntity* entity : scene->GetSceneObjects()) {
         SDK::IMesh* part = entity ? entity->GetPart(0) : nullptr;
@@ -294,6 +300,13 @@ float CSceneControl::GetGroundHeight(float x, float z) const {
     return scene ? scene->GetTerrainHeight(x, z) : 0.0f;
 }
 
+float CSceneControl::GetGroundBelow(float x, float y, float z, float reach) const {
+    SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance();
+    if (!collision) return y;
+    const SDK::CollisionPair* hit = collision->RayPickNearest(x, y + 0.5f, z, reach + 0.5f, 0, -1, 0, "default");
+    return hit ? hit->contact.y : y;
+}
+
 // ---- Grid cells
 
 void CSceneControl::UpdateLoadPercent() {
@@ -479,6 +492,8 @@ void CSceneControl::ApplySceneConfig(int32_t mapId, const SceneConfig& config) {
     Ogre::ColourValue colour;
     colour.setAsARGB(config.fogArgb);
     scene->SetLinearFog(config.fogStart, config.fogEnd, config.fogDensity, colour.r, colour.g, colour.b, colour.a);
+    DebugPrint2("scene fog of map %d: %.1f to %.1f, colour %08X\n", int(mapId), double(config.fogStart),
+                double(config.fogEnd), unsigned(config.fogArgb));
 }
 
 void CSceneControl::ChangeScene() {
@@ -521,8 +536,11 @@ void CSceneControl::ChangeScene() {
         // The next scene's meshes and skeletons load afresh; materials and textures that can reload do so on use.
         if (Ogre::MeshManager::getSingletonPtr()) Ogre::MeshManager::getSingleton().removeAll();
         if (Ogre::SkeletonManager::getSingletonPtr()) Ogre::SkeletonManager::getSingleton().removeAll();
-        if (Ogre::MaterialManager::getSingletonPtr()) Ogre::MaterialManager::getSingleton().unloadAll(true);
-        if (Ogre::TextureManager::getSingletonPtr()) Ogre::TextureManager::getSingleton().unloadAll(true);
+        // Only the scene's group: the interface's textures are its own and would not load again.
+        for (Ogre::ResourceManager* manager :
+             {static_cast<Ogre::ResourceManager*>(Ogre::MaterialManager::getSingletonPtr()),
+              static_cast<Ogre::ResourceManager*>(Ogre::TextureManager::getSingletonPtr())})
+            if (manager) UnloadReloadableOfGroup(*manager, Ogre::RGN_DEFAULT);
     });
     REPORTED_STEP({
         for (const char* skeleton : {"MMSkel.skeleton", "GGSkel.skeleton", "HairSkelB.skeleton", "HairSkelA.skeleton",

@@ -89,6 +89,9 @@ public:
     NavGrid* GetNavGrid() const { return m_pNavGrid.get(); }
     // The height of the ground under (x, z): the collision layers, else the terrain; 0 without collision.
     float GetGroundHeight(float x, float z) const;
+    // The ground at most reach below (x, y, z) (from half a unit above it), else y: a cell's point lies up to a cell
+    // above the ground it stands on.
+    float GetGroundBelow(float x, float y, float z, float reach) const;
 
     // ---- Camera
     // The scene camera "main_camera" (near 1, far 1000) with the window's aspect.
@@ -130,6 +133,7 @@ public:
 
     // ---- The loading screen
     void BeginLoading(int32_t mapId);
+    void ShowLoadingScreen(int32_t mapId);
     void EndLoading();
 
     // The scene entry's part of the scene control: the current map loaded, the grid scale from the announced grid,

@@ -1,0 +1,154 @@
+// The scene entry and the scene switch as a player sees them: the demo road's auto-login enters the village, the
+// loading bar fills, the player stands at its cell on the ground and the NPCs at theirs; the server then moves the
+// client to the meadow, whose entry releases the village's objects and brings the meadow's fog; after the next switch
+// the interface (the loading screen) still draws. Pictures of the loading screen and both maps are saved.
+#include "../ChildProcess.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <filesystem>
+
+namespace {
+
+size_t CountOf(const std::string& text, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    return count;
+}
+
+testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& steps) {
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        const size_t found = text.find(step, at);
+        if (found == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
+        at = found + step.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+// The client's window (the display's last top-level window) as a picture.
+bool CaptureClient(const std::string& file, Ogre::Image& picture) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool ok = XQueryTree(display, root, &root, &parent, &children, &count) && count > 0;
+    if (ok) {
+        const Window client = children[count - 1];
+        XWindowAttributes attributes;
+        XGetWindowAttributes(display, client, &attributes);
+        XImage* image = XGetImage(display, client, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        ok = image != nullptr;
+        if (ok) {
+            picture.create(Ogre::PF_BYTE_RGB, uint32_t(attributes.width), uint32_t(attributes.height));
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x) {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    picture.setColourAt(Ogre::ColourValue(((pixel >> 16) & 0xFF) / 255.0f,
+                                                          ((pixel >> 8) & 0xFF) / 255.0f, (pixel & 0xFF) / 255.0f),
+                                        uint32_t(x), uint32_t(y), 0);
+                }
+            XDestroyImage(image);
+            picture.save(file);
+        }
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return ok;
+}
+
+class SceneSwitch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+        root = std::make_unique<Ogre::Root>("", "", (std::filesystem::temp_directory_path() / "switch_ogre.log").string());
+        root->loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+        folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
+        std::filesystem::create_directories(folder);
+        const int port = integration::StartTestServer(server, {"--scenario", SH_SWITCH_SCENARIO});
+        ASSERT_NE(port, 0);
+        setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
+        unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
+        log = std::string(SH_BIN_DIR) + "/switch_integration_" + std::to_string(::getpid()) + ".log";
+        client = std::make_unique<integration::ChildProcess>(
+            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
+        unsetenv("SUNHOLLOW_AUTOLOGIN");
+    }
+
+    // Waits until the log holds the text count times.
+    bool WaitFor(const std::string& text, size_t count, int seconds) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (CountOf(client->Log(), text) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    std::string Shot(const char* name) { return (folder / name).string(); }
+
+    std::unique_ptr<Ogre::Root> root;
+    std::filesystem::path folder;
+    std::unique_ptr<integration::ChildProcess> server;
+    std::unique_ptr<integration::ChildProcess> client;
+    std::string log;
+};
+
+} // namespace
+
+TEST_F(SceneSwitch, VillageThenMeadowThroughTheLoadingScreen) {
+    // The village: entered, the loading screen gone, a moment for the frames after it.
+    ASSERT_TRUE(WaitFor("loading bar reached 1.00", 1, 120)) << client->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Ogre::Image town;
+    ASSERT_TRUE(CaptureClient(Shot("world_town101.png"), town));
+
+    // The switch: the loading screen is up from the unload until a second after the meadow has loaded.
+    ASSERT_TRUE(WaitFor("loading start....", 2, 30)) << client->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Ogre::Image loading;
+    ASSERT_TRUE(CaptureClient(Shot("world_loading.png"), loading));
+
+    ASSERT_TRUE(WaitFor("loading bar reached 1.00", 2, 30)) << client->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Ogre::Image meadow;
+    ASSERT_TRUE(CaptureClient(Shot("world_field102.png"), meadow));
+
+    // Another switch (the meadow again): the interface still draws its loading screen.
+    ASSERT_TRUE(WaitFor("loading start....", 3, 30)) << client->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Ogre::Image again;
+    ASSERT_TRUE(CaptureClient(Shot("world_loading_again.png"), again));
+
+    const std::string text = client->Log();
+    // The player's cell at the announced 129 x 33 cells over 64 x 16 units (2.04 cells a unit), on the ground.
+    EXPECT_TRUE(InOrder(text, {"gStateEnterScene Enter", "LoadScene 101: town101",
+                               "EnterScene: map 101, cell (40, 30) at (19.62, 1.00, 0.00)", "npc 46001 at (12.00, 1.00, -0.00)",
+                               "npc 46002 at (20.00, 1.00, -0.00)", "npc 46003 at (40.00, 1.00, -0.00)", "loading bar reached 1.00",
+                               "remove object id is 46001", "remove object id is 1001", "LoadScene 102: field102",
+                               "scene fog of map 102: 6.0 to 38.0, colour FFA8B0B8",
+                               "EnterScene: map 102, cell (8, 30) at (3.92, 1.00, 0.00)", "loading bar reached 1.00"}))
+        << text;
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("did not load"), std::string::npos) << text;
+
+    // The loading screen shows the meadow's picture (grey-blue above its horizon), both times alike.
+    const Ogre::ColourValue top = loading.getColourAt(loading.getWidth() / 2, loading.getHeight() / 4, 0);
+    EXPECT_GT(top.b, top.r);
+    EXPECT_NEAR(top.r, 150 / 255.0f, 0.08f);
+    const Ogre::ColourValue topAgain = again.getColourAt(again.getWidth() / 2, again.getHeight() / 4, 0);
+    EXPECT_NEAR(topAgain.r, top.r, 0.02f);
+    EXPECT_NEAR(topAgain.b, top.b, 0.02f);
+    // The bar's back and its full fill near the bottom differ from the picture.
+    const Ogre::ColourValue bar = loading.getColourAt(loading.getWidth() / 2, loading.getHeight() - 52, 0);
+    EXPECT_GT(std::abs(bar.r - top.r) + std::abs(bar.g - top.g) + std::abs(bar.b - top.b), 0.1f);
+
+    // The meadow's fog greys its distance: far hills are nearer the fog colour than the village's.
+    const auto greyness = [](const Ogre::ColourValue& c) { return std::abs(c.r - c.g) + std::abs(c.g - c.b); };
+    const Ogre::ColourValue meadowFar = meadow.getColourAt(meadow.getWidth() / 2, meadow.getHeight() / 2 - 40, 0);
+    const Ogre::ColourValue townFar = town.getColourAt(town.getWidth() / 2, town.getHeight() / 2 - 40, 0);
+    EXPECT_LT(greyness(meadowFar), greyness(townFar));
+}
