@@ -82,7 +82,7 @@ def cd_mask(x, y):
     dx = lx + 0.5 - CD_CELL / 2
     dy = ly + 0.5 - CD_CELL / 2
     angle = (math.degrees(math.atan2(dx, -dy)) + 360.0) % 360.0 / 360.0
-    return (0, 0, 0, 160) if angle >= passed else (0, 0, 0, 0)
+    return (0, 0, 0, 190) if angle >= passed else (0, 0, 0, 0)
 
 
 # Item pictures: a tinted tile and a shape that tells the kind of item at a glance. Coordinates are in 0..1.
