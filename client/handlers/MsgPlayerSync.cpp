@@ -39,7 +39,8 @@ bool RemovePlayerFromAreaMode2(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 // {int32 map id, uint16 grid x, uint16 grid y, uint16 grid width, uint16 grid height}: the scene change runs at once.
-// A map the data lacks or a cell outside the grid is dropped with a warning; the client keeps its current scene.
+// A map the data lacks, a cell outside the grid or a switch while no role of the role list is chosen is dropped with a
+// warning; the client keeps its current scene.
 bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     if (!pGameCtrl || !pSceneCtrl) return false;
     if (!CheckPayloadMinimum("MsgPlayerSync::OnSceneSwitch", msgId, pchData, ulLen, 12)) return false;
@@ -54,6 +55,10 @@ bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
     }
     if (grid[0] >= grid[2] || grid[1] >= grid[3]) {
         WarnPayloadDropped("MsgPlayerSync::OnSceneSwitch", msgId, ulLen, "a cell outside the walk grid");
+        return false;
+    }
+    if (!pGameCtrl->GetSelectedRole()) {
+        WarnPayloadDropped("MsgPlayerSync::OnSceneSwitch", msgId, ulLen, "no role of the role list is chosen");
         return false;
     }
     pSceneCtrl->SetGridSize(float(grid[2]), float(grid[3]));

@@ -145,7 +145,12 @@ TEST_F(LoginStates, SceneSwitchStoresTheMapAndTheCellAndEntersTheScene) {
     const Switch good = {101, 20, 15, 64, 16};
     EXPECT_FALSE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&good), 11));
     EXPECT_EQ(GameStateMachine::Instance().CurrentState(), nullptr) << "a short payload changes nothing";
-    // Dropped, the current scene kept: a map the data lacks, a cell outside the walk grid.
+    // Dropped, the current scene kept: no role chosen yet; a map the data lacks, a cell outside the walk grid.
+    EXPECT_FALSE(MsgPlayerSync::OnSceneSwitch(0x12000d, 0, reinterpret_cast<const char*>(&good), 12));
+    EXPECT_EQ(GameStateMachine::Instance().CurrentState(), nullptr) << "no role list has come";
+    std::vector<char> roles(sizeof(RoleRecord));
+    ASSERT_TRUE(MsgLogin::OnRoleList(0x110004, 1, roles.data(), int32_t(roles.size())));
+    GameStateMachine::Instance().ResetForTest();
     const Switch dropped[] = {{999, 20, 15, 64, 16}, {-1, 0, 0, 64, 16}, {101, 64, 15, 64, 16},
                               {101, 20, 16, 64, 16}, {101, 0, 0, 0, 0},  {101, 65535, 65535, 64, 16}};
     for (const Switch& s : dropped) {

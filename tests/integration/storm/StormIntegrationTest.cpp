@@ -73,7 +73,20 @@ std::string StormFrames(uint32_t seed, int randomPerId, size_t& frames) {
         add(id, int32_t(random() % 8), std::string(16, '\xff'));
     }
     add(0x10004, kMarkerParam, "");
-    // A scene switch into the village, where the auto-login takes its picture again.
+    // The demo's role list (the storm may have left an empty one, which drops a scene switch) and a scene switch into
+    // the village, where the auto-login takes its picture again.
+    std::string role(sizeof(RoleRecord), '\0');
+    const int32_t head[] = {1001};
+    std::memcpy(&role[0], head, 4);
+    std::memcpy(&role[4], "Demo", 4);
+    role[21] = 1;
+    role[22] = 1;
+    const int32_t look[] = {1001, 1, 21000, 24006, 27006, 32006, 33006};
+    std::memcpy(&role[24], look, sizeof look);
+    const int32_t map = 101;
+    std::memcpy(&role[136], &map, 4);
+    role[144] = 1;
+    add(0x110004, 1, role);
     const struct {
         int32_t map;
         uint16_t x, y, width, height;
