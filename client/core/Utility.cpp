@@ -71,12 +71,12 @@ bool CUtility::LookupText(int id, int& type, int& pos, std::string& text) {
             std::string value = statement.GetText(isNull);
             type = statement.GetInt();
             pos = statement.GetInt();
-            if (isNull) {
-                const bool sztemp = false;
-                SH_ASSERT(sztemp);
+            if (!isNull) {
+                text = std::move(value);
+                return true;
             }
-            text = std::move(value);
-            return true;
+            // Text ids come from the server too: a row without its text is logged and shows as the id.
+            DebugPrint("WARNING: text %d has no text in the text table\n", id);
         }
     }
     text += std::to_string(id);

@@ -94,9 +94,9 @@ TEST_F(TextTableTest, MissingOrBrokenTableShowsDigitsWithoutFault) {
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
-TEST_F(TextTableTest, NullTextIsAFatalReport) {
-    EXPECT_THROW(GetErrorText(4000000), FatalReport);
-    EXPECT_TRUE(pErrorReporter->IsFatal());
+TEST_F(TextTableTest, NullTextShowsItsDigitsWithoutAReport) {
+    EXPECT_EQ(Utf8(GetErrorText(4000000)), "4000000");
+    EXPECT_FALSE(pErrorReporter->IsShowing());
 }
 
 TEST_F(TextTableTest, BossSoundText) {
