@@ -262,7 +262,8 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
 void CObjectManager::RemoveAllObject() {
     // The copy keeps every object alive while its entry leaves the registry.
     const std::map<std::string, std::shared_ptr<CBaseObject>> copy = m_mapObjects;
-    for (const auto& [key, object] : copy) {
+    for (const auto& entry : copy) {
+        const std::shared_ptr<CBaseObject>& object = entry.second; // a named reference: lambdas below capture it
         DebugPrint2("use count is %d\n", int(object.use_count()));
         if (!object) continue;
         const int32_t kind = object->GetKind();
