@@ -246,3 +246,25 @@ TEST_F(ObjectTest, FlagsInjuredListAndBuffs) {
     EXPECT_FALSE(a->GetShowFlag());
     EXPECT_FALSE(a->IsEntityVisible());
 }
+
+TEST_F(ObjectTest, EntryFacingTurnsTheBodyAndSetsTheMoveState) {
+    struct Case {
+        int8_t byte, after;
+        float yaw;
+    };
+    const Case cases[] = {{3, 5, -45}, {5, 5, -45}, {4, 6, 45}, {6, 6, 45}, {1, 6, 45}, {7, 6, 45}, {0, 0, 10}};
+    for (const Case& c : cases) {
+        std::shared_ptr<CBaseObject> object = Add("role.1", 5, true);
+        auto* player = dynamic_cast<CPlayer*>(object.get());
+        ASSERT_NE(player, nullptr);
+        player->GetEntity()->Yaw(10); // as created: any other byte leaves it
+        int8_t facing = c.byte;
+        ApplyEntryFacing(*player, facing);
+        EXPECT_EQ(facing, c.after) << int(c.byte);
+        EXPECT_EQ(player->GetType(), c.after) << int(c.byte);
+        float pitch, yaw, roll;
+        player->GetEntity()->GetRotation(pitch, yaw, roll);
+        EXPECT_NEAR(yaw, c.yaw, 0.01f) << int(c.byte);
+        objects.ReleaseObject(object);
+    }
+}
