@@ -5,6 +5,7 @@
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "core/Settings.h"
+#include "world/SettingStore.h"
 #include "core/UserFolder.h"
 #include "core/Utility.h"
 #include "shell/states/GameStates.h"
@@ -93,19 +94,11 @@ bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity) {
 
 // The settings store's two login keys; a key that is not in the table is left out.
 void StoreLoginSettings(bool remember, const std::string& account) {
-    CDcDatabase database;
-    if (!OpenSettingsDatabase(database, DC_OPEN_READWRITE)) return;
-    CDcTransaction transaction(database);
-    const auto store = [&](const char* key, const std::string& value) {
-        CDcCommand command;
-        if (!database.Prepare("Update Setting set [Value] = ?1 where Key = ?2", command)) return;
-        command.BindText(1, value.c_str());
-        command.BindText(2, key);
-        command.Execute();
-    };
-    store("IsSaveLoginName", remember ? "true" : "false");
-    if (remember) store("LoginName", account);
-    transaction.Commit();
+    SettingStore store;
+    if (!store.Open()) return;
+    store.SetBool("IsSaveLoginName", remember);
+    if (remember) store.SetValue("LoginName", account.c_str());
+    store.Close();
 }
 
 struct NetLoginBlockSource : LoginBlockSource {

@@ -203,5 +203,10 @@ private:
 
 extern CGameControl* pGameCtrl;
 
+class CPlayer;
+// The facing of the own character at scene entry (byte 6 of its record): 3 and 5 face left, 4 and 6 right, 1, 2 and 7
+// right unless on a ladder; the byte ends as the move state.
+void ApplyEntryFacing(CPlayer& player, int8_t& facing);
+
 // The interactive NPCs' animations follow the local player's x (its in-scene step calls this).
 void SyncAnimationsToPlayerX();

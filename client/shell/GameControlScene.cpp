@@ -130,34 +130,7 @@ void CGameControl::EnterScene() {
             me->SetFighting(false);
             me->UpdateInScene(m_fRawFrameTime);
         });
-        ENTRY_STEP({
-            int8_t& facing = m_stMyCharInfo->cFaceState;
-            switch (facing) {
-            case 3:
-            case 5:
-                facing = 5;
-                me->FaceLeft(45.0f);
-                break;
-            case 4:
-            case 6:
-                facing = 6;
-                me->FaceRight(45.0f);
-                break;
-            case 1:
-            case 2:
-            case 7:
-                if (me->GetIsAtLadder()) {
-                    me->FaceLeft(180.0f);
-                } else {
-                    facing = 6;
-                    me->FaceRight(45.0f);
-                    me->StopMove(4);
-                }
-                break;
-            default: break;
-            }
-            me->SetType(facing);
-        });
+        ENTRY_STEP(ApplyEntryFacing(*me, m_stMyCharInfo->cFaceState));
         ENTRY_STEP({
             const std::string name(role->szName, strnlen(role->szName, sizeof role->szName));
             const CEGUI::String text(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(name.c_str(), -1, nullptr)));
@@ -191,6 +164,34 @@ void CGameControl::EnterScene() {
     }
     m_bSceneChanging = false;
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr()) root->clearEventTimes();
+}
+
+void ApplyEntryFacing(CPlayer& player, int8_t& facing) {
+    switch (facing) {
+    case 3:
+    case 5:
+        facing = 5;
+        player.FaceLeft(45.0f);
+        break;
+    case 4:
+    case 6:
+        facing = 6;
+        player.FaceRight(45.0f);
+        break;
+    case 1:
+    case 2:
+    case 7:
+        if (player.GetIsAtLadder()) {
+            player.FaceLeft(180.0f);
+        } else {
+            facing = 6;
+            player.FaceRight(45.0f);
+            player.StopMove(4);
+        }
+        break;
+    default: break;
+    }
+    player.SetType(facing);
 }
 
 void CGameControl::FinishSceneEnter() {

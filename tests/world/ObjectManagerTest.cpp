@@ -246,3 +246,63 @@ TEST_F(ObjectTest, FlagsInjuredListAndBuffs) {
     EXPECT_FALSE(a->GetShowFlag());
     EXPECT_FALSE(a->IsEntityVisible());
 }
+
+TEST_F(ObjectTest, EntryFacingTurnsTheBodyAndSetsTheMoveState) {
+    struct Case {
+        int8_t byte, after;
+        float yaw;
+    };
+    const Case cases[] = {{3, 5, -45}, {5, 5, -45}, {4, 6, 45}, {6, 6, 45}, {1, 6, 45}, {7, 6, 45}, {0, 0, 10}};
+    for (const Case& c : cases) {
+        std::shared_ptr<CBaseObject> object = Add("role.1", 5, true);
+        auto* player = dynamic_cast<CPlayer*>(object.get());
+        ASSERT_NE(player, nullptr);
+        player->GetEntity()->Yaw(10); // as created: any other byte leaves it
+        int8_t facing = c.byte;
+        ApplyEntryFacing(*player, facing);
+        EXPECT_EQ(facing, c.after) << int(c.byte);
+        EXPECT_EQ(player->GetType(), c.after) << int(c.byte);
+        float pitch, yaw, roll;
+        player->GetEntity()->GetRotation(pitch, yaw, roll);
+        EXPECT_NEAR(yaw, c.yaw, 0.01f) << int(c.byte);
+        objects.ReleaseObject(object);
+    }
+}
+
+namespace {
+
+CObjectManager* g_handlerObjects = nullptr;
+
+// A window message's handler, run from inside an object's frame step: it releases an object, or changes the scene.
+LRESULT ReleasingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 1 && g_handlerObjects) g_handlerObjects->ReleaseObjectByKey("role.9");
+    if (message == WM_USER + 2 && g_handlerObjects) g_handlerObjects->RemoveAllObject();
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(ObjectTest, ReleaseOrSceneChangeFromAFrameStepsMessage) {
+    WNDCLASSEXA windowClass;
+    windowClass.lpfnWndProc = ReleasingProc;
+    windowClass.lpszClassName = "ObjectTestReleasing";
+    RegisterClassExA(&windowClass);
+    HWND window = CreateWindowExA(0, "ObjectTestReleasing", "objects", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    g_handlerObjects = &objects;
+    for (UINT message : {UINT(WM_USER + 1), UINT(WM_USER + 2)}) {
+        for (int i = 1; i <= 5; ++i) Add(("npc." + std::to_string(i)).c_str(), 3);
+        std::weak_ptr<CBaseObject> victim = Add("role.9", 5);
+        MSG pending;
+        while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
+        PostMessageA(window, message, 0, 0);
+        // The handler runs from the first frame step; the objects it removed are skipped, not touched.
+        objects.Update(0.025f, 0.025f);
+        EXPECT_TRUE(victim.expired()) << message;
+        EXPECT_EQ(objects.GetObjectCount(), message == WM_USER + 1 ? 5u : 0u) << message;
+        objects.RemoveAllObject();
+    }
+    g_handlerObjects = nullptr;
+    DestroyWindow(window);
+}

@@ -178,8 +178,23 @@ TEST_F(SceneControlTest, TownLoadsWithItsGridLayersAndNpcs) {
     EXPECT_EQ(elder.lock()->GetKind(), 3);
     EXPECT_EQ(control.GetSceneNpcs().size(), 2u); // the two with quest marks
 
+    // Tab: the next scene NPC after the last chosen, wrapping after the last.
+    std::weak_ptr<CBaseObject> me;
+    control.CreateObject(1001, true, me, true);
+    ASSERT_EQ(objects.GetMe(), me.lock());
+    std::vector<int32_t> chosen;
+    for (int i = 0; i < 3; ++i) {
+        control.SelectNextTarget();
+        std::shared_ptr<CBaseObject> target = me.lock()->GetAttackObject().lock();
+        chosen.push_back(target ? target->GetID() : 0);
+    }
+    EXPECT_EQ(chosen, (std::vector<int32_t>{46001, 46003, 46001}));
+    control.ClearSelectedTarget();
+    EXPECT_TRUE(me.lock()->GetAttackObject().expired());
+
     control.ChangeScene();
     EXPECT_EQ(objects.GetObjectCount(), 0u);
+    EXPECT_TRUE(me.expired());
     EXPECT_TRUE(elder.expired());
     EXPECT_TRUE(control.GetSceneNpcs().empty());
 }

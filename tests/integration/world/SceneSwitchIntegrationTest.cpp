@@ -43,16 +43,21 @@ bool CaptureClient(const std::string& file, Ogre::Image& picture) {
         XGetWindowAttributes(display, client, &attributes);
         XImage* image = XGetImage(display, client, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                                   AllPlanes, ZPixmap);
-        ok = image != nullptr;
+        ok = image && image->bits_per_pixel == 32;
+        if (image && !ok) XDestroyImage(image);
         if (ok) {
+            // 24-bit visuals come as 32-bit pixels, blue first.
             picture.create(Ogre::PF_BYTE_RGB, uint32_t(attributes.width), uint32_t(attributes.height));
-            for (int y = 0; y < attributes.height; ++y)
-                for (int x = 0; x < attributes.width; ++x) {
-                    const unsigned long pixel = XGetPixel(image, x, y);
-                    picture.setColourAt(Ogre::ColourValue(((pixel >> 16) & 0xFF) / 255.0f,
-                                                          ((pixel >> 8) & 0xFF) / 255.0f, (pixel & 0xFF) / 255.0f),
-                                        uint32_t(x), uint32_t(y), 0);
+            uint8_t* out = picture.getData();
+            for (int y = 0; y < attributes.height; ++y) {
+                const auto* row = reinterpret_cast<const uint8_t*>(image->data + size_t(y) * image->bytes_per_line);
+                for (int x = 0; x < attributes.width; ++x, out += 3) {
+                    out[0] = row[x * 4 + 2];
+                    out[1] = row[x * 4 + 1];
+                    out[2] = row[x * 4 + 0];
                 }
+            }
+            picture.save(file);
             XDestroyImage(image);
             picture.save(file);
         }
