@@ -610,6 +610,10 @@ std::string ReadVersionFromIni(const std::string& path) {
     try {
         Ogre::ConfigFile file;
         file.load(platform::files::Resolve(path), "\t:=", true);
+        // The updater records the installed version here; its other sections hold addresses, which the rule below
+        // would take for the version.
+        version = file.getSetting("CurrentVersion", "FTPConfig");
+        if (!version.empty()) return version;
         // Sections come in ascending names, the unnamed one first; settings by key.
         for (const auto& [section, settings] : file.getSettingsBySection())
             if (!settings.empty()) version = settings.begin()->second;

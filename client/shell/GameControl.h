@@ -69,8 +69,9 @@ int32_t CursorTypeForObjectKind(int32_t kind);
 // does not exist yet and is not taken (a second shot in the same second must not overwrite the first).
 std::string ScreenshotFileName(const std::string& folder, long long time, const std::string& taken);
 
-// The version text of an "Update.ini" as the client reads it: the first setting (smallest key) of the last section
-// (ascending names, the unnamed one first) that has settings. Empty when the file is missing or holds none.
+// The version text of an "Update.ini" as the client reads it: the updater's "CurrentVersion" of [FTPConfig] when the
+// file has one; otherwise the first setting (smallest key) of the last section (ascending names, the unnamed one
+// first) that has settings. Empty when the file is missing or holds none.
 std::string ReadVersionFromIni(const std::string& path);
 
 class ItemSlot;

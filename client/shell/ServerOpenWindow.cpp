@@ -84,6 +84,7 @@ void OnServerOpenWindow(const char* data, int32_t length) {
         gLast.action = ServerPanelAction::GameUI;
         return;
     }
+    if (request->takesExtra) gLast.extra = extra;
     UIModule* module = ModuleByRoot(request->root);
     if (!module) {
         DebugPrint2("OnServerOpenWindow: panel %d (%s) is not built yet\n", number, request->root);
@@ -98,10 +99,7 @@ void OnServerOpenWindow(const char* data, int32_t length) {
         gLast.action = ServerPanelAction::Toggled;
     }
     // The panels keep the position of the item that asked once they have their item-position member.
-    if (request->takesExtra) {
-        gLast.extra = extra;
-        DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
-    }
+    if (request->takesExtra) DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
 }
 
 void ShowResultTypeText(int32_t type) {

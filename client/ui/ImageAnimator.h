@@ -32,6 +32,8 @@ public:
     int16_t Columns() const { return m_nColumns; }
     int16_t Rows() const { return m_nRows; }
     CEGUI::ListboxItem* Item() const { return m_pItem; }
+    // The texture area shown now.
+    const CEGUI::Rectf& Area() const { return d_area; }
 
 private:
     void ShowCell();
