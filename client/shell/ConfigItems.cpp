@@ -1,4 +1,5 @@
 // The settings items in registry order, with what each changes in the running client, and the interface themes.
+#include "shell/Marquee.h"
 #include "shell/ConfigItem.h"
 
 #include "core/DebugLog.h"
@@ -61,7 +62,8 @@ public:
         if (pSceneCtrl && g_hMainWnd && pSceneCtrl->GetCamera()) {
             pSceneCtrl->ResizeCamera(width, height);
             CentreMainWindow();
-            // The side chat window follows the height, and the marquee is cleared, once both exist.
+            gMarquee.Clear();
+            // The side chat window follows the height once it is drawn beside the game window.
         }
         // The quest tracking panel shows again here when its option is ticked, once it exists.
     }
@@ -181,7 +183,8 @@ void ConfigFullscreen::ApplyToSystem() {
         if (pGameCtrl && width > 0 && height > 0) pGameCtrl->SetFullScreen(false, width, height);
         CentreMainWindow();
     }
-    // The marquee is cleared and the quest tracking panel shown again here once they exist.
+    gMarquee.Clear();
+    // The quest tracking panel shows again here once it exists.
 }
 
 void ConfigTheme::OnTick(bool ticked) {

@@ -25,6 +25,8 @@
 #include "core/Settings.h"
 #include "core/UserFolder.h"
 #include "shell/KeyMap.h"
+#include "shell/ServerOpenWindow.h"
+#include "net/DispatchTargets.h"
 #include "shell/SystemMenu.h"
 #include "shell/TickHost.h"
 #include "core/Utility.h"
@@ -40,9 +42,12 @@
 #include "world/SceneControl.h"
 #include "world/LoadingScreen.h"
 
+#include "platform/files/FileApi.h"
+#include "platform/files/FileResolver.h"
 #include "platform/winsock/WinSock.h"
 
 #include <CEGUI/System.h>
+#include <OGRE/OgreConfigFile.h>
 #include <OGRE/OgreException.h>
 #include <OGRE/OgreLogManager.h>
 #include <OGRE/OgreRenderWindow.h>
@@ -68,6 +73,8 @@ DisconnectWatch gDisconnect;
 constexpr const char* kClientVersion = "0.1.8.9";
 constexpr DWORD kLostConnectionGraceMs = 3000;
 constexpr int kWorkerJoinTimeoutMs = 2000;
+// The style of the game window out of full screen.
+constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 using ButtonCallback = void (*)(int button);
 
@@ -125,8 +132,13 @@ CGameControl::CGameControl() {
     pGameCtrl = this;
     SetBugReportHost({CrashReportMayMail, CrashReportWindowTitle});
     InstallMsgRoutes();
+    gDispatchTargets.OnServerOpenWindow = OnServerOpenWindow;
     // The members start at their declared values; the cursor hider starts from where the cursor is.
     GetCursorPos(&m_Cursor.last);
+    LoadCursors();
+    ui::GetServices().setItemCursor = [](bool holdingItem) {
+        if (pGameCtrl) pGameCtrl->SetCursor(holdingItem ? CURSOR_ICON_ATTACHED : CURSOR_NORMAL);
+    };
 }
 
 CGameControl::~CGameControl() {
@@ -248,6 +260,7 @@ void CGameControl::Tick() {
     DoPendingAction();
     CheckDisconnect();
     GetTickHost().RenderOneFrame();
+    TakePendingScreenshot();
     if (ChatWindow* chat = GetChatWindow()) chat->Paint();
 }
 
@@ -404,30 +417,89 @@ bool CGameControl::IsWorkerRunning() const {
     return m_pWorker && m_pWorker->IsRunning();
 }
 
-void CGameControl::SetImeOpen(bool) {}
+void CGameControl::SetImeOpen(bool open) {
+    const bool ime = ImmIsIME(GetKeyboardLayout(0)) != FALSE;
+    if (ime != open) ImmSimulateHotKey(m_hWnd, IME_CHOTKEY_IME_NONIME_TOGGLE);
+}
+
+std::string ScreenshotFileName(const std::string& folder, long long time, const std::string& taken) {
+    char name[255];
+    std::snprintf(name, sizeof name, "%s/%lld.jpg", folder.c_str(), time);
+    for (int n = 1; (PathFileExistsA(name) || taken == name) && n < 1000; ++n)
+        std::snprintf(name, sizeof name, "%s/%lld_%d.jpg", folder.c_str(), time, n);
+    return name;
+}
 
 void CGameControl::SaveScreenshot() {
-    // Screenshots are the player's: they go to the user folder, named by the time. PNG, the one picture format the
-    // engine's codecs can write.
-    const std::string folder = UserDataFolder();
-    if (folder.empty() || !SDK::IEngineInterface::Exists()) return;
-    std::error_code error;
-    std::filesystem::create_directories(folder + "/screenshot", error);
-    char name[255];
-    std::snprintf(name, sizeof name, "%s/screenshot/%d.png", folder.c_str(), static_cast<int>(std::time(nullptr)));
-    try {
-        SDK::IEngineInterface::GetInstance()->SaveScreenshot(name);
-    } catch (const Ogre::Exception& e) {
-        // A key press must not end the game: the picture is lost, the game goes on.
-        DebugPrint("screenshot %s: %s\n", name, e.getDescription().c_str());
+    // Screenshots are the player's: "screenshot" in the user folder, never the installation.
+    const std::string user = UserDataFolder();
+    if (user.empty()) {
+        DebugPrint2("screenshot: no user folder\n");
+        return;
     }
+    const std::string folder = user + "/screenshot";
+    if (!PathFileExistsA(folder.c_str())) CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string name = ScreenshotFileName(folder, static_cast<long long>(std::time(nullptr)), m_strPendingShot);
+
+    if (!m_bFullScreen && m_hWnd) {
+        RECT client {};
+        GetClientRect(m_hWnd, &client);
+        RECT outer = client;
+        AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE)), FALSE);
+        const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+        POINT origin {0, 0};
+        ClientToScreen(m_hWnd, &origin);
+        const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+        if (origin.x < 0 || origin.x + outerWidth > screenWidth || origin.y < 0 || origin.y + outerHeight > screenHeight) {
+            const int x = static_cast<int>((screenWidth - outerWidth) * 0.5);
+            const int y = static_cast<int>((screenHeight - outerHeight) * 0.5);
+            MoveWindow(m_hWnd, x, y, outerWidth, outerHeight, TRUE);
+            SetSideChatMode(false);
+            UpdateWindow(m_hWnd);
+        }
+    }
+    // The next tick draws the window as it stands now and takes the shot.
+    m_strPendingShot = name;
+}
+
+void CGameControl::TakePendingScreenshot() {
+    if (m_strPendingShot.empty()) return;
+    const std::string name = std::move(m_strPendingShot);
+    m_strPendingShot.clear();
+    // The format follows the extension (JPEG through FreeImage). A key press must not end the game: a shot the
+    // engine cannot write is lost, and the game goes on.
+    try {
+        if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::GetInstance()->SaveScreenshot(name.c_str());
+        DebugPrint2("screenshot %s\n", name.c_str());
+    } catch (const Ogre::Exception& e) {
+        DebugPrint("screenshot %s: %s\n", name.c_str(), e.getDescription().c_str());
+    }
+    if (m_bSideChat) SetSideChatMode(true);
 }
 
 void CGameControl::SetFullScreen(bool full, int width, int height) {
     if (full == m_bFullScreen) return;
     m_bFullScreen = full;
-    // The window's size follows; its style switch and the side chat window come with the window modes.
-    if (m_hWnd && width > 0 && height > 0) MoveWindow(m_hWnd, 0, 0, width, height, TRUE);
+    if (!m_hWnd || width <= 0 || height <= 0) return;
+    if (full) {
+        SetSideChatMode(false);
+        SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, 0);
+        SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(WS_POPUP));
+        UpdateWindow(m_hWnd);
+        ShowWindow(m_hWnd, SW_SHOW);
+        return;
+    }
+    RECT outer {0, 0, width, height};
+    AdjustWindowRect(&outer, kWindowedStyle, FALSE);
+    const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
+    // The side chat window follows the client height once it is drawn beside the game window.
+    SetSideChatMode(true);
+    DebugPrint2("还原回窗口模式: window_width is %d, window_height : %d \n", outerWidth, outerHeight);
+    SetWindowRgn(m_hWnd, nullptr, TRUE);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, outerWidth, outerHeight, SWP_FRAMECHANGED);
+    SetWindowLongA(m_hWnd, GWL_STYLE, static_cast<LONG>(kWindowedStyle));
+    UpdateWindow(m_hWnd);
+    ShowWindow(m_hWnd, SW_SHOW);
 }
 
 void CGameControl::CreateSideChatWindow(int height) {
@@ -438,8 +510,130 @@ void CGameControl::SetSideChatMode(bool on) {
     if (ChatWindow* chat = GetChatWindow()) chat->Show(on);
 }
 
+int32_t CursorTypeForObjectKind(int32_t kind) {
+    switch (kind) {
+    case 2: return CURSOR_MONSTER;
+    case 3: return CURSOR_NPC_QUEST;
+    case 5: return CURSOR_PLAYER;
+    default: return CURSOR_NORMAL;
+    }
+}
+
+void CGameControl::LoadCursors() {
+    static const char* const files[] = {"./media/mouse/mou001.ani", "./media/mouse/mou004.ani",
+                                        "./media/mouse/mou002.ani", "./media/mouse/mou005.ani",
+                                        "./media/mouse/mou003.ani", "./media/mouse/mou006.ani"};
+    for (int type = 0; type < 6; ++type) m_mapCursor[type] = LoadCursorFromFileA(files[type]);
+}
+
+int CGameControl::SetCursorType(int type) {
+    HCURSOR cursor = m_mapCursor[type];
+    if (!cursor) return 0;
+    SetClassLongA(m_hWnd, GCL_HCURSOR, reinterpret_cast<uintptr_t>(cursor));
+    // Moving the mouse a pixel makes the window system show the new cursor at once.
+    POINT point;
+    GetCursorPos(&point);
+    SetCursorPos(point.x, point.y + 1);
+    return 1;
+}
+
+namespace {
+bool IconAttached() { return UIModuleManager::GetStuckIconIndex() != 0; }
+} // namespace
+
 void CGameControl::SetCursor(int type) {
+    if ((m_nCursorType == CURSOR_STICK_TO_MOUSE && m_bStickToMouse) ||
+        (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()))
+        return;
+    if (type == m_nCursorType) return;
+    SetCursorType(type);
     m_nCursorType = type;
+}
+
+void CGameControl::SetStickToMouse(bool on) {
+    if (on == m_bStickToMouse) return;
+    m_bStickToMouse = on;
+    const bool keep = on ? (m_nCursorType == CURSOR_STICK_TO_MOUSE ||
+                            (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()))
+                         : (m_nCursorType == CURSOR_NORMAL ||
+                            (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()));
+    if (keep) return;
+    const int type = on ? CURSOR_STICK_TO_MOUSE : CURSOR_NORMAL;
+    SetCursorType(type);
+    m_nCursorType = type;
+}
+
+void CursorHider::Show(bool on) {
+    if (on == visible) return;
+    visible = on;
+    ShowCursor(on ? TRUE : FALSE);
+}
+
+void CursorHider::Update(float seconds) {
+    POINT current;
+    GetCursorPos(&current);
+    const bool moved = current.x != last.x || current.y != last.y;
+    if (moved && !visible) {
+        GetCursorPos(&last);
+        Show(true);
+        idle = 0.0f;
+        return;
+    }
+    if (!visible) return;
+    idle += seconds;
+    if (idle >= hideDelay) Show(false);
+}
+
+void CGameControl::InsertExecSkill(ItemSlot* slot, void (*callback)(int slotId)) {
+    if (!slot) return;
+    if (!m_dqExecSkill.empty() && m_dqExecSkill.back().slot == slot) return;
+    m_dqExecSkill.push_back({slot, callback, 0});
+}
+
+bool CGameControl::ExecNextSkill(int*) {
+    // Without the items' skill slots and cooldowns nothing can be cast: the entry is dropped, as one whose item is
+    // missing is.
+    if (!m_dqExecSkill.empty()) m_dqExecSkill.pop_front();
+    return false;
+}
+
+void CGameControl::RemoveExecSkill(int) {
+    // Found by the slot's item once items carry their skill ids.
+}
+
+void CGameControl::ClearExecSkills() {
+    m_dqExecSkill.clear();
+}
+
+std::string ReadVersionFromIni(const std::string& path) {
+    std::string version;
+    try {
+        Ogre::ConfigFile file;
+        file.load(platform::files::Resolve(path), "\t:=", true);
+        // The updater records the installed version here; its other sections hold addresses, which the rule below
+        // would take for the version.
+        version = file.getSetting("CurrentVersion", "FTPConfig");
+        if (!version.empty()) return version;
+        // Sections come in ascending names, the unnamed one first; settings by key.
+        for (const auto& [section, settings] : file.getSettingsBySection())
+            if (!settings.empty()) version = settings.begin()->second;
+    } catch (const Ogre::Exception& error) {
+        DebugPrint2("Update.ini: %s\n", error.getDescription().c_str());
+        version.clear();
+    }
+    return version;
+}
+
+const std::string& CGameControl::ReadUpdateIni() {
+    m_strVersion = ReadVersionFromIni("Update.ini");
+    m_bVersionRead = true;
+    return m_strVersion;
+}
+
+const std::string& CGameControl::GetVersion() const {
+    // Read once: a missing file must not be looked for again at every frame's title.
+    if (m_strVersion.empty() && !m_bVersionRead) const_cast<CGameControl*>(this)->ReadUpdateIni();
+    return m_strVersion;
 }
 
 void CGameControl::HideCursorForOrbit(bool hide) {

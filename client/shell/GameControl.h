@@ -45,7 +45,36 @@ struct CursorHider {
     bool visible = true;
     float idle = 0.0f;
     float hideDelay = 3.0f;
+
+    void Show(bool on);
+    // Every frame outside the orbit camera. A visible cursor hides hideDelay seconds after it was last shown again
+    // (its idle time is not reset by moves while it is visible); a hidden one shows again on the next move.
+    void Update(float seconds);
 };
+
+// Cursor types: the files of "./media/mouse" loaded at construction.
+enum CursorType : int32_t {
+    CURSOR_NORMAL = 0,
+    CURSOR_ICON_ATTACHED = 1,
+    CURSOR_STICK_TO_MOUSE = 2,
+    CURSOR_NPC_QUEST = 3,
+    CURSOR_MONSTER = 4,
+    CURSOR_PLAYER = 5,
+};
+// The cursor over a scene object of a kind of CObjectManager::AddObject (2 monster, 3 NPC with quest marks, 5
+// player); 0 for every other kind.
+int32_t CursorTypeForObjectKind(int32_t kind);
+
+// The screenshot name for a time: "<folder>/<time>.jpg", or "<time>_<n>.jpg" with the first n from 1 whose file
+// does not exist yet and is not taken (a second shot in the same second must not overwrite the first).
+std::string ScreenshotFileName(const std::string& folder, long long time, const std::string& taken);
+
+// The version text of an "Update.ini" as the client reads it: the updater's "CurrentVersion" of [FTPConfig] when the
+// file has one; otherwise the first setting (smallest key) of the last section (ascending names, the unnamed one
+// first) that has settings. Empty when the file is missing or holds none.
+std::string ReadVersionFromIni(const std::string& path);
+
+class ItemSlot;
 
 class CGameControl : public CLocalCharData {
 public:
@@ -142,7 +171,9 @@ public:
     uint32_t GetServerIp() const { return m_nServerIp; }
     int GetServerPort() const { return m_nServerPort; }
     int GetStartScene() const { return m_nStartScene; }
-    const std::string& GetVersion() const { return m_strVersion; }
+    // The client version: read from "Update.ini" in the working folder on the first call.
+    const std::string& GetVersion() const;
+    const std::string& ReadUpdateIni();
 
     // Input method, side chat window, cursors and the item that sticks to the mouse.
     void SetImeOpen(bool open);
@@ -152,11 +183,32 @@ public:
     void SaveScreenshot();
     void CreateSideChatWindow(int height);
     void SetSideChatMode(bool on);
+    // Screenshots wait for the next tick: the Print Screen key may arrive through the pump inside a tick, and the
+    // window moved for the shot must be drawn first. Empty when none waits.
+    const std::string& GetPendingScreenshot() const { return m_strPendingShot; }
+    void TakePendingScreenshot();
+
+    void LoadCursors();
+    // Makes the type's cursor the window's; 0 when that type has no cursor.
+    int SetCursorType(int type);
     void SetCursor(int type);
+    int GetCursorType() const { return m_nCursorType; }
     bool IsStickToMouse() const { return m_bStickToMouse; }
-    void SetStickToMouse(bool stick) { m_bStickToMouse = stick; }
+    void SetStickToMouse(bool stick);
     POINT& SavedCursorPos() { return m_ptSaved; }
     void HideCursorForOrbit(bool hide);
+    // The frame step of the cursor hiding.
+    void UpdateCursorHiding(float seconds) { m_Cursor.Update(seconds); }
+    bool IsCursorVisible() const { return m_Cursor.visible; }
+
+    // The queue of skills asked for by hot keys and the robot, cast when their cooldown allows. Its full rules need
+    // the skill slots and cooldowns of the items; until they exist a queued entry is kept, found and removed by its
+    // slot, and ExecNextSkill drops what it cannot cast.
+    void InsertExecSkill(ItemSlot* slot, void (*callback)(int slotId));
+    bool ExecNextSkill(int* outSkillId);
+    void RemoveExecSkill(int skillId);
+    void ClearExecSkills();
+    bool HasExecSkill() const { return !m_dqExecSkill.empty(); }
 
     // The smoothed frame time (movement, camera, animation) and the engine's raw one, in seconds.
     float GetFrameTime() const { return m_fFrameTime; }
@@ -184,7 +236,15 @@ private:
     int m_nStartScene = 101;
     uint32_t m_nServerIp = 0;
     int m_nServerPort = 10002;
-    std::string m_strVersion;
+    mutable std::string m_strVersion;
+    mutable bool m_bVersionRead = false;
+    std::string m_strPendingShot;
+    struct ExecSkill {
+        ItemSlot* slot = nullptr;
+        void (*callback)(int slotId) = nullptr;
+        uint8_t pending = 0;
+    };
+    std::deque<ExecSkill> m_dqExecSkill;
     std::atomic<bool> m_bLeaving{false};
     std::atomic<bool> m_bQuit{false};
     mutable std::mutex m_openFileLock;

@@ -5,6 +5,7 @@
 #include "core/TextConv.h"
 #include "gameui/GameUIWnd.h"
 #include "shell/GameControl.h"
+#include "shell/Marquee.h"
 #include "core/ReportedStep.h"
 #include "shell/TickHost.h"
 #include "core/Utility.h"
@@ -55,6 +56,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                      }});
     steps.push_back({"game interface", __LINE__, true, true, [](float, float raw) {
                          if (gpGameUIWnd) gpGameUIWnd->UpdateFrame(raw);
+                         if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});
     steps.push_back({"interface modules", __LINE__, true, true, [](float, float raw) {
                          if (gpGUI) UIModuleManager::Update(raw);
@@ -67,7 +69,11 @@ std::vector<FrameStep> DefaultFrameSteps() {
                          if (pSceneCtrl) pSceneCtrl->UpdateCamera(smoothed);
                      }});
     // The cursor hiding has no report of its own and shares its pump with the model loads.
-    steps.push_back({"cursor", 0, false, true, [](float, float) {}});
+    steps.push_back({"cursor", 0, false, true, [](float, float raw) {
+                         // The orbit camera hides the cursor itself while the right button turns it.
+                         if (pGameCtrl && !(pSceneCtrl && pSceneCtrl->GetCameraMode() == 2))
+                             pGameCtrl->UpdateCursorHiding(raw);
+                     }});
     steps.push_back({"model loads", __LINE__, true, false, [](float, float) {}});
     steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) {}});
     return steps;

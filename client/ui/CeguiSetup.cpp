@@ -1,5 +1,6 @@
 #include "ui/CeguiSetup.h"
 
+#include "ui/CEGUIOgreLogger.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 
@@ -57,6 +58,8 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) 
         groups.initialiseResourceGroup(folder.group);
     }
     try {
+        // Before the system, so that it logs into the engine's log instead of a file of its own.
+        if (!CEGUI::Logger::getSingletonPtr()) new CEGUIOgreLogger();
         CEGUI::System::setDefaultXMLParserName(ui::kGuiXmlParser);
         CEGUI::OgreRenderer::bootstrapSystem(window);
         SetDefaultResourceGroups();

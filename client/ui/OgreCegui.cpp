@@ -1,6 +1,9 @@
 #include "ui/OgreCegui.h"
 #include "core/XmlText.h"
 
+#include "ui/AlphaHitWindow.h"
+#include "ui/ImageAnimator.h"
+
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
 
@@ -65,6 +68,9 @@ bool SetupGUI() {
     if (gpGUI) return true;
     auto* manager = new (std::nothrow) COgreCegui();
     if (!manager) return false;
+    // The game's own window types before the layouts that use them.
+    AlphaHitWindowFactory::Register();
+    GetAnimatorImageManager();
     manager->LoadGUIFiles();
     if (auto* context = Context()) {
         context->setMouseButtonMultiClickTimeout(0.5f);

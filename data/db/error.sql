@@ -9,6 +9,9 @@ INSERT INTO error VALUES (3000001, '提示', 1, 1);
 INSERT INTO error VALUES (3000003, '无法连接到游戏服务器，请检查网络后重试。', 1, 1);
 INSERT INTO error VALUES (3000326, '与服务器的连接已断开，游戏即将关闭。', 1, 1);
 INSERT INTO error VALUES (3000340, '日隐谷', 1, 1);
+INSERT INTO error VALUES (3000341, '属性点已重新分配。', 1, 2);
+INSERT INTO error VALUES (3000342, '技能点已重新分配。', 1, 2);
+INSERT INTO error VALUES (3000343, '外观已更换。', 1, 2);
 INSERT INTO error VALUES (3000344, '该链接暂未开放。', 1, 2);
 INSERT INTO error VALUES (3000351, '系统设置已更新。', 1, 2);
 -- %s: the friend's name.

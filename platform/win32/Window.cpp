@@ -1,6 +1,8 @@
 #include "platform/win32/Windows.h"
 
+#include "platform/files/FileResolver.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/win32/AniCursor.h"
 #include "platform/text/Iconv.h"
 #include "platform/win32/EventTranslate.h"
 
@@ -15,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,10 +34,16 @@ struct WindowObject {
     bool visible = false;
     bool shownOnce = false;
     bool alive = true;
+    bool fullScreen = false;   // shown as the desktop's full screen
+    HCURSOR classCursor = nullptr;
 };
 
 struct CursorObject {
     int id = 0;
+    std::vector<SDL_Cursor*> frames;           // empty for the system arrow or without a display
+    std::vector<platform::win32::AniStep> steps;
+    size_t frameCount = 0;
+    platform::win32::AniCursor timing;         // steps only, for StepAt
 };
 struct IconObject {
     int id = 0;
@@ -166,6 +175,110 @@ bool IsValidUtf8(const char* text) {
 std::vector<std::string> g_arguments;
 std::string g_commandLine;
 
+// The cursor shown now and since when, for the steps of an animated one.
+HCURSOR g_shownCursor = nullptr;
+size_t g_shownStep = 0;
+DWORD g_shownSince = 0;
+int g_showCount = 0;
+bool g_imeOpen = true;   // VideoUp starts the text input
+
+void ShowCursorStep(HCURSOR cursor, size_t step) {
+    g_shownStep = step;
+    if (!g_videoUp) return;
+    if (!cursor || cursor->frames.empty() || cursor->steps.empty()) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        return;
+    }
+    const size_t frame = static_cast<size_t>(cursor->steps[step % cursor->steps.size()].frame);
+    if (frame < cursor->frames.size() && cursor->frames[frame]) SDL_SetCursor(cursor->frames[frame]);
+}
+
+void ShowClassCursor(HCURSOR cursor) {
+    g_shownCursor = cursor;
+    g_shownSince = GetTickCount();
+    ShowCursorStep(cursor, 0);
+}
+
+// Animated cursors step as the message pump runs.
+void StepCursor() {
+    HCURSOR cursor = g_shownCursor;
+    if (!cursor || cursor->steps.size() < 2) return;
+    const size_t step = cursor->timing.StepAt(GetTickCount() - g_shownSince);
+    if (step != g_shownStep) ShowCursorStep(cursor, step);
+}
+
+bool DesktopSize(int& width, int& height) {
+    SDL_DisplayMode mode;
+    if (!g_videoUp || SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+// A window without caption whose client covers the screen from (0, 0) is what Windows shows as full screen.
+bool CoversScreen(DWORD style, int x, int y, int clientWidth, int clientHeight) {
+    int width = 0, height = 0;
+    if (HasFrame(style) || !DesktopSize(width, height)) return false;
+    return x <= 0 && y <= 0 && x + clientWidth >= width && y + clientHeight >= height;
+}
+
+// Places the client area for an outer rectangle under the window's style, leaving or entering full screen as the
+// rectangle asks.
+void PlaceWindow(HWND window, int x, int y, int width, int height, bool move, bool size) {
+    RECT frame {0, 0, 0, 0};
+    AdjustWindowRect(&frame, window->style, FALSE);
+    int clientX = 0, clientY = 0;
+    SDL_GetWindowPosition(window->sdl, &clientX, &clientY);
+    if (move) {
+        clientX = x - frame.left;
+        clientY = y - frame.top;
+    }
+    int clientWidth = window->clientWidth, clientHeight = window->clientHeight;
+    if (size) {
+        clientWidth = std::max(1, width - (frame.right - frame.left));
+        clientHeight = std::max(1, height - (frame.bottom - frame.top));
+    }
+    const bool full = CoversScreen(window->style, clientX, clientY, clientWidth, clientHeight);
+    if (window->fullScreen && !full) {
+        SDL_SetWindowFullscreen(window->sdl, 0);
+        window->fullScreen = false;
+    }
+    SDL_SetWindowBordered(window->sdl, HasFrame(window->style) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowPosition(window->sdl, clientX, clientY);
+    const bool resized = clientWidth != window->clientWidth || clientHeight != window->clientHeight;
+    if (resized) SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
+    if (full && !window->fullScreen) {
+        SDL_SetWindowFullscreen(window->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        window->fullScreen = true;
+    }
+    if (resized) {
+        window->clientWidth = clientWidth;
+        window->clientHeight = clientHeight;
+        window->proc(window, WM_SIZE, 0, MAKELPARAM(clientWidth, clientHeight));
+    }
+}
+
+// Plain characters of a US keyboard for the keys Windows translates while no input method runs.
+WPARAM PlainCharacter(WPARAM key, bool shift, bool caps) {
+    if (key >= 'A' && key <= 'Z') return (shift != caps) ? key : key - 'A' + 'a';
+    if (key >= '0' && key <= '9') return shift ? static_cast<WPARAM>(")!@#$%^&*("[key - '0']) : key;
+    if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9) return key - VK_NUMPAD0 + '0';
+    struct Pair {
+        WPARAM key;
+        char plain;
+        char shifted;
+    };
+    static const Pair pairs[] = {{VK_SPACE, ' ', ' '},      {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},
+                                 {VK_OEM_COMMA, ',', '<'},  {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'},
+                                 {VK_OEM_2, '/', '?'},      {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},
+                                 {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},
+                                 {VK_MULTIPLY, '*', '*'},   {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'},
+                                 {VK_DECIMAL, '.', '.'},    {VK_DIVIDE, '/', '/'}};
+    for (const Pair& pair : pairs)
+        if (pair.key == key) return static_cast<WPARAM>(static_cast<unsigned char>(shift ? pair.shifted : pair.plain));
+    return 0;
+}
+
 } // namespace
 
 namespace platform::win32 {
@@ -209,6 +322,12 @@ MessageBoxRecord LastMessageBox() {
 int MessageBoxCount() { return g_boxCount.load(); }
 
 SDL_Window* SdlWindowOf(HWND window) { return window && window->alive ? window->sdl : nullptr; }
+
+HCURSOR CurrentCursor() { return g_shownCursor; }
+size_t CurrentCursorStep() { return g_shownStep; }
+size_t CursorFrameCount(HCURSOR cursor) { return cursor ? cursor->frameCount : 0; }
+size_t CursorStepCount(HCURSOR cursor) { return cursor ? cursor->steps.size() : 0; }
+int CursorShowCount() { return g_showCount; }
 
 } // namespace platform::win32
 
@@ -300,19 +419,48 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     if (!IsWindow(window)) return FALSE;
-    RECT frame {0, 0, 0, 0};
-    AdjustWindowRect(&frame, window->style, FALSE);
-    int clientWidth = std::max(1, width - (frame.right - frame.left));
-    int clientHeight = std::max(1, height - (frame.bottom - frame.top));
-    SDL_SetWindowPosition(window->sdl, x - frame.left, y - frame.top);
-    if (clientWidth != window->clientWidth || clientHeight != window->clientHeight) {
-        SDL_SetWindowSize(window->sdl, clientWidth, clientHeight);
-        window->clientWidth = clientWidth;
-        window->clientHeight = clientHeight;
-        window->proc(window, WM_SIZE, 0, MAKELPARAM(clientWidth, clientHeight));
-    }
+    PlaceWindow(window, x, y, width, height, true, true);
     if (repaint) InvalidateRect(window, nullptr, TRUE);
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
+    if (!IsWindow(window)) return FALSE;
+    if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) || (flags & SWP_FRAMECHANGED))
+        PlaceWindow(window, x, y, width, height, !(flags & SWP_NOMOVE), !(flags & SWP_NOSIZE));
+    if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+    if (!(flags & SWP_NOREDRAW)) InvalidateRect(window, nullptr, TRUE);
+    return TRUE;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value) {
+    if (!IsWindow(window) || index != GWL_STYLE) return 0;
+    const LONG old = static_cast<LONG>(window->style);
+    RECT outer;
+    GetWindowRect(window, &outer);
+    window->style = static_cast<DWORD>(value);
+    PlaceWindow(window, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, true, true);
+    return old;
+}
+
+LONG GetWindowLongA(HWND window, int index) {
+    if (!IsWindow(window) || index != GWL_STYLE) return 0;
+    return static_cast<LONG>(window->style);
+}
+
+int SetWindowRgn(HWND window, HRGN, BOOL redraw) {
+    if (!IsWindow(window)) return 0;
+    if (redraw) InvalidateRect(window, nullptr, TRUE);
+    return 1;
+}
+
+uintptr_t SetClassLongA(HWND window, int index, uintptr_t value) {
+    if (!IsWindow(window) || index != GCL_HCURSOR) return 0;
+    HCURSOR old = window->classCursor;
+    window->classCursor = reinterpret_cast<HCURSOR>(value);
+    ShowClassCursor(window->classCursor);
+    return reinterpret_cast<uintptr_t>(old);
 }
 
 BOOL ShowWindow(HWND window, int command) {
@@ -433,6 +581,7 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     TakeCrossPosted();
     if (t_queue.empty()) PumpSdl();
+    if (g_shownCursor) StepCursor();
     for (auto it = t_queue.begin(); it != t_queue.end(); ++it) {
         if (!Matches(*it, window, filterMin, filterMax)) continue;
         if (message) *message = *it;
@@ -459,7 +608,12 @@ BOOL TranslateMessage(const MSG* message) {
     case VK_BACK: ch = '\b'; break;
     case VK_ESCAPE: ch = 0x1B; break;
     case VK_TAB: ch = '\t'; break;
-    default: return FALSE;
+    default:
+        // Without the input method no text events come: the keys type their plain characters, as on Windows.
+        if (g_imeOpen || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return FALSE;
+        ch = PlainCharacter(message->wParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0, GetKeyState(VK_CAPITAL) & 1);
+        if (!ch) return FALSE;
+        break;
     }
     MSG m = *message;
     m.message = WM_CHAR;
@@ -528,6 +682,53 @@ HCURSOR LoadCursorA(HINSTANCE, const char* name) {
     return name == IDC_ARROW ? &arrow : &arrow;
 }
 
+HCURSOR LoadCursorFromFileA(const char* fileName) {
+    if (!fileName || !*fileName) return nullptr;
+    FILE* file = platform::files::Open(fileName, "rb");
+    if (!file) return nullptr;
+    std::vector<uint8_t> bytes;
+    uint8_t buffer[4096];
+    size_t got = 0;
+    // Cursor files are small; anything past a megabyte is no cursor of ours.
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && bytes.size() < (1u << 20))
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(file);
+
+    std::string why;
+    platform::win32::AniCursor parsed;
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
+        std::optional<platform::win32::AniCursor> ani = platform::win32::ParseAniCursor(bytes.data(), bytes.size(), &why);
+        if (!ani) {
+            std::fprintf(stderr, "cursor %s: %s\n", fileName, why.c_str());
+            return nullptr;
+        }
+        parsed = std::move(*ani);
+    } else {
+        std::optional<platform::win32::AniFrame> frame = platform::win32::ParseIconImage(bytes.data(), bytes.size(), &why);
+        if (!frame) {
+            std::fprintf(stderr, "cursor %s: %s\n", fileName, why.c_str());
+            return nullptr;
+        }
+        parsed.frames.push_back(std::move(*frame));
+        parsed.steps.push_back({0, 1});
+    }
+    auto* cursor = new CursorObject;
+    cursor->id = 1;
+    cursor->frameCount = parsed.frames.size();
+    cursor->steps = parsed.steps;
+    cursor->timing.steps = parsed.steps;
+    if (VideoUp()) {
+        for (platform::win32::AniFrame& frame : parsed.frames) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                frame.argb.data(), frame.width, frame.height, 32, frame.width * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Cursor* sdlCursor = surface ? SDL_CreateColorCursor(surface, frame.hotX, frame.hotY) : nullptr;
+            if (surface) SDL_FreeSurface(surface);
+            cursor->frames.push_back(sdlCursor);
+        }
+    }
+    return cursor;
+}
+
 HICON LoadIconA(HINSTANCE, const char*) {
     static IconObject icon {1};
     return &icon;
@@ -558,10 +759,9 @@ BOOL GetCursorPos(POINT* point) {
 }
 
 int ShowCursor(BOOL show) {
-    static int counter = 0;
-    counter += show ? 1 : -1;
-    if (g_videoUp) SDL_ShowCursor(counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return counter;
+    g_showCount += show ? 1 : -1;
+    if (g_videoUp) SDL_ShowCursor(g_showCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return g_showCount;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) { return cursor; }
@@ -668,6 +868,23 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
 }
 
 const char* GetCommandLineA() { return g_commandLine.c_str(); }
+
+HKL GetKeyboardLayout(DWORD) {
+    static char layout;
+    return reinterpret_cast<HKL>(&layout);
+}
+
+BOOL ImmIsIME(HKL layout) { return layout && g_imeOpen ? TRUE : FALSE; }
+
+BOOL ImmSimulateHotKey(HWND window, DWORD hotKey) {
+    if (hotKey != IME_CHOTKEY_IME_NONIME_TOGGLE || (window && !IsWindow(window))) return FALSE;
+    g_imeOpen = !g_imeOpen;
+    if (g_videoUp) {
+        if (g_imeOpen) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    return TRUE;
+}
 
 HRESULT OleInitialize(void*) { return S_OK; }
 void OleUninitialize() {}

@@ -32,6 +32,10 @@ using HMENU = void*;
 using HGDIOBJ = GdiObject*;
 using HBITMAP = GdiObject*;
 using HANDLE = void*;
+struct RegionObject;
+struct KeyboardLayoutObject;
+using HRGN = RegionObject*;
+using HKL = KeyboardLayoutObject*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -170,6 +174,16 @@ enum : int { COLOR_WINDOW = 5 };
 inline const char* const IDC_ARROW = reinterpret_cast<const char*>(static_cast<uintptr_t>(32512));
 constexpr UINT PM_NOREMOVE = 0, PM_REMOVE = 1;
 
+// Window placement, window and class longs.
+enum : UINT {
+    SWP_NOSIZE = 0x0001, SWP_NOMOVE = 0x0002, SWP_NOZORDER = 0x0004, SWP_NOREDRAW = 0x0008,
+    SWP_NOACTIVATE = 0x0010, SWP_FRAMECHANGED = 0x0020, SWP_SHOWWINDOW = 0x0040, SWP_HIDEWINDOW = 0x0080,
+};
+constexpr int GWL_STYLE = -16;
+constexpr int GCL_HCURSOR = -12;
+// The input-method hot key that switches between the input method and plain keys.
+constexpr DWORD IME_CHOTKEY_IME_NONIME_TOGGLE = 0x10;
+
 // Message boxes.
 enum : UINT {
     MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
@@ -204,6 +218,16 @@ HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND window);
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 BOOL ScreenToClient(HWND window, POINT* point);
+// Moves and sizes by the outer rectangle, as MoveWindow does; the insert-after window is not used (one top window).
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+// GWL_STYLE only. The outer rectangle stays where it was, so the client area grows or shrinks with the frame. A
+// window without caption that covers the whole screen at (0, 0) is shown as the desktop's full screen.
+LONG SetWindowLongA(HWND window, int index, LONG value);
+LONG GetWindowLongA(HWND window, int index);
+// Only the null region (the whole window) exists here.
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw);
+// GCL_HCURSOR only: the cursor shown over the window (animated cursors step by themselves); returns the old one.
+uintptr_t SetClassLongA(HWND window, int index, uintptr_t value);
 BOOL ClientToScreen(HWND window, POINT* point);
 
 BOOL PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
@@ -217,6 +241,8 @@ void PostQuitMessage(int exitCode);
 
 int LoadStringA(HINSTANCE instance, UINT id, char* buffer, int capacity);
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+// An animated (".ani") or plain (".cur") cursor file; null when the file is missing or no cursor. Never freed.
+HCURSOR LoadCursorFromFileA(const char* fileName);
 HICON LoadIconA(HINSTANCE instance, const char* name);
 HANDLE LoadImageA(HINSTANCE instance, const char* name, UINT type, int width, int height, UINT flags);
 HINSTANCE GetModuleHandleA(const char* name);
@@ -235,6 +261,12 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
 // The process command line as one text (program name first), as GetCommandLineA gives it.
 const char* GetCommandLineA();
+
+// The input method: on while text input (composition included) runs, off for plain keys. The layer's key
+// translation types plain characters when it is off.
+HKL GetKeyboardLayout(DWORD threadId);
+BOOL ImmIsIME(HKL layout);
+BOOL ImmSimulateHotKey(HWND window, DWORD hotKey);
 
 HRESULT OleInitialize(void* reserved);
 void OleUninitialize();
@@ -262,6 +294,14 @@ struct MessageBoxRecord {
     int answer = 0;
 };
 MessageBoxRecord LastMessageBox();
+// Tests: the cursor the layer shows now (the class cursor of the window under the mouse), and its step.
+HCURSOR CurrentCursor();
+size_t CurrentCursorStep();
+// Frames and steps of a loaded cursor; 0 for a plain one.
+size_t CursorFrameCount(HCURSOR cursor);
+size_t CursorStepCount(HCURSOR cursor);
+// The ShowCursor counter (shown while it is 0 or more).
+int CursorShowCount();
 int MessageBoxCount();
 
 } // namespace platform::win32

@@ -287,6 +287,8 @@ TEST_F(ControlTest, ExitPanelCountsTenSecondsThenSetsThePendingAction) {
 TEST(WindowTitle, IsTheTitleTextAndTheVersionInBracketsInTheGameCodePage) {
     CGameControl control;
     std::string title = BuildWindowTitle(control);
-    std::string expected = std::string(gTextWindowTitle.c_str()) + " 【】 ";
+    // The version of the Update.ini beside the programs.
+    std::string expected = std::string(gTextWindowTitle.c_str()) + " 【" + control.GetVersion() + "】 ";
+    EXPECT_FALSE(control.GetVersion().empty());
     EXPECT_EQ(std::string(CodePageToUtf8(title.c_str(), -1, nullptr)), expected);
 }
