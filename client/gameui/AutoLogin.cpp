@@ -74,7 +74,7 @@ void RunAutoLogin(float seconds) {
                     ParseAutoLogin(std::getenv("SUNHOLLOW_AUTOLOGIN"), d.account, d.password);
         if (d.enabled) {
             platform::dbghelp::MarkSecret(d.password.data(), d.password.size());
-            DebugPrint("autologin: on for %s\n", d.account.c_str());
+            DebugPrint("autologin: on\n");
         }
     }
     if (!d.enabled || !gpGUI) return;
@@ -99,7 +99,7 @@ void RunAutoLogin(float seconds) {
         gpGUI->InjectChar('\t');
         TypeText(d.password);
         gpGUI->InjectChar('\r');
-        DebugPrint("autologin: typed the login of %s\n", d.account.c_str());
+        DebugPrint("autologin: typed the login\n");
         d.done = true;
     } else if (current == &gStateSlectWorld) {
         d.done = ClickWindow("ST/JRYX");

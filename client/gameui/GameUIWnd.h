@@ -1,7 +1,20 @@
-// The game interface object: the head frames, the target frame and the per-frame work of the in-world interface.
+// The game interface object: the one owner of the interface systems (login road, HUD, chat, panels' head frames), the
+// target it shows, the per-frame work, and the subscribe-once helpers every system binds its handlers with.
 #pragma once
 
 #include <cstdint>
+
+#include <CEGUI/Event.h>
+#include <CEGUI/String.h>
+#include <CEGUI/SubscriberSlot.h>
+
+
+namespace CEGUI {
+class Window;
+class EventArgs;
+} // namespace CEGUI
+
+struct RoleRecord;
 
 class CGameUIWnd {
 public:
@@ -15,6 +28,20 @@ public:
     bool InitSystemMenu();
     // Hides the menu when asked or when it is shown, else shows it centred, on top and on the open-window stack.
     bool ToggleSystemMenu(bool hide);
+
+    // The main HUD of the world (gameui/MainUI.cpp); entering a scene shows it, leaving hides it.
+    void ShowMainHud();
+    void HideMainHud();
+
+    // The role screens' preview: the male (sex != 0) or female model of the selection scene shows the role in its
+    // class with the given motion. False while the preview models do not exist.
+    bool ShowRolePreviewModel(const RoleRecord& role, int32_t motion);
+
+    // Binds the click of a push button once (nothing for a null window).
+    static void SubscribeButtonClicked(CEGUI::Window* window, const CEGUI::Event::Subscriber& subscriber);
+    // Binds a mouse button going down on the named window once.
+    static void SubscribeMouseButtonDown(const CEGUI::String& name, const CEGUI::Event::Subscriber& subscriber);
+
     // A state of the game interface's pop-up menus; closing the system menu or the pop-ups clears it.
     bool m_bMenuOpen = false;
 
@@ -29,9 +56,22 @@ public:
     void TalkToNearestNpc() {}
     // Enter in the quest dialog: the chosen NPC option; true when one was confirmed.
     bool ConfirmNpcOption() { return false; }
+    // The target head frame: while armed, a hide request really hides it; a click that must keep the target disarms
+    // it, so that the deselect the same click causes in the scene is swallowed once.
+    uint8_t m_bDeselectArmed = 1;
+    int32_t m_nSelectedId = 0;
+    CEGUI::String m_strSelectedName;
+    int32_t m_nSelectedKind = -1;
 };
 
 // Shows page 1 or 2 of the shortcut bar; nothing until the bar exists.
 inline void SetShortcutBarCount(int32_t page) {}
 
 extern CGameUIWnd* gpGameUIWnd;
+
+// The rest of the subscribe-once family: each binds its event of the window only when nobody has bound it yet, so a
+// screen's show operation may run again and again.
+void SubscribeMouseButtonUp(const CEGUI::String& name, const CEGUI::Event::Subscriber& subscriber);
+void SubscribeCharacterKey(const CEGUI::String& name, const CEGUI::Event::Subscriber& subscriber);
+// The chat file's click binding by window name.
+void ChatSubscribeClicked(const CEGUI::String& name, bool (*handler)(const CEGUI::EventArgs&));

@@ -10,6 +10,12 @@
 #include "core/Utility.h"
 #include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
+#include "ui/RichTextItem.h"
+#include "gameui/MainUI.h"
+#include "gameui/MapMarkers.h"
+#include "gameui/GameUIWnd.h"
+#include "handlers/ServerTip.h"
+#include "core/TextConv.h"
 
 #include "platform/dbghelp/DbgHelp.h"
 
@@ -143,6 +149,14 @@ bool OnCreateRoleSlot(const CEGUI::EventArgs&) {
     return true;
 }
 
+// Holding the mouse on a turn button turns the preview until the pointer leaves the button.
+void BindTurnButtons(const char* left, const char* right) {
+    CGameUIWnd::SubscribeMouseButtonDown(left, CEGUI::Event::Subscriber(&OnTurnLeftPressed));
+    CGameUIWnd::SubscribeMouseButtonDown(right, CEGUI::Event::Subscriber(&OnTurnRightPressed));
+    for (const char* name : {left, right})
+        SubscribeMouseLeaves(ui::FindWindow(name), CEGUI::Event::Subscriber(&OnTurnReleased));
+}
+
 } // namespace
 
 std::string BuildLoginPayload(LoginBlockSource& source, const CEGUI::String& account, const CEGUI::String& password,
@@ -224,13 +238,12 @@ void SendLoginRequest(bool again) {
     NetLoginBlockSource source;
     const std::string payload =
         BuildLoginPayload(source, account->getText(), password->getText(), CUtility::GetMacAddress());
-    const std::string accountText = account->getText().c_str();
+    // The account is not written to the debug log: the log travels with crash reports.
     if (payload.size() != size_t(kLoginPayloadSize)) {
-        DebugPrint("the login block could not be built for %s\n", accountText.c_str());
+        DebugPrint("the login block could not be built\n");
         return;
     }
     if (pNet) pNet->SendMsg(again ? 0x40002 : 0x40001, 0, payload.data(), int32_t(payload.size()));
-    DebugPrint("strAccount is %s\n", accountText.c_str());
 }
 
 bool OnLoginEditKey(const CEGUI::EventArgs& args) {
@@ -270,10 +283,8 @@ bool ShowServerLines() {
         for (const auto& [position, line] : pGameCtrl->m_mapLines) {
             char name[sizeof line->szName + 1] = {};
             std::memcpy(name, line->szName, sizeof line->szName);
-            auto* item = new CEGUI::ListboxTextItem(ui::Utf8String(LineItemTextUtf8(name, line->cState).c_str()),
-                                                    CEGUI::uint(position));
-            item->setSelectionBrushImage("TaharezLook/MultiListSelectionBrush");
-            list->addItem(item);
+            list->addItem(new CEGUIListboxRichTextItem(ui::Utf8String(LineItemTextUtf8(name, line->cState).c_str()),
+                                                       CEGUI::uint(position), true));
         }
         if (list->getItemCount() > 0) list->setItemSelectState(size_t(0), true);
         list->setUserString(kSelectedLine, "1");
@@ -322,6 +333,7 @@ bool OnServerLineEnter(const CEGUI::EventArgs&) {
     }
     pGameCtrl->m_nLineIndex = position;
     pNet->SendMsg(0x110003, line->second->nId, nullptr, 0);
+    SetPKModeButtons(1);
     return true;
 }
 
@@ -339,12 +351,14 @@ bool ShowRoleSlots() {
     for (int slot = 1; slot <= kRoleSlots; ++slot) {
         const std::string base = "SR/JS" + std::to_string(slot);
         BindClicked((base + "/BUT").c_str(), &OnRoleSlotButton);
-        BindClicked((base + "/CJJS").c_str(), slot == 1 ? &OnNothing : &OnCreateRoleSlot);
+        // Every empty slot creates a role, the first one too.
+        BindClicked((base + "/CJJS").c_str(), &OnCreateRoleSlot);
     }
     BindClicked("SR/XYB", &OnEnterGameButton);
     BindClicked("SR/FHSC", &OnRoleSelectBack);
     BindClicked("SR/LKYX", &OnQuitGame);
-    BindClicked("SR/SCJS", &OnNothing);
+    BindClicked("SR/SCJS", &OnDeleteRoleButton);
+    BindTurnButtons("SR/LEFT", "SR/RIGHT");
     screen->show();
     if (!pGameCtrl) return pErrorReporter->ReportAssert("pGameCtrl && pObjectMgr && pUtl", __FILE__, __LINE__, false);
 
@@ -358,10 +372,12 @@ bool ShowRoleSlots() {
             const RoleRecord* role = pGameCtrl->m_vecRoles[size_t(slot - 1)];
             char name[sizeof role->szName + 1] = {};
             std::memcpy(name, role->szName, sizeof role->szName);
+            std::string map;
+            GetMapNameByIndex(role->nMapIndex, map);
             if (CEGUI::Window* w = text(1)) w->setText(ui::CodePageString(name));
             if (CEGUI::Window* w = text(2)) w->setText(std::to_string(int(role->byLevel)).c_str());
             if (CEGUI::Window* w = text(3)) w->setText(ui::Utf8String(GetJobName(role->nJob & 0xFF)));
-            if (CEGUI::Window* w = text(4)) w->setText(std::to_string(role->nMapIndex).c_str());
+            if (CEGUI::Window* w = text(4)) w->setText(ui::Utf8String(map.c_str()));
             ApplyRoleSlotLook(slot, slot - 1 == pGameCtrl->m_nRoleIndex);
         } else {
             for (int k = 1; k <= 5; ++k)
@@ -404,9 +420,318 @@ bool OnRoleSelectBack(const CEGUI::EventArgs&) {
     return true;
 }
 
-// ---- Role creation: the screen comes with the character preview.
+bool OnDeleteRoleButton(const CEGUI::EventArgs&) {
+    if (gpGUI)
+        gpGUI->ShowCommonDialog(GetErrorText(3000207), GetErrorText(3000001), &OnDeleteRoleAnswer, true, false,
+                                nullptr, false);
+    return true;
+}
 
-void ShowCreateRoleScreen() {}
+void OnDeleteRoleAnswer(int32_t answer, CEGUI::Window*, void*) {
+    if (answer != 0 || !pGameCtrl || !pNet) return;
+    // Only a selected role inside the list is deleted.
+    const RoleRecord* role = pGameCtrl->GetSelectedRole();
+    if (!role || role->nId <= 0) return;
+    pNet->SendMsg(0x110007, role->nId, nullptr, 0);
+    pGameCtrl->m_nRoleIndex = 0;
+}
+
+// ---- Turning the preview
+
+int32_t gRolePreviewTurn = 0;
+
+bool OnTurnLeftPressed(const CEGUI::EventArgs&) {
+    gRolePreviewTurn = kTurnLeft;
+    return true;
+}
+
+bool OnTurnRightPressed(const CEGUI::EventArgs&) {
+    gRolePreviewTurn = kTurnRight;
+    return true;
+}
+
+bool OnTurnReleased(const CEGUI::EventArgs&) {
+    gRolePreviewTurn = 0;
+    return true;
+}
+
+// ---- Role creation
+
+namespace {
+
+const char* const kCreateScreen = "CR";
+const char* const kAppearance = "CR/GXHSZ/DLG";
+const char* const kNameEdit = "EDT/CR/JSNC";
+const char* const kMaleButton = "CR/NAN";
+const char* const kFemaleButton = "CR/NV";
+
+// The pickers' values followed by the female and the male choice (1-based); kept for the whole run.
+int32_t gFacePicker[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1, 1};
+int32_t gHairPicker[12] = {21000, 21001, 21002, 21003, 21004, 21005, 21006, 21007, 21008, 21009, 1, 1};
+int32_t gUpperPicker[5] = {24006, 24002, 24003, 1, 1};
+int32_t gLowerPicker[5] = {27006, 27002, 27003, 1, 1};
+const int32_t kUpperMatches[3] = {32006, 32002, 32003};
+const int32_t kLowerMatches[3] = {33006, 33002, 33003};
+
+struct Picker {
+    const char* window;
+    int32_t* values;
+    int length;
+};
+const Picker kPickers[] = {
+    {kFacePicker, gFacePicker, 12},
+    {kHairPicker, gHairPicker, 12},
+    {kUpperPicker, gUpperPicker, 5},
+    {kLowerPicker, gLowerPicker, 5},
+};
+// The arrows of face, hair, upper and lower garment, in the order of kPickers.
+const char* const kPrevArrows[] = {"CR/XZ/BQ", "CR/XZ/FX", "CR/XZ/SZ", "CR/XZ/XZ"};
+const char* const kNextArrows[] = {"CR/XY/BQ", "CR/XY/FX", "CR/XY/SZ", "CR/XY/XZ"};
+
+int32_t* PickerData(const char* picker) {
+    CEGUI::Window* window = ui::FindWindow(picker);
+    return window ? static_cast<int32_t*>(window->getUserData()) : nullptr;
+}
+
+// The pickers' arrays become their windows' user data on the first entry of the screen.
+void AttachPickerData() {
+    for (const Picker& picker : kPickers)
+        if (CEGUI::Window* window = ui::FindWindow(picker.window); window && !window->getUserData())
+            window->setUserData(picker.values);
+}
+
+int PickerIndex(const char* picker) {
+    for (int i = 0; i < 4; ++i)
+        if (std::strcmp(kPickers[i].window, picker) == 0) return i;
+    return -1;
+}
+
+// The picker after an arrow: its picture, and the preview's part for hair and garments.
+void RefreshPickerAfterStep(int index) {
+    const Picker& picker = kPickers[index];
+    if (index == 0) {
+        RefreshCreateRoleLook(picker.window);
+        ApplyCreateRoleFace();
+        return;
+    }
+    LoadRolePreview(picker.window, picker.length);
+    // The preview model's parts (hair 2; garments 4 and 6, 5 and 7) follow with the player model.
+}
+
+bool OnPickerArrow(const CEGUI::EventArgs& args) {
+    const CEGUI::Window* arrow = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    if (!arrow) return true;
+    for (int i = 0; i < 4; ++i) {
+        const bool previous = arrow->getName() == kPrevArrows[i];
+        const bool next = arrow->getName() == kNextArrows[i];
+        if (!previous && !next) continue;
+        if (next)
+            NextCreateRoleChoice(kPickers[i].window, kPickers[i].length);
+        else
+            PrevCreateRoleChoice(kPickers[i].window, kPickers[i].length);
+        RefreshPickerAfterStep(i);
+    }
+    return true;
+}
+
+bool OnMaleClicked(const CEGUI::EventArgs&) {
+    OnMaleButton();
+    return true;
+}
+
+bool OnFemaleClicked(const CEGUI::EventArgs&) {
+    OnFemaleButton();
+    return true;
+}
+
+bool OnCreateClicked(const CEGUI::EventArgs&) {
+    SendCreateRoleRequest();
+    return true;
+}
+
+bool OnCreateBackClicked(const CEGUI::EventArgs&) {
+    OnCreateRoleBack();
+    return true;
+}
+
+void SetSex(bool male) {
+    CEGUI::Window* pressed = ui::FindWindow(male ? kMaleButton : kFemaleButton);
+    CEGUI::Window* other = ui::FindWindow(male ? kFemaleButton : kMaleButton);
+    if (pressed) pressed->disable();
+    if (other) other->enable();
+    CEGUI::Window* parent = pressed ? pressed->getParent() : nullptr;
+    if (parent) parent->setUserString("sex_flag", male ? "male" : "female");
+    RefreshCreateRoleLook(kFacePicker);
+    for (int i = 1; i < 4; ++i)
+        LoadRolePreview(kPickers[i].window, kPickers[i].length);
+    // The preview shows this sex's model with its default parts and the face once the player model exists.
+    ApplyCreateRoleFace();
+}
+
+} // namespace
+
+bool IsCreateRoleMale() {
+    CEGUI::Window* dialog = ui::FindWindow(kAppearance);
+    return dialog && dialog->isUserStringDefined("sex_flag") && dialog->getUserString("sex_flag") == "male";
+}
+
+int CreateRoleChoice(const char* picker) {
+    const int index = PickerIndex(picker);
+    const int32_t* data = PickerData(picker);
+    if (index < 0 || !data) return 0;
+    return data[kPickers[index].length - (IsCreateRoleMale() ? 1 : 2)];
+}
+
+int32_t CreateRoleValue(const char* picker) {
+    const int index = PickerIndex(picker);
+    const int32_t* data = PickerData(picker);
+    const int choice = CreateRoleChoice(picker);
+    if (index < 0 || !data || choice < 1 || choice > kPickers[index].length - 2) return 0;
+    return data[choice - 1];
+}
+
+void ShowCreateRoleScreen() {
+    CEGUI::Window* screen = ui::FindWindow(kCreateScreen);
+    if (!screen) return;
+    AttachPickerData();
+    if (CEGUI::Window* female = ui::FindWindow(kFemaleButton)) female->disable();
+    if (CEGUI::Window* male = ui::FindWindow(kMaleButton)) male->enable();
+    BindClicked(kMaleButton, &OnMaleClicked);
+    BindClicked(kFemaleButton, &OnFemaleClicked);
+    BindClicked("CR/WCCJ", &OnCreateClicked);
+    BindClicked("CR/LKYX", &OnQuitGame);
+    for (int i = 0; i < 4; ++i) {
+        BindClicked(kPrevArrows[i], &OnPickerArrow);
+        BindClicked(kNextArrows[i], &OnPickerArrow);
+    }
+    BindClicked("CR/FHSC", &OnCreateBackClicked);
+    BindTurnButtons("CR/LEFT", "CR/RIGHT");
+    CEGUI::Window* male = ui::FindWindow(kMaleButton);
+    CEGUI::Window* name = ui::FindWindow(kNameEdit);
+    if (male && name && ui::FindWindow(kFemaleButton)) {
+        if (CEGUI::Window* parent = male->getParent()) parent->setUserString("sex_flag", "female");
+        name->setText("");
+        ui::SetProperty(male, "PushedImage", "set:LoginUI image:NAN3");
+        // The female model is the preview with its default parts; the male one is hidden.
+    }
+    screen->show();
+    RefreshCreateRoleLook(kFacePicker);
+    for (int i = 1; i < 4; ++i)
+        LoadRolePreview(kPickers[i].window, kPickers[i].length);
+}
+
 bool HideRoleCreateScreen() {
-    return false;
+    CEGUI::Window* screen = ui::FindWindow(kCreateScreen);
+    if (!screen) return false;
+    screen->hide();
+    for (const char* button : {kFemaleButton, kMaleButton, "CR/WCCJ", "CR/LKYX"})
+        ResetAllEventFunctions(button);
+    for (int i = 0; i < 4; ++i) {
+        ResetAllEventFunctions(kPrevArrows[i]);
+        ResetAllEventFunctions(kNextArrows[i]);
+    }
+    return true;
+}
+
+void OnMaleButton() {
+    SetSex(true);
+}
+
+void OnFemaleButton() {
+    SetSex(false);
+}
+
+void NextCreateRoleChoice(const char* picker, int length) {
+    int32_t* data = PickerData(picker);
+    if (!data) return (void)pErrorReporter->ReportAssert("pData", __FILE__, __LINE__, false);
+    int32_t& choice = data[length - (IsCreateRoleMale() ? 1 : 2)];
+    choice = choice >= length - 2 || choice < 1 ? 1 : choice + 1;
+}
+
+void PrevCreateRoleChoice(const char* picker, int length) {
+    int32_t* data = PickerData(picker);
+    if (!data) return (void)pErrorReporter->ReportAssert("pData", __FILE__, __LINE__, false);
+    int32_t& choice = data[length - (IsCreateRoleMale() ? 1 : 2)];
+    choice = choice <= 1 || choice > length - 2 ? length - 2 : choice - 1;
+}
+
+void RefreshCreateRoleLook(const char* picker) {
+    CEGUI::Window* window = ui::FindWindow(picker);
+    if (!window || !gpGUI) return;
+    char file[32];
+    CUtility::FormatSexIconTexture(file, IsCreateRoleMale() ? 0 : 1, 1001, CreateRoleValue(picker));
+    try {
+        if (!gpGUI->LoadImageset(file, 1, 1)) return;
+        CEGUI::String image;
+        ui::SetProperty(window, "Image", gpGUI->MakeImageString(image, file, 0, 0));
+    } catch (const CEGUI::Exception& error) {
+        // A missing picture leaves the picker as it was.
+        DebugPrint("face picture %s: %s\n", file, error.getMessage().c_str());
+    }
+}
+
+void LoadRolePreview(const char* picker, int length) {
+    CEGUI::Window* window = ui::FindWindow(picker);
+    if (!window || !ui::FindWindow(kAppearance)) return;
+    if (!PickerData(picker)) return (void)pErrorReporter->ReportAssert("pData", __FILE__, __LINE__, false);
+    (void)length;
+    // The item's garment mesh ("mesh_filename") and icon come from item.dc with the item model; until then the
+    // picker keeps its picture and remembers the chosen item.
+    window->setUserString("item_id", std::to_string(CreateRoleValue(picker)).c_str());
+}
+
+void ApplyCreateRoleFace() {
+    // The face texture of the current choice goes onto the preview model once the player model exists.
+}
+
+std::string CutCodePageName(const std::string& name, size_t limit) {
+    size_t at = 0;
+    while (at < name.size()) {
+        const unsigned char lead = static_cast<unsigned char>(name[at]);
+        const size_t length = lead >= 0x81 && lead <= 0xFE && at + 1 < name.size() ? 2 : 1;
+        if (at + length > limit) break;
+        at += length;
+    }
+    return name.substr(0, at);
+}
+
+CreateRoleRecord BuildCreateRoleRecord(const std::string& codePageName) {
+    CreateRoleRecord record{};
+    const std::string cut = CutCodePageName(codePageName, sizeof record.szName);
+    std::memcpy(record.szName, cut.data(), cut.size());
+    record.nSex = IsCreateRoleMale() ? 1 : 0;
+    record.nModel = 1001;
+    record.nFace = CreateRoleValue(kFacePicker);
+    record.nHair = CreateRoleValue(kHairPicker);
+    record.nUpper = CreateRoleValue(kUpperPicker);
+    record.nLower = CreateRoleValue(kLowerPicker);
+    const int upper = CreateRoleChoice(kUpperPicker), lower = CreateRoleChoice(kLowerPicker);
+    record.nUpperMatch = upper >= 1 && upper <= 3 ? kUpperMatches[upper - 1] : 0;
+    record.nLowerMatch = lower >= 1 && lower <= 3 ? kLowerMatches[lower - 1] : 0;
+    return record;
+}
+
+void SendCreateRoleRequest() {
+    CEGUI::Window* edit = ui::FindWindow(kNameEdit);
+    if (!edit) return;
+    const std::string utf8 = edit->getText().c_str();
+    // The banned words are kept in the game code page, and so is the name on the wire.
+    const std::string codePage = ui::ToCodePage(edit->getText());
+    if (codePage.empty() || (pUtl && pUtl->ContainsBannedWord(codePage))) {
+        ShowServerTip(3000348, nullptr, 0);
+        return;
+    }
+    DebugPrintUtf8(("昵称:" + utf8 + "\n").c_str());
+    const CreateRoleRecord record = BuildCreateRoleRecord(codePage);
+    if (pNet) pNet->SendMsg(0x110006, 0, &record, int32_t(sizeof record));
+    if (pGameCtrl) pGameCtrl->m_nRoleIndex = -1;
+}
+
+void OnCreateRoleBack() {
+    if (pGameCtrl && !pGameCtrl->m_vecRoles.empty()) {
+        GameStateMachine::Instance().ChangeState(&gStateSlectRole);
+        return;
+    }
+    GameStateMachine::Instance().ChangeState(&gStateReLoginFromSel);
+    GameStateMachine::Instance().ChangeState(&gStateLogin);
 }

@@ -3,3 +3,9 @@
 
 // Deletes the party members' map markers; nothing when there are none.
 void ReleaseSquadMapMarkers();
+
+#include <cstdint>
+#include <string>
+
+// The name of a map from table BigMap of Map.dc (UTF-8); empty when the map has no row.
+void GetMapNameByIndex(int32_t mapIndex, std::string& name);

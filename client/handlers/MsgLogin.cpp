@@ -3,7 +3,12 @@
 #include "handlers/PayloadCheck.h"
 #include "net/NetLog.h"
 #include "net/PacketReader.h"
+#include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
+#include "gameui/UINoticeBoard.h"
+#include "net/NetMgr.h"
+#include "panels/UIExitGame.h"
+#include "ui/UIConstants.h"
 #include "handlers/ServerTip.h"
 #include "core/DebugLog.h"
 #include "shell/ConfigItem.h"
@@ -16,6 +21,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include <CEGUI/Window.h>
 
 // The handlers that keep the own character's data store it here; the others are filled in by the issue of their
 // feature and until then take a message and ignore it.
@@ -23,9 +31,24 @@ namespace MsgLogin {
 
 namespace {
 
+int32_t gServerValue = 0;
+constexpr uint32_t kRenameMsg = 0x110014;
+
 void ShowTextDialog(int textId, bool withCancel, bool modal, DialogCallback callback) {
     if (gpGUI) gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal,
                                        nullptr, false);
+}
+
+// A text of the server in the game code page, ending at its zero or at the payload's end.
+std::string PayloadText(const char* data, int32_t length) {
+    return data && length > 0 ? std::string(data, strnlen(data, size_t(length))) : std::string();
+}
+
+RoleRecord* SelectedRole() {
+    if (!pGameCtrl) return nullptr;
+    const int32_t index = pGameCtrl->m_nRoleIndex;
+    if (index < 0 || size_t(index) >= pGameCtrl->m_vecRoles.size()) return nullptr;
+    return pGameCtrl->m_vecRoles[size_t(index)];
 }
 
 // The account is logged in elsewhere: OK replaces that login.
@@ -77,7 +100,10 @@ bool OnLoginNotice(uint32_t, int32_t, const char*, int32_t) {
     ShowTextDialog(3000203, false, true, nullptr);
     return true;
 }
-bool OnSystemNotice(uint32_t, int32_t, const char*, int32_t) {
+bool OnSystemNotice(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
+    const std::string text = PayloadText(pchData, ulLen);
+    if (text.empty()) return true;
+    gUINoticeBoard.ShowNotice(ui::CodePageString(text.c_str()), ui::kColourWhite);
     return true;
 }
 bool OnPlayerExtData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
@@ -102,6 +128,8 @@ bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
+    // The world's HUD comes with the scene.
+    if (gpGameUIWnd) gpGameUIWnd->ShowMainHud();
     return pGameCtrl && pSceneCtrl;
 }
 bool OnSceneParam(uint32_t, int32_t dwParam, const char*, int32_t) {
@@ -171,13 +199,69 @@ bool OnSelectRoleFail(uint32_t, int32_t dwParam, const char*, int32_t) {
     if (dwParam < 0) DebugPrint("Select Character Failed...\n");
     return true;
 }
-bool OnCreateRoleReturn(uint32_t, int32_t, const char*, int32_t) {
+bool OnCreateRoleReturn(uint32_t, int32_t dwParam, const char*, int32_t) {
+    switch (dwParam) {
+    case -5:
+        ShowTextDialog(3000205, false, true, nullptr);
+        DebugPrintUtf8("该昵称已存在.\n");
+        break;
+    case -2:
+        ShowTextDialog(3000204, false, true, nullptr);
+        DebugPrintUtf8("昵称不可用,请重新输入.\n");
+        break;
+    case -4:
+    case -3:
+    case -1:
+        ShowTextDialog(3000206, false, true, nullptr);
+        DebugPrintUtf8("数据库有问题\n");
+        DebugPrintUtf8("传送的数据有错\n");
+        break;
+    default:
+        // A created role arrives as a new role list.
+        break;
+    }
     return true;
 }
-bool OnRoleMsg11000f(uint32_t, int32_t, const char*, int32_t) {
+bool OnRoleMsg11000f(uint32_t, int32_t dwParam, const char*, int32_t) {
+    switch (dwParam) {
+    case 0:
+        // The player stays in the world: no state is left or entered.
+        gUIExitGame.Hide();
+        GameStateMachine::Instance().SetCurrentState(&gStateEnterScene);
+        break;
+    case 1:
+        gUIExitGame.Show();
+        break;
+    case 3:
+    case 4:
+    case 5: {
+        const std::string text = GetErrorTextUtf8(3000323 + (dwParam - 3));
+        gUINoticeBoard.ShowNoticeText(ui::Utf8String(text.c_str()), ui::kColourRed);
+        const std::string stars(63, '*');
+        DebugPrintUtf8((stars + "\n" + text + "\n" + stars + "\n").c_str());
+        break;
+    }
+    default:
+        break;
+    }
     return true;
 }
-bool OnRoleMsg110014(uint32_t, int32_t, const char*, int32_t) {
+bool OnRoleMsg110014(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (pchData && ulLen > 0) {
+        // The new name of the selected role: at most the payload's bytes, always terminated.
+        RoleRecord* role = SelectedRole();
+        if (!role) {
+            WarnPayloadDropped("MsgLogin::OnRoleMsg110014", msgId, ulLen, "no selected role");
+            return false;
+        }
+        const size_t count = std::min(size_t(ulLen), sizeof role->szName - 1);
+        std::memset(role->szName, 0, sizeof role->szName);
+        std::memcpy(role->szName, pchData, count);
+        return true;
+    }
+    if (gpGUI)
+        gpGUI->ShowCommonDialog(GetErrorText(3000335), GetErrorText(3000002), &OnRenameConfirm, true, true,
+                                reinterpret_cast<void*>(uintptr_t(kRenameMsg)), true);
     return true;
 }
 bool OnInitSettings(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
@@ -208,6 +292,29 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
     pGameCtrl->m_nNextLevelExp = data->nNextLevelExp;
     return true;
 }
-void OnInitServerValue(int32_t) {}
+void OnInitServerValue(int32_t value) {
+    gServerValue = value;
+}
+
+int32_t GetServerValue() {
+    return gServerValue;
+}
+
+void OnRenameConfirm(int32_t answer, CEGUI::Window* dialog, void* userData) {
+    if (answer != 0 || !dialog) return;
+    CEGUI::Window* edit = nullptr;
+    for (size_t i = 0; i < dialog->getChildCount() && !edit; ++i) {
+        CEGUI::Window* child = dialog->getChildAtIdx(i);
+        edit = child->getID() == 10 ? child : child->getChildRecursive(10);
+    }
+    if (!edit) {
+        pErrorReporter->ReportAssert("pEditWnd", __FILE__, __LINE__, false);
+        return;
+    }
+    if (!pNet) return;
+    const std::string name = ui::ToCodePage(edit->getText());
+    pNet->SendMsg(uint32_t(reinterpret_cast<uintptr_t>(userData)), 0, name.c_str(), int32_t(name.size() + 1));
+    if (const RoleRecord* role = SelectedRole()) pNet->SendMsg(0x110005, role->nId, nullptr, 0);
+}
 
 } // namespace MsgLogin

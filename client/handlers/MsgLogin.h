@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace CEGUI {
+class Window;
+}
+
 namespace MsgLogin {
 
 bool OnLoginReturn(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
@@ -26,5 +30,9 @@ bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulL
 bool OnPlayerFightUnitData(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 
 void OnInitServerValue(int32_t value);
+// The server value the web-link buttons put in place of "{2}" in their link texts.
+int32_t GetServerValue();
+// The rename dialog's answer: OK sends the typed name for the selected role, then asks again to enter the game.
+void OnRenameConfirm(int32_t answer, CEGUI::Window* dialog, void* userData);
 
 } // namespace MsgLogin

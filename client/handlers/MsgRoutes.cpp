@@ -5,6 +5,7 @@
 #include "handlers/MsgRouteSpecial.h"
 #include "handlers/ServerTip.h"
 
+#include "core/DebugLog.h"
 #include "net/DispatchTargets.h"
 #include "net/MsgRoutes.h"
 
@@ -460,7 +461,8 @@ constexpr MsgRoute kRoutes[] = {
     {0x200011, kCall, 0, "MsgSquad::OnSquadDbgInfo",
      ROUTE(Trace("MsgSquad::OnSquadDbgInfo"); MsgSquad::OnSquadDbgInfo(d);)},
     {0x200013, kCall, 0, "OnSquadTextNotice",
-     ROUTE(Trace("OnSquadTextNotice"); if (gDispatchTargets.OnSquadTextNotice) gDispatchTargets.OnSquadTextNotice(d);)},
+     ROUTE(Trace("OnSquadTextNotice"); if (!HasInts(i, d, l, 7)) return;
+           if (gDispatchTargets.OnSquadTextNotice) gDispatchTargets.OnSquadTextNotice(d);)},
     {0x210001, kCall, 0, "MsgItemChangePos::OnTradeMsg",
      ROUTE(Trace("MsgItemChangePos::OnTradeMsg"); MsgItemChangePos::OnTradeMsg(i, p, d, l);)},
     {0x210002, kCall, 0, "MsgItemChangePos::OnTradeMsg",
@@ -595,7 +597,7 @@ constexpr MsgRoute kRoutes[] = {
      ROUTE(Trace("MsgFriend::OnFriendSync"); MsgFriend::OnFriendSync(i, p, d, l);)},
     {0x270000, kCall, 0, "OnChatMessage",
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("OnChatMessage");
-           if (gDispatchTargets.OnChatMessage) gDispatchTargets.OnChatMessage(p, Int(d, 0), d + 4, l);)},
+           if (gDispatchTargets.OnChatMessage) gDispatchTargets.OnChatMessage(p, Int(d, 0), d + 4, l - 4);)},
     {0x280001, kCall, kUnguarded, "MsgMail::OnMailMsg",
      ROUTE(Trace("MsgMail::OnMailMsg"); MsgMail::OnMailMsg(i, p, d, l);)},
     {0x280002, kCall, kUnguarded, "MsgMail::OnMailMsg",
@@ -685,6 +687,9 @@ void InstallMsgRoutes() {
     table.count = std::size(netroutes::kRoutes);
     table.OnTimeSync = netroutes::OnTimeSync;
     table.OnSystemNotice = netroutes::OnSystemNotice;
-    table.ShowServerTip = ShowServerTip;
+    table.ShowServerTip = [](int32_t textId, const char* data, int32_t length) {
+        DebugPrint("MSG_C_D_ERROR_RETURN\n");
+        ShowServerTip(textId, data, length);
+    };
     netroutes::InstallRouteTable(table);
 }

@@ -14,6 +14,13 @@ public:
     void HideAll();
 
     void AddHistory(int32_t friendId, const std::string& line) { m_mapHistory[friendId].push_back(line); }
+    // A friend's chat line (UTF-8): shown in that friend's window once the windows exist, and kept in the history.
+    void ShowMessage(int32_t friendId, const std::string& name, const std::string& line);
+    void StoreHistory(int32_t friendId, const std::string& name, const std::string& line);
+    const std::list<std::string>* History(int32_t friendId) const {
+        auto found = m_mapHistory.find(friendId);
+        return found == m_mapHistory.end() ? nullptr : &found->second;
+    }
     bool HasHistory() const { return !m_mapHistory.empty(); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
+#include "gameui/MainUI.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
@@ -33,17 +34,18 @@ constexpr uint32_t kLeaveWorldRequest = 0x11000F;
 bool InitGameUI() {
     // The first two steps report their own failure; a fatal report ends the run, anything else lets set-up go on.
     try {
-        // The main HUD joins here with its panel code.
+        InitMainUI();
     }
     CATCH_REPORT()
     try {
-        // So does the shortcut bar.
+        // The shortcut bar joins here with its panel.
     }
     CATCH_REPORT()
     HideLoginScreen();
     HideRoleSelectScreen();
     HideRoleCreateScreen();
     HideServerLineScreen();
+    // The character, trade, friend and quest windows are built here as their systems land.
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
     HideAllPopupMenus();
     if (pSceneCtrl) pSceneCtrl->EndLoading();
@@ -61,6 +63,7 @@ bool HideAllPopupMenus() {
 }
 
 void CloseAllGameUI() {
+    if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
     HideLoginScreen();
     HideRoleSelectScreen();
     HideRoleCreateScreen();

@@ -9,14 +9,14 @@ INSERT INTO error VALUES (3000001, '提示', 1, 1);
 INSERT INTO error VALUES (3000003, '无法连接到游戏服务器，请检查网络后重试。', 1, 1);
 INSERT INTO error VALUES (3000326, '与服务器的连接已断开，游戏即将关闭。', 1, 1);
 INSERT INTO error VALUES (3000340, '日隐谷', 1, 1);
-INSERT INTO error VALUES (3000341, '属性点已重新分配。', 1, 2);
-INSERT INTO error VALUES (3000342, '技能点已重新分配。', 1, 2);
-INSERT INTO error VALUES (3000343, '外观已更换。', 1, 2);
-INSERT INTO error VALUES (3000344, '该链接暂未开放。', 1, 2);
-INSERT INTO error VALUES (3000351, '系统设置已更新。', 1, 2);
+INSERT INTO error VALUES (3000341, '属性点已重新分配。', 32, 3);
+INSERT INTO error VALUES (3000342, '技能点已重新分配。', 32, 3);
+INSERT INTO error VALUES (3000343, '外观已更换。', 32, 3);
+INSERT INTO error VALUES (3000344, '该链接暂未开放。', 32, 3);
+INSERT INTO error VALUES (3000351, '系统设置已更新。', 32, 3);
 -- %s: the friend's name.
-INSERT INTO error VALUES (3000811, '%s 已成为你的好友。', 1, 2);
-INSERT INTO error VALUES (1000319, '摆摊设置已取消。', 1, 2);
+INSERT INTO error VALUES (3000811, '%s 已成为你的好友。', 32, 3);
+INSERT INTO error VALUES (1000319, '摆摊设置已取消。', 32, 3);
 -- The skill panel's first tab.
 INSERT INTO error VALUES (2010029, '职业技能', 1, 1);
 
@@ -181,10 +181,44 @@ INSERT INTO BossSound VALUES (2, '守谷石像苏醒了！');
 INSERT INTO error VALUES (3000201, '帐号或密码错误，请重新输入。', 1, 1);
 INSERT INTO error VALUES (3000202, '该帐号已经登录，是否断开原来的登录？', 1, 1);
 INSERT INTO error VALUES (3000203, '你的帐号在别处登录了。', 1, 1);
-INSERT INTO error VALUES (3000208, '该帐号已被封停。', 1, 2);
-INSERT INTO error VALUES (3000209, '你的IP已被封停。', 1, 2);
+INSERT INTO error VALUES (3000208, '该帐号已被封停。', 32, 7);
+INSERT INTO error VALUES (3000209, '你的IP已被封停。', 32, 7);
 INSERT INTO error VALUES (3003200, '状态', 1, 1);
 INSERT INTO error VALUES (3003201, '爆满', 1, 1);
 INSERT INTO error VALUES (3003202, '繁忙', 1, 1);
 INSERT INTO error VALUES (3003203, '良好', 1, 1);
 INSERT INTO error VALUES (3003204, '维护', 1, 1);
+
+-- The role screens and the road's answers (type and pos of a tip: its chat class and where it shows, bit 1 the
+-- system list, bit 2 the chat list, bit 4 the notice board).
+INSERT INTO error VALUES (3000002, '改名', 1, 1);
+INSERT INTO error VALUES (3000204, '昵称不可用，请重新输入。', 1, 1);
+INSERT INTO error VALUES (3000205, '该昵称已存在。', 1, 1);
+INSERT INTO error VALUES (3000206, '创建角色失败，请稍后再试。', 1, 1);
+INSERT INTO error VALUES (3000207, '确定要删除这个角色吗？', 1, 1);
+INSERT INTO error VALUES (3000323, '你正在战斗中，不能离开游戏。', 1, 4);
+INSERT INTO error VALUES (3000324, '你正在交易中，不能离开游戏。', 1, 4);
+INSERT INTO error VALUES (3000325, '你正在副本中，不能离开游戏。', 1, 4);
+INSERT INTO error VALUES (3000335, '你的角色需要一个新的名字：', 1, 1);
+INSERT INTO error VALUES (3000348, '昵称为空或含有不允许的文字。', 32, 5);
+-- %s: the team member's name; the item's name follows the text.
+INSERT INTO error VALUES (3000715, '%s拾取了', 16, 3);
+INSERT INTO error VALUES (3000828, '线', 1, 1);
+INSERT INTO error VALUES (3000829, '不能加自己为好友。', 32, 5);
+
+-- Chat prefixes by channel; 3000112 and 3000113 take the whisper partner's name element (%s).
+INSERT INTO error VALUES (3000101, '[附近]', 1, 1);
+INSERT INTO error VALUES (3000102, '[系统]', 1, 1);
+INSERT INTO error VALUES (3000103, '[队伍]', 1, 1);
+INSERT INTO error VALUES (3000104, '[公会]', 1, 1);
+INSERT INTO error VALUES (3000105, '[私聊]', 1, 1);
+INSERT INTO error VALUES (3000106, '[世界]', 1, 1);
+INSERT INTO error VALUES (3000109, '[调试]', 1, 1);
+INSERT INTO error VALUES (3000111, '[提示]', 1, 1);
+INSERT INTO error VALUES (3000112, '你对%s说', 1, 1);
+INSERT INTO error VALUES (3000113, '%s对你说', 1, 1);
+INSERT INTO error VALUES (3000119, '[喇叭]', 1, 1);
+
+-- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.
+INSERT INTO error VALUES (3000900, '欢迎来到日隐谷，%s！', 32, 7);
+INSERT INTO error VALUES (3000901, '服务器将在今晚维护。', 32, 3);

@@ -2,6 +2,7 @@
 
 #include "net/DispatchTargets.h"
 #include "net/MsgRoutes.h"
+#include "panels/UIQueryChat.h"
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "world/SceneControl.h"
@@ -470,11 +471,12 @@ TEST_F(DispatchTest, DroppedRequestReportUnlocksAndReverts) {
     net.LockMsg(0x14000e, 3, 0);
     net.LockMsg(0x140201, 3, 0);
     const int32_t ids[] = {0x14000e, 0x140201};
+    const size_t tipsBefore = gUIQueryChat.Lines(32).size();
     net.DispatchMsg(0x10003, 2, reinterpret_cast<const char*>(ids), sizeof(ids));
     EXPECT_FALSE(net.IsMsgLocked(0x14000e));
     EXPECT_FALSE(net.IsMsgLocked(0x140201));
     EXPECT_EQ(g_swaps, 1);
-    EXPECT_EQ(log.Count("server tip 1000319"), 1);
+    EXPECT_EQ(gUIQueryChat.Lines(32).size(), tipsBefore + 1) << "the tip of the cancelled stall is shown";
     EXPECT_EQ(log.Count("服务器丢弃客户端发送的消息,消息号为 14000e"), 1);
 
     // The count is capped by what the payload holds.

@@ -217,6 +217,14 @@ def loading_picture(top, bottom):
         shade = 1.0 - 0.25 * abs(t - 0.64)
         return tuple(int(c * shade) for c in colour) + (255,)
     return pixel
+def login_ui(x, y):
+    """Sex buttons: blue for male (top row), rose for female (bottom), the pushed state (right) brighter."""
+    local_x, local_y = x % 48, y % 48
+    pushed = x >= 48
+    base = (70, 110, 190) if y < 48 else (190, 90, 130)
+    if pushed:
+        base = tuple(min(255, c + 60) for c in base)
+    return frame(local_x, local_y, 48, 3, (230, 220, 180, 255), base + (235,))
 
 
 def main():
@@ -235,6 +243,7 @@ def main():
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
     for name, shape, tile, colour in ITEM_PICTURES:
         write_dds(out / name, PICTURE_SIZE, PICTURE_SIZE, item_picture(shape, tile, colour))
+    write_png(out / "LoginUI.png", 96, 96, login_ui)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,13 @@ void ChatWindow::Show(bool on) {
 
 void ChatWindow::Paint() {}
 
+void ChatWindow::AddLine(int32_t kind, int32_t id, const char* name, const char* text, int32_t) {
+    constexpr size_t kMaxLines = 1023;
+    m_lines.push_back({kind, id, name ? name : "", text ? text : ""});
+    while (m_lines.size() > kMaxLines)
+        m_lines.pop_front();
+}
+
 ChatWindow* GetChatWindow() {
     static ChatWindow window;
     return &window;

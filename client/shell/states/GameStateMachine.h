@@ -23,6 +23,9 @@ public:
     GameState* CurrentState() const { return m_pCurrent; }
     // Counts the entries into a state, so that a state entered again (a scene switch) can be told from one kept.
     unsigned EnteredCount() const { return m_nEntered; }
+    // Makes a state current without leaving the old one or entering it (the server's answer that the player stays in
+    // the world after all).
+    void SetCurrentState(GameState* state) { m_pCurrent = state; }
 
     // The main loop: one window message and one client tick per turn until the controller stops or a fatal report.
     void RunMainLoop();

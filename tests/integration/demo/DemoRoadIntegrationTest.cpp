@@ -138,7 +138,7 @@ TEST(DemoRoad, LoginLineRoleAndTheVillage) {
                                "gStateSlectRole Leave", "gStateExitScene Enter", "gStateEnterScene Enter",
                                "LoadScene 101: town101", "EnterScene: map 101"}))
         << text;
-    EXPECT_NE(text.find("strAccount is test"), std::string::npos);
+    EXPECT_EQ(text.find("strAccount"), std::string::npos) << "the account is not written to the log";
     EXPECT_EQ(text.find("secret"), std::string::npos) << "the password is never written";
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
 

@@ -1,0 +1,91 @@
+// The chat box: the chat list "CHT/LIST", the system list "CHT/INFO", the input line, the channel buttons and
+// filter, the emoticon picker, the emote words and the right-click menu on player names. Every text that tells the
+// player something in the chat passes through AddChatMessage; received chat messages through OnChatMessage.
+#pragma once
+
+#include "ui/RichTextItem.h"
+
+#include <CEGUI/ColourRect.h>
+#include <CEGUI/String.h>
+
+#include <cstdint>
+#include <string>
+
+// Channel bits: the dwParam of chat messages, the user data of the channel buttons and filter boxes.
+enum ChatChannel : uint32_t {
+    CHAT_LOCAL = 1,
+    CHAT_WORLD = 2,
+    CHAT_PRIVATE = 4,
+    CHAT_GUILD = 8,
+    CHAT_TEAM = 16,
+    CHAT_SYSTEM = 32,
+    CHAT_DEBUG = 64,
+    CHAT_FRIEND = 128,
+    CHAT_LOUDSPEAKER = 256,
+    CHAT_HINT = 512,
+};
+
+// Display flags of AddChatMessage.
+enum ChatDisplay : int {
+    CHAT_SHOW_INFO = 1,   // the system list "CHT/INFO"
+    CHAT_SHOW_LIST = 2,   // the chat list "CHT/LIST"
+    CHAT_SHOW_NOTICE = 4, // the notice board
+};
+
+// Channel bits shown in "CHT/LIST" for received messages; 0x13F once the chat box is built.
+extern uint32_t gChatFilter;
+extern int32_t gWhisperTargetId;
+extern int32_t gPopupTargetId;
+// True while the chat input has the focus: the key map leaves the game's keys alone.
+extern bool gChatEditActive;
+
+// One line of a chat list: the line's text in one colour, always drawn at full opacity. A click on a player element
+// makes that player the whisper target, a right click opens the chat menu on him; elsewhere both hide the menu.
+class ChatListItem : public CEGUIListboxRichTextItem {
+public:
+    ChatListItem(const CEGUI::String& text, CEGUI::uint id);
+    void OnClick() override;
+    void OnRightClick() override;
+    virtual float ExtraValue() const { return -2.0f; }
+
+    // The player element of the line ("#PLR" + id + "[" + name + "]"), if any.
+    int32_t PlayerId() const { return m_nPlayerId; }
+    const CEGUI::String& PlayerName() const { return m_strPlayerName; }
+
+private:
+    int32_t m_nPlayerId = 0;
+    CEGUI::String m_strPlayerName;
+};
+
+// The central call that tells the player something: text is UTF-8, flags ChatDisplay bits, type a channel bit.
+void AddChatMessage(const std::string& text, int flags, int type);
+// Appends one line to a chat list window; a list holds at most 51 lines, and a list the player scrolled up stays put.
+void AppendChatListLine(const CEGUI::String& listName, const CEGUI::String& text, const CEGUI::ColourRect& colour);
+// A system notice in the game code page, read within length bytes: into "CHT/INFO" and the system history.
+void AddSystemInfoText(const char* text, int32_t length);
+// 0x270000: parameter = channel (low 16 bits; the world channel's number in the high 16), the speaker, and the GBK
+// text "name:message" read within length bytes.
+void OnChatMessage(int32_t param, int32_t speakerId, const char* text, int32_t length);
+// 0x200013: a team member's item notice {24-byte GBK name, int32 item id}, read within length bytes.
+void OnSquadTextNotice(const char* data, int32_t length);
+// The first Smilies row whose word occurs in the text, or -1.
+int FindChatEmote(const std::string& text);
+// Makes the speaker act out the first emote word of the text (only a visible, standing, unmounted player).
+void PlayChatEmote(int32_t speakerId, const std::string& text);
+
+void SetWhisperTarget(int32_t id, const CEGUI::String& name);
+void GetWhisperTarget(int32_t& id, CEGUI::String& name);
+void SetChatChannelEnabled(uint32_t channel, bool enabled);
+// Presses the channel's button as if clicked.
+void SelectChatChannel(uint32_t channel);
+void SetPopupTargetId(int32_t id);
+int32_t GetPopupTargetId();
+void InitChatPopMenu();
+void HideChatPopMenu();
+void ActivateChatEdit();
+void DeactivateChatEdit();
+CEGUI::Window* GetQueryChatListWindow();
+bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b);
+
+// Builds the chat box once (called by InitMainUI) and sets the chat entries of the dispatcher.
+void InitChat();
