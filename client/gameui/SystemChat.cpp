@@ -4,6 +4,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/chatwindow/ChatWindow.h"
+#include "handlers/ServerTip.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIQueryChat.h"
 
@@ -42,7 +43,6 @@ const CTextConstant kWhisperToFormat(3000112);
 const CTextConstant kWhisperFromFormat(3000113);
 const CTextConstant kPrefixLoudspeaker(3000119);
 const CTextConstant kWorldLineClose(3000828);
-const CTextConstant kSelfFriendRequest(3000829);
 
 const char* const kChatList = "CHT/LIST";
 const char* const kInfoList = "CHT/INFO";
@@ -214,7 +214,7 @@ bool OnWhisperTargetClicked(const CEGUI::EventArgs&) {
 // ---- Right-click menu
 
 bool OnPopMenuFriend(const CEGUI::EventArgs&) {
-    if (gPopupTargetId == LocalPlayerId()) AddChatMessage(GetErrorTextUtf8(kSelfFriendRequest.Id()), 4, 512);
+    if (gPopupTargetId == LocalPlayerId()) ShowServerTip(3000829, nullptr, 0);
     if (pNet) pNet->SendMsg(kFriendRequest, gPopupTargetId, nullptr, 0);
     HideChatPopMenu();
     return true;
