@@ -48,6 +48,20 @@ private:
     Which m_which;
 };
 
+// A variable of the connection; 0 until it is set.
+class Variable final : public Expr {
+public:
+    explicit Variable(std::string name) : m_name(std::move(name)) {}
+    double Eval(const EvalContext& c) const override {
+        if (!c.vars) return 0;
+        auto it = c.vars->find(m_name);
+        return it == c.vars->end() ? 0 : double(it->second);
+    }
+
+private:
+    std::string m_name;
+};
+
 // A value of the received payload; 0 when the offset lies outside it.
 class PayloadValue final : public Expr {
 public:
@@ -201,6 +215,7 @@ private:
             {"tick", Name::Which::Tick},      {"time", Name::Which::Time},  {"runtime", Name::Which::RunTime},
             {"conn", Name::Which::Connection}};
         if (auto it = names.find(word); it != names.end()) return std::make_unique<Name>(it->second);
+        if (word.size() > 4 && word.compare(0, 4, "var.") == 0) return std::make_unique<Variable>(word.substr(4));
         static const std::map<std::string, FieldType> reads = {{"in.i8", FieldType::I8},   {"in.u8", FieldType::U8},
                                                                {"in.i16", FieldType::I16}, {"in.u16", FieldType::U16},
                                                                {"in.i32", FieldType::I32}, {"in.u32", FieldType::U32},
@@ -344,11 +359,24 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
                 rule->trigger = Rule::Trigger::Login;
                 rule->msgId = uint32_t(id);
                 rule->loginOffset = int32_t(offset);
-            } else if ((w.size() == 2 || (w.size() == 4 && w[2] == "param")) && ParseNumber(w[1], id)) {
+            } else if (w.size() >= 2 && ParseNumber(w[1], id)) {
                 rule->msgId = uint32_t(id);
-                if (w.size() == 4 && !expr(w[3], rule->paramEquals)) return fail(error);
+                for (size_t k = 2; k < w.size();) {
+                    if (w[k] == "param" && k + 1 < w.size()) {
+                        if (!expr(w[k + 1], rule->paramEquals)) return fail(error);
+                        k += 2;
+                    } else if (w[k] == "text" && k + 2 < w.size() && !w[k + 2].empty() && w[k + 2][0] == '"') {
+                        int64_t offset = 0;
+                        if (!ParseNumber(w[k + 1], offset) || offset < 0) return fail("text <offset> \"text\"");
+                        rule->textOffset = int32_t(offset);
+                        rule->textEquals = w[k + 2].substr(1);
+                        k += 3;
+                    } else {
+                        return fail("on <id> [param <expr>] [text <offset> \"text\"]");
+                    }
+                }
             } else {
-                return fail("on start | on usr1 | on <id> [param <expr>] | on login <id> <offset>");
+                return fail("on start | on usr1 | on <id> [param <expr>] [text <offset> \"text\"] | on login <id> <offset>");
             }
             continue;
         }
@@ -369,6 +397,13 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
             if (w.size() != 2 || w[1].empty() || w[1][0] != '"') return fail("raw \"FILE\"");
             action.kind = Action::Kind::Raw;
             action.rawPath = w[1].substr(1);
+        } else if (head == "stop") {
+            action.kind = Action::Kind::Stop;
+        } else if (head == "set") {
+            if (w.size() != 3 || w[1].empty()) return fail("set <name> <expr>");
+            action.kind = Action::Kind::Set;
+            action.variable = w[1];
+            if (!expr(w[2], action.param)) return fail(error);
         } else if (head == "delay") {
             int64_t ms = 0;
             if (w.size() != 2 || !ParseNumber(w[1], ms) || ms < 0) return fail("delay <milliseconds>");
@@ -437,6 +472,12 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
         (inElse ? rule->elseActions : rule->actions).push_back(std::move(action));
     }
     return true;
+}
+
+bool TextMatches(const Rule& rule, const std::string& payload) {
+    if (rule.textOffset < 0) return true;
+    return payload.size() >= size_t(rule.textOffset) + rule.textEquals.size() &&
+           payload.compare(size_t(rule.textOffset), rule.textEquals.size(), rule.textEquals) == 0;
 }
 
 std::string BuildPayload(const Action& action, const EvalContext& context) {

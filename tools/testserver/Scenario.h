@@ -21,6 +21,7 @@ struct EvalContext {
     int64_t tickMs = 0;     // since the server started
     int64_t unixTime = 0;   // seconds
     int32_t connection = 0; // number of the connection, from 1
+    const std::map<std::string, int64_t>* vars = nullptr; // the connection's variables (var.NAME)
 };
 
 // A small expression: numbers, names of the context, in.i8/u8/i16/u16/i32/u32/f32(offset), + - * / and parentheses.
@@ -42,18 +43,21 @@ struct Field {
 };
 
 struct Action {
-    enum class Kind { Send, Close, Delay, Raw } kind = Kind::Send;
+    enum class Kind { Send, Close, Delay, Raw, Set, Stop } kind = Kind::Send;
     uint32_t msgId = 0;
     std::shared_ptr<Expr> param;
     std::vector<Field> fields;
     int64_t delayMs = 0;
     std::string rawPath; // Raw: a file of frames sent as they stand, read when the action runs
+    std::string variable; // Set: the variable, param its value
 };
 
 struct Rule {
     enum class Trigger { Start, Message, Login, Signal } trigger = Trigger::Message;
     uint32_t msgId = 0;
     std::shared_ptr<Expr> paramEquals; // optional: the rule fires only for this parameter
+    int32_t textOffset = -1;           // optional: ... only when the payload holds textEquals at this offset
+    std::string textEquals;
     int32_t loginOffset = 0;           // Login: where the 64-byte block starts in the payload
     std::vector<Action> actions;       // Login: on success
     std::vector<Action> elseActions;   // Login: on failure
@@ -73,6 +77,9 @@ private:
     std::vector<Rule> m_rules;
     std::map<std::string, wirelink::Verifier> m_accounts;
 };
+
+// Whether a received payload satisfies the rule's text condition (true without one).
+bool TextMatches(const Rule& rule, const std::string& payload);
 
 // Encodes the payload of a send action.
 std::string BuildPayload(const Action& action, const EvalContext& context);

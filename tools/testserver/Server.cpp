@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <list>
+#include <map>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -60,6 +61,7 @@ struct Session {
     size_t txSent = 0;
     bool closing = false;
     std::list<Pending> pending;
+    std::map<std::string, int64_t> vars;
 };
 
 class Server {
@@ -240,6 +242,7 @@ private:
         c.tickMs = NowMs();
         c.unixTime = int64_t(std::time(nullptr));
         c.connection = s.number;
+        c.vars = &s.vars;
         return c;
     }
 
@@ -289,13 +292,17 @@ private:
                 rule.msgId != frame.msgId)
                 continue;
             if (rule.paramEquals && int64_t(rule.paramEquals->Eval(context)) != frame.param) continue;
+            if (!testserver::TextMatches(rule, payload)) continue;
             handled = true;
+            bool stop = false;
             if (rule.trigger == testserver::Rule::Trigger::Login) {
                 bool ok = CheckLogin(s, rule, payload);
-                Play(s, ok ? rule.actions : rule.elseActions, context, payload);
+                stop = Play(s, ok ? rule.actions : rule.elseActions, context, payload);
             } else {
-                Play(s, rule.actions, context, payload);
+                stop = Play(s, rule.actions, context, payload);
             }
+            // A rule that stops keeps the later rules of this message from running.
+            if (stop) break;
         }
         if (!handled && g_verbose) std::fprintf(stderr, "testserver: no rule for 0x%x\n", frame.msgId);
     }
@@ -314,7 +321,8 @@ private:
         return ok;
     }
 
-    void Play(Session& s, const std::vector<testserver::Action>& actions, testserver::EvalContext context,
+    // True when the actions ended in "stop".
+    bool Play(Session& s, const std::vector<testserver::Action>& actions, testserver::EvalContext context,
               const std::string& payload) {
         for (size_t k = 0; k < actions.size(); ++k) {
             const testserver::Action& a = actions[k];
@@ -326,11 +334,17 @@ private:
                 p.context = context;
                 s.pending.push_back(std::move(p));
                 s.pending.back().context.data = s.pending.back().payload.data();
-                return;
+                return false;
             }
             if (a.kind == testserver::Action::Kind::Close) {
+                // A closed connection answers nothing more.
                 s.closing = true;
-                return;
+                return true;
+            }
+            if (a.kind == testserver::Action::Kind::Stop) return true;
+            if (a.kind == testserver::Action::Kind::Set) {
+                s.vars[a.variable] = int64_t(a.param->Eval(context));
+                continue;
             }
             if (a.kind == testserver::Action::Kind::Raw) {
                 SendRaw(s, a.rawPath);
@@ -345,6 +359,7 @@ private:
                 std::fprintf(stderr, "testserver: %d > 0x%x param %d, %zu bytes\n", s.number, a.msgId, param,
                              out.size());
         }
+        return false;
     }
 
     void RunDue(Session& s) {

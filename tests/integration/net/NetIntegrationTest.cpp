@@ -82,8 +82,9 @@ TEST_F(NetIntegration, LoginRequestLocksTimeSyncAndDroppedRequest) {
     ASSERT_GT(m_net.SendMsg(0x40001, 0, request, sizeof(request)), 0);
     ASSERT_TRUE(PollUntil([] { return CountLines("< RECV: Msg: 0x00040001, Param: 0 ") == 1; }));
     // The accepted login brings the line list, decoded into the controller.
-    ASSERT_TRUE(PollUntil([&] { return m_control.m_mapLines.size() == 1; }));
+    ASSERT_TRUE(PollUntil([&] { return m_control.m_mapLines.size() == 2; }));
     EXPECT_STREQ(m_control.m_mapLines[0]->szName, "Line 1");
+    EXPECT_STREQ(m_control.m_mapLines[1]->szName, "Line 2");
 
     // A request under its lock: the second is refused until the reply unlocks it.
     ASSERT_GT(m_net.SendMsg(0x14002c, 0, nullptr, 0), -1);

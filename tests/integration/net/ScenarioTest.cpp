@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -83,10 +84,39 @@ TEST(Scenario, LoginRulesAndErrors) {
     }
 }
 
+TEST(Scenario, TextConditionsVariablesAndStop) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(s.LoadText("on 6 text 2 \"Ta\\x00\"\n stop\non 6 param 1+var.seen*9 text 0 \"x\"\n set seen var.seen+1\n",
+                           "v.scn", error))
+        << error;
+    ASSERT_EQ(s.Rules().size(), 2u);
+    const testserver::Rule& taken = s.Rules()[0];
+    EXPECT_TRUE(testserver::TextMatches(taken, std::string("..Ta\0rest", 8)));
+    EXPECT_FALSE(testserver::TextMatches(taken, "..Tax"));
+    EXPECT_FALSE(testserver::TextMatches(taken, "..T")) << "a payload too short to hold the text";
+    EXPECT_EQ(taken.actions[0].kind, testserver::Action::Kind::Stop);
+    const testserver::Rule& counted = s.Rules()[1];
+    std::map<std::string, int64_t> vars;
+    testserver::EvalContext c;
+    c.vars = &vars;
+    EXPECT_EQ(counted.paramEquals->Eval(c), 1) << "a variable is 0 until set";
+    vars["seen"] = 2;
+    EXPECT_EQ(counted.paramEquals->Eval(c), 19);
+    EXPECT_EQ(counted.actions[0].kind, testserver::Action::Kind::Set);
+    EXPECT_EQ(counted.actions[0].variable, "seen");
+    EXPECT_EQ(counted.actions[0].param->Eval(c), 3);
+    for (const char* bad : {"on 6 text x \"a\"\n", "on 6 text 0 a\n", "on 6 param\n", "on 6\n set seen\n"}) {
+        Scenario t;
+        EXPECT_FALSE(t.LoadText(bad, "b.scn", error)) << bad;
+    }
+}
+
 TEST(Scenario, ShippedScenariosParse) {
     Scenario s;
     std::string error;
-    EXPECT_TRUE(s.LoadFile("scenarios/base.scn", error)) << error;
+    for (const char* file : {"scenarios/base.scn", "scenarios/demo.scn", "scenarios/road.scn"})
+        EXPECT_TRUE(s.LoadFile(file, error)) << error;
     EXPECT_NE(s.FindAccount("demo"), nullptr);
 }
 
