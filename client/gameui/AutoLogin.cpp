@@ -9,9 +9,12 @@
 #include "platform/win32/Windows.h"
 
 #include <CEGUI/Window.h>
+#include <CEGUI/widgets/Listbox.h>
 #include <Ogre.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -21,14 +24,23 @@ constexpr float kSettleSeconds = 0.8f;
 // The scene is drawn for a while before its picture is taken.
 constexpr float kShotSeconds = 3.0f;
 
+// Time between two steps on one screen, so that each shows.
+constexpr float kStepSeconds = 0.3f;
+
 struct Driver {
     bool checked = false;
     bool enabled = false;
     std::string account, password;
+    int line = 1;             // SUNHOLLOW_AUTOLOGIN_LINE: the line to enter, from 1
+    std::string roleName;     // SUNHOLLOW_AUTOLOGIN_ROLE: the role to create on the creation screen
+    std::string rename;       // SUNHOLLOW_AUTOLOGIN_RENAME: the name typed when the server asks for one
+    std::string shots;        // SUNHOLLOW_AUTOLOGIN_SHOTS: a folder for a picture of each screen
     GameState* state = nullptr; // the state the steps below last acted in
     unsigned entered = 0;       // and its entry: a scene switch enters the scene state again
     float waited = 0.0f;
+    int step = 0;
     bool done = false;
+    bool renamed = false;
 };
 
 Driver& TheDriver() {
@@ -55,6 +67,58 @@ bool ClickWindow(const char* name) {
     return true;
 }
 
+void SaveShot(const Driver& d, const char* name) {
+    if (d.shots.empty() || !SDK::IEngineInterface::Exists()) return;
+    const std::string path = d.shots + "/" + name;
+    SDK::IEngineInterface::GetInstance()->SaveScreenshot(path.c_str());
+    DebugPrint("autologin: screen %s\n", name);
+}
+
+const char* EnvText(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// The creation screen, one step a turn: the other sex, two faces on, the next hair and garments, the name, a
+// picture, create.
+bool CreateRoleStep(Driver& d) {
+    static const char* const kClicks[] = {"CR/NAN", "CR/XY/BQ", "CR/XY/BQ", "CR/XY/FX", "CR/XY/SZ", "CR/XY/XZ"};
+    if (d.step < int(std::size(kClicks))) {
+        ClickWindow(kClicks[d.step]);
+        return false;
+    }
+    if (d.step == int(std::size(kClicks))) {
+        CEGUI::Window* name = ui::FindWindow("EDT/CR/JSNC");
+        if (!name) return true;
+        name->setText("");
+        name->activate();
+        TypeText(d.roleName);
+        return false;
+    }
+    if (d.step == int(std::size(kClicks)) + 1) {
+        SaveShot(d, "create.png");
+        return false;
+    }
+    ClickWindow("CR/WCCJ");
+    return true;
+}
+
+// A visible dialog with an input box: the name goes in and OK is pressed.
+bool AnswerNameDialog(Driver& d) {
+    for (CEGUI::Window* dialog : gpGUI->GetDialogs()) {
+        if (!dialog->isEffectiveVisible()) continue;
+        CEGUI::Window* edit = ui::FindWindow(dialog->getName() + "/edt");
+        if (!edit || !edit->isEffectiveVisible()) continue;
+        edit->setText("");
+        edit->activate();
+        TypeText(d.rename);
+        ClickWindow((dialog->getName() + "/QD").c_str());
+        d.renamed = true;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool ParseAutoLogin(const char* text, std::string& account, std::string& password) {
@@ -74,6 +138,10 @@ void RunAutoLogin(float seconds) {
                     ParseAutoLogin(std::getenv("SUNHOLLOW_AUTOLOGIN"), d.account, d.password);
         if (d.enabled) {
             platform::dbghelp::MarkSecret(d.password.data(), d.password.size());
+            d.line = std::max(1, std::atoi(EnvText("SUNHOLLOW_AUTOLOGIN_LINE")));
+            d.roleName = EnvText("SUNHOLLOW_AUTOLOGIN_ROLE");
+            d.rename = EnvText("SUNHOLLOW_AUTOLOGIN_RENAME");
+            d.shots = EnvText("SUNHOLLOW_AUTOLOGIN_SHOTS");
             DebugPrint("autologin: on\n");
         }
     }
@@ -84,15 +152,19 @@ void RunAutoLogin(float seconds) {
         d.state = current;
         d.entered = entered;
         d.waited = 0.0f;
+        d.step = 0;
         d.done = false;
     }
-    if (d.done) return;
     d.waited += seconds;
-    if (d.waited < kSettleSeconds) return;
+    // The server may ask for a new name while the role screen waits for the world.
+    if (!d.rename.empty() && !d.renamed && current == &gStateSlectRole && d.done && AnswerNameDialog(d)) return;
+    if (d.done) return;
+    if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 
     if (current == &gStateLogin) {
         CEGUI::Window* account = ui::FindWindow("EDT/Login/DL/ZH");
         if (!account || !account->isEffectiveVisible()) return;
+        SaveShot(d, "login.png");
         account->setText("");
         account->activate();
         TypeText(d.account);
@@ -102,11 +174,36 @@ void RunAutoLogin(float seconds) {
         DebugPrint("autologin: typed the login\n");
         d.done = true;
     } else if (current == &gStateSlectWorld) {
+        if (d.step == 0) {
+            if (auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("ST/ZXXZ/XZK"));
+                list && size_t(d.line) <= list->getItemCount()) {
+                list->clearAllSelections();
+                list->setItemSelectState(size_t(d.line - 1), true);
+            }
+            ++d.step;
+            return;
+        }
+        // The picture once the chosen line is drawn.
+        if (d.step == 1) {
+            SaveShot(d, "lines.png");
+            ++d.step;
+            return;
+        }
         d.done = ClickWindow("ST/JRYX");
+    } else if (current == &gStateCreateRole) {
+        if (d.roleName.empty()) return;
+        d.done = CreateRoleStep(d);
+        ++d.step;
     } else if (current == &gStateSlectRole) {
+        if (d.step == 0) {
+            SaveShot(d, "roles.png");
+            ++d.step;
+            return;
+        }
         d.done = ClickWindow("SR/XYB");
     } else if (current == &gStateEnterScene && d.waited >= kShotSeconds) {
         // The entered scene as the engine drew it, for the test that drives this road.
+        SaveShot(d, "world.png");
         const char* shot = std::getenv("SUNHOLLOW_AUTOLOGIN_SHOT");
         if (shot && *shot && SDK::IEngineInterface::Exists()) {
             SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();

@@ -2,7 +2,9 @@
 // types the account, Tab, the password and Enter into the login screen, then presses the line screen's enter button
 // and the role screen's enter-game button, each as interface input (characters and mouse clicks), so the screens'
 // own bindings do the work. With SUNHOLLOW_AUTOLOGIN_SHOT=file it saves the engine's picture of the entered scene
-// there, three seconds after each entry.
+// there, three seconds after each entry. SUNHOLLOW_AUTOLOGIN_LINE=n enters line n; SUNHOLLOW_AUTOLOGIN_ROLE=name
+// dresses and creates a role of that name on the creation screen; SUNHOLLOW_AUTOLOGIN_RENAME=name answers the
+// server's question for a new name; SUNHOLLOW_AUTOLOGIN_SHOTS=folder keeps a picture of each screen there.
 #pragma once
 
 #include <string>

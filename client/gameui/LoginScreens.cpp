@@ -664,9 +664,9 @@ void RefreshCreateRoleLook(const char* picker) {
         if (!gpGUI->LoadImageset(file, 1, 1)) return;
         CEGUI::String image;
         ui::SetProperty(window, "Image", gpGUI->MakeImageString(image, file, 0, 0));
-    } catch (const CEGUI::Exception& error) {
-        // A missing picture leaves the picker as it was.
-        DebugPrint("face picture %s: %s\n", file, error.getMessage().c_str());
+    } catch (const std::exception& error) {
+        // A missing or broken picture leaves the picker as it was.
+        DebugPrint("face picture %s: %s\n", file, error.what());
     }
 }
 

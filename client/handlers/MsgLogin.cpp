@@ -3,7 +3,6 @@
 #include "handlers/PayloadCheck.h"
 #include "net/NetLog.h"
 #include "net/PacketReader.h"
-#include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/UINoticeBoard.h"
 #include "net/NetMgr.h"
@@ -128,8 +127,6 @@ bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
-    // The world's HUD comes with the scene.
-    if (gpGameUIWnd) gpGameUIWnd->ShowMainHud();
     return pGameCtrl && pSceneCtrl;
 }
 bool OnSceneParam(uint32_t, int32_t dwParam, const char*, int32_t) {

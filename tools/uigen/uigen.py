@@ -227,6 +227,29 @@ def login_ui(x, y):
     return frame(local_x, local_y, 48, 3, (230, 220, 180, 255), base + (235,))
 
 
+def face_picture(female, number):
+    """A small portrait for the face picker: the face's hair colour and eye spacing differ by number."""
+    hair = [(40, 30, 20), (90, 60, 30), (150, 110, 60), (20, 20, 20), (120, 40, 30), (200, 170, 90), (70, 70, 90),
+            (110, 80, 120), (160, 160, 160), (60, 90, 50)][(number - 1) % 10]
+    back = (120, 60, 90) if female else (50, 70, 120)
+    eye = 6 + number % 4
+
+    def pixel(x, y):
+        dx, dy = x - 24, y - 26
+        if dx * dx + dy * dy <= 15 * 15:
+            if y < 20 and dx * dx + (y - 18) ** 2 >= 10 * 10 - 40:
+                return hair + (255,)
+            if 22 <= y <= 25 and abs(abs(dx) - eye) <= 1:
+                return (20, 20, 30, 255)
+            if y == 33 and abs(dx) <= 4:
+                return (170, 60, 60, 255)
+            return (236, 200, 170, 255)
+        if dx * dx + dy * dy <= 18 * 18 and y < 30:
+            return hair + (255,)
+        return back + (255,)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -244,6 +267,11 @@ def main():
     for name, shape, tile, colour in ITEM_PICTURES:
         write_dds(out / name, PICTURE_SIZE, PICTURE_SIZE, item_picture(shape, tile, colour))
     write_png(out / "LoginUI.png", 96, 96, login_ui)
+    # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.
+    for number in range(1, 11):
+        for female in (True, False):
+            write_dds(out / ("%s1001_%d_1.dds" % ("SW" if female else "SM", number)), 48, 48,
+                      face_picture(female, number))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "shell/states/GameStates.h"
 
 #include "core/DebugLog.h"
+#include "gameui/GameUIWnd.h"
 #include "shell/GameControl.h"
 
 StateEnterScene gStateEnterScene;
@@ -9,6 +10,10 @@ void StateEnterScene::Enter() {
     LogStateStep(*this, true);
     try {
         if (pGameCtrl) pGameCtrl->EnterScene();
+    }
+    CATCH_REPORT()
+    try {
+        if (gpGameUIWnd) gpGameUIWnd->ShowMainHud();
     }
     CATCH_REPORT()
     // The next ticks finish the entry.

@@ -1,0 +1,102 @@
+// The road of a new account as a player takes it, through the client's test-only driver typing and clicking into
+// the screens: each step in the client's debug log in order, and a picture of every screen.
+#include "../ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+struct Road {
+    std::unique_ptr<integration::ChildProcess> server;
+    std::unique_ptr<integration::ChildProcess> client;
+
+    // Starts both with the driver's settings and waits until the client's log holds the awaited text.
+    bool Start(const std::vector<std::pair<const char*, std::string>>& env, const char* awaited, int seconds) {
+        const int port = integration::StartTestServer(server);
+        if (port == 0) return false;
+        for (const auto& [name, value] : env)
+            setenv(name, value.c_str(), 1);
+        const std::string log = std::string(SH_BIN_DIR) + "/road_integration_" + std::to_string(::getpid()) + ".log";
+        client = std::make_unique<integration::ChildProcess>(
+            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
+        for (const auto& [name, value] : env)
+            unsetenv(name);
+        return Await(awaited, seconds);
+    }
+    bool Await(const char* awaited, int seconds) {
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (client->Log().find(awaited) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+};
+
+testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& steps) {
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        const size_t found = text.find(step, at);
+        if (found == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
+        at = found + step.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(LoginRoad, NewAccountCreatesRenamesAndEntersTheVillage) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    const std::filesystem::path shots = std::filesystem::path(SH_BIN_DIR) / "screenshots" / "road";
+    std::filesystem::remove_all(shots);
+    std::filesystem::create_directories(shots);
+    Road run;
+    ASSERT_TRUE(run.Start({{"SUNHOLLOW_AUTOLOGIN", "demo:demo"},
+                           {"SUNHOLLOW_AUTOLOGIN_LINE", "2"},
+                           {"SUNHOLLOW_AUTOLOGIN_ROLE", "Hero"},
+                           {"SUNHOLLOW_AUTOLOGIN_RENAME", "Heroine"},
+                           {"SUNHOLLOW_AUTOLOGIN_SHOTS", shots.string()}},
+                          "autologin: screen world.png", 180))
+        << run.client->Log();
+    const std::string text = run.client->Log();
+    EXPECT_TRUE(InOrder(text, {"gStateLogin Enter", "autologin: screen login.png", "> SEND: Msg: 0x40001,",
+                               "gStateSlectWorld Enter", "autologin: screen lines.png",
+                               "> SEND: Msg: 0x110003, Param:2,", "gStateCreateRole Enter",
+                               "autologin: screen create.png", "> SEND: Msg: 0x110006,", "< RECV: Msg: 0x00110006",
+                               "gStateSlectRole Enter", "autologin: screen roles.png",
+                               "> SEND: Msg: 0x110005, Param:2001,", "< RECV: Msg: 0x00110014",
+                               "> SEND: Msg: 0x110014,", "> SEND: Msg: 0x110005, Param:2001,",
+                               "gStateEnterScene Enter", "< RECV: Msg: 0x00010010, Param: 3000900",
+                               "< RECV: Msg: 0x00270000", "autologin: screen world.png"}))
+        << text;
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("demo:demo"), std::string::npos);
+    for (const char* shot : {"login.png", "lines.png", "create.png", "roles.png", "world.png"})
+        EXPECT_GT(std::filesystem::exists(shots / shot) ? std::filesystem::file_size(shots / shot) : 0u, 1000u)
+            << shot;
+}
+
+TEST(LoginRoad, ATakenNameStaysOnTheCreationScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    Road run;
+    ASSERT_TRUE(run.Start({{"SUNHOLLOW_AUTOLOGIN", "demo:demo"},
+                           {"SUNHOLLOW_AUTOLOGIN_LINE", "2"},
+                           {"SUNHOLLOW_AUTOLOGIN_ROLE", "TakenName"}},
+                          "< RECV: Msg: 0x00110006, Param: -5", 120))
+        << run.client->Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string text = run.client->Log();
+    EXPECT_EQ(text.find("gStateSlectRole Enter"), std::string::npos) << text;
+    EXPECT_EQ(text.find("gStateCreateRole Leave"), std::string::npos) << text;
+}
+
+TEST(LoginRoad, AServerClosingAtLoginTakesTheLostConnectionRoad) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    Road run;
+    ASSERT_TRUE(run.Start({{"SUNHOLLOW_AUTOLOGIN", "closer:closer"}}, "> SEND: Msg: 0x40001,", 120))
+        << run.client->Log();
+    ASSERT_TRUE(run.Await("[message box]", 30)) << run.client->Log();
+    const std::string text = run.client->Log();
+    EXPECT_EQ(text.find("gStateSlectWorld Enter"), std::string::npos) << text;
+}
+
+} // namespace
