@@ -1,7 +1,7 @@
 // The demo road as a player takes it, with the client's test-only auto-login typing into the login screen and
 // clicking the line and role screens' buttons: login, line, role, scene entry, each in the debug log in order, and
 // a picture of the entered village. A wrong password stays on the login screen.
-#include "../ChildProcess.h"
+#include "../ClientRoad.h"
 #include "../Picture.h"
 
 #include <Ogre.h>
@@ -16,43 +16,17 @@
 
 namespace {
 
-struct Road {
-    std::unique_ptr<integration::ChildProcess> server;
-    std::unique_ptr<integration::ChildProcess> client;
-    std::string log;
-
-    // Starts both and waits until the client's log holds the awaited text (or the time is up).
+// The auto-login of an account, with or without a picture of the entered scene.
+struct Road : integration::ClientRoad {
     bool Run(const char* login, const std::string& shot, const char* awaited, int seconds) {
-        const int port = integration::StartTestServer(server);
-        if (port == 0) return false;
-        setenv("SUNHOLLOW_AUTOLOGIN", login, 1);
-        if (shot.empty())
-            unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-        else
-            setenv("SUNHOLLOW_AUTOLOGIN_SHOT", shot.c_str(), 1);
-        log = std::string(SH_BIN_DIR) + "/demo_integration_" + std::to_string(::getpid()) + ".log";
-        client = std::make_unique<integration::ChildProcess>(
-            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-        unsetenv("SUNHOLLOW_AUTOLOGIN");
+        std::vector<std::pair<const char*, std::string>> env = {{"SUNHOLLOW_AUTOLOGIN", login}};
+        if (!shot.empty()) env.push_back({"SUNHOLLOW_AUTOLOGIN_SHOT", shot});
         unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (client->Log().find(awaited) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return Start(env, awaited, seconds, std::string(SH_BIN_DIR) + "/demo_integration");
     }
 };
 
-// Each text after the one before it.
-testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& steps) {
-    size_t at = 0;
-    for (const std::string& step : steps) {
-        size_t found = text.find(step, at);
-        if (found == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
-        at = found + step.size();
-    }
-    return testing::AssertionSuccess();
-}
+using integration::InOrder;
 
 // Keys as a person presses them, into the first top-level window of the display (the client's).
 class Keyboard {

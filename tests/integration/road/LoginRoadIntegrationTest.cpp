@@ -1,6 +1,6 @@
 // The road of a new account as a player takes it, through the client's test-only driver typing and clicking into
 // the screens: each step in the client's debug log in order, and a picture of every screen.
-#include "../ChildProcess.h"
+#include "../ClientRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -8,41 +8,13 @@
 
 namespace {
 
-struct Road {
-    std::unique_ptr<integration::ChildProcess> server;
-    std::unique_ptr<integration::ChildProcess> client;
+using integration::InOrder;
 
-    // Starts both with the driver's settings and waits until the client's log holds the awaited text.
+struct Road : integration::ClientRoad {
     bool Start(const std::vector<std::pair<const char*, std::string>>& env, const char* awaited, int seconds) {
-        const int port = integration::StartTestServer(server);
-        if (port == 0) return false;
-        for (const auto& [name, value] : env)
-            setenv(name, value.c_str(), 1);
-        const std::string log = std::string(SH_BIN_DIR) + "/road_integration_" + std::to_string(::getpid()) + ".log";
-        client = std::make_unique<integration::ChildProcess>(
-            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-        for (const auto& [name, value] : env)
-            unsetenv(name);
-        return Await(awaited, seconds);
-    }
-    bool Await(const char* awaited, int seconds) {
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (client->Log().find(awaited) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return ClientRoad::Start(env, awaited, seconds, std::string(SH_BIN_DIR) + "/road_integration");
     }
 };
-
-testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& steps) {
-    size_t at = 0;
-    for (const std::string& step : steps) {
-        const size_t found = text.find(step, at);
-        if (found == std::string::npos) return testing::AssertionFailure() << "missing or out of order: " << step;
-        at = found + step.size();
-    }
-    return testing::AssertionSuccess();
-}
 
 TEST(LoginRoad, NewAccountCreatesRenamesAndEntersTheVillage) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
