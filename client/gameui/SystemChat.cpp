@@ -647,6 +647,9 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b) {
 }
 
 void InitChat() {
+    // Clicks on a line reach its item (a player's name becomes the whisper target or opens the menu).
+    for (const char* list : {kChatList, kInfoList})
+        if (CEGUI::Window* window = ui::FindWindow(list)) ui::InstallListItemHooks(window);
     for (const FilterBox& entry : kFilterBoxes) {
         CEGUI::Window* box = ui::FindWindow(entry.name);
         SetUserBits(box, entry.channel);

@@ -200,4 +200,25 @@ TEST_F(ChatBox, ChannelButtonsAndTheWhisperTarget) {
     EXPECT_FALSE(Win("Chat/PopMenu")->isVisible());
 }
 
+TEST_F(ChatBox, ClickingASpeakersNameWhispersOrOpensTheMenu) {
+    gpGameUIWnd->ShowMainHud();
+    List("CHT/LIST")->resetList();
+    Chat(1, 31, "Eve:over here");
+    auto& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    // The list's render area is given within the list window.
+    const CEGUI::Rectf area = List("CHT/LIST")->getListRenderArea();
+    const CEGUI::Rectf outer = List("CHT/LIST")->getUnclippedOuterRect().get();
+    context.injectMousePosition(outer.left() + area.left() + 10, outer.top() + area.top() + 4);
+    context.injectMouseButtonDown(CEGUI::LeftButton);
+    context.injectMouseButtonUp(CEGUI::LeftButton);
+    EXPECT_EQ(gWhisperTargetId, 31);
+    EXPECT_EQ(Utf8(Win("CHT/0")->getText()), "Eve");
+    context.injectMouseButtonDown(CEGUI::RightButton);
+    context.injectMouseButtonUp(CEGUI::RightButton);
+    EXPECT_EQ(GetPopupTargetId(), 31);
+    EXPECT_TRUE(Win("Chat/PopMenu")->isVisible());
+    HideChatPopMenu();
+    CloseAllGameUI();
+}
+
 } // namespace

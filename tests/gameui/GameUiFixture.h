@@ -32,8 +32,10 @@ inline void EnsureGui() {
     if (built) return;
     built = true;
     CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
-    CEGUI::NullRenderer::bootstrapSystem();
+    // The null renderer starts with an empty display: give it the game's window size, and the cursor room to move.
+    CEGUI::NullRenderer::bootstrapSystem().setDisplaySize(CEGUI::Sizef(1024, 768));
     CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(1024, 768));
+    CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().setConstraintArea(nullptr);
     auto* provider = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
     ui::ConfigureFileProvider(*provider, SH_MEDIA_ROOT);
     ui::SetDefaultResourceGroups();
