@@ -7,6 +7,9 @@
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgLogin.h"
 
+#include <filesystem>
+#include <unistd.h>
+
 namespace {
 
 using namespace gameuitest;
@@ -198,6 +201,56 @@ TEST_F(RoleScreens, TurnButtonsTurnUntilThePointerLeaves) {
     EXPECT_EQ(gRolePreviewTurn, kTurnLeft) << "releasing the button does not stop it";
     left->fireEvent(CEGUI::Window::EventMouseLeavesSurface, args, CEGUI::Window::EventNamespace);
     EXPECT_EQ(gRolePreviewTurn, 0);
+}
+
+} // namespace
+
+namespace {
+
+using namespace gameuitest;
+
+// The login screen with a settings database of its own in a fresh user folder.
+class LoginScreen : public GameUiTest {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() / ("gameui_user_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+        setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
+        GameUiTest::SetUp();
+    }
+    void TearDown() override {
+        GameUiTest::TearDown();
+        std::filesystem::remove_all(m_folder);
+    }
+    std::filesystem::path m_folder;
+};
+
+TEST_F(LoginScreen, TheRememberedAccountIsFilledInAndThePasswordBoxActive) {
+    ASSERT_TRUE(ShowLoginScreen());
+    auto* remember = dynamic_cast<CEGUI::ToggleButton*>(Win("Login/DL/JZ"));
+    EXPECT_FALSE(remember->isSelected()) << "nothing remembered in a new user folder";
+    Win("EDT/Login/DL/ZH")->setText("abc");
+    Win("EDT/Login/DL/MM")->setText("pw");
+    remember->setSelected(true);
+    Click("JRYX");
+    EXPECT_EQ(CountSent(0x40001), 1u);
+    HideLoginScreen();
+    Win("EDT/Login/DL/ZH")->setText("");
+
+    ASSERT_TRUE(ShowLoginScreen());
+    EXPECT_EQ(Utf8(Win("EDT/Login/DL/ZH")->getText()), "abc");
+    EXPECT_TRUE(remember->isSelected());
+    EXPECT_TRUE(Win("EDT/Login/DL/MM")->isActive());
+    // Unticked, the account is no longer filled in, though the store keeps it.
+    remember->setSelected(false);
+    Click("JRYX");
+    HideLoginScreen();
+    Win("EDT/Login/DL/ZH")->setText("");
+    ASSERT_TRUE(ShowLoginScreen());
+    EXPECT_EQ(Utf8(Win("EDT/Login/DL/ZH")->getText()), "");
+    EXPECT_FALSE(remember->isSelected());
+    HideLoginScreen();
 }
 
 } // namespace
