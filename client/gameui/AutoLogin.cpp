@@ -41,6 +41,7 @@ struct Driver {
     int step = 0;
     bool done = false;
     bool renamed = false;
+    int renameStep = 0;
 };
 
 Driver& TheDriver() {
@@ -103,17 +104,23 @@ bool CreateRoleStep(Driver& d) {
     return true;
 }
 
-// A visible dialog with an input box: the name goes in and OK is pressed.
+// A visible dialog with an input box: the name goes in, its picture is taken, then OK is pressed (one a turn).
 bool AnswerNameDialog(Driver& d) {
     for (CEGUI::Window* dialog : gpGUI->GetDialogs()) {
         if (!dialog->isEffectiveVisible()) continue;
         CEGUI::Window* edit = ui::FindWindow(dialog->getName() + "/edt");
         if (!edit || !edit->isEffectiveVisible()) continue;
-        edit->setText("");
-        edit->activate();
-        TypeText(d.rename);
-        ClickWindow((dialog->getName() + "/QD").c_str());
-        d.renamed = true;
+        if (d.renameStep == 0) {
+            edit->setText("");
+            edit->activate();
+            TypeText(d.rename);
+        } else if (d.renameStep == 1) {
+            SaveShot(d, "rename.png");
+        } else {
+            ClickWindow((dialog->getName() + "/QD").c_str());
+            d.renamed = true;
+        }
+        ++d.renameStep;
         return true;
     }
     return false;

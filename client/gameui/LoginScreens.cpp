@@ -379,6 +379,7 @@ bool ShowRoleSlots() {
             if (CEGUI::Window* w = text(3)) w->setText(ui::Utf8String(GetJobName(role->nJob & 0xFF)));
             if (CEGUI::Window* w = text(4)) w->setText(ui::Utf8String(map.c_str()));
             ApplyRoleSlotLook(slot, slot - 1 == pGameCtrl->m_nRoleIndex);
+            if (slot - 1 == pGameCtrl->m_nRoleIndex && gpGameUIWnd) gpGameUIWnd->ShowRolePreviewModel(*role, 1001);
         } else {
             for (int k = 1; k <= 5; ++k)
                 if (CEGUI::Window* w = text(k)) w->setText("");
@@ -404,6 +405,8 @@ void SelectRoleSlot(int slot) {
     const int filled = std::min(int(pGameCtrl->m_vecRoles.size()), kRoleSlots);
     for (int i = 1; i <= filled; ++i)
         ApplyRoleSlotLook(i, i == slot);
+    if (slot <= filled && gpGameUIWnd)
+        gpGameUIWnd->ShowRolePreviewModel(*pGameCtrl->m_vecRoles[size_t(slot - 1)], 1001);
 }
 
 bool OnEnterGameButton(const CEGUI::EventArgs&) {
