@@ -31,10 +31,10 @@ struct Driver {
     bool checked = false;
     bool enabled = false;
     std::string account, password;
-    int line = 1;             // SUNHOLLOW_AUTOLOGIN_LINE: the line to enter, from 1
-    std::string roleName;     // SUNHOLLOW_AUTOLOGIN_ROLE: the role to create on the creation screen
-    std::string rename;       // SUNHOLLOW_AUTOLOGIN_RENAME: the name typed when the server asks for one
-    std::string shots;        // SUNHOLLOW_AUTOLOGIN_SHOTS: a folder for a picture of each screen
+    int line = 1;               // SUNHOLLOW_AUTOLOGIN_LINE: the line to enter, from 1
+    std::string roleName;       // SUNHOLLOW_AUTOLOGIN_ROLE: the role to create on the creation screen
+    std::string rename;         // SUNHOLLOW_AUTOLOGIN_RENAME: the name typed when the server asks for one
+    std::string shots;          // SUNHOLLOW_AUTOLOGIN_SHOTS: a folder for a picture of each screen
     GameState* state = nullptr; // the state the steps below last acted in
     unsigned entered = 0;       // and its entry: a scene switch enters the scene state again
     float waited = 0.0f;

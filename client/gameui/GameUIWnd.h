@@ -8,7 +8,6 @@
 #include <CEGUI/String.h>
 #include <CEGUI/SubscriberSlot.h>
 
-
 namespace CEGUI {
 class Window;
 class EventArgs;

@@ -425,8 +425,8 @@ bool OnRoleSelectBack(const CEGUI::EventArgs&) {
 
 bool OnDeleteRoleButton(const CEGUI::EventArgs&) {
     if (gpGUI)
-        gpGUI->ShowCommonDialog(GetErrorText(3000207), GetErrorText(3000001), &OnDeleteRoleAnswer, true, false,
-                                nullptr, false);
+        gpGUI->ShowCommonDialog(GetErrorText(3000207), GetErrorText(3000001), &OnDeleteRoleAnswer, true, false, nullptr,
+                                false);
     return true;
 }
 

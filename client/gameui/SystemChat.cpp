@@ -78,7 +78,8 @@ std::string Utf8ToCodePageString(const std::string& text) {
 void AddSideLine(int32_t kind, int32_t speakerId, const std::string& nameCodePage, const std::string& textUtf8) {
     try {
         const std::string side = Utf8ToCodePageString(ParseChatMarkup(textUtf8));
-        if (ChatWindow* window = GetChatWindow()) window->AddLine(kind, speakerId, nameCodePage.c_str(), side.c_str(), 0);
+        if (ChatWindow* window = GetChatWindow())
+            window->AddLine(kind, speakerId, nameCodePage.c_str(), side.c_str(), 0);
     }
     CATCH_REPORT()
 }
@@ -125,7 +126,8 @@ struct FilterBox {
     uint32_t channel;
 };
 const FilterBox kFilterBoxes[] = {
-    {"CHT/DW", CHAT_TEAM}, {"CHT/GH", CHAT_GUILD}, {"CHT/DQ", CHAT_LOCAL}, {"CHT/SJ", CHAT_WORLD}, {"CHT/DBG", CHAT_DEBUG},
+    {"CHT/DW", CHAT_TEAM},  {"CHT/GH", CHAT_GUILD},  {"CHT/DQ", CHAT_LOCAL},
+    {"CHT/SJ", CHAT_WORLD}, {"CHT/DBG", CHAT_DEBUG},
 };
 
 bool OnChatChannelChosen(const CEGUI::EventArgs& args) {
@@ -241,8 +243,7 @@ bool OnPopMenuDeactivated(const CEGUI::EventArgs&) {
 void PlacePopupAtCursor(CEGUI::Window* menu) {
     CEGUI::Window* root = GetRootWindow();
     if (!menu || !root) return;
-    const CEGUI::Vector2f cursor =
-        CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     const CEGUI::Sizef menuSize = menu->getPixelSize();
     const CEGUI::Sizef rootSize = root->getPixelSize();
     const float x = cursor.d_x + menuSize.d_width > rootSize.d_width ? rootSize.d_width - menuSize.d_width : cursor.d_x;

@@ -20,8 +20,7 @@ CEGUI::String EscapeMarkup(const CEGUI::String& text) {
 
 CEGUIListboxRichTextItem::CEGUIListboxRichTextItem(const CEGUI::String& text, CEGUI::uint id, bool selectionBrush)
     : ui::HookedListItem("", id) {
-    if (selectionBrush)
-        setSelectionBrushImage(CEGUI::String(ui::kGameImageset) + "/" + ui::kInputBackImage);
+    if (selectionBrush) setSelectionBrushImage(CEGUI::String(ui::kGameImageset) + "/" + ui::kInputBackImage);
     setTextColours(CEGUI::Colour(1.0f, 1.0f, 1.0f, 1.0f));
     SetRichText(text);
 }

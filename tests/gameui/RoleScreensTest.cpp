@@ -45,7 +45,8 @@ TEST_F(RoleScreens, LinesShowTheirStateAndTheChosenOneIsEntered) {
     const int states[] = {3003203, 3003202, 3003201};
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(Utf8(static_cast<CEGUIListboxRichTextItem*>(list->getListboxItemFromIndex(i))->GetRichText()),
-                  "Line " + std::to_string(i + 1) + " " + GetErrorTextUtf8(3003200) + " " + GetErrorTextUtf8(states[i]));
+                  "Line " + std::to_string(i + 1) + " " + GetErrorTextUtf8(3003200) + " " +
+                      GetErrorTextUtf8(states[i]));
     SetPKModeButtons(3);
     list->clearAllSelections();
     list->setItemSelectState(size_t(1), true);
@@ -147,7 +148,7 @@ TEST(CreateRoleName, CutWithinSixteenBytesOnACharacterBoundary) {
     } cases[] = {
         {"abcdefghijklmnopqrst", 16},
         {std::string(16, 'x'), 16},
-        {std::string(15, 'x') + "\xD6\xD0", 15},        // the double-byte character would reach byte 17
+        {std::string(15, 'x') + "\xD6\xD0", 15}, // the double-byte character would reach byte 17
         {std::string(14, 'x') + "\xD6\xD0", 16},
         {"\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0\xCE\xC4\xD6\xD0", 16},
         {"", 0},

@@ -87,8 +87,8 @@ TEST(Scenario, LoginRulesAndErrors) {
 TEST(Scenario, TextConditionsVariablesAndStop) {
     Scenario s;
     std::string error;
-    ASSERT_TRUE(s.LoadText("on 6 text 2 \"Ta\\x00\"\n stop\non 6 param 1+var.seen*9 text 0 \"x\"\n set seen var.seen+1\n",
-                           "v.scn", error))
+    ASSERT_TRUE(s.LoadText(
+        "on 6 text 2 \"Ta\\x00\"\n stop\non 6 param 1+var.seen*9 text 0 \"x\"\n set seen var.seen+1\n", "v.scn", error))
         << error;
     ASSERT_EQ(s.Rules().size(), 2u);
     const testserver::Rule& taken = s.Rules()[0];

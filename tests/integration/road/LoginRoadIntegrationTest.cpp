@@ -30,21 +30,32 @@ TEST(LoginRoad, NewAccountCreatesRenamesAndEntersTheVillage) {
                           "autologin: screen world.png", 180))
         << run.client->Log();
     const std::string text = run.client->Log();
-    EXPECT_TRUE(InOrder(text, {"gStateLogin Enter", "autologin: screen login.png", "> SEND: Msg: 0x40001,",
-                               "gStateSlectWorld Enter", "autologin: screen lines.png",
-                               "> SEND: Msg: 0x110003, Param:2,", "gStateCreateRole Enter",
-                               "autologin: screen create.png", "> SEND: Msg: 0x110006,", "< RECV: Msg: 0x00110006",
-                               "gStateSlectRole Enter", "autologin: screen roles.png",
-                               "> SEND: Msg: 0x110005, Param:2001,", "< RECV: Msg: 0x00110014",
-                               "autologin: screen rename.png", "> SEND: Msg: 0x110014,", "> SEND: Msg: 0x110005, Param:2001,",
-                               "gStateEnterScene Enter", "< RECV: Msg: 0x00010010, Param: 3000900",
-                               "< RECV: Msg: 0x00270000", "autologin: screen world.png"}))
+    EXPECT_TRUE(InOrder(text, {"gStateLogin Enter",
+                               "autologin: screen login.png",
+                               "> SEND: Msg: 0x40001,",
+                               "gStateSlectWorld Enter",
+                               "autologin: screen lines.png",
+                               "> SEND: Msg: 0x110003, Param:2,",
+                               "gStateCreateRole Enter",
+                               "autologin: screen create.png",
+                               "> SEND: Msg: 0x110006,",
+                               "< RECV: Msg: 0x00110006",
+                               "gStateSlectRole Enter",
+                               "autologin: screen roles.png",
+                               "> SEND: Msg: 0x110005, Param:2001,",
+                               "< RECV: Msg: 0x00110014",
+                               "autologin: screen rename.png",
+                               "> SEND: Msg: 0x110014,",
+                               "> SEND: Msg: 0x110005, Param:2001,",
+                               "gStateEnterScene Enter",
+                               "< RECV: Msg: 0x00010010, Param: 3000900",
+                               "< RECV: Msg: 0x00270000",
+                               "autologin: screen world.png"}))
         << text;
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("demo:demo"), std::string::npos);
     for (const char* shot : {"login.png", "lines.png", "create.png", "roles.png", "rename.png", "world.png"})
-        EXPECT_GT(std::filesystem::exists(shots / shot) ? std::filesystem::file_size(shots / shot) : 0u, 1000u)
-            << shot;
+        EXPECT_GT(std::filesystem::exists(shots / shot) ? std::filesystem::file_size(shots / shot) : 0u, 1000u) << shot;
 }
 
 TEST(LoginRoad, ATakenNameStaysOnTheCreationScreen) {
