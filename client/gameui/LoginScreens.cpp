@@ -663,10 +663,15 @@ void RefreshCreateRoleLook(const char* picker) {
     if (!window || !gpGUI) return;
     char file[32];
     CUtility::FormatSexIconTexture(file, IsCreateRoleMale() ? 0 : 1, 1001, CreateRoleValue(picker));
+    // The picture shown holds one count of its imageset; the one it replaces gives its count back.
+    static ui::Imageset* shown = nullptr;
     try {
-        if (!gpGUI->LoadImageset(file, 1, 1)) return;
+        ui::Imageset* set = gpGUI->LoadImageset(file, 1, 1);
+        if (!set) return;
         CEGUI::String image;
         ui::SetProperty(window, "Image", gpGUI->MakeImageString(image, file, 0, 0));
+        if (shown) gpGUI->ReleaseImageset(shown);
+        shown = set;
     } catch (const std::exception& error) {
         // A missing or broken picture leaves the picker as it was.
         DebugPrint("face picture %s: %s\n", file, error.what());
