@@ -221,11 +221,19 @@ bool OnCreateRoleReturn(uint32_t, int32_t dwParam, const char*, int32_t) {
 }
 bool OnRoleMsg11000f(uint32_t, int32_t dwParam, const char*, int32_t) {
     switch (dwParam) {
-    case 0:
-        // The player stays in the world: no state is left or entered.
+    case 0: {
+        // The player stays in the world: no state is left or entered. Only a leave on its way (the return to the
+        // login screen, or the exit panel in the world) is called off; elsewhere the answer would put the login
+        // screens' client into the world's state.
+        GameStateMachine& machine = GameStateMachine::Instance();
+        if (!machine.IsCurrentState(&gStateReLogin) && !machine.IsCurrentState(&gStateEnterScene)) {
+            DebugPrint("MsgLogin::OnRoleMsg11000f: no leave is on its way; the answer is dropped\n");
+            break;
+        }
         gUIExitGame.Hide();
-        GameStateMachine::Instance().SetCurrentState(&gStateEnterScene);
+        machine.SetCurrentState(&gStateEnterScene);
         break;
+    }
     case 1:
         gUIExitGame.Show();
         break;

@@ -46,9 +46,15 @@ TEST_F(LoginHandlers, ARenameWithoutANameAsksAndOkSendsItThenEntersAgain) {
 }
 
 TEST_F(LoginHandlers, LeaveAnswers) {
+    // Called off while returning to the login screen: back in the world's state, no state left or entered.
+    GameStateMachine::Instance().SetCurrentState(&gStateReLogin);
     net.DispatchMsg(0x11000f, 0, nullptr, 0);
     EXPECT_TRUE(GameStateMachine::Instance().IsCurrentState(&gStateEnterScene));
     EXPECT_FALSE(control.IsInWorld()) << "the scene is not entered again";
+    // Without a leave on its way the answer changes nothing.
+    GameStateMachine::Instance().SetCurrentState(&gStateSlectRole);
+    net.DispatchMsg(0x11000f, 0, nullptr, 0);
+    EXPECT_TRUE(GameStateMachine::Instance().IsCurrentState(&gStateSlectRole));
     GameStateMachine::Instance().ResetForTest();
     for (int code : {3, 4, 5}) {
         net.DispatchMsg(0x11000f, code, nullptr, 0);
