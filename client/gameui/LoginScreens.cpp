@@ -16,6 +16,8 @@
 #include "gameui/GameUIWnd.h"
 #include "handlers/ServerTip.h"
 #include "core/TextConv.h"
+#include "items/ItemInfo.h"
+#include "ui/WidgetFactory.h"
 
 #include "platform/dbghelp/DbgHelp.h"
 
@@ -27,6 +29,8 @@
 #include <CEGUI/widgets/ToggleButton.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
@@ -683,9 +687,27 @@ void LoadRolePreview(const char* picker, int length) {
     if (!window || !ui::FindWindow(kAppearance)) return;
     if (!PickerData(picker)) return (void)pErrorReporter->ReportAssert("pData", __FILE__, __LINE__, false);
     (void)length;
-    // The item's garment mesh ("mesh_filename") and icon come from item.dc with the item model; until then the
-    // picker keeps its picture and remembers the chosen item.
-    window->setUserString("item_id", std::to_string(CreateRoleValue(picker)).c_str());
+    const int32_t itemId = CreateRoleValue(picker);
+    const std::unique_ptr<ItemInfo> info(ReadItemInfo(itemId));
+    if (!info) {
+        // A catalogue without the item is the data's fault: logged, and the picker keeps its picture.
+        DebugPrintUtf8(("物品数据错误,RES中未找到此样物品 " + std::to_string(itemId) + "\n").c_str());
+        return;
+    }
+    char mesh[32];
+    CUtility::FormatSexPartMeshName(mesh, IsCreateRoleMale() ? 0 : 1, info->phyle, info->part, info->meshId);
+    window->setUserString("mesh_filename", mesh);
+    DebugPrint("%s\n", mesh);
+    // Each picker holds one count of the picture it shows.
+    static std::map<std::string, ui::Imageset*> shown;
+    const std::string file = "S" + std::to_string(info->phyle) + "_" + std::to_string(info->part) + "_" +
+                             std::to_string(info->meshId) + ".dds";
+    const CEGUI::String image = GetItemIconImage(file.c_str());
+    if (image.empty()) return;
+    ui::SetProperty(window, "Image", image);
+    ui::Imageset*& held = shown[picker];
+    if (held && gpGUI) gpGUI->ReleaseImageset(held);
+    held = ui::ImagesetManager::Get((file + ".FI").c_str());
 }
 
 void ApplyCreateRoleFace() {

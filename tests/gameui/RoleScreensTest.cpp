@@ -138,6 +138,11 @@ TEST_F(RoleScreens, PickersWrapAndKeepEachSexsChoice) {
     EXPECT_EQ(CreateRoleChoice(kFacePicker), maleFace % 10 + 1);
     Click("CR/NV");
     EXPECT_EQ(CreateRoleChoice(kFacePicker), 10) << "the female choice was kept";
+    EXPECT_EQ(Utf8(Win(kFacePicker)->getProperty("Image")), "SW1001_10_1.dds.FI/0.0") << "the face's picture";
+    // A garment the item catalogue lacks is logged; its picker keeps the picture it has.
+    EXPECT_FALSE(Win(kHairPicker)->isUserStringDefined("mesh_filename"));
+    EXPECT_EQ(Utf8(Win(kHairPicker)->getProperty("Image")), "GameUI2/PanelBack");
+    EXPECT_FALSE(pErrorReporter->IsShowing()) << "no report";
     HideRoleCreateScreen();
 }
 
