@@ -5,9 +5,9 @@ INSERT INTO lovetips (content) VALUES ('The village elder knows the way to the m
 INSERT INTO lovetips (content) VALUES ('Climb the ladder by the platform to reach the crystal.');
 -- require: SELECT count(*) >= 3 FROM lovetips
 
--- Table activity feeds the marquee at the top of the game screen: a
--- row is shown while the present time lies in its window, every day between two times of day (isEveryDay 1, times
--- "%d:%d:%d") or once between two dates (isEveryDay 0, "%d-%d-%d %d:%d:%d"). Texts are UTF-8.
+-- The activities of the marquee at the top of the game screen: a row is shown while the present time lies in its
+-- window, every day between two times of day (isEveryDay 1, times "%d:%d:%d") or once between two dates (isEveryDay
+-- 0, "%d-%d-%d %d:%d:%d"). Texts are UTF-8.
 CREATE TABLE activity (content TEXT, isEveryDay INTEGER, start_datetime TEXT, end_datetime TEXT);
 
 INSERT INTO activity VALUES ('每日集市：村口的商人全天开张，货物八折！', 1, '0:00:00', '23:59:59');

@@ -169,9 +169,11 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     ASSERT_TRUE(Visible("CFG/NS"));
     EXPECT_TRUE(gUIConfig.IsVisible());
     PressKey(window, VK_SNAPSHOT);
+    // The shot is taken by the next client tick.
+    control->Tick();
     int pictures = 0;
     for (const auto& entry : fs::directory_iterator(userData / "sunhollow" / "screenshot"))
-        pictures += entry.path().extension() == ".png" && fs::file_size(entry.path()) > 0;
+        pictures += entry.path().extension() == ".jpg" && fs::file_size(entry.path()) > 0;
     EXPECT_EQ(pictures, 1);
     ClickOn(window, "CFG/NS/NO");
     EXPECT_FALSE(Visible("CFG/NS"));

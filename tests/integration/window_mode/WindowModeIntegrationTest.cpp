@@ -8,6 +8,7 @@
 #include "tests/integration/net/TestServerProcess.h"
 
 #include "engine/EngineInterface.h"
+#include "engine/SceneManager.h"
 #include "gameui/GameUIWnd.h"
 #include "net/NetMgr.h"
 #include "panels/UIConfig.h"
@@ -183,6 +184,7 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     ASSERT_TRUE(engine->Init(window, false));
     Ogre::RenderWindow* target = engine->GetRenderWindow();
     // The scene control's camera follows the window's size, as in the client.
+    SDK::ISceneManager::GetInstance();
     new CSceneControl();
     pSceneCtrl->CreateCamera();
     for (unsigned short i = 0; i < target->getNumViewports(); ++i)
