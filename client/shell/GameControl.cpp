@@ -10,11 +10,15 @@
 #include "gameui/TradeMoney.h"
 #include "gameui/chatwindow/ChatWindow.h"
 #include "handlers/MsgRoutes.h"
+#include "items/CoolDown.h"
+#include "items/Item.h"
+#include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "net/NetMgr.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIFriendChatManager.h"
+#include "panels/UIRobot.h"
 #include "panels/UIWeb.h"
 #include "core/BugReport.h"
 #include "core/DebugLog.h"
@@ -37,6 +41,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
+#include "world/FightEffectData.h"
 #include "world/ObjectManager.h"
 #include "net/DispatchTargets.h"
 #include "world/SceneControl.h"
@@ -584,25 +589,78 @@ void CursorHider::Update(float seconds) {
     if (idle >= hideDelay) Show(false);
 }
 
+namespace {
+// The tick of the last cast in robot mode; the items' clock, so that tests can set it.
+uint32_t s_dwLastExecSkill = 0;
+uint32_t ExecClock() { return SkillCoolDown::s_pfnClock ? SkillCoolDown::s_pfnClock() : GetTickCount(); }
+} // namespace
+
 void CGameControl::InsertExecSkill(ItemSlot* slot, void (*callback)(int slotId)) {
     if (!slot) return;
-    if (!m_dqExecSkill.empty() && m_dqExecSkill.back().slot == slot) return;
+    if (!m_dqExecSkill.empty() && m_dqExecSkill.back().slot->GetIndex() == slot->GetIndex()) return;
     m_dqExecSkill.push_back({slot, callback, 0});
+    DebugPrint2("insert into use slost idx is %d, front id %d\n", slot->GetIndex(),
+                m_dqExecSkill.front().slot->GetIndex());
 }
 
-bool CGameControl::ExecNextSkill(int*) {
-    // Without the items' skill slots and cooldowns nothing can be cast: the entry is dropped, as one whose item is
-    // missing is.
-    if (!m_dqExecSkill.empty()) m_dqExecSkill.pop_front();
-    return false;
+bool CGameControl::ExecNextSkill(int* outSkillId) {
+    if (m_dqExecSkill.empty()) return false;
+    ExecSkill& entry = m_dqExecSkill.front();
+    Item* item = entry.slot->GetItem();
+    ItemIconBase* icon = entry.slot->GetIcon();
+    SkillCoolDown* cooldown = item ? item->GetCooldown() : nullptr;
+    if (!item || !icon || !cooldown || !icon->IsEnabled()) {
+        m_dqExecSkill.pop_front();
+        return false;
+    }
+    const int32_t skillId = item->GetId();
+    const int32_t slotIndex = entry.slot->GetIndex();
+    if (entry.pending) {
+        // In robot mode a cast that got no answer leaves the queue after 3 s.
+        if (ExecClock() - s_dwLastExecSkill > 3000) RemoveExecSkill(skillId);
+        return true;
+    }
+    if (!cooldown->IsReady()) {
+        switch (cooldown->GetState()) {
+        case 1: RemoveExecSkill(skillId); return false;
+        case 2: return true;
+        default: return false;
+        }
+    }
+    if (gUIRobot.IsRunning()) {
+        entry.pending = 1;
+        s_dwLastExecSkill = ExecClock();
+    } else {
+        ClearExecSkills();
+    }
+    DebugPrint2("exec skill slot id %d\n", slotIndex);
+    if (outSkillId) *outSkillId = skillId;
+
+    // A player's skill has its fight effect under the skill id itself.
+    const FightEffectRecord* effect = pFightEffectData ? pFightEffectData->GetFightEffect(skillId) : nullptr;
+    if (!effect) {
+        // Outside input (the skill tables): a skill without fight data is dropped, the game goes on.
+        DebugPrint2("WARNING: exec skill %d has no fight effect (pStFightEffect); dropped\n", skillId);
+        if (!m_dqExecSkill.empty() && m_dqExecSkill.front().slot->GetIndex() == slotIndex) m_dqExecSkill.pop_front();
+        return false;
+    }
+    // The attack itself (range from the effect, then the cast) starts with the local player's combat.
+    return true;
 }
 
-void CGameControl::RemoveExecSkill(int) {
-    // Found by the slot's item once items carry their skill ids.
+void CGameControl::RemoveExecSkill(int skillId) {
+    if (m_dqExecSkill.empty()) return;
+    const ExecSkill entry = m_dqExecSkill.front();
+    DebugPrint2("RemoveExecSkill slot %d\n", entry.slot->GetIndex());
+    Item* item = entry.slot->GetItem();
+    if (!item || item->GetId() != skillId) return;
+    m_dqExecSkill.pop_front();
+    if (entry.callback) entry.callback(entry.slot->GetIndex());
 }
 
 void CGameControl::ClearExecSkills() {
     m_dqExecSkill.clear();
+    // The robot's waiting skill requests end here once the robot keeps them.
 }
 
 std::string ReadVersionFromIni(const std::string& path) {

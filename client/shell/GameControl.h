@@ -201,14 +201,15 @@ public:
     void UpdateCursorHiding(float seconds) { m_Cursor.Update(seconds); }
     bool IsCursorVisible() const { return m_Cursor.visible; }
 
-    // The queue of skills asked for by hot keys and the robot, cast when their cooldown allows. Its full rules need
-    // the skill slots and cooldowns of the items; until they exist a queued entry is kept, found and removed by its
-    // slot, and ExecNextSkill drops what it cannot cast.
+    // The queue of skills asked for by hot keys and the robot, cast when their cooldown allows: the same shortcut
+    // twice in a row is queued once; ExecNextSkill drops an entry whose item, icon or cooldown is gone, keeps one
+    // whose cooldown still runs its public part, and in robot mode waits 3 s for the cast's answer.
     void InsertExecSkill(ItemSlot* slot, void (*callback)(int slotId));
     bool ExecNextSkill(int* outSkillId);
     void RemoveExecSkill(int skillId);
     void ClearExecSkills();
     bool HasExecSkill() const { return !m_dqExecSkill.empty(); }
+    size_t ExecSkillCount() const { return m_dqExecSkill.size(); }
 
     // The smoothed frame time (movement, camera, animation) and the engine's raw one, in seconds.
     float GetFrameTime() const { return m_fFrameTime; }
