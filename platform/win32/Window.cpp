@@ -66,6 +66,7 @@ thread_local std::deque<MSG> t_queue;
 
 std::mutex g_crossMutex;
 std::map<std::thread::id, std::deque<MSG>> g_crossPosted;   // PostMessageA from other threads
+std::atomic<int> g_crossCount {0};                             // messages posted there and not yet taken
 
 bool VideoUp() {
     if (g_videoUp) return true;
@@ -106,38 +107,52 @@ void ClientOrigin(HWND window, int& x, int& y) {
 
 std::string ToUtf8(const char* gbk) { return platform::text::GbkToUtf8(gbk ? gbk : ""); }
 
+// One SDL event as the window messages it becomes, queued for this thread.
+void QueueSdlEvent(const SDL_Event& event) {
+    Uint32 windowId = 0;
+    switch (event.type) {
+    case SDL_KEYDOWN: case SDL_KEYUP: windowId = event.key.windowID; break;
+    case SDL_TEXTINPUT: windowId = event.text.windowID; break;
+    case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
+    case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
+    case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
+    default: break;
+    }
+    WindowObject* window = windowId ? FromSdlId(windowId) : nullptr;
+    if (!window && event.type != SDL_WINDOWEVENT) window = FirstWindow();
+    if (!window) return;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window->clientWidth = event.window.data1;
+        window->clientHeight = event.window.data2;
+    }
+    int sx = 0, sy = 0;
+    ClientOrigin(window, sx, sy);
+    for (const MSG& m : platform::win32::TranslateSdlEvent(event, window, sx, sy, window->classStyle & CS_DBLCLKS))
+        t_queue.push_back(m);
+}
+
+// Reading the X server costs far more than a message: it is asked at most once a millisecond, and the events SDL
+// already holds are taken every time.
 void PumpSdl() {
     if (!g_videoUp || std::this_thread::get_id() != g_videoThread) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        Uint32 windowId = 0;
-        switch (event.type) {
-        case SDL_KEYDOWN: case SDL_KEYUP: windowId = event.key.windowID; break;
-        case SDL_TEXTINPUT: windowId = event.text.windowID; break;
-        case SDL_MOUSEMOTION: windowId = event.motion.windowID; break;
-        case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: windowId = event.button.windowID; break;
-        case SDL_MOUSEWHEEL: windowId = event.wheel.windowID; break;
-        case SDL_WINDOWEVENT: windowId = event.window.windowID; break;
-        default: break;
-        }
-        WindowObject* window = windowId ? FromSdlId(windowId) : nullptr;
-        if (!window && event.type != SDL_WINDOWEVENT) window = FirstWindow();
-        if (!window) continue;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            window->clientWidth = event.window.data1;
-            window->clientHeight = event.window.data2;
-        }
-        int sx = 0, sy = 0;
-        ClientOrigin(window, sx, sy);
-        for (const MSG& m : platform::win32::TranslateSdlEvent(event, window, sx, sy, window->classStyle & CS_DBLCLKS))
-            t_queue.push_back(m);
+    static std::chrono::steady_clock::time_point lastRead;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRead >= std::chrono::milliseconds(1)) {
+        lastRead = now;
+        SDL_PumpEvents();
     }
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) QueueSdlEvent(event);
 }
 
 void TakeCrossPosted() {
+    // Nothing posted from another thread: no lock.
+    if (g_crossCount.load(std::memory_order_acquire) == 0) return;
     std::lock_guard<std::mutex> lock(g_crossMutex);
     auto it = g_crossPosted.find(std::this_thread::get_id());
     if (it == g_crossPosted.end()) return;
+    g_crossCount.fetch_sub(static_cast<int>(it->second.size()), std::memory_order_acq_rel);
     for (const MSG& m : it->second) t_queue.push_back(m);
     it->second.clear();
 }
@@ -650,6 +665,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_videoUp && std::this_thread::get_id() != g_videoThread) {
         std::lock_guard<std::mutex> lock(g_crossMutex);
         g_crossPosted[g_videoThread].push_back(m);
+        g_crossCount.fetch_add(1, std::memory_order_release);
         return TRUE;
     }
     t_queue.push_back(m);
