@@ -12,8 +12,12 @@ Marquee gMarquee;
 
 namespace {
 
-CEGUI::Window* Strip() { return ui::FindWindow("Marquee"); }
-CEGUI::Window* Text(int which) { return ui::FindWindow(which == 0 ? "Marquee/Txt" : "Marquee/Txt2"); }
+CEGUI::Window* Strip() {
+    return ui::FindWindow("Marquee");
+}
+CEGUI::Window* Text(int which) {
+    return ui::FindWindow(which == 0 ? "Marquee/Txt" : "Marquee/Txt2");
+}
 
 CDcDatabase& ActivityDatabase() {
     static CDcDatabase database;
@@ -37,7 +41,7 @@ bool TimeOfDay(const std::string& text, long& seconds) {
 }
 
 bool LocalDate(const std::string& text, std::time_t& out) {
-    std::tm date {};
+    std::tm date{};
     if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d", &date.tm_year, &date.tm_mon, &date.tm_mday, &date.tm_hour,
                     &date.tm_min, &date.tm_sec) != 6)
         return false;
@@ -52,7 +56,7 @@ bool LocalDate(const std::string& text, std::time_t& out) {
 
 bool ActivityIsCurrent(bool everyDay, const std::string& start, const std::string& end, std::time_t now) {
     if (everyDay) {
-        std::tm local {};
+        std::tm local{};
         localtime_r(&now, &local);
         const long day = local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec;
         long from = 0, to = 0;
@@ -64,8 +68,12 @@ bool ActivityIsCurrent(bool everyDay, const std::string& start, const std::strin
     return from <= now && now <= to;
 }
 
-DWORD Marquee::Tick() const { return m_clock.tick ? m_clock.tick() : GetTickCount(); }
-std::time_t Marquee::Now() const { return m_clock.now ? m_clock.now() : std::time(nullptr); }
+DWORD Marquee::Tick() const {
+    return m_clock.tick ? m_clock.tick() : GetTickCount();
+}
+std::time_t Marquee::Now() const {
+    return m_clock.now ? m_clock.now() : std::time(nullptr);
+}
 
 void Marquee::SetDatabasePath(const std::string& path) {
     ActivityDatabase().Close();
@@ -127,16 +135,15 @@ void Marquee::SetTextPosition(int which) {
         m_bPassDone[0] = m_bPassDone[1] = false;
         break;
     case 1:
-        if (first && second)
-            first->setXPosition(CEGUI::UDim(0, second->getXPosition().d_offset + m_fTotalWidth));
+        if (first && second) first->setXPosition(CEGUI::UDim(0, second->getXPosition().d_offset + m_fTotalWidth));
         m_bPassDone[0] = false;
         break;
     case 2:
-        if (first && second)
-            second->setXPosition(CEGUI::UDim(0, first->getXPosition().d_offset + m_fTotalWidth));
+        if (first && second) second->setXPosition(CEGUI::UDim(0, first->getXPosition().d_offset + m_fTotalWidth));
         m_bPassDone[1] = false;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -188,8 +195,7 @@ void Marquee::LoadActivityTips() {
     CDcDatabase& database = ActivityDatabase();
     if (!database.IsOpen() && !database.Open(m_strDatabase.c_str(), DC_OPEN_READONLY, true)) return;
     CDcStatement statement;
-    if (!database.Prepare("select content, isEveryDay, start_datetime, end_datetime from activity ", statement))
-        return;
+    if (!database.Prepare("select content, isEveryDay, start_datetime, end_datetime from activity ", statement)) return;
     const std::time_t now = Now();
     while (statement.Step()) {
         const std::string content = statement.GetText();

@@ -15,19 +15,33 @@ enum Kind { NOTHING, GAME_UI, SHOW, TOGGLE };
 struct PanelRequest {
     int32_t number;
     Kind kind;
-    const char* root;       // the panel's root window, for SHOW and TOGGLE
-    bool takesExtra;        // the extra value is the position of the item that asked (30 to 32)
+    const char* root; // the panel's root window, for SHOW and TOGGLE
+    bool takesExtra;  // the extra value is the position of the item that asked (30 to 32)
 };
 
 // Numbers missing from the table (2, 3, 10, 17-22, 28, 29, 33-35) do nothing.
 const PanelRequest kRequests[] = {
-    {1, SHOW, "DLG/CRU", false},          {4, GAME_UI, nullptr, false},       {5, GAME_UI, nullptr, false},
-    {6, SHOW, "Bag", false},              {7, SHOW, "Pet2", false},           {8, GAME_UI, nullptr, false},
-    {9, GAME_UI, nullptr, false},         {11, GAME_UI, nullptr, false},      {12, GAME_UI, nullptr, false},
-    {13, TOGGLE, "DLG/PET_HECHENG", false}, {14, TOGGLE, "DLG/EQUIP_QH", false}, {15, TOGGLE, "DLG/PET_FUHUA", false},
-    {16, TOGGLE, "EquipMake", false},     {23, TOGGLE, "EquipMake", false},   {26, TOGGLE, "EquipMake", false},
-    {24, TOGGLE, "EquipHC", false},       {25, TOGGLE, "EquipFenJie", false}, {27, GAME_UI, nullptr, false},
-    {30, SHOW, "LaBaWnd", true},          {31, SHOW, "CHW", true},            {32, SHOW, "WorldMap", true},
+    {1, SHOW, "DLG/CRU", false},
+    {4, GAME_UI, nullptr, false},
+    {5, GAME_UI, nullptr, false},
+    {6, SHOW, "Bag", false},
+    {7, SHOW, "Pet2", false},
+    {8, GAME_UI, nullptr, false},
+    {9, GAME_UI, nullptr, false},
+    {11, GAME_UI, nullptr, false},
+    {12, GAME_UI, nullptr, false},
+    {13, TOGGLE, "DLG/PET_HECHENG", false},
+    {14, TOGGLE, "DLG/EQUIP_QH", false},
+    {15, TOGGLE, "DLG/PET_FUHUA", false},
+    {16, TOGGLE, "EquipMake", false},
+    {23, TOGGLE, "EquipMake", false},
+    {26, TOGGLE, "EquipMake", false},
+    {24, TOGGLE, "EquipHC", false},
+    {25, TOGGLE, "EquipFenJie", false},
+    {27, GAME_UI, nullptr, false},
+    {30, SHOW, "LaBaWnd", true},
+    {31, SHOW, "CHW", true},
+    {32, SHOW, "WorldMap", true},
     {36, SHOW, "UI/LOCK", false},
 };
 
@@ -46,12 +60,23 @@ void RunGameUi(int32_t number) {
     case 27:
         if (pObjectMgr && pObjectMgr->GetMe()) gpGameUIWnd->TalkToNearestNpc();
         break;
-    case 5: gpGameUIWnd->ToggleQuestLog(0); break;
-    case 8: gpGameUIWnd->ToggleFriendWindow(0); break;
-    case 9: gpGameUIWnd->ToggleSystemMenu(false); break;
-    case 11: gpGameUIWnd->ToggleCharacterWindow(0); break;
-    case 12: gpGameUIWnd->ToggleBigMap(0); break;
-    default: break;
+    case 5:
+        gpGameUIWnd->ToggleQuestLog(0);
+        break;
+    case 8:
+        gpGameUIWnd->ToggleFriendWindow(0);
+        break;
+    case 9:
+        gpGameUIWnd->ToggleSystemMenu(false);
+        break;
+    case 11:
+        gpGameUIWnd->ToggleCharacterWindow(0);
+        break;
+    case 12:
+        gpGameUIWnd->ToggleBigMap(0);
+        break;
+    default:
+        break;
     }
 }
 

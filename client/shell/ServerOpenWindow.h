@@ -11,7 +11,7 @@ void OnServerOpenWindow(const char* data, int32_t length);
 enum class ServerPanelAction { Dropped, Ignored, GameUI, Shown, Toggled, Missing };
 struct ServerPanelRequest {
     int32_t number = 0;
-    int32_t extra = -1;   // the item position handed to panels 30 to 32
+    int32_t extra = -1; // the item position handed to panels 30 to 32
     ServerPanelAction action = ServerPanelAction::Dropped;
 };
 ServerPanelRequest LastServerPanelRequest();

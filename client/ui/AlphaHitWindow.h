@@ -9,7 +9,7 @@
 
 class AlphaHitWindow : public CEGUI::PushButton {
 public:
-    static const CEGUI::String WidgetTypeName;   // "CEGUI/AlphaHitWindow"
+    static const CEGUI::String WidgetTypeName; // "CEGUI/AlphaHitWindow"
     static const CEGUI::String EventNamespace;
 
     AlphaHitWindow(const CEGUI::String& type, const CEGUI::String& name);

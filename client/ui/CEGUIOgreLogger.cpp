@@ -19,20 +19,28 @@ CEGUIOgreLogger::~CEGUIOgreLogger() {
 
 const char* CEGUIOgreLogger::Prefix(CEGUI::LoggingLevel level) {
     switch (level) {
-    case CEGUI::Errors: return "(GUI::Error)\t";
-    case CEGUI::Warnings: return "(GUI::Warn)\t";
-    case CEGUI::Standard: return "(GUI::Std) \t";
-    case CEGUI::Informative: return "(GUI::Info) \t";
-    case CEGUI::Insane: return "(GUI::Insane)\t";
+    case CEGUI::Errors:
+        return "(GUI::Error)\t";
+    case CEGUI::Warnings:
+        return "(GUI::Warn)\t";
+    case CEGUI::Standard:
+        return "(GUI::Std) \t";
+    case CEGUI::Informative:
+        return "(GUI::Info) \t";
+    case CEGUI::Insane:
+        return "(GUI::Insane)\t";
     }
     return "";
 }
 
 int CEGUIOgreLogger::OgreLevel(CEGUI::LoggingLevel level) {
     switch (level) {
-    case CEGUI::Errors: return Ogre::LML_CRITICAL;
-    case CEGUI::Insane: return Ogre::LML_TRIVIAL;
-    default: return Ogre::LML_NORMAL;
+    case CEGUI::Errors:
+        return Ogre::LML_CRITICAL;
+    case CEGUI::Insane:
+        return Ogre::LML_TRIVIAL;
+    default:
+        return Ogre::LML_NORMAL;
     }
 }
 
@@ -40,5 +48,6 @@ void CEGUIOgreLogger::logEvent(const CEGUI::String& message, CEGUI::LoggingLevel
     if (level > getLoggingLevel()) return;
     Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr();
     if (!logs || !logs->getDefaultLog()) return;
-    logs->logMessage(std::string(Prefix(level)) + message.c_str(), static_cast<Ogre::LogMessageLevel>(OgreLevel(level)));
+    logs->logMessage(std::string(Prefix(level)) + message.c_str(),
+                     static_cast<Ogre::LogMessageLevel>(OgreLevel(level)));
 }

@@ -56,7 +56,7 @@ int16_t AnimatorImageManager::FrameCount(const CEGUI::String& fileName) {
     std::string value;
     if (m_pConfig)
         SDK::IResourceManager::GetInstance()->GetConfigSetting(static_cast<Ogre::ConfigFile*>(m_pConfig),
-                                                             fileName.c_str(), value);
+                                                               fileName.c_str(), value);
     const int count = std::atoi(value.c_str());
     // A count that is missing, 0 or absurd is one frame: 0 columns would divide the grid by zero.
     const int16_t frames = static_cast<int16_t>(count < 1 || count > 64 ? 1 : count);
@@ -82,13 +82,14 @@ CEGUI::Image* AnimatorImageManager::SetAnimationImage(const char* fileName, CEGU
     CEGUI::Image* cell = set->getImage(ui::GridCellName(0, 0));
     if (!item || !cell) return cell;
     const CEGUI::String name = "AnimatedImage/" + CEGUI::PropertyHelper<std::uint32_t>::toString(m_nNextId++);
-    m_images.push_back(std::make_unique<AnimatedImage>(name, *set, static_cast<int16_t>(columns),
-                                                       static_cast<int16_t>(rows), item));
+    m_images.push_back(
+        std::make_unique<AnimatedImage>(name, *set, static_cast<int16_t>(columns), static_cast<int16_t>(rows), item));
     return m_images.back().get();
 }
 
 void AnimatorImageManager::Update(float elapsed) {
-    for (auto& image : m_images) image->Update(elapsed);
+    for (auto& image : m_images)
+        image->Update(elapsed);
 }
 
 void AnimatorImageManager::Clear() {

@@ -20,7 +20,7 @@ class Imageset;
 
 class AnimatedImage : public CEGUI::BasicImage {
 public:
-    static constexpr float kFrameTime = 0.083333336f;   // 1/12 s
+    static constexpr float kFrameTime = 0.083333336f; // 1/12 s
 
     AnimatedImage(const CEGUI::String& name, ui::Imageset& set, int16_t columns, int16_t rows,
                   CEGUI::ListboxItem* item);
@@ -44,7 +44,7 @@ private:
     int16_t m_nColumn = 0;
     int16_t m_nColumns = 1;
     int16_t m_nRows = 1;
-    CEGUI::ListboxItem* m_pItem = nullptr;   // not owned
+    CEGUI::ListboxItem* m_pItem = nullptr; // not owned
 };
 
 class AnimatorImageManager {
@@ -66,7 +66,7 @@ private:
     std::vector<std::unique_ptr<AnimatedImage>> m_images;
     std::map<CEGUI::String, std::pair<int16_t, int16_t>> m_cache;
     bool m_bConfigTried = false;
-    void* m_pConfig = nullptr;   // Ogre::ConfigFile, kept open once read
+    void* m_pConfig = nullptr; // Ogre::ConfigFile, kept open once read
     uint32_t m_nNextId = 0;
 };
 

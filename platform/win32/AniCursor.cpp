@@ -6,15 +6,18 @@ namespace platform::win32 {
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
 }
-bool Tag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool Tag(const uint8_t* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
-template <typename T>
-std::optional<T> Fail(std::string* error, const char* why) {
+template <typename T> std::optional<T> Fail(std::string* error, const char* why) {
     if (error) *error = why;
     return std::nullopt;
 }
@@ -57,7 +60,7 @@ std::optional<AniFrame> ParseDib(const uint8_t* data, size_t size, int hotX, int
     frame.argb.resize(static_cast<size_t>(width) * height);
     bool anyAlpha = false;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rows + xorStride * (height - 1 - y);   // bottom-up
+        const uint8_t* row = rows + xorStride * (height - 1 - y); // bottom-up
         for (int x = 0; x < width; ++x) {
             uint32_t b = 0, g = 0, r = 0, a = 255;
             if (bits == 32) {
@@ -98,7 +101,8 @@ std::optional<AniFrame> ParseDib(const uint8_t* data, size_t size, int hotX, int
 
 uint32_t AniCursor::TotalJiffies() const {
     uint32_t total = 0;
-    for (const AniStep& step : steps) total += step.jiffies;
+    for (const AniStep& step : steps)
+        total += step.jiffies;
     return total;
 }
 
@@ -187,7 +191,8 @@ std::optional<AniCursor> ParseAniCursor(const uint8_t* data, size_t size, std::s
             if (length < static_cast<uint64_t>(stepCount) * 4) return Fail<AniCursor>(error, "step list cut short");
             std::vector<uint32_t>& list = Tag(chunk, "rate") ? rates : sequence;
             list.clear();
-            for (uint32_t i = 0; i < stepCount; ++i) list.push_back(U32(body + i * 4));
+            for (uint32_t i = 0; i < stepCount; ++i)
+                list.push_back(U32(body + i * 4));
         } else if (Tag(chunk, "LIST") && length >= 4 && Tag(body, "fram")) {
             if (!readList(body + 4, length - 4)) return std::nullopt;
         }
@@ -202,7 +207,7 @@ std::optional<AniCursor> ParseAniCursor(const uint8_t* data, size_t size, std::s
         AniStep step;
         step.frame = static_cast<int>(i < sequence.size() ? sequence[i] : i);
         if (step.frame < 0 || step.frame >= static_cast<int>(frameCount)) {
-            if (i >= sequence.size()) break;   // more steps than frames without a sequence: the frames in order
+            if (i >= sequence.size()) break; // more steps than frames without a sequence: the frames in order
             return Fail<AniCursor>(error, "step names a missing frame");
         }
         step.jiffies = i < rates.size() ? rates[i] : defaultRate;

@@ -15,17 +15,17 @@ struct AniFrame {
     int height = 0;
     int hotX = 0;
     int hotY = 0;
-    std::vector<uint32_t> argb;   // width * height pixels, rows top down, 0xAARRGGBB
+    std::vector<uint32_t> argb; // width * height pixels, rows top down, 0xAARRGGBB
 };
 
 struct AniStep {
-    int frame = 0;                // index into frames
-    uint32_t jiffies = 0;         // how long the step shows, in 1/60 s
+    int frame = 0;        // index into frames
+    uint32_t jiffies = 0; // how long the step shows, in 1/60 s
 };
 
 struct AniCursor {
     std::vector<AniFrame> frames;
-    std::vector<AniStep> steps;   // at least one when the file parsed
+    std::vector<AniStep> steps; // at least one when the file parsed
     uint32_t TotalJiffies() const;
     // The step shown after elapsedMs milliseconds of a looping animation.
     size_t StepAt(uint64_t elapsedMs) const;

@@ -57,7 +57,7 @@ TEST_F(ExecSkill, OneEntryPerShortcutInARow) {
     EXPECT_EQ(m_control->ExecSkillCount(), 3u);
     m_control->RemoveExecSkill(m_skills[0]->GetId());
     EXPECT_EQ(m_control->ExecSkillCount(), 2u);
-    EXPECT_EQ(s_called, std::vector<int> {1});
+    EXPECT_EQ(s_called, std::vector<int>{1});
 }
 
 TEST_F(ExecSkill, CooldownStates) {
@@ -79,7 +79,7 @@ TEST_F(ExecSkill, CooldownStates) {
     m_control->InsertExecSkill(empty, Called);
     EXPECT_FALSE(m_control->ExecNextSkill(&cast));
     EXPECT_FALSE(m_control->HasExecSkill());
-    EXPECT_EQ(s_called, std::vector<int> {1}) << "only the removal of the cooling skill calls back";
+    EXPECT_EQ(s_called, std::vector<int>{1}) << "only the removal of the cooling skill calls back";
 }
 
 TEST_F(ExecSkill, ReadyOutsideTheRobotEmptiesTheQueue) {
@@ -111,5 +111,5 @@ TEST_F(ExecSkill, TheRobotsUnansweredCastLeavesAfterThreeSeconds) {
     s_now += 1;
     EXPECT_TRUE(m_control->ExecNextSkill(&cast));
     EXPECT_FALSE(m_control->HasExecSkill());
-    EXPECT_EQ(s_called, std::vector<int> {3});
+    EXPECT_EQ(s_called, std::vector<int>{3});
 }

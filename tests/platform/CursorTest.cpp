@@ -19,7 +19,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 void Put32(Bytes& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 void Put16(Bytes& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -35,51 +36,76 @@ void Append(Bytes& out, const char* tag, const Bytes& body) {
 // A 2 x 2 cursor image, 32-bit, hot spot (1, 0); pixel colour c, the bottom-left pixel transparent.
 Bytes CursorImage(uint8_t c) {
     Bytes dib;
-    Put32(dib, 40); Put32(dib, 2); Put32(dib, 4); Put16(dib, 1); Put16(dib, 32);
-    for (int i = 0; i < 6; ++i) Put32(dib, 0);
+    Put32(dib, 40);
+    Put32(dib, 2);
+    Put32(dib, 4);
+    Put16(dib, 1);
+    Put16(dib, 32);
+    for (int i = 0; i < 6; ++i)
+        Put32(dib, 0);
     for (int p = 0; p < 4; ++p) {
-        dib.push_back(c); dib.push_back(c); dib.push_back(c);
-        dib.push_back(p == 0 ? 0 : 255);   // the first row stored is the bottom one
+        dib.push_back(c);
+        dib.push_back(c);
+        dib.push_back(c);
+        dib.push_back(p == 0 ? 0 : 255); // the first row stored is the bottom one
     }
-    for (int row = 0; row < 2; ++row) Put32(dib, 0);   // AND mask
+    for (int row = 0; row < 2; ++row)
+        Put32(dib, 0); // AND mask
     Bytes file;
-    Put16(file, 0); Put16(file, 2); Put16(file, 1);
-    file.push_back(2); file.push_back(2); file.push_back(0); file.push_back(0);
-    Put16(file, 1); Put16(file, 0);
-    Put32(file, static_cast<uint32_t>(dib.size())); Put32(file, 22);
+    Put16(file, 0);
+    Put16(file, 2);
+    Put16(file, 1);
+    file.push_back(2);
+    file.push_back(2);
+    file.push_back(0);
+    file.push_back(0);
+    Put16(file, 1);
+    Put16(file, 0);
+    Put32(file, static_cast<uint32_t>(dib.size()));
+    Put32(file, 22);
     file.insert(file.end(), dib.begin(), dib.end());
     return file;
 }
 
 struct AniSpec {
-    uint32_t frames = 3;        // frames in anih
-    uint32_t listFrames = 3;    // icon chunks really present
+    uint32_t frames = 3;     // frames in anih
+    uint32_t listFrames = 3; // icon chunks really present
     uint32_t steps = 3;
-    uint32_t flags = 1;         // AF_ICON (| 2 AF_SEQUENCE)
+    uint32_t flags = 1; // AF_ICON (| 2 AF_SEQUENCE)
     std::vector<uint32_t> rates;
     std::vector<uint32_t> sequence;
 };
 
 Bytes Ani(const AniSpec& spec) {
-    Bytes body {'A', 'C', 'O', 'N'};
+    Bytes body{'A', 'C', 'O', 'N'};
     Bytes anih;
-    Put32(anih, 36); Put32(anih, spec.frames); Put32(anih, spec.steps);
-    Put32(anih, 2); Put32(anih, 2); Put32(anih, 32); Put32(anih, 1); Put32(anih, 6); Put32(anih, spec.flags);
+    Put32(anih, 36);
+    Put32(anih, spec.frames);
+    Put32(anih, spec.steps);
+    Put32(anih, 2);
+    Put32(anih, 2);
+    Put32(anih, 32);
+    Put32(anih, 1);
+    Put32(anih, 6);
+    Put32(anih, spec.flags);
     Append(body, "anih", anih);
     if (!spec.rates.empty()) {
         Bytes rate;
-        for (uint32_t r : spec.rates) Put32(rate, r);
+        for (uint32_t r : spec.rates)
+            Put32(rate, r);
         Append(body, "rate", rate);
     }
     if (!spec.sequence.empty()) {
         Bytes seq;
-        for (uint32_t s : spec.sequence) Put32(seq, s);
+        for (uint32_t s : spec.sequence)
+            Put32(seq, s);
         Append(body, "seq ", seq);
     }
-    Bytes list {'f', 'r', 'a', 'm'};
-    for (uint32_t f = 0; f < spec.listFrames; ++f) Append(list, "icon", CursorImage(static_cast<uint8_t>(10 * (f + 1))));
+    Bytes list{'f', 'r', 'a', 'm'};
+    for (uint32_t f = 0; f < spec.listFrames; ++f)
+        Append(list, "icon", CursorImage(static_cast<uint8_t>(10 * (f + 1))));
     Append(body, "LIST", list);
-    Bytes file {'R', 'I', 'F', 'F'};
+    Bytes file{'R', 'I', 'F', 'F'};
     Put32(file, static_cast<uint32_t>(body.size()));
     file.insert(file.end(), body.begin(), body.end());
     return file;
@@ -109,13 +135,16 @@ TEST(AniCursor, FramesStepsAndRates) {
     EXPECT_EQ(cursor->steps[3].frame, 1);
     EXPECT_EQ(cursor->TotalJiffies(), 54u);
     // 6 jiffies are 100 ms: the second step shows from 100 ms to 300 ms, then it loops after 900 ms.
-    const struct { uint64_t ms; size_t step; } times[] = {{0, 0}, {99, 0}, {100, 1}, {299, 1}, {300, 2}, {400, 3},
-                                                        {899, 3}, {900, 0}};
-    for (const auto& t : times) EXPECT_EQ(cursor->StepAt(t.ms), t.step) << t.ms;
+    const struct {
+        uint64_t ms;
+        size_t step;
+    } times[] = {{0, 0}, {99, 0}, {100, 1}, {299, 1}, {300, 2}, {400, 3}, {899, 3}, {900, 0}};
+    for (const auto& t : times)
+        EXPECT_EQ(cursor->StepAt(t.ms), t.step) << t.ms;
 }
 
 TEST(AniCursor, WithoutRatesOrSequenceTheFramesRunInOrder) {
-    const Bytes file = Ani(AniSpec {});
+    const Bytes file = Ani(AniSpec{});
     auto cursor = ParseAniCursor(file.data(), file.size());
     ASSERT_TRUE(cursor);
     ASSERT_EQ(cursor->steps.size(), 3u);
@@ -126,7 +155,7 @@ TEST(AniCursor, WithoutRatesOrSequenceTheFramesRunInOrder) {
 }
 
 TEST(AniCursor, ShortAndLyingFilesAreRefused) {
-    const Bytes good = Ani(AniSpec {});
+    const Bytes good = Ani(AniSpec{});
     struct Case {
         const char* what;
         Bytes bytes;
@@ -154,7 +183,7 @@ TEST(AniCursor, ShortAndLyingFilesAreRefused) {
     shortRates.rates = {1};
     cases.push_back({"rate list shorter than the steps", Ani(shortRates)});
     Bytes lyingChunk = good;
-    lyingChunk[16] = 0xff;   // anih length
+    lyingChunk[16] = 0xff; // anih length
     lyingChunk[17] = 0xff;
     cases.push_back({"chunk longer than the file", lyingChunk});
     Bytes lyingIcon = good;
@@ -164,7 +193,7 @@ TEST(AniCursor, ShortAndLyingFilesAreRefused) {
     lyingIcon[icon + 8 + 6 + 8 + 2] = 0x7f;
     cases.push_back({"icon image beyond its chunk", lyingIcon});
     Bytes hugeIcon = good;
-    hugeIcon[icon + 8 + 22 + 4 + 2] = 0x10;   // bitmap width 0x100002
+    hugeIcon[icon + 8 + 22 + 4 + 2] = 0x10; // bitmap width 0x100002
     cases.push_back({"icon wider than any cursor", hugeIcon});
 
     for (const Case& c : cases) {
@@ -205,7 +234,7 @@ HWND PlainWindow(const char* name, DWORD style, int width, int height) {
     windowClass.lpfnWndProc = PlainProc;
     windowClass.lpszClassName = name;
     RegisterClassExA(&windowClass);
-    RECT rect {0, 0, width, height};
+    RECT rect{0, 0, width, height};
     AdjustWindowRect(&rect, style, FALSE);
     return CreateWindowExA(0, name, name, style, 10, 10, rect.right - rect.left, rect.bottom - rect.top, nullptr,
                            nullptr, nullptr, nullptr);
@@ -213,7 +242,8 @@ HWND PlainWindow(const char* name, DWORD style, int width, int height) {
 void Pump() {
     MSG msg;
     for (int i = 0; i < 20; ++i) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
         Sleep(5);
     }
 }
@@ -242,7 +272,7 @@ TEST(Window, StylePositionAndFullScreen) {
     EXPECT_EQ(outer.top, 0);
 
     // Back: the framed outer size at (0, 0) with a frame change, then the captioned style.
-    RECT framed {0, 0, 800, 600};
+    RECT framed{0, 0, 800, 600};
     AdjustWindowRect(&framed, captioned, FALSE);
     const int outerWidth = framed.right - framed.left, outerHeight = framed.bottom - framed.top;
     EXPECT_EQ(SetWindowRgn(window, nullptr, TRUE), 1);
@@ -276,7 +306,7 @@ TEST(Window, AnimatedClassCursorStepsAndShowCursorCounts) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("sh_cursor_" + std::to_string(::getpid()) + ".ani");
     AniSpec spec;
-    spec.rates = {3, 3, 3};   // 50 ms a step
+    spec.rates = {3, 3, 3}; // 50 ms a step
     const Bytes bytes = Ani(spec);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     HWND window = PlainWindow("CursorTest", WS_CAPTION, 200, 100);
@@ -316,10 +346,10 @@ TEST(InputMethod, TheHotKeyTogglesItAndPlainKeysTypeWithoutIt) {
 
     struct Case {
         WPARAM key;
-        WPARAM ch;   // 0: no character
+        WPARAM ch; // 0: no character
     };
-    const Case cases[] = {{'A', 'a'}, {'7', '7'}, {VK_SPACE, ' '}, {VK_OEM_MINUS, '-'}, {VK_NUMPAD3, '3'},
-                          {VK_F1, 0},  {VK_LEFT, 0}};
+    const Case cases[] = {{'A', 'a'},        {'7', '7'}, {VK_SPACE, ' '}, {VK_OEM_MINUS, '-'},
+                          {VK_NUMPAD3, '3'}, {VK_F1, 0}, {VK_LEFT, 0}};
     for (const Case& c : cases) {
         MSG key;
         key.message = WM_KEYDOWN;

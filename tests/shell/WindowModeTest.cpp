@@ -59,8 +59,8 @@ TEST_F(WindowMode, CursorRules) {
     };
     const Case cases[] = {
         {"an item sticks: type 2 stays over an NPC", {{STICK, 0, 2}, {SET, 3, 2}, {UNSTICK, 0, 0}, {SET, 3, 3}}},
-        {"released while showing a player's cursor", {{ATTACH, 0, 1}, {STICK, 0, 1}, {DETACH, 0, 0}, {SET, 5, 5},
-                                                    {UNSTICK, 0, 0}}},
+        {"released while showing a player's cursor",
+         {{ATTACH, 0, 1}, {STICK, 0, 1}, {DETACH, 0, 0}, {SET, 5, 5}, {UNSTICK, 0, 0}}},
         {"an attached icon keeps type 1", {{ATTACH, 0, 1}, {SET, 4, 1}, {UNSTICK, 0, 1}, {DETACH, 0, 0}, {SET, 4, 4}}},
         {"the same type twice", {{SET, 4, 4}, {SET, 4, 4}, {SET, 0, 0}}},
         {"stick while type 2 already shows", {{STICK, 0, 2}, {STICK, 0, 2}, {UNSTICK, 0, 0}, {UNSTICK, 0, 0}}},
@@ -70,11 +70,21 @@ TEST_F(WindowMode, CursorRules) {
         int index = 0;
         for (const Step& step : c.steps) {
             switch (step.op) {
-            case SET: pGameCtrl->SetCursor(step.value); break;
-            case STICK: pGameCtrl->SetStickToMouse(true); break;
-            case UNSTICK: pGameCtrl->SetStickToMouse(false); break;
-            case ATTACH: StickToMouse(7); break;   // as the interface attaches an item icon
-            case DETACH: StickToMouse(0); break;
+            case SET:
+                pGameCtrl->SetCursor(step.value);
+                break;
+            case STICK:
+                pGameCtrl->SetStickToMouse(true);
+                break;
+            case UNSTICK:
+                pGameCtrl->SetStickToMouse(false);
+                break;
+            case ATTACH:
+                StickToMouse(7);
+                break; // as the interface attaches an item icon
+            case DETACH:
+                StickToMouse(0);
+                break;
             }
             EXPECT_EQ(pGameCtrl->GetCursorType(), step.expected) << c.what << ", step " << index;
             ++index;
@@ -82,8 +92,10 @@ TEST_F(WindowMode, CursorRules) {
     }
 
     // Over scene objects, by the object kinds of the object manager.
-    const struct { int kind; int cursor; } kinds[] = {{0, 0}, {1, 0}, {2, 4}, {3, 3}, {4, 0}, {5, 5}, {6, 0},
-                                                     {7, 0}, {8, 0}, {9, 0}, {-1, 0}};
+    const struct {
+        int kind;
+        int cursor;
+    } kinds[] = {{0, 0}, {1, 0}, {2, 4}, {3, 3}, {4, 0}, {5, 5}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {-1, 0}};
     for (const auto& k : kinds) {
         EXPECT_EQ(CursorTypeForObjectKind(k.kind), k.cursor) << k.kind;
         SetUp();
@@ -229,7 +241,7 @@ protected:
         WindowMode::TearDown();
     }
     static std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-        std::tm date {};
+        std::tm date{};
         date.tm_year = year - 1900;
         date.tm_mon = month - 1;
         date.tm_mday = day;
@@ -245,7 +257,8 @@ protected:
         ASSERT_EQ(sqlite3_open(m_database.c_str(), &db), SQLITE_OK);
         std::string sql = "CREATE TABLE activity (content TEXT, isEveryDay INTEGER, start_datetime TEXT, "
                           "end_datetime TEXT);";
-        for (const std::string& row : rows) sql += "INSERT INTO activity VALUES (" + row + ");";
+        for (const std::string& row : rows)
+            sql += "INSERT INTO activity VALUES (" + row + ");";
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         m_marquee.SetDatabasePath(m_database.string());
@@ -295,7 +308,8 @@ TEST_F(MarqueeTest, ActivityWindows) {
 }
 
 TEST_F(MarqueeTest, TheHundredAndFirstTextDropsTheOldest) {
-    for (int i = 1; i <= 101; ++i) m_marquee.AddText(("text" + std::to_string(i)).c_str());
+    for (int i = 1; i <= 101; ++i)
+        m_marquee.AddText(("text" + std::to_string(i)).c_str());
     EXPECT_EQ(m_marquee.Count(), 100u);
     EXPECT_EQ(m_marquee.JoinedText().find("text2  "), 0u);
     EXPECT_EQ(m_marquee.JoinedText().find("text1  "), CEGUI::String::npos);
@@ -316,7 +330,8 @@ TEST_F(MarqueeTest, ScrollsFortyPixelsASecondThreePassesThenPauses) {
     m_marquee.Update(0.5f);
     EXPECT_FLOAT_EQ(X("Marquee/Txt"), before - 20.0f);
 
-    for (int i = 0; i < 100000 && m_marquee.Passes() < 3; ++i) m_marquee.Update(0.1f);
+    for (int i = 0; i < 100000 && m_marquee.Passes() < 3; ++i)
+        m_marquee.Update(0.1f);
     ASSERT_EQ(m_marquee.Passes(), 3);
     m_marquee.Update(0.1f);
     EXPECT_FALSE(strip->isVisible());

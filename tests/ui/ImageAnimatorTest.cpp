@@ -28,13 +28,14 @@ TEST_F(ImageAnimator, FourFramesAtTenUpdatesASecond) {
         image.Update(0.1f);
         columns.push_back(image.Column());
     }
-    EXPECT_EQ(columns, (std::vector<int> {0, 1, 1, 2, 2, 3, 3, 0, 0, 1}));
+    EXPECT_EQ(columns, (std::vector<int>{0, 1, 1, 2, 2, 3, 3, 0, 0, 1}));
     EXPECT_EQ(image.Area().left(), 24.0f);
     EXPECT_EQ(image.Row(), 0);
 
     // One cell never changes.
     AnimatedImage still("AnimatedImage/still", *set, 1, 1, nullptr);
-    for (int i = 0; i < 5; ++i) still.Update(0.2f);
+    for (int i = 0; i < 5; ++i)
+        still.Update(0.2f);
     EXPECT_EQ(still.Column(), 0);
     ui::ImagesetManager::Destroy(set);
 }
@@ -46,8 +47,8 @@ TEST(GuiLogger, LevelsPrefixesAndEngineLevels) {
         int engine;
     };
     const Case cases[] = {
-        {CEGUI::Errors, "(GUI::Error)\t", Ogre::LML_CRITICAL},  {CEGUI::Warnings, "(GUI::Warn)\t", Ogre::LML_NORMAL},
-        {CEGUI::Standard, "(GUI::Std) \t", Ogre::LML_NORMAL},   {CEGUI::Informative, "(GUI::Info) \t", Ogre::LML_NORMAL},
+        {CEGUI::Errors, "(GUI::Error)\t", Ogre::LML_CRITICAL}, {CEGUI::Warnings, "(GUI::Warn)\t", Ogre::LML_NORMAL},
+        {CEGUI::Standard, "(GUI::Std) \t", Ogre::LML_NORMAL},  {CEGUI::Informative, "(GUI::Info) \t", Ogre::LML_NORMAL},
         {CEGUI::Insane, "(GUI::Insane)\t", Ogre::LML_TRIVIAL},
     };
     for (const Case& c : cases) {

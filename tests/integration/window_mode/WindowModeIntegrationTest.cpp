@@ -112,7 +112,7 @@ unsigned long ScreenPixel(unsigned long window, int x, int y) {
 
 bool IsJpeg(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::array<unsigned char, 3> magic {};
+    std::array<unsigned char, 3> magic{};
     in.read(reinterpret_cast<char*>(magic.data()), 3);
     return in && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF;
 }
@@ -278,7 +278,7 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
         if (windowed.width == 1024 && windowed.x > 0) break;
         Frames(2);
     }
-    RECT outer {0, 0, 1024, 768};
+    RECT outer{0, 0, 1024, 768};
     AdjustWindowRect(&outer, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE);
     const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
     EXPECT_EQ(windowed.width, 1024);
@@ -324,7 +324,7 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     ASSERT_GE(gMarquee.Count(), 1u);
     CEGUI::Window* text = ui::FindWindow("Marquee/Txt");
     ASSERT_NE(text, nullptr);
-    for (int i = 0; i < 60; ++i) {   // into view
+    for (int i = 0; i < 60; ++i) { // into view
         gMarquee.Update(0.5f);
         if (text->getXPosition().d_offset < ui::FindWindow("Marquee")->getPixelSize().d_width * 0.6f) break;
     }
@@ -367,7 +367,7 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
         engine->SaveScreenshot((shots / ("window_mode_emoticon_" + std::to_string(shot + 1) + ".png")).c_str());
         frames.push_back(animated->Column());
         for (int i = 0; i < 3; ++i) {
-            UIModuleManager::Update(0.1f);   // the interface's frame step advances the animators first
+            UIModuleManager::Update(0.1f); // the interface's frame step advances the animators first
             Frames(1);
         }
     }
