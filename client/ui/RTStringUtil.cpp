@@ -372,20 +372,25 @@ void RTStringUtil::SplitLines(const char* text, std::vector<std::pair<int32_t, i
     if (i > start) out.emplace_back(start, i - start);
 }
 
-int32_t FindSubstring(const char* text, int32_t textLength, const char* pattern, int32_t patternLength) {
-    if (!text || !pattern) return -1;
-    const int32_t n = textLength < 0 ? static_cast<int32_t>(std::strlen(text)) : textLength;
-    const int32_t m = patternLength < 0 ? static_cast<int32_t>(std::strlen(pattern)) : patternLength;
-    if (m == 0) return n > 0 ? 0 : -1;
-    if (n < m) return -1;
-    // 1 + the last index of each byte in the pattern (0 when absent).
-    int32_t last[256] = {};
+namespace {
+
+// The search over a table of 1 + the last index of each byte in the pattern (0 when absent); a byte table serves the
+// short patterns of chat text (a 256-byte table is set up faster than the search takes).
+template <typename Index> int32_t SearchRightToLeft(const char* text, int32_t n, const char* pattern, int32_t m) {
+    Index last[256] = {};
     for (int32_t k = 0; k < m; ++k)
-        last[static_cast<unsigned char>(pattern[k])] = k + 1;
+        last[static_cast<unsigned char>(pattern[k])] = static_cast<Index>(k + 1);
+    const char tail = pattern[m - 1];
     int32_t aligned = m - 1; // text index under the pattern's last character
     while (aligned < n) {
-        int32_t t = aligned;
-        int32_t i = m - 1;
+        // A mismatch at the pattern's end shifts by m - min(c, m - 1).
+        while (text[aligned] != tail) {
+            const int32_t c = last[static_cast<unsigned char>(text[aligned])];
+            aligned += m - (c < m - 1 ? c : m - 1);
+            if (aligned >= n) return -1;
+        }
+        int32_t t = aligned - 1;
+        int32_t i = m - 2;
         while (i >= 0 && text[t] == pattern[i]) {
             --t;
             --i;
@@ -397,4 +402,15 @@ int32_t FindSubstring(const char* text, int32_t textLength, const char* pattern,
         aligned = next > aligned ? next : aligned + 1;
     }
     return -1;
+}
+
+} // namespace
+
+int32_t FindSubstring(const char* text, int32_t textLength, const char* pattern, int32_t patternLength) {
+    if (!text || !pattern) return -1;
+    const int32_t n = textLength < 0 ? static_cast<int32_t>(std::strlen(text)) : textLength;
+    const int32_t m = patternLength < 0 ? static_cast<int32_t>(std::strlen(pattern)) : patternLength;
+    if (m == 0) return n > 0 ? 0 : -1;
+    if (n < m) return -1;
+    return m < 256 ? SearchRightToLeft<uint8_t>(text, n, pattern, m) : SearchRightToLeft<int32_t>(text, n, pattern, m);
 }

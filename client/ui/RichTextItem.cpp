@@ -270,8 +270,12 @@ void CEGUIListboxRichTextItem::FormatGlyphs(const CEGUI::Font* font, float avail
                 lineHeight = base;
             };
             if (c == ' ' || (i == 0 && x - a > 0.0f)) {
-                const float rest = std::floor(font->getTextExtent(text.substr(i)));
-                if (x + rest > available) {
+                // The room the word that starts here needs (up to the next blank): measuring the whole rest of the
+                // text would put every word of a long sentence on a line of its own.
+                const size_t blank = text.find(' ', i + 1);
+                const float rest = std::floor(font->getTextExtent(
+                    text.substr(i, blank == CEGUI::String::npos ? CEGUI::String::npos : blank - i)));
+                if (x - a + rest > available) {
                     breakHere(index);
                     continue;
                 }

@@ -313,13 +313,32 @@ TEST_F(RichTextTest, LinesBreakAtTheAvailableWidth) {
     EXPECT_EQ(letters.LayoutWidth(), 99.0f);
     EXPECT_EQ(letters.LayoutHeight(), 28.0f);
 
-    // A text that does not fit breaks at its first blank from which the rest does not fit.
-    CEGUIListboxRichTextItem words("aaaa bbbb cccc");
-    words.FormatGlyphs(&Fixed(), 100);
-    ASSERT_EQ(words.Lines().size(), 2u);
-    EXPECT_EQ(words.Lines()[0].width, 36.0f) << "\"aaaa\"";
-    EXPECT_EQ(words.Lines()[1].skip, 36.0f);
-    EXPECT_EQ(words.Lines()[1].width, 90.0f) << "\" bbbb cccc\"";
+    // At a blank, the word that follows moves on when it does not fit; a word at an element's start that does not
+    // fit moves the element on.
+    struct Wrap {
+        const char* text;
+        std::vector<float> widths;
+    };
+    const Wrap wraps[] = {
+        {"aaaa bbbb cccc", {81, 45}},
+        {"aa bb cc dd ee ff gg hh", {99, 81, 27}},
+        {"aaaaaaaaaaaaaaaaaaaaaaa", {99, 99, 9}},
+    };
+    for (const Wrap& w : wraps) {
+        CEGUIListboxRichTextItem item(w.text);
+        item.FormatGlyphs(&Fixed(), 100);
+        std::vector<float> widths;
+        for (const auto& line : item.Lines())
+            widths.push_back(line.width);
+        EXPECT_EQ(widths, w.widths) << w.text;
+    }
+    CEGUIListboxRichTextItem moved("aaaaaaaa|cFF0000bbbb|");
+    moved.FormatGlyphs(&Fixed(), 100);
+    ASSERT_EQ(moved.Lines().size(), 2u);
+    EXPECT_EQ(moved.Lines()[0].width, 72.0f) << "the coloured word starts the next line";
+    EXPECT_EQ(moved.Lines()[1].first, 1);
+    EXPECT_EQ(moved.Lines()[1].skip, 0.0f);
+    EXPECT_EQ(moved.Lines()[1].width, 36.0f);
 
     // A picture 40 wide at x = 70 moves to the next line; one that ends exactly at 100 stays and the next element
     // starts a new line.
