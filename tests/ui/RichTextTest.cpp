@@ -404,6 +404,30 @@ TEST_F(RichTextTest, SizeRulesOwnersAndFonts) {
     EXPECT_EQ(first.d_height, later.d_height);
 }
 
+// The colour each element is drawn in, by kind; equipment by its quality.
+template <typename Base> struct ColourProbe : Base {
+    using Base::Base;
+    CEGUI::argb_t Of(size_t index) const { return this->ElementColours(this->Elements()[index]).d_top_left.getARGB(); }
+};
+
+TEST_F(RichTextTest, ElementsAreDrawnInTheColoursOfTheirKind) {
+    Neighbours neighbours;
+    ColourProbe<CEGUIListboxRichTextItem> item("plain|c102030own|#PLR1[Ann]#NPC46001#SCE101#ITMstr21000"
+                                               "#EQP21000.0.0.2#EQP21000.0.0.3#EQP21000.0.0.4#EQP21000.0.0.5"
+                                               "#EQP21000.0.0.7%1");
+    const CEGUI::argb_t expected[] = {0xFFFFFFFF, 0xFF102030, 0xFFFFFFFF, 0xFF00FFFF, 0xFFFFFF00, 0xFFFF00FF,
+                                      0xFF00FF00, 0xFF3366FF, 0xFFED00ED, 0xFFFFA200, 0xFFFFFFFF, 0xFFFFFFFF};
+    ASSERT_EQ(item.Elements().Size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(item.Of(i), expected[i]) << "element " << i << " kind " << item.Elements()[i].kind;
+    // The panels' items change the plain text's colour only.
+    ColourProbe<Hei9ListItem> light("plain#NPC46001");
+    EXPECT_EQ(light.Of(0), 0xFF000000u);
+    EXPECT_EQ(light.Of(1), 0xFF00FFFFu);
+    ColourProbe<IdListItem> ids("plain");
+    EXPECT_EQ(ids.Of(0), 0xFF11BBFFu);
+}
+
 TEST_F(RichTextTest, HoveringAnEquipmentLinkAsksOnceAndTheItemLetsGoOfTheOwner) {
     Neighbours neighbours;
     auto* list = static_cast<CEGUI::Listbox*>(uitest::MakeWindow("GameUI2/Listbox", "RT/Chat"));
