@@ -82,12 +82,6 @@ struct RichTextServices {
     void (*initChatPopMenu)() = nullptr;
     void (*hideChatPopMenu)() = nullptr;
     void (*showFriendPopup)(int32_t x, int32_t y) = nullptr;
-    // The tooltip: its first text (true when not empty), shown beside a point of a window, and hidden.
-    bool (*setTooltipText)(const CEGUI::String& text) = nullptr;
-    void (*showTooltipAt)(CEGUI::Window* window, const CEGUI::Vector2f& point, bool wide) = nullptr;
-    void (*hideTooltips)() = nullptr;
-    // An NPC's tooltip (its picture and text); false when there is nothing to show.
-    bool (*setTooltipIconText)(int32_t pictureNumber, const CEGUI::String& text) = nullptr;
     // The NPC object of the scene by its id; false when it is not in the scene.
     bool (*npcGridPosition)(int32_t npcId, CEGUI::String& name, int32_t& x, int32_t& y) = nullptr;
 };

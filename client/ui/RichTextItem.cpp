@@ -1,7 +1,7 @@
 #include "ui/RichTextItem.h"
 
+#include "ui/Tooltips.h"
 #include "ui/UIConstants.h"
-#include "ui/UIServices.h"
 
 #include "core/BugReport.h"
 #include "core/DebugLog.h"
@@ -435,17 +435,14 @@ void CEGUIListboxRichTextItem::ResetOwnerWidthsForTest() {
 }
 
 void CEGUIListboxRichTextItem::OnHover(bool inside, const CEGUI::Vector2f& position) {
-    auto hide = [] {
-        if (ui::GetServices().hideTooltips) ui::GetServices().hideTooltips();
-    };
     if (!inside || !d_owner) {
-        hide();
+        HideTooltips();
         return;
     }
     const CEGUI::Vector2f local = CEGUI::CoordConverter::screenToWindow(*d_owner, position);
     m_pHovered = ElementAt(local);
     if (!m_pHovered) {
-        hide();
+        HideTooltips();
         return;
     }
     ShowElementTooltip(*m_pHovered, CEGUI::Vector2f(local.d_x - 36.0f, local.d_y));
@@ -455,15 +452,13 @@ void CEGUIListboxRichTextItem::ShowElementTooltip(const RTElement& element, cons
     RichTextServices& services = GetRichTextServices();
     auto* owner = const_cast<CEGUI::Window*>(d_owner);
     auto show = [&](const CEGUI::String& text) {
-        if (text.empty() || !services.setTooltipText || !services.showTooltipAt) return;
-        if (services.setTooltipText(text)) services.showTooltipAt(owner, anchor, false);
+        if (SetTooltipText(text)) ShowTooltipAt(owner, anchor, false);
     };
     switch (element.kind) {
     case RT_NPC:
-        if (!services.setTooltipIconText ||
-            !services.setTooltipIconText(static_cast<int32_t>(element.value), element.text))
-            return;
-        if (services.showTooltipAt) services.showTooltipAt(owner, anchor, false);
+        // The same NPC hovered again leaves its tooltip as it stands.
+        if (!SetTooltipIconText(static_cast<int32_t>(element.value), element.text)) return;
+        ShowTooltipAt(owner, anchor, false);
         return;
     case RT_ITEM_ICON:
     case RT_ITEM_NAME:
@@ -490,7 +485,7 @@ void CEGUIListboxRichTextItem::ShowElementTooltip(const RTElement& element, cons
         return;
     }
     default:
-        if (ui::GetServices().hideTooltips) ui::GetServices().hideTooltips();
+        HideTooltips();
         return;
     }
 }

@@ -2,9 +2,8 @@
 
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
-#include "ui/RTStringUtil.h"
+#include "ui/Tooltips.h"
 #include "ui/UIModule.h"
-#include "ui/UIServices.h"
 
 #include "core/DcDatabase.h"
 
@@ -13,7 +12,7 @@
 namespace {
 
 bool OnWndInfoMouseLeaves(const CEGUI::EventArgs&) {
-    if (ui::GetServices().hideTooltips) ui::GetServices().hideTooltips();
+    HideTooltips();
     return false;
 }
 
@@ -80,8 +79,6 @@ bool OnWndInfoMouseMove(const CEGUI::EventArgs& args) {
     const CEGUI::Vector2f anchor(inner.left() - 10.0f, inner.top() - 20.0f);
     CEGUI::String describe;
     if (!GetWndDescribe(window->getName(), describe)) return false;
-    RichTextServices& services = GetRichTextServices();
-    if (services.setTooltipText && services.setTooltipText(describe) && services.showTooltipAt)
-        services.showTooltipAt(GetRootWindow(), anchor, false);
+    if (SetTooltipText(describe)) ShowTooltipAt(GetRootWindow(), anchor, false);
     return true;
 }

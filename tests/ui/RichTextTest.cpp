@@ -4,6 +4,7 @@
 
 #include "ui/RTStringUtil.h"
 #include "ui/RichTextItem.h"
+#include "ui/Tooltips.h"
 #include "ui/TxtWndInfo.h"
 #include "ui/UIServices.h"
 
@@ -75,14 +76,12 @@ struct TestPicture {
 struct Neighbours {
     static inline int requests = 0;
     static inline const CEGUI::Image* icon = nullptr;
-    static inline CEGUI::String tooltip;
-    static inline int shown = 0;
 
     Neighbours() {
         RichTextServices& s = GetRichTextServices();
         saved = s;
-        requests = shown = 0;
-        tooltip.clear();
+        requests = 0;
+        HideTooltips();
         s.itemName = [](int32_t id, CEGUI::String& out) {
             if (id != 21000 && id != 21001) return false;
             out = id == 21000 ? U("青锋剑") : U("Staff");
@@ -103,13 +102,11 @@ struct Neighbours {
             ++requests;
             return true;
         };
-        s.setTooltipText = [](const CEGUI::String& text) {
-            tooltip = text;
-            return !text.empty();
-        };
-        s.showTooltipAt = [](CEGUI::Window*, const CEGUI::Vector2f&, bool) { ++shown; };
     }
-    ~Neighbours() { GetRichTextServices() = saved; }
+    ~Neighbours() {
+        GetRichTextServices() = saved;
+        HideTooltips();
+    }
     RichTextServices saved;
 };
 
@@ -450,8 +447,8 @@ TEST_F(RichTextTest, HoveringAnEquipmentLinkAsksOnceAndTheItemLetsGoOfTheOwner) 
     item->OnHover(true, origin + CEGUI::Vector2f(linkX, 5));
     ASSERT_NE(item->HoveredElement(), nullptr);
     EXPECT_EQ(item->HoveredElement()->kind, RT_ITEM_NAME);
-    EXPECT_EQ(Utf8(Neighbours::tooltip), "item 21001");
-    EXPECT_EQ(Neighbours::shown, 1);
+    EXPECT_EQ(Utf8(GetTooltipText()), "item 21001");
+    EXPECT_TRUE(gpGUI->GetWindow("RTS/WND")->isVisible());
 
     // The chat drops the line while the reply is on its way.
     list->removeItem(item);
@@ -541,11 +538,12 @@ TEST_F(HelpTextTest, TheTooltipShowsTheDescriptionUnlessThePanelHasTheEvent) {
     EXPECT_TRUE(GetWndDescribe("HT/none", text)) << "a missing row is no failure";
 
     uitest::FireEvent(plain, CEGUI::Window::EventMouseMove, CEGUI::Window::EventNamespace);
-    EXPECT_EQ(Utf8(Neighbours::tooltip), "help 1");
-    EXPECT_EQ(Neighbours::shown, 1);
+    EXPECT_EQ(Utf8(GetTooltipText()), "help 1");
+    EXPECT_TRUE(gpGUI->GetWindow("RTS/WND")->isVisible());
+    HideTooltips();
     uitest::FireEvent(busy, CEGUI::Window::EventMouseMove, CEGUI::Window::EventNamespace);
     EXPECT_EQ(panelMoves, 1);
-    EXPECT_EQ(Neighbours::shown, 1);
+    EXPECT_FALSE(gpGUI->GetWindow("RTS/WND")->isVisible());
 
     // Without a database nothing is hooked and lookups fail.
     TxtWndInfoDb().Close();
@@ -568,3 +566,102 @@ TEST_F(HelpTextTest, TheShippedDatabaseDescribesTheSystemMenuAndFeedsTheMutexLis
 }
 
 } // namespace
+
+// ---- tooltips
+
+class TooltipTest : public GuiTest {
+protected:
+    void TearDown() override {
+        HideTooltips();
+        GuiTest::TearDown();
+    }
+    static CEGUI::Window* First() { return gpGUI->GetWindow("RTS/WND"); }
+    static CEGUI::Window* Second() { return gpGUI->GetWindow("RTS/WND2"); }
+    static CEGUI::Rectf Screen(CEGUI::Window* window) { return window->getUnclippedOuterRect().get(); }
+};
+
+TEST_F(TooltipTest, LinesWidthsAndTheSideOfThePoint) {
+    // "#E" gives a row each; a short text narrows the window, a long one wraps inside 160 pixels.
+    struct Case {
+        const char* text;
+        size_t rows;
+        bool wraps;
+    };
+    const Case cases[] = {{"one#Etwo#Ethree", 3, false},
+                          {"a long help text that cannot stand on one line of a small tooltip window", 1, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetTooltipText(c.text));
+        ShowTooltipAt(Root(), CEGUI::Vector2f(100, 100), false);
+        auto* list = static_cast<CEGUI::Listbox*>(gpGUI->GetWindow("RTS/List"));
+        ASSERT_EQ(list->getItemCount(), c.rows) << c.text;
+        EXPECT_TRUE(First()->isVisible());
+        const auto* row = static_cast<const CEGUIListboxRichTextItem*>(list->getListboxItemFromIndex(0));
+        EXPECT_EQ(row->Lines().size() > 1, c.wraps) << c.text;
+        EXPECT_LE(First()->getPixelSize().d_width, 160.0f);
+        if (!c.wraps) EXPECT_LT(First()->getPixelSize().d_width, 100.0f);
+        HideTooltips();
+    }
+
+    // Right of and below the point, or left of and above it near the screen's right and bottom edges.
+    struct Side {
+        CEGUI::Vector2f point;
+        bool left;
+        bool above;
+    };
+    const Side sides[] = {{{100, 100}, false, false}, {{1004, 100}, true, false}, {{100, 760}, false, true}};
+    for (const Side& side : sides) {
+        ASSERT_TRUE(SetTooltipText("help#Etext"));
+        ShowTooltipAt(Root(), side.point, false);
+        const CEGUI::Rectf area = Screen(First());
+        EXPECT_EQ(area.right() <= side.point.d_x, side.left) << side.point.d_x;
+        EXPECT_EQ(area.bottom() <= side.point.d_y, side.above) << side.point.d_y;
+        EXPECT_LE(area.right(), 1024.0f);
+        HideTooltips();
+    }
+
+    // The second text stands beside the first, on its left when the right has no room.
+    SetTooltipText("this item");
+    SetTooltipText2("the worn item");
+    ShowTooltipAt(Root(), CEGUI::Vector2f(100, 100), false);
+    ASSERT_TRUE(Second()->isVisible());
+    EXPECT_EQ(Screen(Second()).left(), Screen(First()).right());
+    SetTooltipText("this item");
+    SetTooltipText2("the worn item");
+    ShowTooltipAt(Root(), CEGUI::Vector2f(900, 100), false);
+    EXPECT_EQ(Screen(Second()).right(), Screen(First()).left());
+    HideTooltips();
+    EXPECT_FALSE(Second()->isVisible());
+    EXPECT_TRUE(GetTooltipText2().empty());
+}
+
+TEST_F(TooltipTest, IconTooltipsAndTheWindowThatAsks) {
+    // The same NPC icon again leaves the shown tooltip as it is; a hide starts afresh.
+    EXPECT_FALSE(SetTooltipIconText(0, "x"));
+    ASSERT_TRUE(SetTooltipIconText(46001, U("村长")));
+    EXPECT_EQ(Utf8(GetTooltipText()), "#PIC46001 村长");
+    ShowTooltipAt(Root(), CEGUI::Vector2f(100, 100), false);
+    const CEGUI::Rectf shown = Screen(First());
+    EXPECT_TRUE(SetTooltipIconText(46001, U("村长")));
+    EXPECT_TRUE(GetTooltipText().empty());
+    ShowTooltipAt(Root(), CEGUI::Vector2f(300, 300), false);
+    EXPECT_EQ(Screen(First()), shown) << "not rebuilt";
+    HideTooltips();
+    ASSERT_TRUE(SetTooltipIconText(46001, U(" 村长")));
+    EXPECT_EQ(Utf8(GetTooltipText()), "#PIC46001 村长");
+
+    // Shown for a panel, the tooltip moves under it; the panel's end does not end the tooltip, and hiding brings it
+    // back to its layout's sheet.
+    CEGUI::Window* home = First()->getParent();
+    CEGUI::Window* panel = uitest::MakeWindow("DefaultWindow", "TT/Panel");
+    panel->setArea(CEGUI::URect(CEGUI::UDim(0, 200), CEGUI::UDim(0, 200), CEGUI::UDim(0, 500), CEGUI::UDim(0, 500)));
+    SetTooltipText("panel help");
+    ShowTooltipAt(panel, CEGUI::Vector2f(10, 10), false);
+    EXPECT_EQ(First()->getParent(), panel);
+    EXPECT_EQ(Screen(First()).left(), 200.0f + 46.0f);
+    CEGUI::WindowManager::getSingleton().destroyWindow(panel);
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
+    ASSERT_NE(gpGUI->GetWindow("RTS/WND"), nullptr);
+    HideTooltips();
+    EXPECT_EQ(First()->getParent(), home);
+    EXPECT_FALSE(First()->isVisible());
+}

@@ -1,13 +1,14 @@
 // Rich text inside a real client window under the X server of DISPLAY. A list shows marked-up lines (coloured runs,
 // NPC, scene, item-name and equipment links, an item icon, a picture and an emoticon) that wrap at its width; the
-// mouse over an item link shows its description in the tooltip window; the mouse over a system-menu button shows the
-// button's help text from TxtWndInfo.dc. The item catalogue and the tooltip window's filling belong to the item and
-// tooltip code; here small stand-ins give them, installed the way their owners install theirs. Screenshots
+// mouse over an item link near the screen's right edge shows its description in the tooltip window, left of the
+// mouse; the mouse over a system-menu button shows the button's help text from TxtWndInfo.dc. The item lookups are a
+// small catalogue of the test's, installed the way the item code installs its own. Screenshots
 // "richtext_list.png", "richtext_item_tooltip.png" and "richtext_help.png" stay in the working folder.
 #include "engine/EngineInterface.h"
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/RichTextItem.h"
+#include "ui/Tooltips.h"
 #include "ui/TxtWndInfo.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
@@ -65,39 +66,6 @@ bool ItemDescription(int32_t id, CEGUI::String& out) {
     return true;
 }
 
-// Stand-in for the tooltip window: the text's "#E" runs as rows of its list, beside the point.
-CEGUI::String gTooltip;
-bool SetTooltip(const CEGUI::String& text) {
-    gTooltip = text;
-    return !text.empty();
-}
-
-void ShowTooltip(CEGUI::Window* window, const CEGUI::Vector2f& point, bool) {
-    CEGUI::Window* frame = gpGUI->GetWindow("RTS/WND");
-    auto* list = static_cast<CEGUI::Listbox*>(gpGUI->GetWindow("RTS/List"));
-    if (!frame || !list || gTooltip.empty()) return;
-    list->resetList();
-    const std::string text = gTooltip.c_str();
-    std::vector<std::pair<int32_t, int32_t>> runs;
-    RTStringUtil::SplitLines(text.c_str(), runs);
-    float height = 0;
-    for (const auto& [offset, length] : runs) {
-        auto* row = new TooltipLineItem(U(text.substr(offset, length).c_str()));
-        list->addItem(row);
-        height += row->getPixelSize().d_height;
-    }
-    const CEGUI::Vector2f screen = point + window->getUnclippedOuterRect().get().getPosition();
-    frame->setArea(CEGUI::URect(CEGUI::UDim(0, screen.d_x + 36), CEGUI::UDim(0, screen.d_y + 36),
-                                CEGUI::UDim(0, screen.d_x + 36 + 180), CEGUI::UDim(0, screen.d_y + 36 + height + 24)));
-    frame->show();
-    frame->moveToFront();
-}
-
-void HideTooltip() {
-    if (CEGUI::Window* frame = gpGUI->GetWindow("RTS/WND")) frame->hide();
-    gTooltip.clear();
-}
-
 void MoveMouse(HWND window, const CEGUI::Vector2f& point) {
     PostMessageA(window, WM_MOUSEMOVE, 0, MAKELPARAM(int(point.d_x), int(point.d_y)));
     PumpAndRender(2);
@@ -130,16 +98,13 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
         if (index == 101) out = U("青石村");
         return index == 101;
     };
-    services.setTooltipText = &SetTooltip;
-    services.showTooltipAt = &ShowTooltip;
-    ui::GetServices().hideTooltips = &HideTooltip;
 
-    // A chat-like list, 300 pixels wide.
+    // A chat-like list, 300 pixels wide, near the screen's right edge.
     CEGUI::Window* root = gpGUI->GetRootWindow();
     auto* frame = static_cast<CEGUI::FrameWindow*>(
         CEGUI::WindowManager::getSingleton().createWindow("GameUI2/FrameWindow", "RT/Frame"));
     root->addChild(frame);
-    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 40), CEGUI::UDim(0, 60), CEGUI::UDim(0, 360), CEGUI::UDim(0, 560)));
+    frame->setArea(CEGUI::URect(CEGUI::UDim(0, 700), CEGUI::UDim(0, 60), CEGUI::UDim(0, 1020), CEGUI::UDim(0, 560)));
     frame->setText(U("聊天"));
     auto* list =
         static_cast<CEGUI::Listbox*>(CEGUI::WindowManager::getSingleton().createWindow("GameUI2/Listbox", "RT/List"));
@@ -185,25 +150,34 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
     engine->SaveScreenshot("richtext_list.png");
     EXPECT_TRUE(std::filesystem::exists("richtext_list.png"));
 
-    // The mouse over the item-name link: its tooltip shows the item's description.
+    // The mouse over the item-name link: its tooltip shows the item's description. The mouse entering the game view
+    // has emptied the tooltip texts before, as it does in the client.
+    HideTooltips();
     const CEGUIListboxRichTextItem* links = items[2];
     const CEGUI::Rectf linesArea = list->getUnclippedOuterRect().get();
     float x = 0;
     const auto& line = links->Lines()[0];
-    // The drawn x of the item-name link: the room of the elements before it on the first line.
+    // The drawn x of the item-name link's last character: the room of the elements before it on the first line and
+    // of the link itself.
     const CEGUI::Font* font = links->GetFont();
-    for (int32_t i = line.first; i < 3; ++i)
+    for (int32_t i = line.first; i <= 3; ++i)
         for (size_t c = 0; c < links->Elements()[i].text.length(); ++c)
             if (const CEGUI::FontGlyph* glyph = font->getGlyphData(links->Elements()[i].text[c]))
                 x += glyph->getAdvance() + 1;
     const float itemTop = items[0]->getPixelSize().d_height + items[1]->getPixelSize().d_height;
-    const CEGUI::Vector2f over(linesArea.left() + list->getListRenderArea().left() + x + 12,
+    const CEGUI::Vector2f over(linesArea.left() + list->getListRenderArea().left() + x - 6,
                                linesArea.top() + list->getListRenderArea().top() + itemTop + line.height - 6);
     MoveMouse(window, over);
     ASSERT_NE(links->HoveredElement(), nullptr);
     EXPECT_EQ(links->HoveredElement()->kind, RT_ITEM_NAME);
-    EXPECT_TRUE(gpGUI->GetWindow("RTS/WND")->isVisible());
-    EXPECT_EQ(std::string(gTooltip.c_str()).find("回春药"), 0u);
+    CEGUI::Window* tooltip = gpGUI->GetWindow("RTS/WND");
+    EXPECT_TRUE(tooltip->isVisible());
+    EXPECT_EQ(std::string(GetTooltipText().c_str()).find("回春药"), 0u);
+    auto* rows = static_cast<CEGUI::Listbox*>(gpGUI->GetWindow("RTS/List"));
+    EXPECT_EQ(rows->getItemCount(), 3u);
+    EXPECT_FALSE(rows->getVertScrollbar()->isVisible()) << "the window is sized to its rows";
+    // Near the right edge it stands left of the mouse.
+    EXPECT_LE(tooltip->getUnclippedOuterRect().get().right(), over.d_x);
     engine->SaveScreenshot("richtext_item_tooltip.png");
 
     // The system menu's settings button shows its help text from TxtWndInfo.dc.
@@ -211,21 +185,20 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
     CEGUI::Window* menu = gpGUI->GetWindow("SYSTEM/TOP");
     ASSERT_NE(menu, nullptr);
     frame->hide();
-    HideTooltip();
+    HideTooltips();
     menu->show();
     PumpAndRender(2);
     CEGUI::Window* button = gpGUI->GetWindow("BTN/SYSTEM/XX");
     const CEGUI::Rectf area = button->getUnclippedOuterRect().get();
     MoveMouse(window, CEGUI::Vector2f(area.left() + 20, area.top() + area.getHeight() / 2));
     MoveMouse(window, CEGUI::Vector2f(area.left() + 24, area.top() + area.getHeight() / 2));
-    EXPECT_EQ(std::string(gTooltip.c_str()), "画面、声音与界面的设置");
+    EXPECT_EQ(std::string(GetTooltipText().c_str()), "画面、声音与界面的设置");
     EXPECT_TRUE(gpGUI->GetWindow("RTS/WND")->isVisible());
     engine->SaveScreenshot("richtext_help.png");
     // Leaving the button hides it.
     MoveMouse(window, CEGUI::Vector2f(area.right() + 200, area.bottom() + 200));
     EXPECT_FALSE(gpGUI->GetWindow("RTS/WND")->isVisible());
 
-    ui::GetServices().hideTooltips = nullptr;
     services = RichTextServices();
     TxtWndInfoDb().Close();
     WndMutexRegistry::SetDatabase(nullptr);
