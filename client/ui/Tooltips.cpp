@@ -6,6 +6,8 @@
 #include "ui/UIServices.h"
 
 #include "core/DcDatabase.h"
+#include "core/DebugLog.h"
+#include "core/Utility.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -214,10 +216,84 @@ bool OpenIconItemDb() {
     return database.Open("./media/IconItem.dc", DC_OPEN_READONLY, true);
 }
 
+namespace {
+
+// The skill query and its labels, built on the first skill tooltip from SkillString's column list and the label rows
+// 0 (before each value) and 1 (after it) of Skill.
+struct SkillTooltipQuery {
+    bool built = false;
+    std::string sql;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+};
+
+SkillTooltipQuery& SkillQuery() {
+    static SkillTooltipQuery query;
+    if (query.built) return query;
+    query.built = true;
+    if (!OpenIconItemDb()) return query;
+    CDcStatement columns;
+    if (!IconItemDb().Prepare("select Text From SkillString where Num = 1", columns) || !columns.Step()) return query;
+    const std::string list = columns.GetText();
+    if (list.empty()) return query;
+    query.sql = "select " + list + " From Skill where Id = ?1";
+    for (auto [id, labels] : {std::pair{0, &query.before}, std::pair{1, &query.after}}) {
+        CDcStatement row;
+        if (!IconItemDb().Prepare(query.sql.c_str(), row) || !row.BindInt(1, id) || !row.Step()) continue;
+        for (int i = 0, n = row.ColumnCount(); i < n; ++i)
+            labels->push_back(row.GetText());
+    }
+    query.sql += " and Lvl = ?2";
+    return query;
+}
+
+std::string SkillKindText(int kind) {
+    return GetErrorTextUtf8(kind != 0 ? 3000349 : 3000350);
+}
+
+} // namespace
+
+void GetSkillTooltip(int64_t skillKey, int32_t level, CEGUI::String& out) {
+    SkillTooltipQuery& query = SkillQuery();
+    if (!IconItemDb().IsOpen()) return;
+    if (level == 0) {
+        CDcStatement summary;
+        if (!IconItemDb().Prepare("select Name,技能类型,MinLevel From Skill where Id= ?1 and Lvl= 1", summary) ||
+            !summary.BindInt64(1, skillKey) || !summary.Step())
+            return;
+        const std::string nameUtf8 = ui::CodePageString(summary.GetText().c_str()).c_str();
+        const int kind = summary.GetInt();
+        const std::string minLevel = summary.GetText();
+        std::string text = FormatText(GetErrorTextUtf8(3000346), {nameUtf8, SkillKindText(kind), minLevel});
+        if (text.size() > 253) text.resize(253);
+        out += ui::Utf8String(text.c_str());
+        return;
+    }
+    if (query.sql.empty()) return;
+    DebugPrint("%s\n", ui::ToCodePage(ui::Utf8String(query.sql.c_str())).c_str());
+    CDcStatement row;
+    if (!IconItemDb().Prepare(query.sql.c_str(), row) || !row.BindInt64(1, skillKey) || !row.BindInt(2, level) ||
+        !row.Step())
+        return;
+    for (int i = 0, n = row.ColumnCount(); i < n; ++i) {
+        bool isNull = false;
+        const std::string value = row.GetText(isNull);
+        if (isNull || value.empty() || (value.size() == 4 && value.compare(0, 2, "NU") == 0)) continue;
+        const auto label = [](const std::vector<std::string>& labels, int at) {
+            return at < static_cast<int>(labels.size()) ? ui::CodePageString(labels[at].c_str()) : CEGUI::String();
+        };
+        out += label(query.before, i);
+        out += i == 2 ? ui::Utf8String(SkillKindText(std::atoi(value.c_str())).c_str())
+                      : ui::CodePageString(value.c_str());
+        out += label(query.after, i);
+    }
+}
+
 bool GetSkillTooltipText(int32_t skill, int64_t skillKey, int32_t level, CEGUI::String& out) {
-    // The skill texts of table Skill join with the tooltip layouts; until then every skill shows its fallback.
-    (void)skillKey;
-    out =
-        "skill " + CEGUI::PropertyHelper<int>::toString(skill) + " lvl " + CEGUI::PropertyHelper<int>::toString(level);
+    out.clear();
+    GetSkillTooltip(skillKey, level, out);
+    if (out.empty())
+        out = "skill " + CEGUI::PropertyHelper<int>::toString(skill) + " lvl " +
+              CEGUI::PropertyHelper<int>::toString(level);
     return true;
 }

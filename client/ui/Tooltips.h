@@ -43,5 +43,8 @@ TooltipLayout LayoutTooltip(const CEGUI::String& text, const char* windowName, c
 CDcDatabase& IconItemDb();
 // Opens "IconItem.dc" read-only when it is not open yet; true when it is open.
 bool OpenIconItemDb();
+// The texts of a skill's tooltip appended to out: at level 0 its summary (name, kind, the level it needs), at other
+// levels the labelled columns that SkillString lists; nothing when the skill has no row.
+void GetSkillTooltip(int64_t skillKey, int32_t level, CEGUI::String& out);
 // The tooltip of a skill at a level for the given skill key; "skill <id> lvl <level>" when there is none.
 bool GetSkillTooltipText(int32_t skill, int64_t skillKey, int32_t level, CEGUI::String& out);

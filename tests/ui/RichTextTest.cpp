@@ -665,3 +665,29 @@ TEST_F(TooltipTest, IconTooltipsAndTheWindowThatAsks) {
     EXPECT_EQ(First()->getParent(), home);
     EXPECT_FALSE(First()->isVisible());
 }
+
+TEST_F(TooltipTest, SkillTooltipsFromTheSkillTable) {
+    struct Case {
+        int32_t skill;
+        int64_t key;
+        int32_t level;
+        std::vector<std::string> parts; // in this order
+    };
+    const Case cases[] = {
+        {10300, 10010300, 2, {"火球术#E", "等级 2", "主动技能", "#E消耗法力 16", "#E冷却 5", " 秒"}},
+        {10351, 30010351, 1, {"坚守#E", "等级 1", "被动技能"}},
+        {10300, 10010300, 0, {"火球术#E主动技能#E需要等级 1"}},
+        {1234, 10001234, 3, {"skill 1234 lvl 3"}},
+    };
+    for (const Case& c : cases) {
+        CEGUI::String text;
+        ASSERT_TRUE(GetSkillTooltipText(c.skill, c.key, c.level, text));
+        const std::string shown = Utf8(text);
+        size_t at = 0;
+        for (const std::string& part : c.parts) {
+            const size_t found = shown.find(part, at);
+            EXPECT_NE(found, std::string::npos) << part << " in " << shown;
+            if (found != std::string::npos) at = found + part.size();
+        }
+    }
+}
