@@ -1,7 +1,9 @@
 #include "ui/RTStringUtil.h"
 
 #include "ui/CeguiLayer.h"
+#include "ui/ImageAnimator.h"
 #include "ui/OgreCegui.h"
+#include "ui/RichTextItem.h"
 
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
@@ -120,13 +122,12 @@ CEGUI::String Bracketed(const CEGUI::String& name) {
 } // namespace
 
 const CEGUI::Image* AcquireEmoticonImage(const CEGUI::String& name, CEGUIListboxRichTextItem* item) {
-    // Still for now: the animator's grid of frames replaces this single cell once it plays emoticons.
-    (void)item;
-    return LoadPicture(name + ".tga");
+    // Animated for the item that shows it, as "smilies.cfg" gives its frames.
+    return GetAnimatorImageManager().SetAnimationImage(name.c_str(), item, -1, -1);
 }
 
 void ReleaseEmoticonImage(const CEGUI::Image* image) {
-    if (gpGUI && image) gpGUI->ReleaseImageOfImageset(image);
+    GetAnimatorImageManager().Release(image);
 }
 
 RTElement& RTStringUtil::Add(int32_t kind) {

@@ -120,7 +120,6 @@ private:
 // Index of the first occurrence of the pattern in the text, or -1; a length of -1 means up to the terminating zero.
 int32_t FindSubstring(const char* text, int32_t textLength, const char* pattern, int32_t patternLength);
 
-// The still image of an emoticon picture "<number>.tga", or null when there is none. The one place where emoticons
-// are made: it goes through the image animator once that exists, which then also animates them for the item.
+// The emoticon picture "<number>.tga" through the image animator (animated for the item), or null when there is none.
 const CEGUI::Image* AcquireEmoticonImage(const CEGUI::String& name, CEGUIListboxRichTextItem* item);
 void ReleaseEmoticonImage(const CEGUI::Image* image);

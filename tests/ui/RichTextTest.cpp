@@ -125,10 +125,10 @@ protected:
         GuiTest::TearDown();
     }
 
-    // "General" points at a folder with emoticon "5.tga" and picture "7.dds".
+    // "General" points at a folder with the picture "7.dds" (emoticons come through the engine's resources: the
+    // integration test shows them).
     void BringPictures() {
         const std::string folder = uitest::MakeTempFolder();
-        uitest::WritePng(folder + "/5.tga", 24, 24);
         uitest::WritePng(folder + "/7.dds", 48, 24);
         uitest::WritePng(folder + "/EmptyPic.png", 32, 32);
         static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider())
@@ -162,7 +162,6 @@ TEST_F(RichTextTest, ParseGivesTheElementsOfEachMarkup) {
         {"|c00FF00open to the end", "[0:open to the end:FF00FF00]"},
         {"a%1b", "[0:a][10:][0:b]"},
         {"100%x", "[0:100%x]"},
-        {"hi #5!", "[0:hi ][5:][0:!]"},
         {"#6 none", "[0:#6 none]"},
         {"#PLR42[Ann] waves", "[1:Ann:2A][0: waves]"},
         {"#PLR42 Ann", "[0:#PLR42 Ann]"},

@@ -6,6 +6,7 @@
 // "richtext_list.png", "richtext_item_tooltip.png" and "richtext_help.png" stay in the working folder.
 #include "engine/EngineInterface.h"
 #include "ui/CeguiSetup.h"
+#include "ui/ImageAnimator.h"
 #include "ui/OgreCegui.h"
 #include "ui/RichTextItem.h"
 #include "ui/Tooltips.h"
@@ -141,6 +142,11 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
               (std::vector<int32_t>{RT_TEXT, RT_EQUIPMENT, RT_TEXT, RT_ITEM_NAME, RT_TEXT, RT_EMOTICON}));
     EXPECT_EQ(kinds(items[3]), (std::vector<int32_t>{RT_TEXT, RT_PICTURE, RT_TEXT, RT_ITEM_ICON, RT_TEXT}));
     EXPECT_GE(items[4]->Lines().size(), 2u);
+    // The emoticon is the animator's, for this item.
+    const auto* face = dynamic_cast<const AnimatedImage*>(items[2]->Elements()[5].image);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->Item(), items[2]);
+    const size_t animated = GetAnimatorImageManager().Count();
     for (const CEGUIListboxRichTextItem* item : items) {
         EXPECT_LE(item->LayoutWidth(), available);
         for (const auto& line : item->Lines())
@@ -179,6 +185,10 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
     // Near the right edge it stands left of the mouse.
     EXPECT_LE(tooltip->getUnclippedOuterRect().get().right(), over.d_x);
     engine->SaveScreenshot("richtext_item_tooltip.png");
+
+    // A line that goes gives its emoticon back to the animator.
+    list->removeItem(items[2]);
+    EXPECT_EQ(GetAnimatorImageManager().Count(), animated - 1);
 
     // The system menu's settings button shows its help text from TxtWndInfo.dc.
     ASSERT_TRUE(InitTxtWndInfo());
