@@ -15,6 +15,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/Tooltips.h"
 #include "ui/UIModule.h"
+#include "ui/TxtWndInfo.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -49,6 +50,8 @@ bool InitGameUI() {
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
     HideAllPopupMenus();
     if (pSceneCtrl) pSceneCtrl->EndLoading();
+    // The help texts hook their windows before the panels subscribe theirs.
+    InitTxtWndInfo();
     return UIModuleManager::Create();
 }
 

@@ -10,6 +10,7 @@
 #include <CEGUI/CEGUI.h>
 #include <OGRE/OgreConfigFile.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 AnimatedImage::AnimatedImage(const CEGUI::String& name, ui::Imageset& set, int16_t columns, int16_t rows,
@@ -90,6 +91,19 @@ CEGUI::Image* AnimatorImageManager::SetAnimationImage(const char* fileName, CEGU
 void AnimatorImageManager::Update(float elapsed) {
     for (auto& image : m_images)
         image->Update(elapsed);
+}
+
+void AnimatorImageManager::Release(const CEGUI::Image* image) {
+    if (!image || !gpGUI) return;
+    auto it = std::find_if(m_images.begin(), m_images.end(),
+                           [image](const std::unique_ptr<AnimatedImage>& own) { return own.get() == image; });
+    if (it == m_images.end()) {
+        gpGUI->ReleaseImageOfImageset(image);
+        return;
+    }
+    ui::Imageset* set = &(*it)->Set();
+    m_images.erase(it);
+    gpGUI->ReleaseImageset(set);
 }
 
 void AnimatorImageManager::Clear() {

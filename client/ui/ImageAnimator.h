@@ -32,6 +32,7 @@ public:
     int16_t Columns() const { return m_nColumns; }
     int16_t Rows() const { return m_nRows; }
     CEGUI::ListboxItem* Item() const { return m_pItem; }
+    ui::Imageset& Set() const { return m_set; }
     // The texture area shown now.
     const CEGUI::Rectf& Area() const { return d_area; }
 
@@ -57,6 +58,9 @@ public:
     CEGUI::Image* SetAnimationImage(const char* fileName, CEGUI::ListboxItem* item, int columns, int rows);
     void Update(float elapsed);
     void Clear();
+    // Gives back an image SetAnimationImage returned: an animated one stops (its item is going) and its grid loses
+    // the reference the call took, as does a plain first cell.
+    void Release(const CEGUI::Image* image);
 
     size_t Count() const { return m_images.size(); }
     // The frame count of a picture as "smilies.cfg" gives it (0 when missing), cached.

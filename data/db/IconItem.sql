@@ -24,3 +24,13 @@ INSERT INTO Skill VALUES (30010350, 2, gbk('旋风斩'), 1, 10, 5, 6.0, 1.0, 5);
 INSERT INTO Skill VALUES (30010351, 1, gbk('坚守'), 0, 0, 1, 0.0, 0.0, 1);
 
 -- require: SELECT count(*) = 2 FROM Skill WHERE Id IN (10010300, 10010400) AND Lvl = 1
+
+-- SkillString: row 1 lists the columns of Skill a skill tooltip shows, in order (the third is the skill's kind); the
+-- label rows 0 and 1 of Skill give the texts before and after each.
+CREATE TABLE SkillString (Num INTEGER PRIMARY KEY, Text TEXT);
+INSERT INTO SkillString VALUES (1, 'Name,Lvl,技能类型,消耗,CD');
+UPDATE Skill SET Name = '', Lvl = gbk('等级 '), [技能类型] = '  ', [消耗] = gbk('#E消耗法力 '), CD = gbk('#E冷却 ')
+    WHERE Id = 0;
+UPDATE Skill SET Name = '#E', Lvl = '', [技能类型] = '', [消耗] = '', CD = gbk(' 秒') WHERE Id = 1;
+
+-- require: SELECT count(*) = 1 FROM SkillString WHERE Num = 1

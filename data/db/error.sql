@@ -13,6 +13,9 @@ INSERT INTO error VALUES (3000341, '属性点已重新分配。', 32, 3);
 INSERT INTO error VALUES (3000342, '技能点已重新分配。', 32, 3);
 INSERT INTO error VALUES (3000343, '外观已更换。', 32, 3);
 INSERT INTO error VALUES (3000344, '该链接暂未开放。', 32, 3);
+INSERT INTO error VALUES (3000346, '%s#E%s#E需要等级 %s', 1, 1); -- the skill's name, its kind, the level it needs
+INSERT INTO error VALUES (3000349, '主动技能', 1, 1);
+INSERT INTO error VALUES (3000350, '被动技能', 1, 1);
 INSERT INTO error VALUES (3000351, '系统设置已更新。', 32, 3);
 -- %s: the friend's name.
 INSERT INTO error VALUES (3000811, '%s 已成为你的好友。', 32, 3);

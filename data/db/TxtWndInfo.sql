@@ -1,0 +1,19 @@
+-- Help texts of the interface's windows (media/TxtWndInfo.dc): the window name and the text shown in its tooltip
+-- while the mouse rests on it (UTF-8, may carry the rich-text markup). Row ids are read 1, 2, 3, ... until the first
+-- gap; at most 150 are used. WndMutex: for a window type, the types that may not be open beside it ("," between).
+CREATE TABLE TxtWndInfo (WndName TEXT, Describe TEXT);
+CREATE TABLE WndMutex (WndType INTEGER PRIMARY KEY, MutexList TEXT);
+
+INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (1, 'BTN/SYS/HC', '查看你的|cFFD700奇遇历程|');
+INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (2, 'BTN/SYSTEM/XX', '画面、声音与界面的设置');
+INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (3, 'BTN/SYSTEM/KJJ', '修改快捷键#E按住拖动到新的键上');
+INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (4, 'BTN/SYSTEM/FHDL', '回到登录画面');
+INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (5, 'BTN/SYSTEM/LKYX', '离开游戏');
+INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (6, 'BTN/SYSTEM/FHYX', '回到游戏');
+
+-- The bag (1001) and the storage (1002) panels do not stay open together.
+INSERT INTO WndMutex VALUES (1001, '1002');
+INSERT INTO WndMutex VALUES (1002, '1001');
+
+-- require: SELECT count(*) = 6 FROM TxtWndInfo
+-- require: SELECT count(*) = 2 FROM WndMutex
