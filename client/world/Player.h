@@ -1,10 +1,18 @@
-// A player in the world: the local one and the others in view. The body (part 0) shows now; equipment, movement,
-// combat and the network state of players build on this class.
+// A player in the world: the local one and the others in view. The body built from equipment parts, the face and its
+// blinking, the weapons, the texts over the head, the name colour, visibility, the motion of each state, and the
+// movement of the side view (keys, jumps, falls, ladders) with its reports to the server.
 #pragma once
 
 #include "world/BaseObject.h"
+#include "world/PlayerRules.h"
 
 #include <deque>
+
+struct sql_load_char_list_t;
+namespace opcode {
+struct CollisionPair;
+}
+struct RoleRecord;
 
 // One queued move of a player: {x, y, z, direction, state, message id}.
 struct MoveRecord {
@@ -15,68 +23,226 @@ struct MoveRecord {
 };
 static_assert(sizeof(MoveRecord) == 24);
 
+// Name colours of the head window.
+extern const char* const kNameYellow;
+extern const char* const kNameTeam;
+extern const char* const kNameRed;
+extern const char* const kNameGrey;
+
 class CPlayer : public CBaseObject {
 public:
-    explicit CPlayer(const std::string& name) : CBaseObject(name) {}
+    enum { STAND = 1 };
 
+    explicit CPlayer(const std::string& name, int32_t sex = 0);
+    ~CPlayer() override;
+
+    // ---- Slots of the scene-object base
+    void Release() override;
+    void SetMoveFlag(bool flag) override;
+    void SetPosition(float x, float y, float z) override;
+    void SetPositionVector(const Ogre::Vector3& position) override;
+    void GetPosition(float* x, float* y, float* z) override;
+    const Ogre::Vector3& GetPositionVector() override;
+    void SetVisible(bool visible) override;
+    void Translate(float dx, float dy, float dz) override;
     // 100 + the phyle value, 500 while transformed.
     int32_t GetObjectType() const override { return m_bTransformed ? 500 : 100 + m_nPhyle; }
-    void Update(float) override {}
+    float GetMoveSpeed() override;
+    float GetSpeedScale() override;
+    // Scene mode 1 plays the stand, walk and jump motions in their 11xx forms.
+    bool PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t option) override;
+    void Update(float dt) override;
+    void Check(float dt) override;
+    void UpdateIdle(float dt) override;
 
-    // 0 male, 1 female.
+    // ---- Identity: 0 male, 1 female
     void SetSex(int32_t sex) { m_nSex = sex; }
     int32_t GetSex() const { return m_nSex; }
-    void SetPhyle(int32_t phyle) { m_nPhyle = phyle; }
+    virtual void SetPhyle(int32_t phyle);
     int32_t GetPhyle() const { return m_nPhyle; }
     void SetLevel(int32_t level) { m_nLevel = level; }
     int32_t GetLevel() const { return m_nLevel; }
     void SetSearchRange(float range) { m_fSearchRange = range; }
+    bool IsLocal() const;
+    // This player's record: the selected role record for the local player, the stored player record for another.
+    PlayerRecordView GetSqlLoadCharList_t() const;
+    bool IsFashionShown() const;
+    bool HasWeaponEquipped() const;
+
+    // ---- Player state (see STAND); SetState ignores an equal value, and from 16 takes only 17
+    int32_t GetState() const { return m_nState; }
+    void SetState(int32_t state);
+
+    // ---- Body parts
     void SetEquipPartState(int32_t part, int32_t state);
-    // Shows mesh file as body part index; false when the entity or the mesh is missing.
+    // Shows mesh file as body part index (an empty name removes it); false when the entity or the mesh is missing.
     bool SetPart(int32_t index, const char* meshFile);
-    // The equipment parts of a record; the body is part 0, set at creation.
-    void SetAllParts(const void* record) { (void)record; }
-    // The move state (1..7) at scene entry and after each move.
-    void SetType(int32_t type) { m_nType = type; }
-    int32_t GetType() const { return m_nType; }
-    void StopMove(int32_t state) { m_nType = state; }
-    bool GetIsAtLadder() const { return m_bAtLadder; }
-    bool GetIsJump() const { return m_bJumping; }
-    bool IsBelowJumpStart() const { return true; }
-    void ResetAction() {}
-    // The key map's moves (directions 1 up, 2 down, 3 towards -X, 4 towards +X; turn mode 0 ends a turn); they take
-    // effect with the player's movement.
-    void MoveByKey(int32_t direction) {}
-    void SetTurnMode(int32_t direction) {}
-    void StartJump() {}
-    void SetJumpKey() {}
-    // The in-scene step of the local player: the camera follows it.
-    void UpdateInScene(float seconds);
-    void PushMoveRecord(const MoveRecord& record) { m_queMoves.push_back(record); }
-    const std::deque<MoveRecord>& GetMoveRecords() const { return m_queMoves; }
-    void RideMount(int32_t mountId, int32_t option);
-    void SetPartWindow(const CEGUI::String& text, int32_t part, bool show);
-    const CEGUI::String& GetPartWindowText(int32_t part) const { return m_strPartWindows[part & 3]; }
-    void ReSetNameWithPkTitle(int32_t title) { m_nPkTitle = title; }
+    void RemovePart(int32_t index);
+    // Types: 1 head, 9 face (head << 16 | variant), 12 left and 13 right weapon, others the body part of that type.
+    void SetPartById(int32_t type, int32_t value, bool queued);
+    void SetPartByIdNow(int32_t type, int32_t id);
+    void SetDefaultParts(bool placeAtStart);
+    void SetAllParts(const PlayerRecordView& record, bool queued);
+    void SetAllParts(const sql_load_char_list_t* record);
+    // The local player's role record (148 bytes): the fields past it read as zero.
+    void SetAllParts(const RoleRecord* record);
+    void HideAllParts();
+    void SetFaceExpression(int32_t expression);
+    void UpdateBlink(float interval);
+    int32_t GetBlinkPhase() const { return m_nBlinkPhase; }
+    bool AreEyesOpen() const { return m_bEyesOpen; }
+
+    // ---- Weapons
+    SDK::IEntity* GetWeaponLeft() const { return m_pWeaponLeft; }
+    SDK::IEntity* GetWeaponRight() const { return m_pWeaponRight; }
+    void UpdateWeaponShown();
+    bool IsWeaponShown() const { return m_bWeaponShown; }
+
+    // ---- Texts over the head: 1 the shop sign, 2 the guild name, 3 the second title
+    void SetPartWindow(const CEGUI::String& text, int32_t part, bool raised);
+    void RemovePartWindow(int32_t part);
+    void SetPartWindowVisible(int32_t part, bool visible);
+    const CEGUI::String& GetPartWindowText(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].text; }
+    bool IsPartWindowVisible(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].visible; }
+    void SetInSale(bool inSale);
+    bool GetIsInSale() const { return m_bInSale; }
+    void HideHeadWindows();
+
+    // ---- Name colour: true when a warning colour (grey or red) was used
+    bool ResetNameByPkTitle(int32_t pkTitle);
+    void ReSetNameWithPkTitle(int32_t pkTitle);
+    void RefreshNameColour();
+    const CEGUI::String& GetNameColours() const { return m_strNameTagColours; }
     void LoadPlayerBuffInfo(const void*) {}
-    // The pet that follows this player (empty when none is out).
+
+    // ---- Motion of the state
+    void UpdateStateMotion();
+
+    // ---- Movement: the direction is the base walk state (1 up, 2 down, 3 left, 4 right, 5..7 stopped)
+    void SetType(int32_t type) { m_nWalkState = type; }
+    int32_t GetType() const { return m_nWalkState; }
+    void MoveByKey(int32_t direction);
+    void StopMove(int32_t direction, bool force = false);
+    void StartJump();
+    void SetJumpKey() { m_nJumpPhase |= JUMP_KEY_RELEASED; }
+    void SetTurnMode(int32_t mode) { m_nTurnMode = mode; }
+    void SendStateChange(int32_t state);
+    void TrySceneSwitch();
+    void UpdateSideProbe();
+    void UpdateGroundProbeGrid();
+    void UpdateKeyMove(float dt);
+    bool UpdateJump(float dt);
+    bool TryHoldLadder();
+    void UpdateVertical(float dt);
+    void UpdateClickMove();
+    void SendSidePosition();
+    void SendGridPosition();
+    bool IsPosChanged();
+    uint32_t GetBlockFlags() const { return m_nBlockFlags; }
+    uint32_t GetJumpPhase() const { return m_nJumpPhase; }
+    bool GetIsAtLadder() const { return m_bIsAtLadder; }
+    bool GetIsJump() const { return m_bJumping; }
+    bool GetIsFalling() const { return m_bFalling; }
+    bool IsWalking() const { return m_bWalking; }
+    bool IsClimbing() const { return m_bClimbing; }
+    bool IsBelowJumpStart() const { return m_bBelowJumpStart; }
+    float GetGroundHeight() const { return m_fGroundHeight; }
+    // Tests and the network state: the tick of the last movement message.
+    void SetLastMoveSend(uint32_t tick) { m_dwLastMoveSend = tick; }
+
+    // ---- Skills: cancels the running action (the key map calls it before each move and jump)
+    void ResetAction();
+
+    // The in-scene step: movement, motion, position sync and the camera.
+    void UpdateInScene(float seconds);
+    void PushMoveRecord(const MoveRecord& record) { m_dqMoveRecord.push_back(record); }
+    const std::deque<MoveRecord>& GetMoveRecords() const { return m_dqMoveRecord; }
+
+    // ---- Mount and pet
+    void RideMount(int32_t mountId, bool request);
+    void Dismount(bool request);
+    void FollowMountBone(float dt);
+    bool IsRiding() const { return !m_wpPetRide.expired(); }
+    void PlayRiderMotion(int32_t motion, int32_t variant, bool loop);
+    // The pet that follows this player (empty when none is out) and the mount being ridden.
     std::weak_ptr<CBaseObject>& GetFollowPetRef() { return m_wpFollowPet; }
+    void SetFollowPet(const std::weak_ptr<CBaseObject>& pet) { m_wpFollowPet = pet; }
+    std::weak_ptr<CBaseObject>& GetPetRideRef() { return m_wpPetRide; }
 
     int32_t m_nPendingMountId = 0;
     int32_t m_nMountId = 0;
-    float m_fIdleDelay = 0.0f;
-    float m_fIdleDelayMax = 0.0f;
+    float m_fIdleDelay = 15.0f;
+    float m_fIdleDelayMax = 30.0f;
 
 private:
+    struct PartWindow {
+        bool raised = false;
+        bool visible = false;
+        bool present = false;
+        float width = 0.0f;
+        CEGUI::String text;
+        float height = 0.0f;
+    };
+
+    void SendMove(uint32_t msgId, int32_t word, int32_t direction);
+    void KeepLastSent();
+    bool BeginProbe(float& x, float& y, float& z);
+    void ApplyGroundHit(const opcode::CollisionPair& ground, float y, float limit);
+    bool InSceneForMoves() const;
+    void CreateWeapon(bool right, int32_t itemId, int32_t level, const std::string& mesh);
+    void HideWeapon(bool right);
+    void ReleaseWeapon(SDK::IEntity*& weapon);
+    void AttachWeaponEffects(int32_t itemId, int32_t level, bool right);
+    float Yaw() const;
+    void Move(float dx, float dy);
+    void PutAt(float x, float y, float z);
+    void RideFirst();
+
+    std::vector<PartWindow> m_vecPartWindow = std::vector<PartWindow>(4);
+    int32_t m_bIdleMotion = 0;
+    float m_fIdleTime = 0.0f;
+    std::weak_ptr<CBaseObject> m_wpFollowPet;
+    std::weak_ptr<CBaseObject> m_wpPetRide;
+    float m_fRideOffset = 0.01f;
     int32_t m_nSex = 0;
+    uint32_t m_nBlockFlags = 0;
+    bool m_bIsAtLadder = false;
+    int32_t m_nState = STAND;
+    Ogre::Vector3 m_vLeftWall = Ogre::Vector3::ZERO, m_vRightWall = Ogre::Vector3::ZERO;
+    Ogre::Vector3 m_vGround = Ogre::Vector3::ZERO, m_vLadderBottom = Ogre::Vector3::ZERO;
+    float m_fLadderTopX = 0.0f;
+    float m_fGroundHeight = 1000.0f;
+    Ogre::Vector3 m_vLastPos = Ogre::Vector3::ZERO;
+    struct JumpRecord {
+        Ogre::Vector3 start = Ogre::Vector3::ZERO;
+        float height = 1.6f;
+        uint8_t direction = 0;
+        float gravity = 0.0f;
+        float elapsed = 0.0f;
+        float step = 0.0f;
+    } m_Jump;
+    uint32_t m_nJumpPhase = JUMP_READY;
+    bool m_bJumping = false;
+    bool m_bBelowJumpStart = false;
+    bool m_bWalking = false;
+    bool m_bClimbing = false;
+    bool m_bFalling = false;
+    bool m_bInSale = false;
+    float m_fBlinkStart = 0.0f, m_fBlinkClock = 0.0f;
+    int32_t m_nBlinkPhase = 0;
+    bool m_bEyesOpen = true;
+    SDK::IEntity* m_pWeaponLeft = nullptr;
+    SDK::IEntity* m_pWeaponRight = nullptr;
+    bool m_bWeaponShown = false;
+    float m_fSearchRange = 0.0f;
+    int32_t m_nComboCount = -1;
+    int32_t m_nAttackState = 5;
+    uint32_t m_dwLastMoveSend = 0;
+    bool m_bPosChanged = true;
+    bool m_bJumpStarted = false;
+    std::deque<MoveRecord> m_dqMoveRecord;
     int32_t m_nPhyle = 0;
     int32_t m_nLevel = 0;
-    int32_t m_nType = 0;
-    int32_t m_nPkTitle = 0;
-    float m_fSearchRange = 0.0f;
-    bool m_bAtLadder = false;
-    bool m_bJumping = false;
-    std::deque<MoveRecord> m_queMoves;
-    CEGUI::String m_strPartWindows[4];
-    std::weak_ptr<CBaseObject> m_wpFollowPet;
+    bool m_bReleased = false;
+    float m_fStepTime = 0.0f; // the frame time of the running movement step
 };
