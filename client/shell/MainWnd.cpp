@@ -1,6 +1,10 @@
 #include "shell/MainWnd.h"
 
 #include "engine/EngineInterface.h"
+#include "engine/Camera.h"
+#include "engine/CollisionManager.h"
+#include "engine/Entity.h"
+#include "engine/SceneManager.h"
 #include "net/NetMgr.h"
 #include "panels/UIExitGame.h"
 #include "core/DebugLog.h"
@@ -10,6 +14,7 @@
 #include "shell/SystemMenu.h"
 #include "shell/states/GameStateMachine.h"
 #include "ui/OgreCegui.h"
+#include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -17,6 +22,14 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/tier/Tier.h"
 
+#include "platform/opcode/Opcode.h"
+
+#include <OgreCamera.h>
+#include <OgreRay.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <list>
 #include <sstream>
 
 HINSTANCE g_hInstance = nullptr;
@@ -250,34 +263,158 @@ void PaintBackground(HWND window) {
     ReleaseDC(window, windowDc);
 }
 
-// Picking and the camera need the scene manager and the world objects; until those exist the scene holds nothing to
-// pick, so these answer "nothing here".
-void* PickObjectAtCursor(HWND, float, float, UINT message) {
+namespace {
+
+// The cursor position as fractions of the client area.
+bool ScreenFractions(HWND window, float x, float y, float& fx, float& fy) {
+    RECT client{};
+    if (!window || !GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) {
+        if (!g_nWindowWidth || !g_nWindowHeight) return false;
+        client.right = g_nWindowWidth;
+        client.bottom = g_nWindowHeight;
+    }
+    fx = x / float(client.right);
+    fy = y / float(client.bottom);
+    return true;
+}
+
+SDK::IEntity* EntityUnderCursor(HWND window, float x, float y) {
+    SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance();
+    float fx = 0, fy = 0;
+    if (!scene || !pSceneCtrl || !pSceneCtrl->GetCamera() || !ScreenFractions(window, x, y, fx, fy)) return nullptr;
+    return scene->PickEntity(pSceneCtrl->GetCamera(), fx, fy, 7);
+}
+
+std::shared_ptr<CBaseObject> Me() {
+    return pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+}
+
+// The orbit camera's offset from the player, kept by the scene control.
+void StoreCameraOffset(const Ogre::Vector3& camera, CBaseObject& me) {
+    if (SDK::IEntity* body = me.GetEntity()) pSceneCtrl->m_vCamOffset = camera - body->GetPositionVector();
+}
+
+Ogre::Vector3 CameraPosition(SDK::ICamera* camera) {
+    float x = 0, y = 0, z = 0;
+    camera->GetPosition(x, y, z);
+    return {x, y, z};
+}
+
+} // namespace
+
+void* PickObjectAtCursor(HWND window, float x, float y, UINT message) {
+    SDK::IEntity* entity = EntityUnderCursor(window, x, y);
+    if (entity && entity->IsVisible()) {
+        DebugPrint2("%s\n", entity->GetName().c_str());
+        if (pSceneCtrl) pSceneCtrl->SelectObject(message, entity, int(x), int(y));
+        return entity;
+    }
     if (message == WM_RBUTTONDOWN) {
         if (pSceneCtrl) pSceneCtrl->ClearSelectedTarget();
     } else {
         HideAllPopupMenus();
     }
-    return nullptr;
+    return entity;
 }
 
-void HoverPickAtCursor(HWND, float, float) {
+void HoverPickAtCursor(HWND window, float x, float y) {
     if (!pGameCtrl || !pGameCtrl->IsInWorld()) return;
-    SetHoverObject(nullptr);
-    pGameCtrl->SetCursor(0);
+    SDK::IEntity* entity = EntityUnderCursor(window, x, y);
+    if (!entity) {
+        SetHoverObject(nullptr);
+        pGameCtrl->SetCursor(0);
+        return;
+    }
+    entity->SetAmbient(Ogre::ColourValue(0.5f, 0.5f, 0.5f, 1.0f));
+    std::weak_ptr<CBaseObject> object;
+    if (pObjectMgr) pObjectMgr->GetObjectByEntity(entity, object);
+    if (!object.expired()) {
+        SetHoverObject(entity);
+        gHoverObject = object;
+    }
+    SetCursorForObject(object);
 }
 
-void SetHoverObject(void*) {}
+void SetHoverObject(void* entity) {
+    std::shared_ptr<CBaseObject> hovered = gHoverObject.lock();
+    if (hovered && hovered->GetEntity() && hovered->GetEntity() != entity) hovered->GetEntity()->ApplyColour();
+}
 
 void SetCursorForObject(const std::weak_ptr<CBaseObject>& object) {
-    if (pGameCtrl && object.expired()) pGameCtrl->SetCursor(0);
+    if (!pGameCtrl) return;
+    std::shared_ptr<CBaseObject> locked = object.lock();
+    if (!locked) return pGameCtrl->SetCursor(0);
+    switch (locked->GetKind()) {
+    case 2: pGameCtrl->SetCursor(4); break;
+    case 3: pGameCtrl->SetCursor(3); break;
+    case 5: pGameCtrl->SetCursor(5); break;
+    default: break;
+    }
 }
 
-bool PickGroundAtCursor(int, int, float out[3]) {
+bool PickGroundAtCursor(int x, int y, float out[3]) {
     out[0] = out[1] = out[2] = 0.0f;
-    return false;
+    SDK::ICamera* camera = pSceneCtrl ? pSceneCtrl->GetCamera() : nullptr;
+    float fx = 0, fy = 0;
+    if (!camera || !camera->GetOgreCamera() || !ScreenFractions(g_hMainWnd, float(x), float(y), fx, fy)) return false;
+    const Ogre::Ray ray = camera->GetOgreCamera()->getCameraToViewportRay(fx, fy);
+    if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance()) {
+        std::list<SDK::CollisionPair> hits;
+        const Ogre::Vector3 origin = ray.getOrigin(), direction = ray.getDirection();
+        collision->RayCheckAll(origin.x, origin.y, origin.z, 100.0f, direction.x, direction.y, direction.z, hits,
+                               "default");
+        for (const SDK::CollisionPair& hit : hits) {
+            if (SDK::CollisionClassOf(hit) != 4) continue;
+            out[0] = hit.contact.x;
+            out[1] = hit.contact.y;
+            out[2] = hit.contact.z;
+            return true;
+        }
+    }
+    SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance();
+    return scene && scene->PickTerrain(camera, fx, fy, out[0], out[1], out[2]);
 }
 
-void CameraOrbitByMouse(int, int) {}
-void CameraZoomAroundPlayer(short) {}
-void CameraZoomStep(short) {}
+void CameraOrbitByMouse(int x, int y) {
+    std::shared_ptr<CBaseObject> me = Me();
+    SDK::ICamera* camera = pSceneCtrl ? pSceneCtrl->GetCamera() : nullptr;
+    if (!me || !camera || !pGameCtrl) return;
+    POINT anchor = pGameCtrl->SavedCursorPos();
+    ScreenToClient(g_hMainWnd, &anchor);
+    const int dx = x - anchor.x, dy = y - anchor.y;
+    const Ogre::Vector3 target = me->GetPositionVector();
+    const float d = (target - CameraPosition(camera)).length();
+    camera->TranslateNode(0, 0, -d, true);
+    const float dt = pGameCtrl->GetSmoothedFrameTime();
+    if (std::abs(dx) > std::abs(dy))
+        camera->Yaw(-float(dx) * dt * 5.0f);
+    else
+        camera->Pitch(-float(dy) * dt * 5.0f);
+    camera->TranslateNode(0, 0, d, true);
+    StoreCameraOffset(CameraPosition(camera), *me);
+    camera->LookAt(target.x, target.y + 1.0f, target.z);
+}
+
+void CameraZoomAroundPlayer(short delta) {
+    std::shared_ptr<CBaseObject> me = Me();
+    SDK::ICamera* camera = pSceneCtrl ? pSceneCtrl->GetCamera() : nullptr;
+    if (!me || !camera || !pGameCtrl) return;
+    const float d = (CameraPosition(camera) - me->GetPositionVector()).length();
+    const float dt = pGameCtrl->GetSmoothedFrameTime();
+    if (delta > 0 && d > 6.0f) camera->TranslateNode(0, 0, -10.0f * dt, true);
+    if (delta < 0 && d < 30.0f) camera->TranslateNode(0, 0, 10.0f * dt, true);
+    StoreCameraOffset(CameraPosition(camera), *me);
+}
+
+void CameraZoomStep(short delta) {
+    // The side view's zoom is the camera distance that the follow keeps, within the map's limits.
+    if (!pSceneCtrl || !(pSceneCtrl->m_fCamDistance > 0.0f)) return;
+    float cameraNear = 0, cameraFar = 0, cameraDefault = 0;
+    if (!CSceneControl::LoadBigMapCamera(pSceneCtrl->GetMapIndex(), cameraNear, cameraFar, cameraDefault)) return;
+    float& distance = pSceneCtrl->m_fCamDistance;
+    distance = std::clamp(distance, cameraNear, cameraFar);
+    if (delta > 0 && distance > cameraNear)
+        distance = std::max(cameraNear, distance - 0.25f);
+    else if (delta <= 0 && distance < cameraFar)
+        distance = std::min(cameraFar, distance + 0.25f);
+}

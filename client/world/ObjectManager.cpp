@@ -213,8 +213,17 @@ std::shared_ptr<CBaseObject> CObjectManager::GetMe() const {
     return IsObjectValid(me.get()) ? me : nullptr;
 }
 
-void CObjectManager::StopLocalPlayerWalk() {}
-void CObjectManager::SetLocalPlayerTarget(const float*) {}
+void CObjectManager::StopLocalPlayerWalk() {
+    auto me = std::dynamic_pointer_cast<CPlayer>(GetMe());
+    if (!me) return;
+    const int32_t direction = me->GetType();
+    if (direction >= 1 && direction <= 4) me->StopMove(direction, true);
+}
+
+void CObjectManager::SetLocalPlayerTarget(const float* point) {
+    if (std::shared_ptr<CBaseObject> me = GetMe(); me && point)
+        me->SetTargetPosition(Ogre::Vector3(point[0], point[1], point[2]));
+}
 
 void CObjectManager::ToggleShowOthers() {
     m_bShowOthers = m_bShowToggle;

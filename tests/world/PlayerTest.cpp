@@ -9,9 +9,12 @@
 #include "world/SceneControl.h"
 
 #include "shell/GameControl.h"
+#include "shell/MainWnd.h"
 
 #include "engine/CollisionManager.h"
 #include "core/Utility.h"
+
+#include "platform/win32/Windows.h"
 
 #include <cstring>
 #include <set>
@@ -302,4 +305,48 @@ TEST_F(PlayerMoveTest, LocalPlayerReadsItsShortRoleRecord) {
     EXPECT_FALSE(me->IsFashionShown());
     me->SetAllParts(role);
     EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(PlayerMoveTest, SideSyncEvery250MsOnlyWhileWalking) {
+    me->SetPosition(0, -0.01f, 0);
+    Frames(1);
+    me->MoveByKey(4);
+    me->SetLastMoveSend(GetTickCount() - 1000);
+    Frames(1);
+    ASSERT_EQ(me->GetMoveRecords().size(), 1u);
+    const MoveRecord sent = me->GetMoveRecords().back();
+    EXPECT_NEAR(sent.x, X(), 0.001f);
+    EXPECT_EQ(sent.nDirection, 4);
+    // Within 250 ms of that send nothing more is recorded, however far the player walks.
+    Frames(3);
+    EXPECT_NEAR(me->GetMoveRecords().back().x, sent.x, 0.001f);
+    // Stopped: the 250 ms pass, but without walking nothing is sent.
+    me->StopMove(4);
+    Frames(1);
+    me->SetLastMoveSend(GetTickCount() - 1000);
+    const float stoodAt = me->GetMoveRecords().back().x;
+    Frames(2);
+    EXPECT_EQ(me->GetMoveRecords().size(), 1u);
+    EXPECT_NEAR(me->GetMoveRecords().back().x, stoodAt, 0.001f);
+}
+
+TEST_F(PlayerMoveTest, WindowHelpersStopTheWalkAndPickTheGround) {
+    me->SetPosition(0, -0.01f, 0);
+    me->MoveByKey(3);
+    objects.StopLocalPlayerWalk();
+    EXPECT_EQ(me->GetType(), 5);
+    const float point[3] = {1.5f, 0.0f, 0.25f};
+    objects.SetLocalPlayerTarget(point);
+    EXPECT_EQ(me->GetTargetPosition(), Ogre::Vector3(1.5f, 0.0f, 0.25f));
+
+    // The camera above the floor looks straight at its middle: the cursor at the window's centre finds the ground.
+    SDK::ICamera* camera = control.GetCamera();
+    ASSERT_TRUE(camera);
+    camera->SetPosition(0, 6, 8);
+    camera->LookAt(0, 0, 0);
+    float ground[3];
+    ASSERT_TRUE(PickGroundAtCursor(g_nWindowWidth / 2, g_nWindowHeight / 2, ground));
+    EXPECT_NEAR(ground[0], 0.0f, 0.05f);
+    EXPECT_NEAR(ground[1], 0.0f, 0.05f);
+    EXPECT_NEAR(ground[2], 0.0f, 0.05f);
 }
