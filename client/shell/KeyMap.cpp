@@ -392,9 +392,10 @@ bool KeyMapPlayer::Exists() {
 }
 
 bool KeyMapPlayer::IsDead() {
-    // The states dead and waiting to be reborn join with the player's combat.
     std::shared_ptr<CBaseObject> me = Me();
-    return me && me->GetHP() <= 0;
+    if (!me) return false;
+    auto* player = dynamic_cast<CPlayer*>(me.get());
+    return me->GetHP() <= 0 || (player && (player->GetState() == 16 || player->GetState() == 17));
 }
 
 bool KeyMapPlayer::GetCanMoveFlag() {
@@ -413,6 +414,25 @@ void KeyMapPlayer::ClearTarget() {
         pSceneCtrl->ClearSelectedTarget();
     else if (std::shared_ptr<CBaseObject> me = Me())
         me->SetAttackObject(std::weak_ptr<CBaseObject>());
+}
+
+int32_t KeyMapPlayer::GetState() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me ? me->GetState() : 0;
+}
+
+bool KeyMapPlayer::IsMoving() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me && (me->GetType() == 3 || me->GetType() == 4);
+}
+
+void KeyMapPlayer::StopMove(int32_t direction, bool force) {
+    if (std::shared_ptr<CPlayer> me = MePlayer()) me->StopMove(direction, force);
+}
+
+bool KeyMapPlayer::IsPrivateShopOpen() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me && me->GetIsInSale();
 }
 
 void KeyMapPlayer::ResetAction() {

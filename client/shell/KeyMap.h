@@ -42,10 +42,11 @@ public:
     virtual bool Exists();
     // HP 0 or below, or the states dead (16) and waiting to be reborn (17).
     virtual bool IsDead();
-    virtual int32_t GetState() { return 0; }
+    virtual int32_t GetState();
     // 2 and 4 are the attack states in which the skill keys queue skills.
     virtual int32_t GetAttackState() { return 0; }
-    virtual bool IsMoving() { return false; }
+    // Walking sideways (directions 3 and 4).
+    virtual bool IsMoving();
     virtual bool GetCanMoveFlag();
     virtual bool HasLiveTarget();
     virtual void ClearTarget();
@@ -53,10 +54,10 @@ public:
     // Directions: 1 up, 2 down, 3 left (-X), 4 right (+X).
     virtual void MoveByKey(int32_t direction);
     virtual void SetTurnMode(int32_t direction);
-    virtual void StopMove(int32_t direction, bool force) {}
+    virtual void StopMove(int32_t direction, bool force);
     virtual void StartJump();
     virtual void SetJumpKey();
-    virtual bool IsPrivateShopOpen() { return false; }
+    virtual bool IsPrivateShopOpen();
     // The skill of the equipped weapon; 0 without one.
     virtual int32_t GetWeaponSkillId() { return 0; }
     virtual void UseWeaponSkill(int32_t skillId) {}

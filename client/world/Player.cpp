@@ -23,7 +23,10 @@
 #include "platform/opcode/Opcode.h"
 #include "platform/win32/Windows.h"
 
+#include <OgreBone.h>
+#include <OgreEntity.h>
 #include <OgreSceneNode.h>
+#include <OgreSkeletonInstance.h>
 
 #include <cmath>
 #include <cstring>
@@ -1285,8 +1288,28 @@ void CPlayer::RideMount(int32_t mountId, bool request) {
     mount->FaceRight(45.0f);
     mount->PlayMotion(1001, 1, true, 0);
     SetSpeedScale(mount->GetSpeedScale());
-    m_wpPetRide = mount;
+    AttachToMount(mount, "Bone02");
     m_nMountId = mountId;
+}
+
+namespace {
+// The bind-pose height of a bone of an entity's part skeleton; false without it.
+bool BoneHeight(SDK::IEntity* entity, int part, const char* bone, float& height) {
+    SDK::IMesh* mesh = entity ? entity->GetPart(part) : nullptr;
+    Ogre::Entity* ogre = mesh ? mesh->GetOgreEntity() : nullptr;
+    if (!ogre || !ogre->hasSkeleton() || !ogre->getSkeleton()->hasBone(bone)) return false;
+    height = ogre->getSkeleton()->getBone(bone)->_getDerivedPosition().y;
+    return true;
+}
+} // namespace
+
+void CPlayer::AttachToMount(const std::shared_ptr<CBaseObject>& mount, const char* bone) {
+    float saddle = 0.0f, pelvis = 0.0f;
+    if (!BoneHeight(mount->GetEntity(), 0, bone, saddle)) DebugPrint2("mount has no bone %s\n", bone);
+    m_wpPetRide = mount;
+    // The rider's pelvis bone sits on the saddle; the body part (0) carries the rider's skeleton here.
+    if (!BoneHeight(m_pEntity, 0, "Bip01", pelvis)) BoneHeight(m_pEntity, 5, "Bip01", pelvis);
+    m_fRideOffset = saddle - pelvis;
     FollowMountBone(0);
 }
 
@@ -1308,7 +1331,6 @@ void CPlayer::Dismount(bool request) {
 void CPlayer::FollowMountBone(float) {
     std::shared_ptr<CBaseObject> mount = m_wpPetRide.lock();
     if (!mount || !m_pEntity) return;
-    // The saddle sits m_fRideOffset above the mount's origin until the skeletons carry the saddle bone.
     const Ogre::Vector3 position = mount->GetPositionVector();
     CBaseObject::SetPosition(position.x, position.y + m_fRideOffset, position.z);
     if (SDK::IEntity* body = mount->GetEntity()) {

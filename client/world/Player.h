@@ -161,6 +161,7 @@ public:
     // ---- Mount and pet
     void RideMount(int32_t mountId, bool request);
     void Dismount(bool request);
+    void AttachToMount(const std::shared_ptr<CBaseObject>& mount, const char* bone);
     void FollowMountBone(float dt);
     bool IsRiding() const { return !m_wpPetRide.expired(); }
     void PlayRiderMotion(int32_t motion, int32_t variant, bool loop);

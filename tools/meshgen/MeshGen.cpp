@@ -172,6 +172,9 @@ const Bone kBiped[] = {
     {"root", -1, {0, 0.95f, 0}},       {"spine", 0, {0, 0.15f, 0}},      {"head", 1, {0, 0.55f, 0}},
     {"arm.L", 1, {0.28f, 0.45f, 0}},   {"arm.R", 1, {-0.28f, 0.45f, 0}}, {"leg.L", 0, {0.12f, -0.05f, 0}},
     {"leg.R", 0, {-0.12f, -0.05f, 0}},
+    // The named bones the client looks up: the pelvis and head of the rider, the hands, a mount's saddle.
+    {"Bip01", 0, {0, 0, 0}},           {"Bip01 Head", 2, {0, 0.1f, 0}},  {"Bip01 L Hand", 3, {0, -0.35f, 0.05f}},
+    {"Bip01 R Hand", 4, {0, -0.35f, 0.05f}}, {"Bone02", 1, {0, 0.1f, 0}},
 };
 constexpr int kBoneCount = int(sizeof kBiped / sizeof kBiped[0]);
 

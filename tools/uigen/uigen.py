@@ -250,6 +250,19 @@ def face_picture(female, number):
     return pixel
 
 
+def head_face_texture(skin, eyes_open):
+    """The head's face texture: skin with two eyes, open (dark dots) or closed (thin lines) for the blink."""
+    def pixel(x, y):
+        u, v = x / 63.0, y / 63.0
+        for cx in (0.35, 0.65):
+            if eyes_open and (u - cx) ** 2 + (v - 0.45) ** 2 < 0.004:
+                return (30, 25, 20, 255)
+            if not eyes_open and abs(v - 0.46) < 0.015 and abs(u - cx) < 0.07:
+                return (60, 40, 30, 255)
+        return skin + (255,)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -272,6 +285,11 @@ def main():
         for female in (True, False):
             write_dds(out / ("%s1001_%d_1.dds" % ("SW" if female else "SM", number)), 48, 48,
                       face_picture(female, number))
+    # Faces "<sex><head>_<variant>_<expression>.dds": expression 1 eyes open, 2 closed.
+    for sex, skin in (("M", (225, 180, 140)), ("W", (240, 200, 170))):
+        for expression in (1, 2):
+            write_dds(out / ("%s1001_1_%d.dds" % (sex, expression)), 64, 64,
+                      head_face_texture(skin, expression == 1))
 
 
 if __name__ == "__main__":
