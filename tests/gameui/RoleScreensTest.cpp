@@ -2,10 +2,12 @@
 // dialog, the pickers per sex, the name's cut and banned names, and the create request's record.
 #include "GameUiFixture.h"
 
+#include "core/DcDatabase.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgLogin.h"
+#include "items/ItemInfo.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -139,10 +141,26 @@ TEST_F(RoleScreens, PickersWrapAndKeepEachSexsChoice) {
     Click("CR/NV");
     EXPECT_EQ(CreateRoleChoice(kFacePicker), 10) << "the female choice was kept";
     EXPECT_EQ(Utf8(Win(kFacePicker)->getProperty("Image")), "SW1001_10_1.dds.FI/0.0") << "the face's picture";
-    // A garment the item catalogue lacks is logged; its picker keeps the picture it has.
-    EXPECT_FALSE(Win(kHairPicker)->isUserStringDefined("mesh_filename"));
-    EXPECT_EQ(Utf8(Win(kHairPicker)->getProperty("Image")), "GameUI2/PanelBack");
+    // The garment pickers show their item's picture and remember its mesh for the current sex.
+    while (CreateRoleChoice(kHairPicker) != 1)
+        Click("CR/XY/FX");
+    EXPECT_EQ(Win(kHairPicker)->getUserString("mesh_filename"), "W1_2_10.mesh");
+    EXPECT_EQ(Utf8(Win(kHairPicker)->getProperty("Image")), "S1_2_10.dds.FI/0.0");
+    EXPECT_EQ(Utf8(Win(kUpperPicker)->getProperty("Image")), "S1_4_16.dds.FI/0.0");
+    Click("CR/NAN");
+    while (CreateRoleChoice(kLowerPicker) != 2)
+        Click("CR/XY/XZ");
+    EXPECT_EQ(Win(kLowerPicker)->getUserString("mesh_filename"), "M1_5_12.mesh") << "the male's own mesh";
+    Click("CR/NV");
+
+    // A hair the item catalogue lacks is logged; its picker keeps the picture and mesh it has.
+    ASSERT_TRUE(OpenItemDb() && ItemDb().Execute("delete from item where ID = 21001"));
+    Click("CR/XY/FX");
+    EXPECT_EQ(CreateRoleValue(kHairPicker), 21001);
+    EXPECT_EQ(Win(kHairPicker)->getUserString("mesh_filename"), "W1_2_10.mesh");
+    EXPECT_EQ(Utf8(Win(kHairPicker)->getProperty("Image")), "S1_2_10.dds.FI/0.0");
     EXPECT_FALSE(pErrorReporter->IsShowing()) << "no report";
+    ItemDb().Close(); // the next read loads the whole catalogue again
     HideRoleCreateScreen();
 }
 

@@ -285,32 +285,66 @@ Mesh BipedHair(const std::string& skeleton, const std::string& material) {
     return mesh;
 }
 
+// The role creation's starting garments number their meshes from 10 (hairs 10 to 19, garment sets 12, 13 and 16): a
+// garment set shares one cloth colour over its upper and lower pieces.
+constexpr int kFirstCreationMesh = 10;
+const int kGarmentSets[] = {16, 12, 13};
+
+std::string GarmentMaterial(int meshId) {
+    return "model/garb_" + std::to_string(meshId);
+}
+
+// A box on each of a pair of limb bones (first the left), placed from the bone's joint.
+void AddLimbPair(SubMesh& s, int leftBone, V3 lo, V3 hi) {
+    for (int side = 0; side < 2; ++side) {
+        const V3 joint = BoneWorld(leftBone + side);
+        AddBox(s, joint + lo, joint + hi, 0.3f, leftBone + side);
+    }
+}
+
 // Equipment of the sample catalogue (item.dc), riding the bones of the biped: a piece per part code, bigger than the
 // body part it covers.
 Mesh EquipmentPiece(const std::string& skeleton, int part, int meshId) {
     Mesh mesh;
     mesh.skeleton = skeleton;
     const V3 hip = BoneWorld(0), chest = BoneWorld(1), head = BoneWorld(2);
+    const bool creation = meshId >= kFirstCreationMesh;
     switch (part) {
-    case 2: { // helmet
-        SubMesh& s = mesh.Sub("model/weapon");
-        AddBox(s, head + V3{-0.18f, 0.12f, -0.18f}, head + V3{0.18f, 0.38f, 0.18f}, 0.3f, 2);
+    case 2: {
+        if (!creation) { // helmet
+            SubMesh& s = mesh.Sub("model/weapon");
+            AddBox(s, head + V3{-0.18f, 0.12f, -0.18f}, head + V3{0.18f, 0.38f, 0.18f}, 0.3f, 2);
+            break;
+        }
+        // Hair styles: each a little taller than the last, the odd ones with a tail down the back.
+        const int style = meshId - kFirstCreationMesh;
+        SubMesh& s = mesh.Sub("model/hair");
+        AddBox(s, head + V3{-0.17f, 0.2f, -0.17f}, head + V3{0.17f, 0.36f + 0.025f * style, 0.17f}, 0.3f, 2);
+        if (style % 2) AddBox(s, head + V3{-0.06f, -0.1f, 0.15f}, head + V3{0.06f, 0.25f, 0.2f}, 0.3f, 2);
         break;
     }
-    case 4: { // body armour (mesh 1) or a long festive robe (mesh 2)
+    case 5: // trousers of a garment set
+        AddLimbPair(mesh.Sub(GarmentMaterial(meshId)), 5, {-0.1f, -0.72f, -0.1f}, {0.1f, 0.06f, 0.1f});
+        break;
+    case 6: // sleeves of a garment set
+        AddLimbPair(mesh.Sub(GarmentMaterial(meshId)), 3, {-0.08f, -0.56f, -0.08f}, {0.08f, 0.04f, 0.08f});
+        break;
+    case 4: {
+        if (creation) { // the tunic of a garment set
+            SubMesh& s = mesh.Sub(GarmentMaterial(meshId));
+            AddBox(s, hip + V3{-0.24f, -0.2f, -0.13f}, chest + V3{0.24f, 0.46f, 0.13f}, 0.5f, 1);
+            break;
+        }
+        // body armour (mesh 1) or a long festive robe (mesh 2)
         SubMesh& s = mesh.Sub(meshId == 2 ? "model/cloth_b" : "model/cloth_a");
         const float down = meshId == 2 ? -0.6f : -0.1f;
         AddBox(s, hip + V3{-0.25f, down, -0.14f}, chest + V3{0.25f, 0.47f, 0.14f}, 0.5f, 1);
         break;
     }
-    case 7: { // boots
-        SubMesh& s = mesh.Sub("model/hair");
-        for (int side = 0; side < 2; ++side) {
-            const V3 leg = BoneWorld(5 + side);
-            AddBox(s, leg + V3{-0.11f, -0.95f, -0.13f}, leg + V3{0.11f, -0.7f, 0.11f}, 0.3f, 5 + side);
-        }
+    case 7: // boots, or the shoes of a garment set
+        AddLimbPair(mesh.Sub(creation ? GarmentMaterial(meshId) : "model/hair"), 5, {-0.11f, -0.95f, -0.13f},
+                    {0.11f, -0.7f, 0.11f});
         break;
-    }
     case 11: { // wings behind the chest
         SubMesh& s = mesh.Sub("model/weapon");
         AddBox(s, chest + V3{-0.7f, 0.1f, 0.16f}, chest + V3{-0.05f, 0.5f, 0.19f}, 0.5f, 1);
@@ -327,7 +361,13 @@ void WriteEquipment(const fs::path& dir) {
         int phyle, part, meshId;
     };
     // Helmet, body armour, boots, the festive robe and the wings, for each sex's skeleton.
-    const Piece pieces[] = {{1, 2, 1}, {1, 4, 1}, {1, 7, 1}, {1, 4, 2}, {0, 11, 1}};
+    std::vector<Piece> pieces = {{1, 2, 1}, {1, 4, 1}, {1, 7, 1}, {1, 4, 2}, {0, 11, 1}};
+    // The role creation's hairs, and its garment sets' tunic, sleeves, trousers and shoes.
+    for (int style = 0; style < 10; ++style)
+        pieces.push_back({1, 2, kFirstCreationMesh + style});
+    for (int set : kGarmentSets)
+        for (int part : {4, 6, 5, 7})
+            pieces.push_back({1, part, set});
     for (const Piece& piece : pieces) {
         const std::string name = std::to_string(piece.phyle) + "_" + std::to_string(piece.part) + "_" +
                                  std::to_string(piece.meshId);
@@ -464,6 +504,16 @@ void WriteTextures(const fs::path& dir) {
     WriteTga(dir / "hair.tga", 32, [](float u, float v) {
         return Mix({0.15f, 0.1f, 0.05f}, {0.3f, 0.2f, 0.1f}, Noise(u, v, 4, 17));
     });
+    // The garment sets' cloths: teal, crimson and white, as their pictures.
+    const struct {
+        int set;
+        Rgb dark, light;
+    } garbs[] = {{16, {0.05f, 0.4f, 0.4f}, {0.15f, 0.6f, 0.55f}},
+                 {12, {0.55f, 0.05f, 0.08f}, {0.8f, 0.15f, 0.15f}},
+                 {13, {0.78f, 0.78f, 0.75f}, {0.95f, 0.95f, 0.92f}}};
+    for (const auto& g : garbs)
+        WriteTga(dir / ("garb_" + std::to_string(g.set) + ".tga"), 32,
+                 [&g](float u, float v) { return Mix(g.dark, g.light, Noise(u, v, 4, 18 + g.set)); });
 }
 
 void WriteMaterials(const fs::path& file) {
@@ -486,16 +536,20 @@ void WriteMaterials(const fs::path& file) {
         {"model/weapon", "metal.tga"},
     };
     std::ofstream out(file);
-    for (const auto& m : materials) {
-        out << "material " << m.name << "\n{\n    technique\n    {\n        pass\n        {\n";
-        if (!m.lit)
+    auto write = [&out](const std::string& name, const std::string& texture, bool lit, bool glow) {
+        out << "material " << name << "\n{\n    technique\n    {\n        pass\n        {\n";
+        if (!lit)
             out << "            lighting off\n";
         else
             out << "            ambient 0.8 0.8 0.8\n            diffuse 1 1 1\n";
-        if (m.glow) out << "            scene_blend add\n            depth_write off\n";
-        out << "            texture_unit\n            {\n                texture " << m.texture
+        if (glow) out << "            scene_blend add\n            depth_write off\n";
+        out << "            texture_unit\n            {\n                texture " << texture
             << "\n            }\n        }\n    }\n}\n\n";
-    }
+    };
+    for (const auto& m : materials)
+        write(m.name, m.texture, m.lit, m.glow);
+    for (int set : kGarmentSets)
+        write(GarmentMaterial(set), "garb_" + std::to_string(set) + ".tga", true, false);
     // The ground of the temporary floor and a plain red for the path strip fall back on these.
     out << "material Examples/RustySteel\n{\n    technique\n    {\n        pass\n        {\n"
            "            texture_unit\n            {\n                texture metal.tga\n            }\n"

@@ -54,6 +54,7 @@ TEST(LoginRoad, NewAccountCreatesRenamesAndEntersTheVillage) {
         << text;
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("demo:demo"), std::string::npos);
+    EXPECT_EQ(text.find(",RES"), std::string::npos) << "every picker's item is in the catalogue";
     for (const char* shot : {"login.png", "lines.png", "create.png", "roles.png", "rename.png", "world.png"})
         EXPECT_GT(std::filesystem::exists(shots / shot) ? std::filesystem::file_size(shots / shot) : 0u, 1000u) << shot;
 }
