@@ -168,6 +168,8 @@ std::vector<MSG> TranslateSdlEvent(const SDL_Event& event, HWND window, int scre
         case SDL_WINDOWEVENT_MOVED:
             out.push_back(Make(window, WM_MOVE, 0, MAKELPARAM(event.window.data1, event.window.data2)));
             break;
+        // The pointer left the client area: the interface drops its hover state on this.
+        case SDL_WINDOWEVENT_LEAVE: out.push_back(Make(window, WM_MOUSELEAVE, 0, 0)); break;
         case SDL_WINDOWEVENT_EXPOSED:
             out.push_back(Make(window, WM_ERASEBKGND, 0, 0));
             out.push_back(Make(window, WM_PAINT, 0, 0));

@@ -113,6 +113,7 @@ TEST(MessageMapping, WindowEvents) {
                           {SDL_WINDOWEVENT_FOCUS_GAINED, WM_SETFOCUS},
                           {SDL_WINDOWEVENT_FOCUS_LOST, WM_KILLFOCUS},
                           {SDL_WINDOWEVENT_SIZE_CHANGED, WM_SIZE},
+                          {SDL_WINDOWEVENT_LEAVE, WM_MOUSELEAVE},
                           {SDL_WINDOWEVENT_EXPOSED, WM_ERASEBKGND}};
     SDL_Event quit {};
     quit.type = SDL_QUIT;
