@@ -15,6 +15,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/Tooltips.h"
 #include "ui/UIModule.h"
+#include "ui/WidgetFactory.h"
 #include "ui/TxtWndInfo.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
@@ -33,6 +34,11 @@ constexpr uint32_t kLeaveWorldRequest = 0x11000F;
 } // namespace
 
 bool InitGameUI() {
+    // The window pool's 1,100 windows take over half a second: made at start, not when the first panel asks.
+    try {
+        GetWndPool();
+    }
+    CATCH_REPORT()
     // The first two steps report their own failure; a fatal report ends the run, anything else lets set-up go on.
     try {
         InitMainUI();

@@ -24,6 +24,7 @@
 #include "ui/CeguiSetup.h"
 #include "ui/ImageAnimator.h"
 #include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
 
 #include "platform/winsock/WinSock.h"
 #include "platform/win32/Windows.h"
@@ -196,7 +197,10 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     auto* control = new CGameControl();
     control->SetWindow(window);
     new CGameUIWnd();
+    ASSERT_EQ(gpWndPool, nullptr);
     InitGameUI();
+    ASSERT_NE(gpWndPool, nullptr) << "the window pool is made at start, not on first use";
+    EXPECT_EQ(gpWndPool->CountInUse(0), 0);
     KeyMapLoad();
     Frames(3);
 
