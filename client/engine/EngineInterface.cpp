@@ -6,6 +6,9 @@
 
 #include "platform/win32/Windows.h"
 
+#include <CEGUI/RenderTarget.h>
+#include <CEGUI/Renderer.h>
+#include <CEGUI/System.h>
 #include <Ogre.h>
 #include <OgreShadowCameraSetupFocused.h>
 
@@ -295,6 +298,13 @@ void EngineInterface::FollowWindowSize() {
         return;
     m_pWindow->resize(width, height);
     m_pWindow->windowMovedOrResized();
+    // The interface's own viewport holds its area as a share of the window's size at the time it was set; the
+    // display-size notice of the resize usually comes while the window still has its old size, so the interface
+    // would draw scaled into a corner. Setting the same area again measures it against the new size.
+    if (CEGUI::System* gui = CEGUI::System::getSingletonPtr()) {
+        CEGUI::RenderTarget& target = gui->getRenderer()->getDefaultRenderTarget();
+        target.setArea(target.getArea());
+    }
 }
 
 void EngineInterface::RenderOneFrame() {

@@ -417,6 +417,10 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     EXPECT_NEAR(menuArea.left() + menuArea.getWidth() / 2, 512, 2);
     EXPECT_NEAR(menuArea.top() + menuArea.getHeight() / 2, 384, 2);
     Frames(3);
+    // And draws it at its size: the menu's far corner is on the screen where the layout puts it, not the scene.
+    EXPECT_NE(ScreenPixel(native, static_cast<int>(menuArea.right()) - 12, static_cast<int>(menuArea.bottom()) - 12),
+              0x26598cu)
+        << "the interface is drawn scaled towards the top left";
     engine->SaveScreenshot((shots / "window_mode_system_menu.png").c_str());
     net->Release();
     delete net;
