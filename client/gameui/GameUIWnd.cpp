@@ -3,8 +3,15 @@
 #include "gameui/AutoLogin.h"
 #include "gameui/UINoticeBoard.h"
 #include "ui/OgreCegui.h"
+#include "shell/LocalCharData.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
+
+#include "core/DebugLog.h"
+#include "core/Utility.h"
 
 #include <CEGUI/Window.h>
+#include <OgreResourceGroupManager.h>
 
 CGameUIWnd* gpGameUIWnd = nullptr;
 
@@ -21,10 +28,39 @@ void CGameUIWnd::UpdateFrame(float rawSeconds) {
     RunAutoLogin(rawSeconds);
 }
 
-bool CGameUIWnd::ShowRolePreviewModel(const RoleRecord&, int32_t) {
-    // The two preview players of the selection scene come with the player model; until then there is nothing to
-    // dress and the screens show the role's texts only.
-    return false;
+CPlayer* CGameUIWnd::ShowPreviewPlayer(bool male) {
+    if (!pObjectMgr) return nullptr;
+    std::weak_ptr<CBaseObject> models[2];
+    for (int key = 1; key <= 2; ++key) {
+        char name[32];
+        pObjectMgr->GetObject(CObjectManager::MakeRoleKey(key, name), models[key - 1]);
+    }
+    std::weak_ptr<CBaseObject>& shown = models[male ? 1 : 0];
+    auto* player = dynamic_cast<CPlayer*>(shown.lock().get());
+    if (!player) return nullptr;
+    pObjectMgr->HideObject(models[male ? 0 : 1]);
+    pObjectMgr->ShowObject(shown);
+    // The player operations (parts, motion, turning) act on the local player: the model shown is it.
+    pObjectMgr->SetMe(shown);
+    return player;
+}
+
+bool CGameUIWnd::ShowRolePreviewModel(const RoleRecord& role, int32_t motion) {
+    CPlayer* player = ShowPreviewPlayer(role.bySex != 0);
+    if (!player) return false;
+    // The record's head number comes from the server and names a mesh file; a mesh the media lack would end the
+    // client in the engine's check, so such a role is shown in the default look.
+    const int32_t head = PlayerRecordView(&role, sizeof role).Int(24);
+    char mesh[128];
+    if (head > 0 && !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(
+                        CUtility::FormatSexMeshName(mesh, player->GetSex(), head))) {
+        DebugPrint("role %d: head mesh %s does not exist, shown in the default look\n", int(role.nId), mesh);
+        player->SetDefaultParts(false);
+        return true;
+    }
+    player->SetAllParts(&role);
+    player->PlayMotion(motion, 1, true, 0);
+    return true;
 }
 
 void CGameUIWnd::SubscribeButtonClicked(CEGUI::Window* window, const CEGUI::Event::Subscriber& subscriber) {

@@ -14,6 +14,7 @@ class EventArgs;
 } // namespace CEGUI
 
 struct RoleRecord;
+class CPlayer;
 
 class CGameUIWnd {
 public:
@@ -35,6 +36,9 @@ public:
     // The role screens' preview: the male (sex != 0) or female model of the selection scene shows the role in its
     // class with the given motion. False while the preview models do not exist.
     bool ShowRolePreviewModel(const RoleRecord& role, int32_t motion);
+    // Shows the male (key "role.2") or female ("role.1") preview model as the local player and hides the other;
+    // null while the selection scene has not made them.
+    static CPlayer* ShowPreviewPlayer(bool male);
 
     // Binds the click of a push button once (nothing for a null window).
     static void SubscribeButtonClicked(CEGUI::Window* window, const CEGUI::Event::Subscriber& subscriber);

@@ -6,6 +6,8 @@
 #include "shell/GameControl.h"
 #include "core/Settings.h"
 #include "world/SettingStore.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 #include "core/UserFolder.h"
 #include "core/Utility.h"
 #include "shell/states/GameStates.h"
@@ -447,18 +449,32 @@ void OnDeleteRoleAnswer(int32_t answer, CEGUI::Window*, void*) {
 
 int32_t gRolePreviewTurn = 0;
 
+namespace {
+
+// The preview shown is the local player; its frame step turns it while the mode is 3 or 4.
+CPlayer* PreviewPlayer() {
+    return pObjectMgr ? dynamic_cast<CPlayer*>(pObjectMgr->GetMe().get()) : nullptr;
+}
+
+void SetPreviewTurn(int32_t mode) {
+    gRolePreviewTurn = mode;
+    if (CPlayer* player = PreviewPlayer()) player->SetTurnMode(mode);
+}
+
+} // namespace
+
 bool OnTurnLeftPressed(const CEGUI::EventArgs&) {
-    gRolePreviewTurn = kTurnLeft;
+    SetPreviewTurn(kTurnLeft);
     return true;
 }
 
 bool OnTurnRightPressed(const CEGUI::EventArgs&) {
-    gRolePreviewTurn = kTurnRight;
+    SetPreviewTurn(kTurnRight);
     return true;
 }
 
 bool OnTurnReleased(const CEGUI::EventArgs&) {
-    gRolePreviewTurn = 0;
+    SetPreviewTurn(0);
     return true;
 }
 
@@ -522,7 +538,16 @@ void RefreshPickerAfterStep(int index) {
         return;
     }
     LoadRolePreview(picker.window, picker.length);
-    // The preview model's parts (hair 2; garments 4 and 6, 5 and 7) follow with the player model.
+    CPlayer* player = PreviewPlayer();
+    CEGUI::Window* window = ui::FindWindow(picker.window);
+    if (!player || !window || !window->isUserStringDefined("mesh_filename")) return;
+    // Hair is part 2; each garment brings its matching second piece (upper 4 with 6, lower 5 with 7).
+    static const int32_t kParts[4][2] = {{0, 0}, {2, 0}, {4, 6}, {5, 7}};
+    player->SetPart(kParts[index][0], window->getUserString("mesh_filename").c_str());
+    const int choice = CreateRoleChoice(picker.window);
+    if (index >= 2 && choice >= 1 && choice <= 3)
+        player->SetPartById(kParts[index][1], (index == 2 ? kUpperMatches : kLowerMatches)[choice - 1], false);
+    player->PlayMotion(1001, 1, true, 0);
 }
 
 bool OnPickerArrow(const CEGUI::EventArgs& args) {
@@ -571,8 +596,11 @@ void SetSex(bool male) {
     RefreshCreateRoleLook(kFacePicker);
     for (int i = 1; i < 4; ++i)
         LoadRolePreview(kPickers[i].window, kPickers[i].length);
-    // The preview shows this sex's model with its default parts and the face once the player model exists.
-    ApplyCreateRoleFace();
+    // The model shows default garments until an arrow is used; the pickers keep their choices.
+    if (CPlayer* player = CGameUIWnd::ShowPreviewPlayer(male)) {
+        player->SetDefaultParts(false);
+        ApplyCreateRoleFace();
+    }
 }
 
 } // namespace
@@ -620,6 +648,7 @@ void ShowCreateRoleScreen() {
         name->setText("");
         ui::SetProperty(male, "PushedImage", "set:LoginUI image:NAN3");
         // The female model is the preview with its default parts; the male one is hidden.
+        if (CPlayer* player = CGameUIWnd::ShowPreviewPlayer(false)) player->SetDefaultParts(false);
     }
     screen->show();
     RefreshCreateRoleLook(kFacePicker);
@@ -711,7 +740,9 @@ void LoadRolePreview(const char* picker, int length) {
 }
 
 void ApplyCreateRoleFace() {
-    // The face texture of the current choice goes onto the preview model once the player model exists.
+    // The face texture of the current choice on the model's head (model number 1001).
+    const int32_t face = CreateRoleValue(kFacePicker);
+    if (CPlayer* player = PreviewPlayer(); player && face > 0) player->SetPartById(9, 1001 << 16 | face, false);
 }
 
 std::string CutCodePageName(const std::string& name, size_t limit) {

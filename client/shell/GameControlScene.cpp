@@ -39,27 +39,6 @@ bool Assert(bool condition, const char* text, int line) {
     return condition;
 }
 
-// The picker lists of the role-creation screen: values, then the two selection words.
-struct PickerList {
-    const char* window;
-    std::vector<int32_t> values;
-};
-const PickerList& Picker(int index) {
-    static const PickerList lists[4] = {
-        {"CR/GXHSZ/TX1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"CR/GXHSZ/TX2", {21000, 21001, 21002, 21003, 21004, 21005, 21006, 21007, 21008, 21009}},
-        {"CR/GXHSZ/TX3", {24006, 24002, 24003}},
-        {"CR/GXHSZ/TX4", {27006, 27002, 27003}},
-    };
-    return lists[index];
-}
-
-// The lists live as long as their windows; they are made once and only their selection words are reset.
-std::vector<std::vector<int32_t>>& PickerStorage() {
-    static std::vector<std::vector<int32_t>> storage(4);
-    return storage;
-}
-
 } // namespace
 
 void CGameControl::GameTask() {
@@ -269,22 +248,8 @@ void CGameControl::EnterRoleCreate() {
     DebugPrintUtf8("没有角色可以选择,创建角色\n");
     HideRoleSelectScreen();
     LoadRoleScene();
+    // The screen gives the pickers their lists on its first showing and refreshes their pictures.
     ShowCreateRoleScreen();
-    if (!CEGUI::WindowManager::getSingletonPtr()) return;
-    for (int i = 0; i < 4; ++i) {
-        const PickerList& picker = Picker(i);
-        std::vector<int32_t>& list = PickerStorage()[size_t(i)];
-        if (list.empty()) {
-            list = picker.values;
-            list.push_back(1);
-            list.push_back(1);
-        } else {
-            list[list.size() - 2] = 1;
-            list[list.size() - 1] = 1;
-        }
-        if (!GetWindowUserData(picker.window) && ui::FindWindow(picker.window))
-            SetWindowUserData(picker.window, list.data());
-    }
 }
 
 // Objects left of the player show the start of their animation, objects right of it the end.

@@ -44,6 +44,8 @@ public:
 
     // The local player while it is registered and has its entity, else null.
     std::shared_ptr<CBaseObject> GetMe() const;
+    // The role screens make the preview model they show the local player.
+    void SetMe(const std::weak_ptr<CBaseObject>& object) { m_pMe = object; }
 
     // Stops the local player's walk (states 1 to 4) when the window loses the keyboard.
     void StopLocalPlayerWalk();

@@ -278,11 +278,17 @@ def face_picture(female, number):
     return pixel
 
 
-def head_face_texture(skin, eyes_open):
-    """The head's face texture: skin with two eyes, open (dark dots) or closed (thin lines) for the blink."""
+def head_face_texture(skin, eyes_open, number=1):
+    """The head's face texture: skin with two eyes, open (dark dots) or closed (thin lines) for the blink; the eye
+    spacing and the mouth's width differ by face number, as on the face picker's portraits."""
+    spread = 0.12 + 0.02 * (number % 4)
+    mouth = 0.05 + 0.01 * ((number - 1) % 5)
+
     def pixel(x, y):
         u, v = x / 63.0, y / 63.0
-        for cx in (0.35, 0.65):
+        if abs(v - 0.7) < 0.02 and abs(u - 0.5) < mouth:
+            return (170, 60, 60, 255)
+        for cx in (0.5 - spread, 0.5 + spread):
             if eyes_open and (u - cx) ** 2 + (v - 0.45) ** 2 < 0.004:
                 return (30, 25, 20, 255)
             if not eyes_open and abs(v - 0.46) < 0.015 and abs(u - cx) < 0.07:
@@ -315,9 +321,10 @@ def main():
                       face_picture(female, number))
     # Faces "<sex><head>_<variant>_<expression>.dds": expression 1 eyes open, 2 closed.
     for sex, skin in (("M", (225, 180, 140)), ("W", (240, 200, 170))):
-        for expression in (1, 2):
-            write_dds(out / ("%s1001_1_%d.dds" % (sex, expression)), 64, 64,
-                      head_face_texture(skin, expression == 1))
+        for number in range(1, 11):
+            for expression in (1, 2):
+                write_dds(out / ("%s1001_%d_%d.dds" % (sex, number, expression)), 64, 64,
+                          head_face_texture(skin, expression == 1, number))
 
 
 if __name__ == "__main__":

@@ -55,6 +55,14 @@ TEST(LoginRoad, NewAccountCreatesRenamesAndEntersTheVillage) {
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("demo:demo"), std::string::npos);
     EXPECT_EQ(text.find(",RES"), std::string::npos) << "every picker's item is in the catalogue";
+    // The male preview wears the next hair and the second garment set with their matching pieces, and keeps them
+    // as the role shown on the selection screen; every face it wears has its texture.
+    EXPECT_TRUE(InOrder(text, {"gStateCreateRole Enter", "SetPart(1, M_1001.mesh)", "SetPart(2, M1_2_11.mesh)",
+                               "SetPart(4, M1_4_12.mesh)", "SetPart(6, M1_6_12.mesh)", "SetPart(5, M1_5_12.mesh)",
+                               "SetPart(7, M1_7_12.mesh)", "autologin: screen create.png", "gStateSlectRole Enter",
+                               "show fashion is 0", "autologin: screen roles.png"}))
+        << text;
+    EXPECT_EQ(text.find("Cannot locate resource M1001_"), std::string::npos) << text;
     for (const char* shot : {"login.png", "lines.png", "create.png", "roles.png", "rename.png", "world.png"})
         EXPECT_GT(std::filesystem::exists(shots / shot) ? std::filesystem::file_size(shots / shot) : 0u, 1000u) << shot;
 }
