@@ -12,6 +12,7 @@
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
 #include "engine/Mesh.h"
+#include "engine/ResourceManager.h"
 #include "engine/SceneManager.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -24,6 +25,7 @@
 #include "platform/win32/Windows.h"
 
 #include <OgreBone.h>
+#include <OgreMeshManager.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreSkeletonInstance.h>
@@ -230,6 +232,15 @@ bool CPlayer::SetPart(int32_t index, const char* meshFile) {
     }
     if (current) m_pEntity->RemovePart(index);
     if (name.empty()) return false;
+    // Part values come from the server's records: a mesh the data lacks leaves the part empty instead of reaching the
+    // engine's fatal report for a missing mesh.
+    SDK::IResourceManager* resources = SDK::IResourceManager::GetInstance();
+    const bool made = Ogre::MeshManager::getSingletonPtr() && Ogre::MeshManager::getSingleton().resourceExists(name);
+    if (!made && (!resources || !resources->Exists(name.c_str()))) {
+        DebugPrint("WARNING: SetPart(%d): mesh %s is not in the resources; the part stays empty\n", int(index),
+                   name.c_str());
+        return false;
+    }
     const DWORD start = GetTickCount();
     SDK::IMesh* part = index >= 0 && index <= 8 ? m_pEntity->SetPart(index, name.c_str(), false, false) : nullptr;
     DebugPrint2("SetPart(%d, %s) use time is %d\n", int(index), name.c_str(), int(GetTickCount() - start));

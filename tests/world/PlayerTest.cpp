@@ -307,6 +307,14 @@ TEST_F(PlayerMoveTest, LocalPlayerReadsItsShortRoleRecord) {
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
+TEST_F(PlayerMoveTest, APartWhoseMeshTheDataLacksStaysEmpty) {
+    // Part values arrive in the server's records.
+    EXPECT_FALSE(me->SetPart(1, "M_820599843.mesh"));
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+    MakeMesh("pl_cap.mesh", {-0.1f, 1.6f, 0, 0.1f, 1.6f, 0, 0.1f, 1.8f, 0});
+    EXPECT_TRUE(me->SetPart(1, "pl_cap.mesh"));
+}
+
 TEST_F(PlayerMoveTest, SideSyncEvery250MsOnlyWhileWalking) {
     me->SetPosition(0, -0.01f, 0);
     Frames(1);
