@@ -1,14 +1,16 @@
-// Keys as a person presses them, into the display's last top-level window (the client's), and that window as a
-// picture; through the X server's test extension, so the tests that use it run alone.
+// Keys as a person presses them, into the client's own top-level window, and that window as a picture; through the
+// X server's test extension, so the tests that use it run alone.
 #pragma once
 
 #include <Ogre.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <sys/types.h>
 #include <string>
 #include <thread>
 
@@ -20,22 +22,48 @@ public:
     ~Keyboard() {
         if (m_pDisplay) XCloseDisplay(m_pDisplay);
     }
-    bool FocusClientWindow() {
+    // The client's own top-level window (by the process id the window carries), not whatever lies on top: a window
+    // another program left on the screen would take the keys.
+    bool FocusClientWindow(pid_t pid) {
         int unused = 0;
         if (!m_pDisplay || !XTestQueryExtension(m_pDisplay, &unused, &unused, &unused, &unused)) return false;
-        Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_pDisplay, root, &root, &parent, &children, &count) || count == 0) return false;
-        m_window = children[count - 1];
-        XFree(children);
+        const Atom pidAtom = XInternAtom(m_pDisplay, "_NET_WM_PID", True);
+        Window client = 0;
+        for (int attempt = 0; attempt < 100 && !client; ++attempt) {
+            Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(m_pDisplay, root, &root, &parent, &children, &count)) {
+                for (unsigned k = count; k-- > 0 && !client;)
+                    if (WindowPid(children[k], pidAtom) == pid) client = children[k];
+                XFree(children);
+            }
+            if (!client) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!client) return false;
+        m_window = client;
+        XRaiseWindow(m_pDisplay, client);
         XWindowAttributes attributes;
-        XGetWindowAttributes(m_pDisplay, m_window, &attributes);
+        XGetWindowAttributes(m_pDisplay, client, &attributes);
         XTestFakeMotionEvent(m_pDisplay, -1, attributes.x + attributes.width / 2, attributes.y + attributes.height / 2,
                              0);
-        XSetInputFocus(m_pDisplay, m_window, RevertToParent, CurrentTime);
+        XSetInputFocus(m_pDisplay, client, RevertToParent, CurrentTime);
         XSync(m_pDisplay, False);
+        // The focus change reaches the client's event loop before the first key does.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return true;
     }
+    void Press(KeySym key) {
+        const KeyCode code = XKeysymToKeycode(m_pDisplay, key);
+        XTestFakeKeyEvent(m_pDisplay, code, True, 0);
+        XTestFakeKeyEvent(m_pDisplay, code, False, 0);
+        XSync(m_pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c)
+            Press(XStringToKeysym(std::string(1, *c).c_str()));
+    }
+
     void Hold(KeySym key, int milliseconds) {
         const KeyCode code = XKeysymToKeycode(m_pDisplay, key);
         XTestFakeKeyEvent(m_pDisplay, code, True, 0);
@@ -66,6 +94,20 @@ public:
     }
 
 private:
+    pid_t WindowPid(Window window, Atom pidAtom) {
+        if (pidAtom == None) return -1;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        pid_t pid = -1;
+        if (XGetWindowProperty(m_pDisplay, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) == Success &&
+            data && items == 1 && format == 32)
+            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        if (data) XFree(data);
+        return pid;
+    }
     Display* m_pDisplay;
     Window m_window = 0;
 };

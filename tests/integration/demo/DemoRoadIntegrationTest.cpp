@@ -3,6 +3,7 @@
 // a picture of the entered village. A wrong password stays on the login screen.
 #include "../ClientRoad.h"
 #include "../Picture.h"
+#include "../XKeyboard.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -29,70 +30,6 @@ struct Road : integration::ClientRoad {
 using integration::InOrder;
 
 // Keys as a person presses them, into the first top-level window of the display (the client's).
-class Keyboard {
-public:
-    Keyboard() : m_pDisplay(XOpenDisplay(nullptr)) {}
-    ~Keyboard() {
-        if (m_pDisplay) XCloseDisplay(m_pDisplay);
-    }
-    // The client's own top-level window (by the process id the window carries), not whatever lies on top: a window
-    // another program left on the screen would take the keys.
-    bool FocusClientWindow(pid_t pid) {
-        int unused = 0;
-        if (!m_pDisplay || !XTestQueryExtension(m_pDisplay, &unused, &unused, &unused, &unused)) return false;
-        const Atom pidAtom = XInternAtom(m_pDisplay, "_NET_WM_PID", True);
-        Window client = 0;
-        for (int attempt = 0; attempt < 100 && !client; ++attempt) {
-            Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
-            unsigned count = 0;
-            if (XQueryTree(m_pDisplay, root, &root, &parent, &children, &count)) {
-                for (unsigned k = count; k-- > 0 && !client;)
-                    if (WindowPid(children[k], pidAtom) == pid) client = children[k];
-                XFree(children);
-            }
-            if (!client) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!client) return false;
-        XRaiseWindow(m_pDisplay, client);
-        XWindowAttributes attributes;
-        XGetWindowAttributes(m_pDisplay, client, &attributes);
-        XTestFakeMotionEvent(m_pDisplay, -1, attributes.x + attributes.width / 2, attributes.y + attributes.height / 2,
-                             0);
-        XSetInputFocus(m_pDisplay, client, RevertToParent, CurrentTime);
-        XSync(m_pDisplay, False);
-        // The focus change reaches the client's event loop before the first key does.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return true;
-    }
-    void Press(KeySym key) {
-        const KeyCode code = XKeysymToKeycode(m_pDisplay, key);
-        XTestFakeKeyEvent(m_pDisplay, code, True, 0);
-        XTestFakeKeyEvent(m_pDisplay, code, False, 0);
-        XSync(m_pDisplay, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    void Type(const char* text) {
-        for (const char* c = text; *c; ++c)
-            Press(XStringToKeysym(std::string(1, *c).c_str()));
-    }
-
-private:
-    pid_t WindowPid(Window window, Atom pidAtom) {
-        if (pidAtom == None) return -1;
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        pid_t pid = -1;
-        if (XGetWindowProperty(m_pDisplay, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                               &data) == Success &&
-            data && items == 1 && format == 32)
-            pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-        if (data) XFree(data);
-        return pid;
-    }
-    Display* m_pDisplay;
-};
 
 } // namespace
 
@@ -146,7 +83,7 @@ TEST(DemoRoad, TypedLoginReachesTheLineScreen) {
     // No auto-login: the login screen waits for the keyboard.
     ASSERT_TRUE(road.Run("", "", "gStateLogin Enter", 120)) << road.client->Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    Keyboard keyboard;
+    integration::Keyboard keyboard;
     ASSERT_TRUE(keyboard.FocusClientWindow(road.client->pid));
     // Enter in the account box does not log in; Tab moves to the password box, where Enter does.
     keyboard.Type("test");

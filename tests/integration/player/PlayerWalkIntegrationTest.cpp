@@ -58,7 +58,7 @@ TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     integration::Keyboard keys;
-    ASSERT_TRUE(keys.FocusClientWindow());
+    ASSERT_TRUE(keys.FocusClientWindow(client.pid));
     keys.Hold(XK_Right, 800);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0002", 20)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
