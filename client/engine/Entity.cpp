@@ -197,7 +197,14 @@ SDK::IMesh* Entity::SetPart(int index, const char* meshFile, bool mustBeLoaded, 
     }
     if (m_pMeshContainer.count(index)) return nullptr;
 
-    const std::string ogreName = m_szName + "/" + file;
+    std::string ogreName = m_szName + "/" + file;
+    // Two parts may wear one mesh (both hands, say); each part owns and destroys its own engine entity.
+    for (const auto& [other, owned] : m_pMeshContainer) {
+        if (owned->GetOgreEntity() && owned->GetOgreEntity()->getName() == ogreName) {
+            ogreName += "#" + std::to_string(index);
+            break;
+        }
+    }
     Ogre::Entity* ogreEntity = nullptr;
     try {
         ogreEntity = m_pOgreSceneManager->hasEntity(ogreName) ? m_pOgreSceneManager->getEntity(ogreName)

@@ -1,10 +1,10 @@
 #include "world/FightEffectData.h"
 
-#include "panels/UIPet2.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
 #include "world/BaseObject.h"
+#include "world/SceneServices.h"
 
 #include <cstdio>
 
@@ -47,7 +47,8 @@ void CFightEffectData::LoadSkillMotions() {
 int64_t CFightEffectData::GetSkillMotion(const CBaseObject* object, int32_t motion, int32_t variant,
                                          std::string* name) {
     int32_t type = object ? object->GetObjectType() : 0;
-    if (type == 500 && object && object->IsTransformed()) type = UIPet2::GetRiddenMountModel(object);
+    if (type == 500 && object && object->IsTransformed())
+        type = gSceneServices.GetRiddenMountModel ? gSceneServices.GetRiddenMountModel(object) : -1;
     return GetSkillMotionForType(type, motion, variant, name);
 }
 

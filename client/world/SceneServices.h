@@ -21,6 +21,8 @@ struct SceneServices {
     void (*HideSelectedObjectIcon)() = nullptr;
     // Interactive NPCs.
     void (*ConfigINPC)(CBaseObject* npc) = nullptr;
+    // The model of the mount a transformed rider sits on, from the pet panel's data; -1 when none is known.
+    int32_t (*GetRiddenMountModel)(const CBaseObject* rider) = nullptr;
 };
 
 extern SceneServices gSceneServices;

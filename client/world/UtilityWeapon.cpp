@@ -15,8 +15,11 @@ void CUtility::GetPhyleWeaponBind(int32_t phyle, int32_t& right, int32_t& left) 
     bool bVal = fight.Prepare("select right_bind, left_bind from phyleweaponbind where phyle=?1", statement);
     SH_ASSERT(bVal);
     statement.BindInt(1, phyle);
-    bVal = statement.Step();
-    SH_ASSERT(bVal);
+    // The race comes from the server's records: one the data does not know keeps the weapons unbound.
+    if (!statement.Step()) {
+        DebugPrint("no weapon bind for race %d\n", phyle);
+        return;
+    }
     right = statement.GetInt();
     left = statement.GetInt();
 }

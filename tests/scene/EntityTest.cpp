@@ -35,6 +35,19 @@ TEST_F(EntityTest, PartsAndIndexes) {
     EXPECT_EQ(e->SetPart(4, "crystal.mesh", true, false), nullptr);
 }
 
+TEST_F(EntityTest, OneMeshOnTwoPartsIsTwoEngineEntities) {
+    SDK::IEntity* e = scene->CreateEntity("role.8");
+    SDK::IMesh* left = e->SetPart(3, "sword.mesh", false, false);
+    SDK::IMesh* right = e->SetPart(4, "sword.mesh", false, false);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_NE(left->GetOgreEntity(), right->GetOgreEntity());
+    EXPECT_TRUE(e->RemovePart(3));
+    EXPECT_TRUE(right->GetOgreEntity()->isAttached()) << "the other hand keeps its weapon";
+    e->SetPart(5, "sword.mesh", false, false);
+    scene->RemoveEntity("role.8"); // releasing both parts destroys each engine entity once
+}
+
 TEST_F(EntityTest, SkeletonsSharedOrFollowed) {
     SDK::IEntity* e = scene->CreateEntity("role.8");
     e->SetPart(0, "GGBody.mesh", false, false);

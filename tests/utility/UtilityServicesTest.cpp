@@ -96,7 +96,10 @@ TEST_F(WeaponData, PhyleBindingNeedsARow) {
     utility.GetPhyleWeaponBind(1, right, left);
     EXPECT_EQ(right, 3);
     EXPECT_EQ(left, 4);
-    EXPECT_THROW(utility.GetPhyleWeaponBind(2, right, left), FatalReport);
+    right = left = -1;
+    utility.GetPhyleWeaponBind(2, right, left); // a race the data lacks (server records carry it): unbound
+    EXPECT_EQ(right, -1);
+    EXPECT_EQ(left, -1);
 }
 
 TEST_F(WeaponData, WeaponSkillCooldown) {

@@ -1,0 +1,2 @@
+#include "shell/GameControl.h"
+#include "panels/UIBag.h"
