@@ -7,6 +7,7 @@
 #include <CEGUI/Event.h>
 #include <CEGUI/String.h>
 #include <CEGUI/SubscriberSlot.h>
+#include <CEGUI/Vector.h>
 
 namespace CEGUI {
 class Window;
@@ -14,6 +15,7 @@ class EventArgs;
 } // namespace CEGUI
 
 struct RoleRecord;
+class CBaseObject;
 class CPlayer;
 
 class CGameUIWnd {
@@ -32,6 +34,21 @@ public:
     // The main HUD of the world (gameui/MainUI.cpp); entering a scene shows it, leaving hides it.
     void ShowMainHud();
     void HideMainHud();
+    // The target head frame filled from the object the player selected; the same object again changes nothing.
+    void ShowSelectedObjectIcon(CBaseObject* object);
+    // A head frame bar: its width the share value/maximum of its track (clamped to 0..1; a maximum of 0 is a full
+    // bar), its text "value/maximum". Either window may be null.
+    static void SetHeadBar(CEGUI::Window* bar, CEGUI::Window* text, int32_t value, int32_t maximum);
+    // The local player's name in the own head frame.
+    static void SetSelectedObjectName(const CEGUI::String& name);
+    // The id the team or the player menu was opened for (the team menu first); 0 when neither was.
+    static void GetPopupMenuTarget(int32_t& id);
+    // The player menu at a screen position for the selected player; a team member gets the member menu.
+    void ShowTargetPopupMenu(const CEGUI::Vector2f& position);
+    static void HideTargetPopup();
+    // The pet head frame's menu; it joins with the pet frame.
+    void ShowPetPopup(const CEGUI::Vector2f& position) {}
+    void HidePetPopup() {}
 
     // The role screens' preview: the male (sex != 0) or female model of the selection scene shows the role in its
     // class with the given motion. False while the preview models do not exist.

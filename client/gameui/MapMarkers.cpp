@@ -3,8 +3,11 @@
 #include "core/DcDatabase.h"
 #include "core/TextConv.h"
 
-// No markers exist before the maps are built.
+// No markers or map windows exist before the maps are built.
 void ReleaseSquadMapMarkers() {}
+void HideMapWindows() {}
+void ShowMiniMapTitle() {}
+void InitWorldMap() {}
 
 namespace {
 

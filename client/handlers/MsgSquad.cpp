@@ -19,4 +19,10 @@ void OnSquadInfo(const char*) {}
 void OnSquadDbgInfo(const char*) {}
 void OnSquadAdd(const char*, int32_t) {}
 
+// No team data is kept until the team messages are handled.
+void InitSquadUI() {}
+int32_t FindMemberIndex(int32_t) {
+    return 0;
+}
+
 } // namespace MsgSquad

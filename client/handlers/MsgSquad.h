@@ -21,4 +21,9 @@ void OnSquadInfo(const char* pchData);
 void OnSquadDbgInfo(const char* pchData);
 void OnSquadAdd(const char* pchData, int32_t dwParam);
 
+// The team frames as they were before the interface was rebuilt; nothing while there is no team.
+void InitSquadUI();
+// The member index (1 or more) of a player in the local player's team; 0 when he is not in it.
+int32_t FindMemberIndex(int32_t playerId);
+
 } // namespace MsgSquad

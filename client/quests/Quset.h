@@ -12,5 +12,12 @@ void OnTaskDelete(int32_t value);
 void OnNpcQuestState(int32_t dwParam, const char* pchData);
 // A function key in the quest dialog chooses an answer row; true when it did. No rows until the dialog exists.
 inline bool OnAnswerHotKey(uint32_t virtualKey) { return false; }
+// The quest catalogue of the quest log; nothing until the quest log exists.
+inline void BuildQuestCatalogue() {}
 
 } // namespace Quset
+
+namespace UIQuestBrief {
+// Shows the quest brief beside the HUD when the player keeps it on; nothing until the brief exists.
+inline void ShowIfEnabled() {}
+} // namespace UIQuestBrief

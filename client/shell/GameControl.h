@@ -215,6 +215,9 @@ public:
     float GetFrameTime() const { return m_fFrameTime; }
     float GetSmoothedFrameTime() const { return m_fFrameTime; }
     float GetRawFrameTime() const { return m_fRawFrameTime; }
+    // The pet head frame's two options (automatic feeding, automatic pick-up).
+    bool GetPetOption(int which) const { return which == 1 ? m_bPetOption1 : m_bPetOption2; }
+    void SetPetOption(int which, bool on) { (which == 1 ? m_bPetOption1 : m_bPetOption2) = on; }
 
     // Tests: the statics of the lost-connection watch.
     static bool IsDisconnectBoxShown();

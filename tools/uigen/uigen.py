@@ -297,6 +297,63 @@ def head_face_texture(skin, eyes_open, number=1):
     return pixel
 
 
+# The HUD's set: the head frame's back, the three bar fills and the element marks (effect types "XB<n>", elements
+# "YS<n>" from 20), 16 x 16 each in the rows below the frame.
+HUD_BARS = {"HpBar": (200, 40, 40), "MpBar": (50, 90, 220), "ApBar": (220, 190, 60)}
+ELEMENT_COLOURS = {0: (160, 160, 160), 1: (220, 70, 40), 2: (60, 160, 240), 3: (90, 200, 90), 4: (230, 220, 90),
+                   5: (180, 90, 220), 6: (240, 240, 240), 7: (120, 80, 40), 8: (40, 200, 200), 9: (240, 130, 180)}
+ELEMENT_YS = {20: (255, 120, 40), 21: (80, 200, 255), 22: (140, 110, 70), 23: (200, 255, 140)}
+
+
+def main_ui4(x, y):
+    if y < 72 and x < 240:  # HeadFrame
+        if x < 68 and y < 68:
+            return frame(x, y, 68, 2, (200, 170, 100, 255), (20, 18, 16, 200))
+        return frame(x, y, 240, 1, (110, 100, 80, 230), (30, 28, 36, 170)) if y < 72 else (0, 0, 0, 0)
+    if 72 <= y < 84:  # the bar fills, 16 wide each
+        index = x // 16
+        names = list(HUD_BARS)
+        if index < len(names):
+            r, g, b = HUD_BARS[names[index]]
+            shade = 1.0 - 0.35 * abs((y - 78) / 6.0)
+            return (int(r * shade), int(g * shade), int(b * shade), 255)
+        return (0, 0, 0, 0)
+    if 84 <= y < 100:  # elements
+        cell, local_x = divmod(x, 16)
+        local_y = y - 84
+        colours = list(ELEMENT_COLOURS.values()) + list(ELEMENT_YS.values())
+        if cell < len(colours):
+            inside = (local_x - 7.5) ** 2 + (local_y - 7.5) ** 2 <= 49
+            edge = (local_x - 7.5) ** 2 + (local_y - 7.5) ** 2 <= 60
+            r, g, b = colours[cell]
+            return (r, g, b, 255) if inside else ((30, 30, 30, 255) if edge else (0, 0, 0, 0))
+    return (0, 0, 0, 0)
+
+
+def portrait(colour, female=False):
+    """A head picture for the target frame: a face on a coloured ground."""
+    def pixel(x, y):
+        return colour_at(x, y) + (255,)
+
+    def colour_at(x, y):
+        u, v = x / 63.0, y / 63.0
+        if inside_circle(u, v, 0.5, 0.45, 0.27):
+            skin = (240, 200, 170) if female else (225, 180, 140)
+            if inside_circle(u, v, 0.4, 0.42, 0.04) or inside_circle(u, v, 0.6, 0.42, 0.04):
+                return (30, 30, 40)
+            return skin
+        if v > 0.72 and inside_circle(u, v, 0.5, 1.1, 0.45):
+            return tuple(int(c * 0.6) for c in colour)
+        return colour
+    return pixel
+
+
+# Head pictures: monsters and NPCs by their kind, players by sex and job.
+PORTRAITS = {"5001.dds": (150, 110, 70), "5002.dds": (120, 120, 130), "5003.dds": (110, 120, 100),
+             "46001.dds": (140, 90, 60), "46002.dds": (90, 90, 120), "46003.dds": (80, 120, 90),
+             "M1.dds": (60, 90, 160), "M2.dds": (150, 60, 60), "W1.dds": (90, 130, 190), "W2.dds": (190, 90, 110)}
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -314,6 +371,9 @@ def main():
     for name, shape, tile, colour in ITEM_PICTURES:
         write_dds(out / name, PICTURE_SIZE, PICTURE_SIZE, item_picture(shape, tile, colour))
     write_png(out / "LoginUI.png", 96, 96, login_ui)
+    write_png(out / "MainUI4.png", 256, 128, main_ui4)
+    for name, colour in PORTRAITS.items():
+        write_dds(out / name, 64, 64, portrait(colour, name.startswith("W")))
     # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.
     for number in range(1, 11):
         for female in (True, False):
