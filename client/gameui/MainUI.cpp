@@ -17,6 +17,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/Tooltips.h"
 #include "world/BaseObject.h"
+#include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneServices.h"
 
@@ -513,6 +514,13 @@ void CGameUIWnd::ShowTargetPopupMenu(const CEGUI::Vector2f& position) {
 void CGameUIWnd::HideTargetPopup() {
     Show("MaI/POPUP", false);
     Show("DZ/POPUP", false);
+}
+
+bool UpdateMyLevelText() {
+    CBaseObject* me = pObjectMgr ? pObjectMgr->GetMe().get() : nullptr;
+    auto* player = dynamic_cast<CPlayer*>(me);
+    if (CEGUI::Window* level = Find("ICON/Level"); level && player) level->setText(std::to_string(player->GetLevel()));
+    return true;
 }
 
 float GetPetHpSliderPos() {

@@ -17,6 +17,8 @@ void SetTargetFrameVisible(bool visible);
 // The player the team and the player menus were opened for.
 void SetPopupTarget(int32_t id, const CEGUI::String& name);
 void GetPopupTargetAndName(int32_t& id, CEGUI::String& name);
+// The own head frame's level text from the local player; true.
+bool UpdateMyLevelText();
 // The pet HP threshold for automatic feeding, 0..1.
 float GetPetHpSliderPos();
 // Enables the window only for a leader or an official of the local player's guild.

@@ -3,7 +3,9 @@
 
 #include "shell/TickHost.h"
 
+#include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
+#include "gameui/MainUI.h"
 #include "world/BaseObject.h"
 #include "world/LoadingScreen.h"
 #include "world/ObjectManager.h"
@@ -114,6 +116,7 @@ void CGameControl::EnterScene() {
             const std::string name(role->szName, strnlen(role->szName, sizeof role->szName));
             const CEGUI::String text(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(name.c_str(), -1, nullptr)));
             me->ResetNameTag(text, "tl:FFFFF600 tr:FFFFF600 bl:FFFFF600 br:FFFFF600", false);
+            CGameUIWnd::SetSelectedObjectName(text);
         });
         const FightUnitData& unit = m_pFightUnitData->stUnit;
         ENTRY_STEP(me->SetPhyle(unit.nPhyle));
@@ -138,6 +141,7 @@ void CGameControl::EnterScene() {
         ENTRY_STEP(pSceneCtrl->PutNPCOnMap());
         ENTRY_STEP(pSceneCtrl->LoadSceneNpcList());
         DebugPrint2("*********LoadNpc End\n");
+        ENTRY_STEP(UpdateMyLevelText());
         DebugPrint2("*********LoadEventByMapID Start\n");
         DebugPrint2("*********LoadEventByMapID End\n");
     }
