@@ -84,9 +84,6 @@ public:
     int32_t m_nSelectedKind = -1;
 };
 
-// Shows page 1 or 2 of the shortcut bar; nothing until the bar exists.
-inline void SetShortcutBarCount(int32_t page) {}
-
 extern CGameUIWnd* gpGameUIWnd;
 
 // The rest of the subscribe-once family: each binds its event of the window only when nobody has bound it yet, so a

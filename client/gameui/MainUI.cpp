@@ -2,6 +2,7 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
+#include "gameui/ShortcutBar.h"
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"
 #include "handlers/MsgSquad.h"
@@ -351,7 +352,10 @@ int32_t GetPKModeButtons() {
 }
 
 void CGameUIWnd::ShowMainHud() {
-    // The shortcut bar joins here with its panel.
+    try {
+        ShowShortcutBar();
+    }
+    CATCH_REPORT()
     for (const char* name : {"ICONS123", "SYSBAR", "CHT/"}) {
         if (CEGUI::Window* window = Find(name)) {
             window->show();

@@ -4,6 +4,7 @@
 #include "core/DebugLog.h"
 #include "core/UserFolder.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/ShortcutBar.h"
 #include "net/NetMgr.h"
 #include "panels/UIPet2.h"
 #include "panels/UIRobot.h"
@@ -252,7 +253,7 @@ void OnWorldMap() {
 }
 
 template <int32_t Page> void OnBarPage() {
-    if (GameKeysAllowed()) SetShortcutBarCount(Page);
+    if (GameKeysAllowed()) SetShortcutBarPage(Page);
 }
 
 template <int32_t Member> void OnTeamMember() {

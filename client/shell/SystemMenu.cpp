@@ -3,6 +3,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
+#include "gameui/ShortcutBar.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
@@ -45,7 +46,7 @@ bool InitGameUI() {
     }
     CATCH_REPORT()
     try {
-        // The shortcut bar joins here with its panel.
+        InitShortcutBar();
     }
     CATCH_REPORT()
     HideLoginScreen();
@@ -73,6 +74,7 @@ bool HideAllPopupMenus() {
 
 void CloseAllGameUI() {
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
+    HideShortcutBar();
     HideLoginScreen();
     HideRoleSelectScreen();
     HideRoleCreateScreen();
@@ -129,9 +131,8 @@ bool UseShortcutByHotkey(int32_t slot) {
     for (const char* name : {"DLG/WarResult", "CopyResult", "ExitGame"}) {
         if (CEGUI::Window* window = ui::FindWindow(name); window && window->isVisible()) return false;
     }
-    // The bar's page joins with the shortcut bar; until then the first page is shown. The local player's use-skill
-    // flag joins with the player.
-    ItemSlot* shortcut = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(slot, 1));
+    // The local player's use-skill flag joins with the player.
+    ItemSlot* shortcut = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(slot, GetShortcutBarPage()));
     ItemIconBase* icon = shortcut ? shortcut->GetIcon() : nullptr;
     return icon && icon->Use();
 }

@@ -42,6 +42,17 @@ def game_ui2(x, y):
         return (255, 220, 120, 90)
     if y < 36:  # Separator
         return (150, 160, 180, 200)
+    if y < 64 and x < 60:  # ScrollUpNormal, ScrollUpPushed (row 36), ScrollDownNormal (row 50): arrows, 14 x 14
+        cell, u = divmod(x - 32, 14)
+        row, v = divmod(y - 36, 14)
+        if row == 1 and cell == 1:
+            return (0, 0, 0, 0)
+        up = row == 0
+        pushed = up and cell == 1
+        depth = v if up else 13 - v
+        inside = 2 <= depth <= 11 and abs(u - 6.5) <= (depth - 2) * 0.6
+        back = (40, 48, 64, 230) if not pushed else (70, 80, 100, 230)
+        return (230, 220, 170, 255) if inside else back
     return (0, 0, 0, 0)
 
 
