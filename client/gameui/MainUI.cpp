@@ -307,7 +307,7 @@ void InitMainUI() {
     SubscribeMouseButtonUp("ICONS", CEGUI::Event::Subscriber(&OnTargetHeadClicked));
     SubscribeMouseButtonUp("ICON", CEGUI::Event::Subscriber(&OnMyHeadClicked));
     SubscribeMouseButtonUp("PETICON", CEGUI::Event::Subscriber(&OnPetHeadClicked));
-    // The team menu's items are bound with the team handlers.
+    MsgSquad::BindMenuHandlers();
     ChatSubscribeClicked("DZ/SQSZ", &ToggleTeamSettingMenu);
     ChatSubscribeClicked("SelectPK/Btn1", &TogglePKModeList);
     ChatSubscribeClicked("SelectPK/Btn2", &OnPKModeButton);

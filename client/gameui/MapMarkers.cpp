@@ -1,13 +1,38 @@
 #include "gameui/MapMarkers.h"
 
+#include "handlers/MsgSquad.h"
+
 #include "core/DcDatabase.h"
 #include "core/TextConv.h"
+#include "ui/OgreCegui.h"
+
+#include <CEGUI/Window.h>
 
 // No markers or map windows exist before the maps are built.
 void ReleaseSquadMapMarkers() {}
 void HideMapWindows() {}
 void ShowMiniMapTitle() {}
 void InitWorldMap() {}
+void ShowSquadMemberOnMap(const SquadMemberInfo&) {}
+void UpdateSquadMarker(const SquadPosInfo&) {}
+void ClearSquadMapIcons(int32_t) {}
+void ShowTeamMemberMapMarker(int32_t memberId, int32_t) {
+    // On the local player's map the member's scene name goes.
+    const int32_t slot = MsgSquad::FindMemberIndex(memberId);
+    if (slot < 1) return;
+    if (CEGUI::Window* name = ui::FindWindow("ICON" + std::to_string(slot) + "/SceneName")) name->setText("");
+}
+void RefreshSquadMapIcons() {}
+
+void SetSquadMemberSceneName(int32_t memberId, int32_t mapIndex) {
+    const int32_t slot = MsgSquad::FindMemberIndex(memberId);
+    if (slot < 1) return;
+    CEGUI::Window* window = ui::FindWindow("ICON" + std::to_string(slot) + "/SceneName");
+    if (!window) return;
+    std::string name;
+    GetMapNameByIndex(mapIndex, name);
+    window->setText(ui::Utf8String(name.c_str()));
+}
 
 namespace {
 

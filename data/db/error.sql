@@ -225,3 +225,27 @@ INSERT INTO error VALUES (3000119, '[喇叭]', 1, 1);
 -- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.
 INSERT INTO error VALUES (3000900, '欢迎来到日隐谷，%s！', 32, 7);
 INSERT INTO error VALUES (3000901, '服务器将在今晚维护。', 32, 3);
+
+-- Teams: tips, chat lines and the pick modes.
+INSERT INTO error VALUES (1000001, '你被请出了队伍。', 32, 3);
+INSERT INTO error VALUES (1000002, '无法邀请%s加入队伍。', 16, 2);
+INSERT INTO error VALUES (1000003, '%s已经在队伍中了。', 16, 2);
+INSERT INTO error VALUES (1000004, '你的队伍已满。', 16, 2);
+INSERT INTO error VALUES (1000005, '%s拒绝了你的邀请。', 16, 2);
+INSERT INTO error VALUES (1000006, '对方不在线。', 32, 3);
+INSERT INTO error VALUES (1000007, '只有队长可以邀请队员。', 32, 3);
+INSERT INTO error VALUES (1000008, '对方正忙，请稍后再试。', 32, 3);
+INSERT INTO error VALUES (1000009, '对方拒绝了组队邀请。', 32, 3);
+INSERT INTO error VALUES (1000010, '%s邀请你加入队伍，是否同意？', 32, 1);
+INSERT INTO error VALUES (1000011, '%s加入了队伍。', 16, 2);
+INSERT INTO error VALUES (1000014, '你成为了队长。', 32, 1);
+INSERT INTO error VALUES (1000015, '队伍已经解散。', 32, 1);
+INSERT INTO error VALUES (1000016, '队伍', 32, 1);
+INSERT INTO error VALUES (1000017, '自由拾取', 16, 2);
+INSERT INTO error VALUES (1000018, '轮流拾取', 16, 2);
+INSERT INTO error VALUES (1000019, '随机分配', 16, 2);
+INSERT INTO error VALUES (1000020, '队长分配', 16, 2);
+INSERT INTO error VALUES (1000021, '拾取方式：', 16, 2);
+INSERT INTO error VALUES (1000022, '品质：', 16, 2);
+INSERT INTO error VALUES (1000023, '%s离开了队伍。', 16, 2);
+INSERT INTO error VALUES (1000024, '当前场景不能组队聊天。', 32, 3);
