@@ -321,6 +321,7 @@ void CNpc::UpdateMonster(float dt) {
             SetHeadWindowVisible(false);
             m_nAIState = GONE;
             if (m_pEntity) m_pEntity->SetVisible(false);
+            DebugPrint2("monster %d faded out\n", int(m_nID));
         });
         break;
     case HURT:
@@ -553,7 +554,10 @@ void CNpc::UpdateTaskMark() {
         window->hide();
         return;
     }
-    if (const char* image = TaskImage(m_nTaskState)) ui::SetProperty(window, "Image", image);
+    if (const char* image = TaskImage(m_nTaskState)) {
+        ui::SetProperty(window, "Image", image);
+        DebugPrint2("quest mark of npc %d: %s\n", int(m_nID), image);
+    }
 }
 
 void CNpc::UpdateIdle(float dt) {
