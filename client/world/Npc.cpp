@@ -395,7 +395,7 @@ void CNpc::UseSkill(int32_t skillId, int32_t stage) {
             PlayMotionCode(std::atoi(anim.c_str()), false);
             Step(__LINE__, [&] { ShowEffectGroupByName(effect, stage - 1, false); });
         }
-        if (stage == 2 && CFightEffectData::IsNormalSkill(skillId)) PlayEnemySound(0);
+        if (stage == 2 && CFightEffectData::IsNormalSkill(skillId)) PlayEnemySound(1);
     }
     if (stage != m_pSkillShow->nStageCount) return;
     std::weak_ptr<CBaseObject> self;
@@ -421,6 +421,7 @@ void CNpc::ContinueSkill() {
     m_nAIState = ATTACK_END;
 }
 
+// Kinds of the enemy row's sounds: 1 the attack, 2 the death (EnemyInfo::GetSound).
 void CNpc::PlayEnemySound(int kind) {
     if (m_nKind != 2 || !pUtl) return;
     const DWORD start = GetTickCount();

@@ -1,5 +1,5 @@
-// Monsters as a player sees them: the demo road's auto-login enters the village and the test server's monster
-// scenario plays: the elder's quest mark, a boar and a wolf built on consecutive frames, their walks to the ends of
+// Monsters as a player sees them: the demo road's auto-login enters the village and the test's monster scenario
+// plays: the elder's quest mark, a boar and a wolf built on consecutive frames, their walks to the ends of
 // their ranges, the boar's bite and the wolf's death, fade and hiding. Pictures at each point are saved.
 #include "../ChildProcess.h"
 #include "../ClientRoad.h"
@@ -22,7 +22,7 @@ TEST(Monsters, EnterWalkBiteAndDieInTheVillage) {
     std::filesystem::create_directories(folder);
 
     std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {});
+    const int port = integration::StartTestServer(server, {"--scenario", SH_VILLAGE_SCENARIO});
     ASSERT_NE(port, 0);
     setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
     unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
