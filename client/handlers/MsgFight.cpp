@@ -4,17 +4,93 @@
 #include "net/NetLog.h"
 #include "net/PacketReader.h"
 #include "shell/GameControl.h"
+#include "world/MonsterLoader.h"
+#include "world/Npc.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
+
+#include "core/DebugLog.h"
 
 #include <cstring>
 #include <memory>
 
+namespace {
+
+// The record count of a message whose payload is count records of size bytes; -1 (with the drop warning) when the
+// count and the length disagree.
+int32_t RecordCount(const char* handler, uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen,
+                    int32_t size) {
+    if (dwParam < 0 || ulLen < 0 || (dwParam > 0 && !pchData) || int64_t(dwParam) * size != ulLen) {
+        WarnPayloadDropped(handler, msgId, ulLen, "the count does not match the length");
+        return -1;
+    }
+    return dwParam;
+}
+
+std::shared_ptr<CNpc> FindMonster(int32_t id) {
+    if (!pObjectMgr) return nullptr;
+    char key[32];
+    std::weak_ptr<CBaseObject> out;
+    pObjectMgr->GetObject(CObjectManager::MakeEnemyKey(id, key), out);
+    return std::dynamic_pointer_cast<CNpc>(out.lock());
+}
+
+} // namespace
+
 // Handlers not yet filled in by the issue of their feature take a message and ignore it.
 namespace MsgFight {
 
-bool OnMonsterActionChange(uint32_t, int32_t, const char*, int32_t) {
+bool OnMonsterActionChange(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    const int32_t count = RecordCount("MsgFight::OnMonsterActionChange", msgId, dwParam, pchData, ulLen,
+                                      int32_t(sizeof(monster_action_change)));
+    if (count < 0) {
+        DebugPrint("sizeof(monster_action_change) * (int)dwParam == ulLen\n");
+        DebugPrint("发过来的数据有误。。");
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        monster_action_change record;
+        std::memcpy(&record, pchData + i * sizeof record, sizeof record);
+        std::shared_ptr<CNpc> monster = FindMonster(record.nId);
+        if (!monster) continue;
+        if (monster->GetHP() <= 0) {
+            DebugPrint2("注意这里:血量为0的怪还在移动.idx:%d, dir:%d\n", int(record.nId),
+                        int(record.nDirection));
+            continue;
+        }
+        if (!monster->SetPathTarget(&record)) continue;
+        monster->SetMoveSpeed(float(record.nSpeed) / 85.0f);
+        monster->SetMoveFlag((record.nFlags & 1) == 0);
+        monster->SetUseSkillFlag((record.nFlags & 2) == 0);
+    }
     return true;
 }
-bool OnMonsterDead(uint32_t, int32_t, const char*, int32_t) {
+bool OnMonsterDead(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (!me) return false;
+    // Each record is the monster id and 8 bytes the client does not read.
+    const int32_t count = RecordCount("MsgFight::OnMonsterDead", msgId, dwParam, pchData, ulLen, 12);
+    if (count < 0) return false;
+    auto* player = dynamic_cast<CPlayer*>(me.get());
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t id;
+        std::memcpy(&id, pchData + i * 12, 4);
+        const ObjectRef ref{3, id};
+        std::weak_ptr<CBaseObject> found;
+        pObjectMgr->GetObjectByID(&ref, found);
+        std::shared_ptr<CBaseObject> monster = found.lock();
+        if (monster) {
+            // The buff icons of the target come with the buff effects.
+            monster->SetHP(0);
+            const bool target = me->GetAttackObject().lock() == monster;
+            if (target && player && player->GetState() == 11) {
+                DebugPrint2("是我的目标,且我正在施法..那么打完再清除目标\n");
+            } else if (player) {
+                player->RemoveFightTarget(found);
+            }
+        }
+        DebugPrint2("ID:%d, FightMonsterDead, 这只怪物死了\n", int(id));
+    }
     return true;
 }
 bool OnMapItemAdd(uint32_t, int32_t, const char*, int32_t) {
@@ -26,10 +102,62 @@ bool OnMapItemPairs(uint32_t, int32_t, const char*, int32_t) {
 bool OnFightTip(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
-bool OnMonsterAdd(uint32_t, int32_t, const char*, int32_t) {
+bool OnMonsterAdd(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (dwParam == 0) return true;
+    const int32_t count =
+        RecordCount("MsgFight::OnMonsterAdd", msgId, dwParam, pchData, ulLen, int32_t(sizeof(monster_basedata)));
+    if (count < 0) return false;
+    DebugPrint2("MonsterEnterArea total num:%d\n", int(count));
+    for (int32_t i = 0; i < count; ++i) {
+        monster_basedata record;
+        std::memcpy(&record, pchData + i * sizeof record, sizeof record);
+        if (record.CurHp <= 0 || record.MaxHp <= 0) {
+            WarnPayloadDropped("MsgFight::OnMonsterAdd", msgId, ulLen, "a monster without HP");
+            continue;
+        }
+        if (!IsGridValue(record.fColumn) || !IsGridValue(record.fRow) || !IsGridValue(record.fLeft) ||
+            !IsGridValue(record.fRight)) {
+            WarnPayloadDropped("MsgFight::OnMonsterAdd", msgId, ulLen, "a grid value is not a cell");
+            continue;
+        }
+        if (std::shared_ptr<CNpc> monster = FindMonster(record.nId)) {
+            pObjectMgr->ShowObject(monster);
+            monster->UpdateEnemyInfo(&record);
+            monster->SetMoveSpeed(float(record.nSpeed) / 85.0f);
+            monster->SetMoveFlag((record.nFlags & 1) == 0);
+            monster->SetUseSkillFlag((record.nFlags & 2) == 0);
+            continue;
+        }
+        DebugPrint2("********** 创建LOADER开始加载 %d ***************\n", int(record.nId));
+        MonsterLoadJob* job = MonsterLoader::Push();
+        job->SetBaseData(&record);
+        job->Reset();
+    }
+    DebugPrint2("MonsterEnterArea over\n");
     return true;
 }
-bool OnMonsterRemove(uint32_t, int32_t, const char*, int32_t) {
+bool OnMonsterRemove(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (!me) return false;
+    if (!pchData) return true;
+    const int32_t count = RecordCount("MsgFight::OnMonsterRemove", msgId, dwParam, pchData, ulLen, 4);
+    if (count < 0) return false;
+    DebugPrint2("MonsterLeaveArea total num:%d\n", int(count));
+    auto* player = dynamic_cast<CPlayer*>(me.get());
+    for (int32_t i = 0; i < count; ++i) {
+        ObjectRef lookup{3, 0};
+        std::memcpy(&lookup.nId, pchData + i * 4, 4);
+        std::weak_ptr<CBaseObject> found;
+        pObjectMgr->GetObjectByID(&lookup, found);
+        std::shared_ptr<CBaseObject> monster = found.lock();
+        if (!monster) continue;
+        monster->StopSkillEffects(true, false);
+        // Hidden, not released: it shows again when it re-enters.
+        pObjectMgr->HideObject(found);
+        if (me->GetAttackObject().lock() == monster) me->SetAttackObject(std::weak_ptr<CBaseObject>());
+        if (player) player->RemoveFightTarget(found);
+    }
+    DebugPrint2("MonsterLeaveArea op over\n");
     return true;
 }
 bool OnObjectValuePairs(uint32_t, int32_t, const char*, int32_t) {
@@ -92,6 +220,36 @@ bool OnFightResult(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
     if (ReadFightResult(reader, info) < 0 || reader.HasError()) {
         WarnPayloadDropped("MsgFight::OnFightResult", msgId, ulLen, "does not decode");
         return false;
+    }
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (!me) return true;
+    // The least form: the attacker's skill starts and its targets' HP follow; damage numbers, MP, buffs, learned
+    // skills and item cooldowns come with the rest of the fight handlers.
+    const ObjectRef attackerRef{info.nAttackerKind, info.nAttackerId};
+    std::weak_ptr<CBaseObject> attackerRefd;
+    pObjectMgr->GetObjectByID(&attackerRef, attackerRefd);
+    std::shared_ptr<CBaseObject> attacker = attackerRefd.lock();
+    if (info.nAction == 1 && info.nSkillId > 0 && attacker && IsObjectValid(attacker.get()) && attacker->GetHP() > 0) {
+        DebugPrint2("%d use skill, skill ID is %d\n", int(attacker->GetID()), int(info.nSkillId));
+        attacker->ClearInjuredObjectList();
+        if (attacker != me) attacker->SetAttackObject(std::weak_ptr<CBaseObject>());
+        attacker->UseSkill(info.nSkillId, 1);
+    }
+    for (int32_t t = 0; t < info.nAttectNum && t < kMaxFightTargets; ++t) {
+        const FightTargetInfo& entry = info.stTargets[t];
+        const ObjectRef targetRef{entry.nKind, entry.nId};
+        std::weak_ptr<CBaseObject> found;
+        pObjectMgr->GetObjectByID(&targetRef, found);
+        std::shared_ptr<CBaseObject> target = found.lock();
+        if (!target || !IsObjectValid(target.get())) continue;
+        if (attacker && IsObjectValid(attacker.get())) attacker->AddToInjuredObjectList(found);
+        for (int32_t r = 0; r < entry.nRecNum && r < kMaxFightEffects; ++r) {
+            if (entry.stRec[r].nType != 1) continue;
+            int32_t hp = target->GetHP() + entry.stRec[r].nValue;
+            if (hp < 1) hp = 0;
+            if (hp >= target->GetMaxHP()) hp = target->GetMaxHP();
+            target->SetHP(hp);
+        }
     }
     return true;
 }

@@ -325,7 +325,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x150016, kLogOnly, 0, "", nullptr},
     {0x150017, kLogOnly, 0, "", nullptr},
     {0x150020, kCall, kUnguarded | kNeedData, "Quset::OnNpcQuestState",
-     ROUTE(Trace("Quset::OnNpcQuestState"); Quset::OnNpcQuestState(p, d);)},
+     ROUTE(Trace("Quset::OnNpcQuestState"); Quset::OnNpcQuestState(p, d, l);)},
     {0x150021, kCall, 0, "MsgQuest::OnMacroOverMacro",
      ROUTE(Trace("MsgQuest::OnMacroOverMacro"); MsgQuest::OnMacroOverMacro(p);)},
     {0x150022, kCall, 0, "MsgQuest::OnTaskVarUpdate",

@@ -1,5 +1,11 @@
 #include "quests/Quset.h"
 
+#include "world/Npc.h"
+#include "world/SceneControl.h"
+
+#include <algorithm>
+#include <cstring>
+
 // The handlers are filled in by the issue of their feature; until then a message is taken and ignored.
 namespace Quset {
 
@@ -7,6 +13,15 @@ void OnInitTaskList(int32_t, const char*) {}
 void OnMacroFulfillReturn(int32_t) {}
 void OnMacroComplete(int32_t, bool) {}
 void OnTaskDelete(int32_t) {}
-void OnNpcQuestState(int32_t, const char*) {}
+void OnNpcQuestState(int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData || !pSceneCtrl) return;
+    const int32_t count = std::min<int64_t>(dwParam, ulLen / 8);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t pair[2];
+        std::memcpy(pair, pchData + i * 8, sizeof pair);
+        if (pair[0] == 0) continue;
+        if (auto* npc = dynamic_cast<CNpc*>(pSceneCtrl->FindSceneObject(pair[0]))) npc->SetTask(pair[1]);
+    }
+}
 
 } // namespace Quset

@@ -9,7 +9,8 @@ void OnInitTaskList(int32_t count, const char* pchData);
 void OnMacroFulfillReturn(int32_t value);
 void OnMacroComplete(int32_t value, bool complete);
 void OnTaskDelete(int32_t value);
-void OnNpcQuestState(int32_t dwParam, const char* pchData);
+// dwParam pairs {NPC server id, quest-mark state}, never read beyond the payload.
+void OnNpcQuestState(int32_t dwParam, const char* pchData, int32_t ulLen);
 // A function key in the quest dialog chooses an answer row; true when it did. No rows until the dialog exists.
 inline bool OnAnswerHotKey(uint32_t virtualKey) { return false; }
 // The quest catalogue of the quest log; nothing until the quest log exists.

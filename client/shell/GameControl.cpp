@@ -42,6 +42,7 @@
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
 #include "world/FightEffectData.h"
+#include "world/MonsterLoader.h"
 #include "world/ObjectManager.h"
 #include "net/DispatchTargets.h"
 #include "world/SceneControl.h"
@@ -220,6 +221,7 @@ void CGameControl::InitOrFail() {
 
 void CGameControl::Reset() {
     m_bInWorld = false;
+    gLoadJobQueue.Clear();
     if (pObjectMgr) pObjectMgr->RemoveAllObject();
     if (gpGUI) UIModuleManager::Reset();
     // The own account, character, lines, roles, player records and server settings.

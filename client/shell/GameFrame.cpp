@@ -11,6 +11,7 @@
 #include "core/Utility.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
+#include "world/MonsterLoader.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -74,7 +75,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                          if (pGameCtrl && !(pSceneCtrl && pSceneCtrl->GetCameraMode() == 2))
                              pGameCtrl->UpdateCursorHiding(raw);
                      }});
-    steps.push_back({"model loads", __LINE__, true, false, [](float, float) {}});
+    steps.push_back({"model loads", __LINE__, true, false, [](float, float) { gLoadJobQueue.Update(); }});
     steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) {}});
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "world/SceneControl.h"
 
 #include "world/BaseObject.h"
+#include "world/MonsterLoader.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneConfig.h"
@@ -500,6 +501,8 @@ void CSceneControl::ChangeScene() {
     // Nothing loaded yet: the engine's resources (the interface's among them) stay as they are.
     if (m_strSceneName.empty()) return;
     gbEditBoxFocused = false;
+    // The monster load jobs hold the entities and objects about to go.
+    gLoadJobQueue.Clear();
     REPORTED_STEP(if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance())
                       collision->ClearContext("default"));
     REPORTED_STEP(if (std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr) {

@@ -23,6 +23,13 @@ struct SceneServices {
     void (*ConfigINPC)(CBaseObject* npc) = nullptr;
     // The model of the mount a transformed rider sits on, from the pet panel's data; -1 when none is known.
     int32_t (*GetRiddenMountModel)(const CBaseObject* rider) = nullptr;
+    // NPCs and monsters: the quest state on the maps, talking to an NPC by its quest mark, closing the talk when the
+    // player walks away, the target frame's bars, the fight-information panel of a monster.
+    void (*UpdateNpcMapMarkers)(int32_t npcId, int32_t state) = nullptr;
+    bool (*RequestNpcMacro)(CBaseObject* npc) = nullptr;
+    void (*CloseNpcTalk)(int32_t npcId) = nullptr;
+    void (*SetHeadBar)(const char* bar, const char* text, int32_t current, int32_t maximum) = nullptr;
+    void (*RefreshFightInfo)(CBaseObject* monster) = nullptr;
 };
 
 extern SceneServices gSceneServices;

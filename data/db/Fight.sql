@@ -1,6 +1,6 @@
 -- The fight presentation data (media/Fight.dc): which animation a motion of an object type plays, what each skill
 -- shows at its stages, and the weapon trails. Keys are type * 100000 + motion * 10 + variant; players are of type
--- 100 + phyle (101 and 102 here), monsters 200, pets 300, mounts 400.
+-- 100 + phyle (101 and 102 here), scene NPCs 200, monsters and pets 300, mounts 400.
 CREATE TABLE skillmotion (skillid INTEGER PRIMARY KEY, skilname TEXT);
 CREATE TABLE fighteffect (skillid INTEGER PRIMARY KEY, anim1 TEXT, anim2 TEXT, anim3 TEXT, anim4 TEXT,
     group_from1 TEXT, group_from2 TEXT, group_from3 TEXT, group_from4 TEXT, group_to TEXT,
@@ -30,6 +30,9 @@ WITH types(t) AS (VALUES (200), (300), (400)),
         (1016, 1, 'die'), (1032, 1, 'attack'), (100, 1, 'attack'))
 SELECT t * 100000 + m * 10 + v, name FROM types, motions;
 
+-- Scene NPCs idle now and then and talk; monsters stand ready while they fight.
+INSERT INTO skillmotion VALUES (20010021, 'idle'), (20010961, 'dialogue'), (30010341, 'stand');
+
 -- Skills: the plain attack of each phyle, two skills and a monster bite.
 INSERT INTO fighteffect VALUES (10100, 'attack', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0.8, 2.0,
     'attack', 1, 'ffffffff');
@@ -39,7 +42,8 @@ INSERT INTO fighteffect VALUES (10300, 'attack', 'attack', '', '', 'fire_cast', 
     1.5, 8.0, 'attack', 2, 'ffff8000');
 INSERT INTO fighteffect VALUES (10400, 'attack', '', '', '', 'heal_cast', '', '', '', 'heal_hit', 2.0, 6.0,
     'stand', 3, 'ff40ff40');
-INSERT INTO fighteffect VALUES (20000100, 'attack', '', '', '', '', '', '', '', 'bite_hit', 1.2, 1.5, 'attack', 1,
+-- The monster bite (skill 100 of type 300): one stage, the attack motion (1032, variant 1).
+INSERT INTO fighteffect VALUES (30000100, '10321', '', '', '', '', '', '', '', 'bite_hit', 1.2, 1.5, 'attack', 1,
     'ffff4040');
 
 INSERT INTO effectgroup VALUES ('slash_cast', 'swing.wav', '', '', 'slash_trail', '');
@@ -70,6 +74,6 @@ CREATE TABLE weaponbindparam (bind_type INTEGER PRIMARY KEY, bone_name TEXT, x R
     x_off REAL, y_off REAL, z_off REAL);
 INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'arm.L', 0, 0, 0, 0, -0.35, 0.05);
 
--- require: SELECT count(*) = 55 FROM skillmotion
+-- require: SELECT count(*) = 58 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig

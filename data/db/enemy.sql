@@ -1,6 +1,6 @@
 -- The monsters of the sample world (media/enemy.dc), read by column position: id, name, level, mesh, speed (x 0.02
 -- world units per second), scale, three more values, the sounds of kinds 1, 0 and 2, and the two element values.
--- Monsters are fight type 200 (Fight.sql: skill 20000100 is their bite).
+-- Monsters are fight type 300 (Fight.sql: skill 30000100 is their bite).
 CREATE TABLE ememy (id INTEGER PRIMARY KEY, name TEXT, level INTEGER, mesh TEXT, speed REAL, scale REAL,
     radius REAL, height REAL, alert REAL, sound_attack TEXT, sound_hit TEXT, sound_die TEXT,
     element1 INTEGER, element2 INTEGER);

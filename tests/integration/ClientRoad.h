@@ -41,6 +41,15 @@ struct ClientRoad {
     }
 };
 
+// Waits until the process's output holds text; false after the seconds.
+inline bool WaitForLog(ChildProcess& process, const std::string& text, int seconds) {
+    for (int i = 0; i < seconds * 50; ++i) {
+        if (process.Log().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // Each text after the one before it.
 inline testing::AssertionResult InOrder(const std::string& text, const std::vector<std::string>& steps) {
     size_t at = 0;

@@ -178,10 +178,20 @@ const Bone kBiped[] = {
 };
 constexpr int kBoneCount = int(sizeof kBiped / sizeof kBiped[0]);
 
-V3 BoneWorld(int bone) {
+// Monsters walk on four legs: the same bone names (so the same motions play), the arms as forelegs at the chest.
+const Bone kBeast[] = {
+    {"root", -1, {0, 0.7f, 0}},       {"spine", 0, {0, 0.05f, 0.3f}},   {"head", 1, {0, 0.15f, 0.35f}},
+    {"arm.L", 1, {0.2f, 0.0f, 0}},    {"arm.R", 1, {-0.2f, 0.0f, 0}},   {"leg.L", 0, {0.2f, 0.0f, -0.3f}},
+    {"leg.R", 0, {-0.2f, 0.0f, -0.3f}},
+    {"Bip01", 0, {0, 0, 0}},          {"Bip01 Head", 2, {0, 0.1f, 0}},  {"Bip01 L Hand", 3, {0, -0.6f, 0}},
+    {"Bip01 R Hand", 4, {0, -0.6f, 0}}, {"Bone02", 0, {0, 0.3f, 0}},
+};
+static_assert(sizeof kBeast / sizeof kBeast[0] == kBoneCount);
+
+V3 BoneWorld(int bone, const Bone* bones = kBiped) {
     V3 p{};
-    for (int b = bone; b >= 0; b = kBiped[b].parent)
-        p = p + kBiped[b].position;
+    for (int b = bone; b >= 0; b = bones[b].parent)
+        p = p + bones[b].position;
     return p;
 }
 
@@ -193,28 +203,28 @@ struct Motion {
     float armSwing, legSwing, bob, cycles, nod, armRaise;
 };
 
-void WriteSkeletonXml(const fs::path& file, const std::vector<Motion>& motions) {
+void WriteSkeletonXml(const fs::path& file, const std::vector<Motion>& motions, const Bone* bones = kBiped) {
     std::ofstream out(file);
     out << "<skeleton>\n<bones>\n";
     for (int i = 0; i < kBoneCount; ++i)
-        out << "<bone id=\"" << i << "\" name=\"" << kBiped[i].name << "\"><position x=\"" << F(kBiped[i].position.x)
-            << "\" y=\"" << F(kBiped[i].position.y) << "\" z=\"" << F(kBiped[i].position.z)
+        out << "<bone id=\"" << i << "\" name=\"" << bones[i].name << "\"><position x=\"" << F(bones[i].position.x)
+            << "\" y=\"" << F(bones[i].position.y) << "\" z=\"" << F(bones[i].position.z)
             << "\"/><rotation angle=\"0\"><axis x=\"1\" y=\"0\" z=\"0\"/></rotation></bone>\n";
     out << "</bones>\n<bonehierarchy>\n";
     for (int i = 1; i < kBoneCount; ++i)
-        out << "<boneparent bone=\"" << kBiped[i].name << "\" parent=\"" << kBiped[kBiped[i].parent].name << "\"/>\n";
+        out << "<boneparent bone=\"" << bones[i].name << "\" parent=\"" << bones[bones[i].parent].name << "\"/>\n";
     out << "</bonehierarchy>\n<animations>\n";
     const float pi = 3.14159265f;
     for (const auto& m : motions) {
         out << "<animation name=\"" << m.name << "\" length=\"" << F(m.length) << "\">\n<tracks>\n";
         const int keys = 9;
         for (int b = 0; b < kBoneCount; ++b) {
-            out << "<track bone=\"" << kBiped[b].name << "\">\n<keyframes>\n";
+            out << "<track bone=\"" << bones[b].name << "\">\n<keyframes>\n";
             for (int k = 0; k < keys; ++k) {
                 const float t = m.length * k / (keys - 1);
                 const float phase = std::sin(2 * pi * m.cycles * k / (keys - 1));
                 float angle = 0, lift = 0;
-                const std::string name = kBiped[b].name;
+                const std::string name = bones[b].name;
                 if (name == "arm.L") angle = m.armSwing * phase - m.armRaise;
                 if (name == "arm.R") angle = -m.armSwing * phase - m.armRaise;
                 if (name == "leg.L") angle = -m.legSwing * phase;
@@ -237,6 +247,7 @@ std::vector<Motion> PlayerMotions() {
         {"stand", 2.0f, 3, 0, 0.01f, 1, 2, 0},  {"run", 0.6f, 50, 45, 0.08f, 1, 0, 0},
         {"walk", 1.0f, 25, 25, 0.03f, 1, 0, 0}, {"jump", 0.8f, 10, 20, 0.25f, 0.5f, 0, 60},
         {"dialogue", 1.6f, 15, 0, 0, 2, 8, 20}, {"die", 1.0f, 0, 10, 0, 0.25f, 40, 0},
+        {"idle", 2.4f, 12, 4, 0.02f, 2, 12, 35}, {"hit", 0.4f, 20, 5, 0, 1, 15, 30},
     };
     // Numbered player motions: motion × 10 + variant.
     const struct {
@@ -273,6 +284,22 @@ Mesh BipedBody(const std::string& skeleton, const std::string& skin, const std::
         AddBox(s, shoulder + V3{-0.07f, -0.55f, -0.07f}, shoulder + V3{0.07f, 0.02f, 0.07f}, 0.5f, 3 + side);
         AddBox(k, shoulder + V3{-0.06f, -0.68f, -0.06f}, shoulder + V3{0.06f, -0.55f, 0.06f}, 0.2f, 3 + side);
         AddBox(s, leg + V3{-0.09f, -0.9f, -0.09f}, leg + V3{0.09f, 0.02f, 0.09f}, 0.5f, 5 + side);
+    }
+    return mesh;
+}
+
+// A four-legged body on the beast skeleton: a long trunk, a head before it, a leg under each limb bone.
+Mesh BeastBody(const std::string& skeleton, const std::string& hide, const std::string& face) {
+    Mesh mesh;
+    mesh.skeleton = skeleton;
+    SubMesh& s = mesh.Sub(hide);
+    SubMesh& k = mesh.Sub(face);
+    const V3 hip = BoneWorld(0, kBeast), chest = BoneWorld(1, kBeast), head = BoneWorld(2, kBeast);
+    AddBox(s, hip + V3{-0.22f, -0.15f, -0.4f}, chest + V3{0.22f, 0.2f, 0.1f}, 0.5f, 1);    // trunk
+    AddBox(k, head + V3{-0.15f, -0.15f, -0.1f}, head + V3{0.15f, 0.15f, 0.25f}, 0.3f, 2);  // head
+    for (int limb : {3, 4, 5, 6}) {
+        const V3 joint = BoneWorld(limb, kBeast);
+        AddBox(s, joint + V3{-0.07f, -joint.y, -0.07f}, joint + V3{0.07f, 0.05f, 0.07f}, 0.5f, limb);
     }
     return mesh;
 }
@@ -570,6 +597,11 @@ void WriteModels(const fs::path& dir) {
     WriteMeshXml(dir / "elder.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_b"));
     WriteMeshXml(dir / "smith.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_a"));
     WriteMeshXml(dir / "keeper.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/hair"));
+    // The monsters (enemy.dc): a boar, a wolf and the valley's stone guard, on the beast skeleton.
+    WriteSkeletonXml(dir / "BeastSkel.skeleton.xml", motions, kBeast);
+    WriteMeshXml(dir / "boar.mesh.xml", BeastBody("BeastSkel.skeleton", "model/hair", "model/skin"));
+    WriteMeshXml(dir / "wolf.mesh.xml", BeastBody("BeastSkel.skeleton", "model/cloth_a", "model/hair"));
+    WriteMeshXml(dir / "golem.mesh.xml", BeastBody("BeastSkel.skeleton", "model/weapon", "model/cloth_b"));
     // Hair on the body's own skeleton shares it; hair on a skeleton of its own plays by itself.
     WriteMeshXml(dir / "HairA.mesh.xml", BipedHair("GGSkel.skeleton", "model/hair"));
     WriteMeshXml(dir / "HairB.mesh.xml", BipedHair("HairSkelB.skeleton", "model/hair"));

@@ -107,7 +107,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    const bool ok = Write(folder + "/click.wav", Click()) && Write(folder + "/hit.wav", Hit()) &&
-                    Write(folder + "/music.wav", Music()) && Write(folder + "/ambient.wav", Ambient());
+    bool ok = Write(folder + "/click.wav", Click()) && Write(folder + "/hit.wav", Hit()) &&
+              Write(folder + "/music.wav", Music()) && Write(folder + "/ambient.wav", Ambient());
+    // The monsters bite and fall with the hit sound; the NPCs greet with the click.
+    for (const char* beast : {"boar", "wolf", "golem"})
+        for (const char* kind : {"_attack.wav", "_hit.wav", "_die.wav"})
+            ok = ok && Write(folder + "/" + beast + kind, Hit());
+    for (const char* npc : {"npc_46001.wav", "npc_46003.wav"}) ok = ok && Write(folder + "/" + npc, Click());
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
