@@ -780,7 +780,7 @@ std::string ReplaceChatLinks(std::string text) {
 CEGUI::Window* HoveredLinkList() {
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     for (CEGUI::Window* list : {ui::FindWindow(kChatList), GetQueryChatListWindow()})
-        if (list && list->isEffectiveVisible() && list->getUnclippedOuterRect().get().isPointInRect(cursor))
+        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor))
             return list;
     return nullptr;
 }

@@ -222,7 +222,8 @@ BOOL DeleteDC(HDC dc) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
-    if (!dc) return nullptr;
+    // Nothing to select is no selection: the device context keeps what it has.
+    if (!dc || !object) return nullptr;
     if (object && object->kind == GdiObject::Font) {
         HGDIOBJ previous = dc->font;
         dc->font = object;
@@ -240,7 +241,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    if (!object) return FALSE;
+    if (!object || object == GetStockObject(BLACK_PEN) || object == GetStockObject(WHITE_PEN)) return FALSE;
     if (object->surface) cairo_surface_destroy(object->surface);
     if (object->font) pango_font_description_free(object->font);
     delete object;
@@ -352,7 +353,9 @@ HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DW
     auto* font = new GdiObject;
     font->kind = GdiObject::Font;
     font->font = pango_font_description_from_string(platform::gdi::FontFamilyFor(face));
-    pango_font_description_set_absolute_size(font->font, std::max(1, std::abs(height)) * PANGO_SCALE);
+    // The cell height less its leading gives the glyph size; a mono face of it is about half as wide.
+    const int cell = std::max(1, std::abs(height));
+    pango_font_description_set_absolute_size(font->font, (cell * 5 + 3) / 6 * PANGO_SCALE);
     pango_font_description_set_weight(font->font, weight >= FW_BOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     if (italic) pango_font_description_set_style(font->font, PANGO_STYLE_ITALIC);
     return font;
@@ -444,6 +447,25 @@ HPEN CreatePen(int, int width, COLORREF colour) {
     pen->penWidth = std::max(1, width);
     pen->colour = colour;
     return pen;
+}
+
+HGDIOBJ GetStockObject(int index) {
+    static GdiObject black = [] {
+        GdiObject pen;
+        pen.kind = GdiObject::Pen;
+        return pen;
+    }();
+    static GdiObject white = [] {
+        GdiObject pen;
+        pen.kind = GdiObject::Pen;
+        pen.colour = RGB(255, 255, 255);
+        return pen;
+    }();
+    switch (index) {
+    case BLACK_PEN: return &black;
+    case WHITE_PEN: return &white;
+    default: return nullptr;
+    }
 }
 
 HBRUSH CreateSolidBrush(COLORREF colour) {
@@ -561,6 +583,19 @@ WORD GetSystemDefaultLangID() {
 }
 
 namespace platform::gdi {
+
+bool SaveBitmapFile(HBITMAP bitmap, const char* path) {
+    if (!bitmap || !bitmap->surface || !path) return false;
+    cairo_surface_flush(bitmap->surface);
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(
+        cairo_image_surface_get_data(bitmap->surface), cairo_image_surface_get_width(bitmap->surface),
+        cairo_image_surface_get_height(bitmap->surface), 32, cairo_image_surface_get_stride(bitmap->surface),
+        SDL_PIXELFORMAT_RGB888);
+    if (!view) return false;
+    const bool saved = SDL_SaveBMP(view, path) == 0;
+    SDL_FreeSurface(view);
+    return saved;
+}
 
 int BitmapFileDepth(const char* path) {
     if (!path) return 0;

@@ -70,6 +70,9 @@ BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 // Pens, brushes and shapes.
 enum : int { PS_SOLID = 0 };
 HPEN CreatePen(int style, int width, COLORREF colour);
+// Pens that are never deleted; a device context starts with the black one.
+enum : int { WHITE_PEN = 6, BLACK_PEN = 7 };
+HGDIOBJ GetStockObject(int index);
 HBRUSH CreateSolidBrush(COLORREF colour);
 BOOL DeleteObject(HBRUSH brush);
 // Tiles the bitmap from the device context's origin.
@@ -117,6 +120,9 @@ HBITMAP LoadBitmapFile(const char* path);
 
 // Reads one pixel of a bitmap (for tests): 0x00RRGGBB, or -1 outside.
 long GetBitmapPixel(HBITMAP bitmap, int x, int y);
+
+// Writes a bitmap as a Windows bitmap file (tests and pictures of the side window); false when it cannot.
+bool SaveBitmapFile(HBITMAP bitmap, const char* path);
 
 // A Windows bitmap file's bits per pixel (24 for the chat backgrounds), 0 when it is no readable bitmap.
 int BitmapFileDepth(const char* path);

@@ -128,7 +128,21 @@ def lock(x, y):
 
 
 def buttons():
-    bar = image(96, 25, lambda x, y: ((40, 40, 60), 255) if y > 0 else ((200, 200, 220), 255))
+    up, down = arrow(True, 23, 23), arrow(False, 23, 23)
+
+    def bar_pixel(x, y):
+        # The bar with its three buttons at rest: the lock (17..39), older (40..63), newer (64..87).
+        if y == 0:
+            return ((200, 200, 220), 255)
+        for left, glyph in ((17, lock), (40, up), (64, down)):
+            if left <= x < left + 23 and 1 <= y < 24:
+                gx, gy = x - left, y - 1
+                if gx in (0, 22) or gy in (0, 22):
+                    return ((150, 150, 170), 255)
+                return ((235, 235, 235), 255) if glyph(gx, gy) else ((70, 70, 95), 255)
+        return ((40, 40, 60), 255)
+
+    bar = image(96, 25, bar_pixel)
     groups = [("MainCommand0", [("bar", bar)])]
     groups.append(("MainCommand1", [("spare1", button(8, 8, (60, 60, 60), (120, 120, 120)))]))
     groups.append(("MainCommand2", [("spare2", button(8, 8, (60, 60, 60), (120, 120, 120)))]))

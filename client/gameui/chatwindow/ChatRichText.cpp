@@ -439,7 +439,7 @@ void ChatRichText::DrawLayout(const ChatLayout& layout, HDC dc, HBITMAP backgrou
             HGDIOBJ previous = SelectObject(dc, pen);
             MoveToEx(dc, e.rect.left, e.rect.bottom - 1, nullptr);
             LineTo(dc, e.rect.right, e.rect.bottom - 1);
-            SelectObject(dc, previous);
+            SelectObject(dc, previous ? previous : GetStockObject(BLACK_PEN));
             DeleteObject(pen);
         }
     }

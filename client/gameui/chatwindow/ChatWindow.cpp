@@ -170,7 +170,7 @@ bool ChatWindow::CreateSurfaces() {
     HGDIOBJ previous = SelectObject(m_compositionDc, pen);
     MoveToEx(m_compositionDc, kTextLeft, kSystemPaneHeight, nullptr);
     LineTo(m_compositionDc, kCompositionWidth, kSystemPaneHeight);
-    SelectObject(m_compositionDc, previous);
+    SelectObject(m_compositionDc, previous ? previous : GetStockObject(BLACK_PEN));
     DeleteObject(pen);
 
     if (!m_font)
@@ -383,7 +383,7 @@ void ChatWindow::LayOutPanes() {
         shown.height = shown.layout.bounds.bottom - shown.layout.bounds.top;
         return shown;
     };
-    // The chat pane from the view backwards, up from the bar until the system pane; then the system pane.
+    // The chat pane from the view backwards, up from the bar until the system pane.
     while (index != m_nOldest) {
         index = Previous(index);
         if (IsSystemKind(m_lines[size_t(index)].kind)) continue;
@@ -395,7 +395,8 @@ void ChatWindow::LayOutPanes() {
         m_chatPane.lines.push_back(std::move(shown));
     }
     bottom = kSystemPaneHeight;
-    int32_t systemIndex = m_chatPane.lines.empty() ? m_nView : m_chatPane.lines.back().index;
+    // The system pane walks from the view too: system lines newer than the oldest chat line shown stay visible.
+    int32_t systemIndex = m_nView;
     while (systemIndex != m_nOldest) {
         systemIndex = Previous(systemIndex);
         if (!IsSystemKind(m_lines[size_t(systemIndex)].kind)) continue;

@@ -88,6 +88,7 @@ public:
     const std::vector<ShownLine>& ShownChatLines() const { return m_chatPane.lines; }
     const std::vector<ShownLine>& ShownSystemLines() const { return m_systemPane.lines; }
     HDC PaintDc() const { return m_paintDc; }
+    HBITMAP PaintBitmap() const { return m_paintBitmap; }
     // Forgets the laid-out lines (a resize does this).
     void InvalidateLayouts();
     ChatRichText* RichText() { return m_pRichText.get(); }
