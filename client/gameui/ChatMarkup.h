@@ -1,15 +1,30 @@
-// The chat's text markup: what received player text may carry, and the plain form the side chat window shows.
-// Commands, the input history and the send path join here with the chat input.
+// The chat's text markup: the cleaning of received player text, the side chat window's form of a chat line, and the
+// chat list's plain form. Names that the markup shows come through ChatMarkupNames, so the parsers stand alone.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
-// One pass over a received chat text (UTF-8): "|c" loses its colour meaning ("lc"), "#ITM" not followed by "s"
-// becomes "#itm" (item and item-icon elements from players show as text; item names and equipment links stay).
-std::string SanitizeReceivedChatText(const std::string& text);
+// The names an element shows (UTF-8); false when there is none. The chat box sets them when it is built.
+struct ChatMarkupNames {
+    bool (*itemName)(int32_t itemId, std::string& out) = nullptr;
+    // NPCs by the NPC table, monsters by the enemy cache.
+    bool (*npcName)(int32_t npcId, std::string& out) = nullptr;
+};
+ChatMarkupNames& GetChatMarkupNames();
 
-// The side window's plain form of a marked-up text: a player element "#PLR" + digits + "[" + name + "]" becomes the
-// name alone; everything else stays as it is for now.
+// One pass over a received chat text (UTF-8), in place and keeping its length: "|c" loses its colour meaning ("lc"),
+// "#ITM" not followed by "s" becomes "#itm" (item and item-icon elements from players show as text; item names and
+// equipment links stay), and "#PLR" becomes "#plr": the client writes the speaker's own name element after
+// cleaning, so no player can make a name that leads to another player's id.
+void SanitizeReceivedChatText(std::string& text);
+
+// Appends the side window's form of a chat line (UTF-8) to the stream: variable places and references are removed,
+// colours become "#c" + RRGGBB, items, NPCs, equipment links and player elements become their names; everything
+// else, the side window's own "#" tags among it, stays as it is. The whole text is scanned whatever the limit.
+void ParseChatMarkup(const std::string& text, size_t lengthLimit, std::ostream& out);
 std::string ParseChatMarkup(const std::string& text);
 
 // The chat list's plain form: a player element keeps its bracketed name ("[name]"), the marker goes.

@@ -62,6 +62,10 @@ public:
     // Binds a mouse button going down on the named window once.
     static void SubscribeMouseButtonDown(const CEGUI::String& name, const CEGUI::Event::Subscriber& subscriber);
 
+    // A typed chat line from an input window (the chat input, the friend chat, the loudspeaker; gameui/SystemChat.cpp):
+    // false when it was a command or no channel applies.
+    bool SubmitChatText(CEGUI::Window* input, const CEGUI::String& text);
+
     // A state of the game interface's pop-up menus; closing the system menu or the pop-ups clears it.
     bool m_bMenuOpen = false;
 

@@ -6,17 +6,29 @@
 #include "gameui/chatwindow/ChatWindow.h"
 #include "handlers/ServerTip.h"
 #include "panels/UIFriendChatManager.h"
+#include "panels/UILaBa.h"
 #include "panels/UIQueryChat.h"
+#include "panels/UIUnion.h"
 
 #include "core/DebugLog.h"
+#include "core/GameDefs.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
+#include "items/ItemInfo.h"
 #include "net/DispatchTargets.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
+#include "engine/Camera.h"
+#include "engine/Entity.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
+#include "world/SceneControl.h"
+#include "world/SceneServices.h"
+
+#include "platform/win32/Clipboard.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -256,15 +268,11 @@ void PlacePopupAtCursor(CEGUI::Window* menu) {
 
 bool OnEmoticonClicked(const CEGUI::EventArgs& args) {
     const CEGUI::Window* button = static_cast<const CEGUI::WindowEventArgs&>(args).window;
-    auto* edit = dynamic_cast<CEGUI::Editbox*>(ui::FindWindow(kEdit));
+    CEGUI::Window* edit = ui::FindWindow(kEdit);
     if (button && edit) {
         char code[8];
         std::snprintf(code, sizeof code, "#%02u", unsigned(button->getID()) % 100);
-        CEGUI::String text = edit->getText();
-        const size_t caret = std::min(edit->getCaretIndex(), text.length());
-        text.insert(caret, code);
-        edit->setText(text);
-        edit->setCaretIndex(caret + std::strlen(code));
+        InsertTextAtEditSelection(edit, code);
     }
     Show("CHT/ICO", false);
     if (edit) edit->activate();
@@ -290,11 +298,8 @@ void BuildEmoticonPicker() {
 bool OnSmileySelected(const CEGUI::EventArgs&) {
     auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("BAR/LIST"));
     const CEGUI::ListboxItem* item = list ? list->getFirstSelectedItem() : nullptr;
-    if (item && pUtl && item->getID() < pUtl->GetSmilies().size()) {
-        // The word goes out as typed chat once the chat input sends; until then it waits in the input.
-        if (CEGUI::Window* edit = ui::FindWindow(kEdit))
-            edit->setText(ui::Utf8String(pUtl->GetSmilies()[item->getID()].szText.c_str()));
-    }
+    if (item && pUtl && item->getID() < pUtl->GetSmilies().size())
+        SubmitTextThroughChatEdit(ui::Utf8String(pUtl->GetSmilies()[item->getID()].szText.c_str()));
     Show("BAR/LIST", false);
     return true;
 }
@@ -361,6 +366,22 @@ ChannelLook LookOfChannel(uint32_t channel, uint32_t param) {
     default:
         return {"", 0xFFFFFFFF, 0};
     }
+}
+
+std::shared_ptr<CBaseObject> SpeakerObject(int32_t speakerId) {
+    if (!pObjectMgr) return nullptr;
+    std::weak_ptr<CBaseObject> found;
+    pObjectMgr->GetObject(("role." + std::to_string(speakerId)).c_str(), found);
+    return found.lock();
+}
+
+// Over the head of a speaker the player sees.
+void ShowSpeakerBubble(int32_t speakerId, const std::string& message) {
+    std::shared_ptr<CBaseObject> speaker = SpeakerObject(speakerId);
+    if (!speaker || !speaker->GetEntity() || !speaker->GetEntity()->IsVisible()) return;
+    SDK::ICamera* camera = pSceneCtrl ? pSceneCtrl->GetCamera() : nullptr;
+    if (camera && !camera->IsPointVisible(speaker->GetPositionVector())) return;
+    speaker->ShowChatBubble(message);
 }
 
 std::string PlayerElement(int32_t id, const std::string& name) {
@@ -470,7 +491,8 @@ void OnChatMessage(int32_t param, int32_t speakerId, const char* text, int32_t l
         if (ChatWindow* window = GetChatWindow()) window->AddLine(6, 0, "", codePage.c_str(), 0);
         return;
     }
-    const std::string utf8 = SanitizeReceivedChatText(CodePageToUtf8String(codePage.data(), codePage.size()));
+    std::string utf8 = CodePageToUtf8String(codePage.data(), codePage.size());
+    SanitizeReceivedChatText(utf8);
     const ChannelLook look = LookOfChannel(channel, uint32_t(param));
     PlayChatEmote(speakerId, utf8);
 
@@ -504,7 +526,7 @@ void OnChatMessage(int32_t param, int32_t speakerId, const char* text, int32_t l
     const CEGUI::String shown = look.prefix + ui::Utf8String(line.c_str());
     if (uint32_t(param) & gChatFilter) AppendChatListLine(kChatList, shown, Colour(look.colour));
     gUIQueryChat.AddLine(int32_t(channel), shown);
-    // Channels 1 and 2 show the message over the speaker's head once the players are in the scene.
+    if (channel == CHAT_LOCAL || channel == CHAT_WORLD) ShowSpeakerBubble(speakerId, message);
     if (channel == CHAT_FRIEND) {
         gUIFriendChatManager.ShowMessage(speakerId, name, shown.c_str());
         gUIFriendChatManager.StoreHistory(speakerId, name, shown.c_str());
@@ -542,10 +564,16 @@ int FindChatEmote(const std::string& text) {
 }
 
 void PlayChatEmote(int32_t speakerId, const std::string& text) {
+    std::shared_ptr<CBaseObject> object = SpeakerObject(speakerId);
+    auto* player = dynamic_cast<CPlayer*>(object.get());
+    if (!player || player->GetKind() != 5 || !player->GetEntity() || !player->GetEntity()->IsVisible()) return;
+    if (player->GetState() != CPlayer::STAND || player->IsRiding()) return;
     const int row = FindChatEmote(text);
     if (row < 0) return;
-    // The speaker acts it out once the players of the scene exist (motion, face, player state 13).
-    DebugPrint("chat emote %d of %d\n", row, speakerId);
+    const SmileyInfo& smiley = pUtl->GetSmilies()[size_t(row)];
+    player->PlayMotion(smiley.nAnim, 1, false, 0);
+    player->SetFaceExpression(smiley.nFace);
+    player->SetState(13);
 }
 
 // ---- Targets, channels, menu
@@ -647,6 +675,407 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b) {
     return a != b;
 }
 
+
+// ---- Typing, commands, sending (the input side of the chat box)
+
+int32_t gFriendChatPartnerId = 0;
+int8_t gNoTargetHintsLeft = 3;
+int32_t gChatHistoryCursor = 0;
+
+namespace {
+
+const CTextConstant kAliasLocal(3000114);
+const CTextConstant kAliasTeam(3000115);
+const CTextConstant kAliasGuild(3000116);
+const CTextConstant kAliasWhisperQuery(3000117);
+const CTextConstant kAliasWorld(3000118);
+const CTextConstant kNoTargetHint(3000107);
+
+constexpr uint32_t kChatSend = 0x270000;
+constexpr uint32_t kWhisperSend = 0x270001;
+constexpr uint32_t kFriendChatSend = 0x270002;
+constexpr uint32_t kLoudspeakerSend = 0x140033;
+constexpr uint32_t kSyncNameToId = 0x120019;
+constexpr uint32_t kItemShowOther = 0x140021;
+// The reply carries the item's values when this bit of its second word is set.
+constexpr uint32_t kItemShowHasValues = 0x1;
+constexpr int32_t kItemShowReplyLength = int32_t(sizeof(ItemVariable) + sizeof(int32_t) * 2);
+
+std::vector<ChatHistoryEntry> gChatHistory;
+std::map<std::string, std::string> gTransferChatMap;
+
+struct ChannelCommand {
+    const char* command;
+    const CTextConstant* alias;
+    uint32_t channel;
+    const char* button;
+};
+const ChannelCommand kChannelCommands[] = {
+    {"/d", &kAliasLocal, CHAT_LOCAL, "CHT/2"},
+    {"/t", &kAliasTeam, CHAT_TEAM, "CHT/1"},
+    {"/g", &kAliasGuild, CHAT_GUILD, "CHT/3"},
+    {"/w", &kAliasWorld, CHAT_WORLD, "CHT/4"},
+};
+
+CEGUI::Editbox* EditOf(CEGUI::Window* window) {
+    return dynamic_cast<CEGUI::Editbox*>(window);
+}
+
+void ClearEditText() {
+    if (CEGUI::Window* edit = ui::FindWindow(kEdit); edit && !edit->getText().empty()) edit->setText("");
+}
+
+// The channel a prefix at the start of the text names ("/t:" or an alias with ":"), the prefix removed; 0 for none.
+uint32_t TakeChannelPrefix(CEGUI::String& text) {
+    for (const ChannelCommand& entry : kChannelCommands) {
+        const CEGUI::String prefix = CEGUI::String(entry.command) + ":";
+        if (text.compare(0, prefix.length(), prefix) == 0) {
+            text.erase(0, prefix.length());
+            return entry.channel;
+        }
+    }
+    for (const ChannelCommand& entry : kChannelCommands) {
+        const CEGUI::String alias = entry.alias->Get() + ":";
+        if (alias.length() == 4 && text.compare(0, 4, alias) == 0) {
+            text.erase(0, 4);
+            return entry.channel;
+        }
+    }
+    return 0;
+}
+
+CEGUI::String TrimSpaces(const CEGUI::String& text) {
+    size_t begin = 0, end = text.length();
+    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+        ++begin;
+    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string OwnRoleNameUtf8() {
+    const RoleRecord* role = pGameCtrl ? pGameCtrl->GetSelectedRole() : nullptr;
+    return role ? CodePageToUtf8String(role->szName, strnlen(role->szName, sizeof role->szName)) : std::string();
+}
+
+void AddChatHint(const CEGUI::String& text) {
+    const CEGUI::String line = kPrefixHint.Get() + text;
+    AppendChatListLine(kChatList, line, Colour(0xFFFFFFFF));
+    gUIQueryChat.AddLine(CHAT_HINT, line);
+}
+
+bool Send(uint32_t msgId, int32_t param, const std::string& codePage) {
+    return pNet && pNet->SendMsg(msgId, param, codePage.c_str(), int32_t(codePage.size() + 1)) >= 0;
+}
+
+// The registered names in key order, each first occurrence swapped for its link; the map is emptied either way.
+std::string ReplaceChatLinks(std::string text) {
+    for (const auto& [name, link] : gTransferChatMap)
+        text = CUtility::ReplaceFirst(text, name, link);
+    gTransferChatMap.clear();
+    return text;
+}
+
+// The list under the mouse that waits for a linked item's data.
+CEGUI::Window* HoveredLinkList() {
+    const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
+    for (CEGUI::Window* list : {ui::FindWindow(kChatList), GetQueryChatListWindow()})
+        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor))
+            return list;
+    return nullptr;
+}
+
+bool MarkupItemName(int32_t itemId, std::string& out) {
+    const std::string name = GetItemNameById(itemId);
+    out = CodePageToUtf8String(name.data(), name.size());
+    return !out.empty();
+}
+
+bool MarkupNpcName(int32_t id, std::string& out) {
+    if (!pUtl) return false;
+    if (IsValidId(3, id)) {
+        NpcInfoRow row;
+        if (!pUtl->GetNpcInfo(id, row)) return false;
+        out = CodePageToUtf8String(row.szName.data(), row.szName.size());
+        return !out.empty();
+    }
+    EnemyInfo* enemy = nullptr;
+    if (!pUtl->FindEnemy(id, enemy) || !enemy) return false;
+    out = CodePageToUtf8String(enemy->szName.data(), enemy->szName.size());
+    return !out.empty();
+}
+
+} // namespace
+
+const std::vector<ChatHistoryEntry>& GetChatHistory() {
+    return gChatHistory;
+}
+
+void AddChatHistory(int32_t channel, const CEGUI::String& text) {
+    if (gChatHistory.size() >= kChatHistorySize) gChatHistory.erase(gChatHistory.begin());
+    gChatHistory.push_back({channel, text});
+    gChatHistoryCursor = int32_t(gChatHistory.size());
+}
+
+bool CGameUIWnd::SubmitChatText(CEGUI::Window* input, const CEGUI::String& typed) {
+    if (ExecuteChatCommand(typed)) return false;
+    if (!pGameCtrl) {
+        pErrorReporter->ReportAssert("pGameCtrl", __FILE__, __LINE__, false);
+        return false;
+    }
+    CEGUI::String text = typed;
+    uint32_t channel = TakeChannelPrefix(text);
+    if (channel == 0) channel = UserBits(input);
+    if (channel == 0) return false;
+    text = TrimSpaces(text);
+    if (text.empty()) return true;
+    std::string masked = Utf8ToCodePageString(text.c_str());
+    if (pUtl) pUtl->MaskBannedWords(masked);
+    const std::string chat = "0000" + OwnRoleNameUtf8() + ": " + CodePageToUtf8String(masked.data(), masked.size());
+    if (SendChatText(channel, chat)) {
+        AddChatHistory(int32_t(channel), text);
+        if (input) input->setText("");
+    }
+    return true;
+}
+
+void SubmitChatEdit() {
+    CEGUI::Window* edit = ui::FindWindow(kEdit);
+    if (edit && !edit->getText().empty() && gpGameUIWnd) gpGameUIWnd->SubmitChatText(edit, edit->getText());
+}
+
+void SubmitTextThroughChatEdit(const CEGUI::String& text) {
+    CEGUI::Window* edit = ui::FindWindow(kEdit);
+    if (edit && gpGameUIWnd) gpGameUIWnd->SubmitChatText(edit, text);
+}
+
+bool ExecuteChatCommand(const CEGUI::String& text) {
+    if (text.empty()) return false;
+    const CEGUI::String query = kAliasWhisperQuery.Get();
+    size_t nameAt = 0;
+    if (text.length() > 3 && text.compare(0, 3, "/m ") == 0)
+        nameAt = 3;
+    else if (query.length() == 4 && text.length() > 4 && text.compare(0, 4, query) == 0)
+        nameAt = 4;
+    if (nameAt) {
+        const std::string name = Utf8ToCodePageString(text.substr(nameAt).c_str());
+        Send(kSyncNameToId, 0, name);
+        return true;
+    }
+    for (const ChannelCommand& entry : kChannelCommands) {
+        if (text != entry.command && text != entry.alias->Get()) continue;
+        SelectChatChannel(entry.channel);
+        ClearEditText();
+        return true;
+    }
+    return false;
+}
+
+bool SendChatText(uint32_t channel, const std::string& text) {
+    const std::string codePage = ReplaceChatLinks(Utf8ToCodePageString(text));
+    switch (channel) {
+    case CHAT_PRIVATE:
+        if (gWhisperTargetId != 0) {
+            Send(kWhisperSend, gWhisperTargetId, codePage);
+        } else if (gNoTargetHintsLeft > 0) {
+            --gNoTargetHintsLeft;
+            AddChatHint(kNoTargetHint.Get());
+        }
+        return true;
+    case CHAT_FRIEND:
+        return Send(kFriendChatSend, gFriendChatPartnerId, codePage);
+    case CHAT_GUILD:
+        if (gUIUnion.GetUnionId() == 0) {
+            ShowServerTip(3000931, nullptr, 0);
+            return false;
+        }
+        return Send(kChatSend, CHAT_GUILD, codePage);
+    case CHAT_LOUDSPEAKER: {
+        const int32_t item = gUILaBa.CheckLaBaItem();
+        if (item == -1) {
+            ShowServerTip(1000204, nullptr, 0);
+            return false;
+        }
+        return Send(kLoudspeakerSend, item, codePage);
+    }
+    case CHAT_TEAM:
+        if (pSceneCtrl && pSceneCtrl->GetSceneMode() == 1) {
+            ShowServerTip(1000024, nullptr, 0);
+            return false;
+        }
+        return Send(kChatSend, CHAT_TEAM, codePage);
+    default:
+        return Send(kChatSend, int32_t(channel), codePage);
+    }
+}
+
+void InsertTextAtEditSelection(CEGUI::Window* window, const CEGUI::String& text) {
+    CEGUI::Editbox* edit = EditOf(window);
+    if (!edit) return;
+    CEGUI::String line = edit->getText();
+    const size_t start = std::min(edit->getSelectionStartIndex(), line.length());
+    const size_t length = std::min(edit->getSelectionLength(), line.length() - start);
+    line.erase(start, length);
+    line.insert(start, text);
+    if (line.length() >= kChatEditLimit) return;
+    edit->setText(line);
+    edit->setCaretIndex(start + text.length());
+}
+
+void CopyEditSelectionToClipboard(CEGUI::Window* window, bool cut) {
+    CEGUI::Editbox* edit = EditOf(window);
+    if (!edit || edit->getText().empty()) return;
+    const CEGUI::String whole = edit->getText();
+    size_t start = std::min(edit->getSelectionStartIndex(), whole.length());
+    size_t length = std::min(edit->getSelectionLength(), whole.length() - start);
+    if (length == 0) start = 0, length = whole.length();
+    const CEGUI::String range = whole.substr(start, length);
+    const size_t bytes = std::strlen(range.c_str());
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes + 1)) {
+            std::memcpy(GlobalLock(memory), range.c_str(), bytes);
+            GlobalUnlock(memory);
+            SetClipboardData(CF_TEXT, memory);
+        }
+        CloseClipboard();
+    }
+    if (cut && !edit->isReadOnly()) {
+        CEGUI::String rest = whole;
+        rest.erase(start, length);
+        edit->setText(rest);
+        edit->setCaretIndex(start);
+    }
+}
+
+void PasteClipboardIntoEdit(CEGUI::Window* window) {
+    CEGUI::Editbox* edit = EditOf(window);
+    if (!edit || edit->isReadOnly() || !OpenClipboard(nullptr)) return;
+    if (IsClipboardFormatAvailable(CF_TEXT)) {
+        HANDLE memory = GetClipboardData(CF_TEXT);
+        if (const char* bytes = memory ? static_cast<const char*>(GlobalLock(memory)) : nullptr) {
+            InsertTextAtEditSelection(edit, ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+bool OnChatEditCharacter(const CEGUI::EventArgs& args) {
+    const auto& key = static_cast<const CEGUI::KeyEventArgs&>(args);
+    CEGUI::Window* edit = key.window;
+    if (key.sysKeys == CEGUI::Control) {
+        switch (key.codepoint) {
+        case 3: CopyEditSelectionToClipboard(edit, false); return true;
+        case 24: CopyEditSelectionToClipboard(edit, true); return true;
+        case 22: PasteClipboardIntoEdit(edit); return true;
+        default: break;
+        }
+    }
+    if (key.codepoint == 13) return gpGameUIWnd && edit && gpGameUIWnd->SubmitChatText(edit, edit->getText());
+    return false;
+}
+
+bool OnChatEditKeyDown(const CEGUI::EventArgs& args) {
+    const auto& key = static_cast<const CEGUI::KeyEventArgs&>(args);
+    if (gChatHistory.empty()) return false;
+    const int32_t count = int32_t(gChatHistory.size());
+    if (key.scancode == CEGUI::Key::ArrowUp) {
+        if (--gChatHistoryCursor < 0 || gChatHistoryCursor >= count) {
+            gChatHistoryCursor = 0;
+            return true;
+        }
+    } else if (key.scancode == CEGUI::Key::ArrowDown) {
+        if (++gChatHistoryCursor >= count) {
+            gChatHistoryCursor = count - 1;
+            return true;
+        }
+        if (gChatHistoryCursor < 0) return true;
+    } else {
+        return false;
+    }
+    if (key.window) key.window->setText(gChatHistory[size_t(gChatHistoryCursor)].text);
+    return true;
+}
+
+void RegisterChatLink(const CEGUI::String& name, const std::string& link) {
+    std::string key = Utf8ToCodePageString(name.c_str());
+    while (!key.empty() && key.back() == '\t')
+        key.pop_back();
+    if (!key.empty()) gTransferChatMap.emplace(key, link);
+}
+
+void ClearTransferChatMap() {
+    gTransferChatMap.clear();
+}
+
+const std::map<std::string, std::string>& GetTransferChatMap() {
+    return gTransferChatMap;
+}
+
+bool RequestItemShowOther(int32_t ownerId, int32_t itemId, int32_t slotId) {
+    if (!pNet || pNet->IsMsgLocked(kItemShowOther)) return false;
+    const int32_t payload[2] = {slotId, itemId};
+    pNet->SendMsg(kItemShowOther, ownerId, payload, int32_t(sizeof payload));
+    pNet->LockMsg(kItemShowOther, 3, 1);
+    return true;
+}
+
+bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t length) {
+    if (param == -1) return true;
+    if (!data) {
+        pErrorReporter->ReportAssert("pchData", __FILE__, __LINE__, false);
+        return false;
+    }
+    if (length < int32_t(sizeof(int32_t) * 2)) {
+        DebugPrint("ShowItemInfoInChat: a reply of %d bytes is dropped\n", int(length));
+        return false;
+    }
+    try {
+        CEGUI::Window* list = HoveredLinkList();
+        auto* element = list ? static_cast<RTElement*>(list->getUserData()) : nullptr;
+        if (!element || element != CEGUIListboxRichTextItem::PendingEquipLink(list) || !element->equip) return true;
+        RTEquipRecord& record = *element->equip;
+        int32_t slotId = 0, word = 0;
+        std::memcpy(&slotId, data, 4);
+        std::memcpy(&word, data + 4, 4);
+        const int32_t itemId = int32_t(uint32_t(word) >> 16);
+        if (itemId == 0) {
+            pErrorReporter->ReportAssert("nItemID", __FILE__, __LINE__, false);
+            return false;
+        }
+        if (record.numbers[2] != slotId || record.ItemId() != itemId) {
+            RequestItemShowOther(record.numbers[0], record.ItemId(), record.numbers[2]);
+            return true;
+        }
+        if (word & kItemShowHasValues) {
+            // A reply of the wrong length says nothing reliable about the item: it is dropped, the link waits.
+            if (length != kItemShowReplyLength) {
+                DebugPrint("ShowItemInfoInChat: sizeof(ItemVariable)+sizeof(int)*2 == ulLen fails (%d)\n", int(length));
+                return false;
+            }
+            std::memcpy(record.instance, data + 8, sizeof record.instance);
+        } else {
+            // The item's own values stand in; its base data fills them once the item records offer it.
+            std::memset(record.instance, 0, sizeof record.instance);
+        }
+        record.state = 2;
+    }
+    CATCH_REPORT()
+    return true;
+}
+
+bool OnSyncNameToId(uint32_t, int32_t param, const char* data, int32_t length) {
+    if (param != 0) {
+        const std::string name = data && length > 0 ? CodePageToUtf8String(data, strnlen(data, size_t(length))) : "";
+        SetWhisperTarget(param, ui::Utf8String(name.c_str()));
+    } else {
+        ShowServerTip(3000816, nullptr, 0);
+    }
+    ClearEditText();
+    return true;
+}
+
 void InitChat() {
     // Clicks on a line reach its item (a player's name becomes the whisper target or opens the menu).
     for (const char* list : {kChatList, kInfoList})
@@ -683,6 +1112,27 @@ void InitChat() {
     ChatSubscribeClicked("CHT/ACT", &ToggleSmileyList);
     FillSmileyList();
 
+    if (CEGUI::Window* edit = ui::FindWindow(kEdit)) {
+        SubscribeEventIfAbsent(edit, CEGUI::Window::EventCharacterKey, CEGUI::Event::Subscriber(&OnChatEditCharacter));
+        SubscribeEventIfAbsent(edit, CEGUI::Window::EventKeyDown, CEGUI::Event::Subscriber(&OnChatEditKeyDown));
+    }
+    GetChatMarkupNames().itemName = &MarkupItemName;
+    GetChatMarkupNames().npcName = &MarkupNpcName;
+    GetRichTextServices().requestItemShowOther = &RequestItemShowOther;
+    gSceneServices.ClearTransferChatMap = &ClearTransferChatMap;
+    gSceneServices.TakeChatTarget = [] {
+        ChatWindow* window = GetChatWindow();
+        if (!window || !window->m_bTargetPicked) return;
+        window->m_bTargetPicked = false;
+        int32_t id = 0;
+        const char* name = window->GetChatTarget(id);
+        SetWhisperTarget(id, ui::Utf8String(CodePageToUtf8String(name, std::strlen(name)).c_str()));
+    };
+    gDispatchTargets.OnSyncNameToId = &OnSyncNameToId;
+    gDispatchTargets.ShowItemInfoInChat = &ShowItemInfoInChat;
+    gDispatchTargets.ChatSetChatTargetId = [](int32_t id) {
+        if (ChatWindow* window = GetChatWindow()) window->SetOwnId(id);
+    };
     gDispatchTargets.ChatAddLine = [](int32_t kind, int32_t id, const char* name, const char* text, int32_t flags) {
         if (ChatWindow* window = GetChatWindow()) window->AddLine(kind, id, name, text, flags);
     };

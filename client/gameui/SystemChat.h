@@ -9,7 +9,9 @@
 #include <CEGUI/String.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 // Channel bits: the dwParam of chat messages, the user data of the channel buttons and filter boxes.
 enum ChatChannel : uint32_t {
@@ -89,3 +91,53 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b);
 
 // Builds the chat box once (called by InitMainUI) and sets the chat entries of the dispatcher.
 void InitChat();
+
+// ---- Typing and sending
+
+// The friend-chat partner: the friend-chat window stores its partner's id here just before it submits.
+extern int32_t gFriendChatPartnerId;
+// How many more times sending private text without a target shows its hint.
+extern int8_t gNoTargetHintsLeft;
+extern int32_t gChatHistoryCursor;
+
+// One input line kept for recall: its channel and its text as typed (without a channel prefix, unmasked).
+struct ChatHistoryEntry {
+    int32_t channel = 0;
+    CEGUI::String text;
+};
+constexpr size_t kChatHistorySize = 20;
+const std::vector<ChatHistoryEntry>& GetChatHistory();
+void AddChatHistory(int32_t channel, const CEGUI::String& text);
+// An input line holds fewer characters than this.
+constexpr size_t kChatEditLimit = 160;
+
+// Submits the text of "CHT/EDT" when it is not empty (Enter).
+void SubmitChatEdit();
+// Submits a text as if typed into "CHT/EDT" (the emote words).
+void SubmitTextThroughChatEdit(const CEGUI::String& text);
+// True when the text was a command: "/m name" asks the server for that player's id, "/d", "/t", "/g" and "/w" (or
+// their text-table aliases) as the whole line pick the channel.
+bool ExecuteChatCommand(const CEGUI::String& text);
+// Sends a UTF-8 chat text on a channel (registered item names replaced by their links); false when refused.
+bool SendChatText(uint32_t channel, const std::string& text);
+// Replaces the selection, or inserts at the caret, unless the line would reach 160 characters.
+void InsertTextAtEditSelection(CEGUI::Window* edit, const CEGUI::String& text);
+// The clipboard of an edit box: copy or cut the selection (the whole text without one), paste at the caret.
+void CopyEditSelectionToClipboard(CEGUI::Window* edit, bool cut);
+void PasteClipboardIntoEdit(CEGUI::Window* edit);
+// Character and key-down handlers of "CHT/EDT": Ctrl+C/X/V, Enter, and the history on the cursor keys.
+bool OnChatEditCharacter(const CEGUI::EventArgs& args);
+bool OnChatEditKeyDown(const CEGUI::EventArgs& args);
+
+// Item links: the visible name (typed or inserted) goes out as its link text. The first registration of a name
+// stands; every send attempt and every scene change empty the map.
+void RegisterChatLink(const CEGUI::String& name, const std::string& link);
+void ClearTransferChatMap();
+const std::map<std::string, std::string>& GetTransferChatMap();
+
+// Asks the server for an item another player linked (0x140021, locked for 3 seconds); true when sent.
+bool RequestItemShowOther(int32_t ownerId, int32_t itemId, int32_t slotId);
+// 0x140021: the linked item's data for the hovered link.
+bool ShowItemInfoInChat(uint32_t msgId, int32_t param, const char* data, int32_t length);
+// 0x120019: the id of the player "/m" asked for (0 when unknown).
+bool OnSyncNameToId(uint32_t msgId, int32_t param, const char* data, int32_t length);

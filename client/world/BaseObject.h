@@ -104,6 +104,9 @@ public:
     static void SetMyExp(int32_t exp);
     static int32_t GetMyExp();
 
+    // Shows a chat message (UTF-8) over the head for a while; the head windows draw it.
+    virtual void ShowChatBubble(const std::string&) {}
+
     // ---- Flags
     bool GetMoveFlag() const { return m_bMoveFlag; }
     // False clears the move flag too.

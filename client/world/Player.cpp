@@ -4,6 +4,7 @@
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
 #include "world/SceneControl.h"
+#include "world/SceneServices.h"
 
 #include "shell/GameControl.h"
 
@@ -774,6 +775,7 @@ void CPlayer::UpdateInScene(float seconds) {
                 SendSidePosition();
         });
         pSceneCtrl->FollowCamera(0, 0);
+        if (gSceneServices.TakeChatTarget) gSceneServices.TakeChatTarget();
     }
 }
 

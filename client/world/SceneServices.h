@@ -16,6 +16,8 @@ struct SceneServices {
     void (*ClearAllMapItem)() = nullptr;
     void (*ClearEventAreas)() = nullptr;
     void (*ClearTransferChatMap)() = nullptr;
+    // The local player's update hands a whisper target picked in the side chat window to the chat box.
+    void (*TakeChatTarget)() = nullptr;
     // The target frame.
     void (*ShowSelectedObjectIcon)(CBaseObject* object) = nullptr;
     void (*HideSelectedObjectIcon)() = nullptr;

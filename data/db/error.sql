@@ -221,6 +221,17 @@ INSERT INTO error VALUES (3000111, '[提示]', 1, 1);
 INSERT INTO error VALUES (3000112, '你对%s说', 1, 1);
 INSERT INTO error VALUES (3000113, '%s对你说', 1, 1);
 INSERT INTO error VALUES (3000119, '[喇叭]', 1, 1);
+-- Typing chat: the channel aliases (three characters, with ":" a prefix), the name query (four), refusals.
+INSERT INTO error VALUES (3000107, '请先选择私聊的对象。', 512, 2);
+INSERT INTO error VALUES (3000114, '/附近', 1, 1);
+INSERT INTO error VALUES (3000115, '/队伍', 1, 1);
+INSERT INTO error VALUES (3000116, '/公会', 1, 1);
+INSERT INTO error VALUES (3000117, '/私聊 ', 1, 1);
+INSERT INTO error VALUES (3000118, '/世界', 1, 1);
+INSERT INTO error VALUES (3000816, '没有找到这个玩家。', 32, 3);
+INSERT INTO error VALUES (3000931, '你还没有加入公会。', 32, 3);
+INSERT INTO error VALUES (1000204, '你没有喇叭。', 32, 3);
+INSERT INTO error VALUES (1000024, '这里不能使用队伍聊天。', 32, 3);
 
 -- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.
 INSERT INTO error VALUES (3000900, '欢迎来到日隐谷，%s！', 32, 7);

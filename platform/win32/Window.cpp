@@ -36,6 +36,7 @@ struct WindowObject {
     bool alive = true;
     bool fullScreen = false;   // shown as the desktop's full screen
     HCURSOR classCursor = nullptr;
+    HWND owner = nullptr;      // an owned top-level window (the side chat window) follows its owner
 };
 
 struct CursorObject {
@@ -381,7 +382,7 @@ int GetSystemMetrics(int index) {
 }
 
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y, int width, int height,
-                     HWND, HMENU, HINSTANCE, void*) {
+                     HWND parent, HMENU, HINSTANCE, void*) {
     WNDCLASSEXA windowClass;
     {
         std::lock_guard<std::mutex> lock(g_classMutex);
@@ -395,8 +396,10 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     int clientWidth = std::max(1, width - (frame.right - frame.left));
     int clientHeight = std::max(1, height - (frame.bottom - frame.top));
     std::string utf8Title = ToUtf8(title);
+    // A top-level window with an owner stays out of the task bar.
+    const bool owned = parent && !(style & WS_CHILD);
     SDL_Window* sdl = SDL_CreateWindow(utf8Title.c_str(), x - frame.left, y - frame.top, clientWidth, clientHeight,
-                                       SDL_WINDOW_HIDDEN);
+                                       SDL_WINDOW_HIDDEN | (owned ? SDL_WINDOW_SKIP_TASKBAR : 0));
     if (!sdl) {
         std::fprintf(stderr, "window creation failed: %s\n", SDL_GetError());
         return nullptr;
@@ -410,6 +413,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     window->title = title ? title : "";
     window->clientWidth = clientWidth;
     window->clientHeight = clientHeight;
+    window->owner = owned ? parent : nullptr;
     g_windows.push_back(window);
     if (window->proc(window, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(window);
@@ -490,6 +494,14 @@ BOOL ShowWindow(HWND window, int command) {
     case SW_RESTORE:
         SDL_RestoreWindow(window->sdl);
         [[fallthrough]];
+    case SW_SHOWNOACTIVATE: {
+        // Without a window manager SDL hands the keyboard focus to every window it maps: it goes back at once.
+        SDL_Window* focus = SDL_GetKeyboardFocus();
+        SDL_ShowWindow(window->sdl);
+        if (focus && focus != window->sdl) SDL_SetWindowInputFocus(focus);
+        window->visible = true;
+        break;
+    }
     default:
         SDL_ShowWindow(window->sdl);
         window->visible = true;
@@ -624,6 +636,12 @@ BOOL TranslateMessage(const MSG* message) {
     case VK_ESCAPE: ch = 0x1B; break;
     case VK_TAB: ch = '\t'; break;
     default:
+        // Control with a letter types its control character (Ctrl+C is 3), as on Windows.
+        if ((GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) && message->wParam >= 'A' &&
+            message->wParam <= 'Z') {
+            ch = message->wParam - 'A' + 1;
+            break;
+        }
         // Without the input method no text events come: the keys type their plain characters, as on Windows.
         if (g_imeOpen || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return FALSE;
         ch = PlainCharacter(message->wParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0, GetKeyState(VK_CAPITAL) & 1);

@@ -52,10 +52,10 @@ TEST_F(ChatBox, EachChannelHasItsPrefixColourAndSideKind) {
         Chat(c.param, 7, "Ann:hello: there");
         EXPECT_EQ(LastText("CHT/LIST"), c.prefix + "[Ann]: hello: there") << c.param;
         EXPECT_EQ(Last("CHT/LIST")->getTextColours().d_top_left.getARGB(), c.colour) << c.param;
-        const ChatWindow::Line& side = GetChatWindow()->Lines().back();
+        const ChatWindow::Line& side = GetChatWindow()->Newest();
         EXPECT_EQ(side.kind, c.sideKind) << c.param;
-        EXPECT_EQ(side.name, "Ann");
-        EXPECT_EQ(side.text, "hello: there");
+        EXPECT_STREQ(side.name, "Ann");
+        EXPECT_STREQ(side.text, "hello: there");
         EXPECT_EQ(Utf8(gUIQueryChat.Lines(c.param & 0xFFFF).back()), c.prefix + "#PLR7[Ann]: hello: there");
     }
     // The loudspeaker is also called out on the notice board.
@@ -74,8 +74,8 @@ TEST_F(ChatBox, WhispersNameThePartner) {
     SetWhisperTarget(77, "Cid");
     Chat(4, 1001, "Me:hi");
     EXPECT_EQ(LastText("CHT/LIST"), Text(3000105) + FormatText(Text(3000112), {"[Cid]"}) + ": hi");
-    EXPECT_EQ(GetChatWindow()->Lines().back().name, "Cid");
-    EXPECT_EQ(GetChatWindow()->Lines().back().kind, 2);
+    EXPECT_STREQ(GetChatWindow()->Newest().name, "Cid");
+    EXPECT_EQ(GetChatWindow()->Newest().kind, 2);
 }
 
 TEST_F(ChatBox, TheFilterKeepsLinesOutOfTheListOnly) {
@@ -83,11 +83,11 @@ TEST_F(ChatBox, TheFilterKeepsLinesOutOfTheListOnly) {
     auto* team = dynamic_cast<CEGUI::ToggleButton*>(Win("CHT/DW"));
     team->setSelected(false);
     const size_t listed = Count("CHT/LIST"), kept = gUIQueryChat.Lines(16).size(),
-                 side = GetChatWindow()->Lines().size();
+                 side = size_t(GetChatWindow()->LineCount());
     Chat(16, 7, "Ann:team only");
     EXPECT_EQ(Count("CHT/LIST"), listed);
     EXPECT_EQ(gUIQueryChat.Lines(16).size(), kept + 1);
-    EXPECT_EQ(GetChatWindow()->Lines().size(), side + 1);
+    EXPECT_EQ(size_t(GetChatWindow()->LineCount()), side + 1);
     // Private and system lines stay whatever is cleared.
     for (const char* box : {"CHT/DQ", "CHT/SJ", "CHT/GH"})
         dynamic_cast<CEGUI::ToggleButton*>(Win(box))->setSelected(false);
@@ -127,7 +127,7 @@ TEST_F(ChatBox, DisplayFlagsAndTypesDecideWhereATextGoes) {
     EXPECT_EQ(LastText("CHT/INFO"), Text(3000102) + "system");
     EXPECT_EQ(LastText("CHT/LIST"), Text(3000102) + "system");
     EXPECT_EQ(Last("CHT/INFO")->getTextColours().d_top_left.getARGB(), 0xFFFF9018u);
-    EXPECT_EQ(GetChatWindow()->Lines().back().kind, 6);
+    EXPECT_EQ(GetChatWindow()->Newest().kind, 6);
     EXPECT_EQ(size_t(gUINoticeBoard.ShownCount()), notices + 1);
 }
 

@@ -9,8 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string clean = SanitizeReceivedChatText(text);
+    std::string clean = text;
+    SanitizeReceivedChatText(clean);
     if (clean.size() != text.size()) std::abort();
+    if (clean.find("#PLR") != std::string::npos) std::abort();
     if (clean.find("|c") != std::string::npos) std::abort();
     const std::string side = ParseChatMarkup(clean);
     const std::string listed = ChatListPlainText(clean);
