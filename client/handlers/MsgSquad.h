@@ -23,7 +23,12 @@ void OnSquadAdd(const char* pchData, int32_t dwParam);
 
 // The team frames as they were before the interface was rebuilt; nothing while there is no team.
 void InitSquadUI();
-// The member index (1 or more) of a player in the local player's team; 0 when he is not in it.
+// The party: slot 0 is the local player, 1..3 the other members (0 an empty slot).
+// The slot of a player by server id: 0 the local player, 1..3 a member, -1 anyone else.
 int32_t FindMemberIndex(int32_t playerId);
+// The member id of a slot 0..3; 0 for an empty or invalid slot.
+int32_t GetMemberInfo(int32_t slot);
+// The team messages fill the member slots 1..3 (0 empties one).
+void SetMemberSlot(int32_t slot, int32_t playerId);
 
 } // namespace MsgSquad

@@ -17,7 +17,11 @@
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
+#include "world/FightEffectData.h"
 #include "world/SceneControl.h"
+#include "world/SceneServices.h"
+#include "items/Item.h"
+#include "items/ItemManager.h"
 
 #include "platform/win32/Windows.h"
 
@@ -438,6 +442,37 @@ bool KeyMapPlayer::IsPrivateShopOpen() {
 
 void KeyMapPlayer::ResetAction() {
     if (std::shared_ptr<CPlayer> me = MePlayer()) me->ResetAction();
+}
+
+int32_t KeyMapPlayer::GetAttackState() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me ? me->GetAttackState() : CPlayer::AttackOver;
+}
+
+int32_t KeyMapPlayer::GetWeaponSkillId() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me ? me->GetWeaponSkill() : 0;
+}
+
+void KeyMapPlayer::UseWeaponSkill(int32_t skillId) {
+    Item* item = ItemManager::FindItem(skillId, ITEM_SKILL);
+    // Only a skill the fight data knows gets its item made.
+    if (!item && pFightEffectData && pFightEffectData->GetFightEffect(GetLocalSkillKey(skillId, true)))
+        item = GetWeaponSkillItem(skillId);
+    if (item) item->Use(nullptr);
+}
+
+bool KeyMapPlayer::CollectNearby() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me && me->CollectNearby();
+}
+
+void KeyMapPlayer::PickUpNearestItem() {
+    if (gSceneServices.PickNearestMapItem) gSceneServices.PickNearestMapItem();
+}
+
+void KeyMapPlayer::ShowTeamMemberMenu(int32_t member) {
+    ShowPlayerMenuByID(member);
 }
 
 void KeyMapPlayer::MoveByKey(int32_t direction) {

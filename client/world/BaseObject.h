@@ -17,6 +17,7 @@ namespace SDK {
 class IEntity;
 }
 struct FightEffectRecord;
+struct EffectRow;
 
 // One buff on an object: the effect it shows, its id and the seconds it has left.
 struct BuffRecord {
@@ -151,6 +152,39 @@ public:
     // ---- Companion effect objects (their presentation comes with the skill effects)
     void ClearCompanions(bool all);
 
+    // ---- Skill presentation and hit numbers, as the skill code calls them (the effects and the head windows own
+    // their bodies). The stage of a skill being shown; the rows point into the fight-effect cache.
+    struct SkillShow {
+        int32_t nSkillId = 0;
+        int32_t nStage = 0;
+        int32_t nStageCount = 0;
+        bool bResume = false;
+        const EffectRow* pBody = nullptr;
+        const EffectRow* pGround = nullptr;
+        const EffectRow* pWeapon = nullptr;
+        const EffectRow* pLaunch = nullptr;
+    };
+    // Least bodies until the effects land: the record is made on a create and reset by a stop.
+    void ShowEffectGroupByName(const FightEffectRecord* record, int32_t stage, bool create) {
+        if (record && create && !m_pSkillShow) m_pSkillShow = std::make_unique<SkillShow>();
+    }
+    // Clears what a skill showed; -1 when it reset the presentation record.
+    int32_t StopSkillEffects(bool all, bool undoTransform) {
+        if (!m_pSkillShow || m_pSkillShow->nSkillId == 0) return 0;
+        *m_pSkillShow = SkillShow{0, -1, -1};
+        return -1;
+    }
+    SkillShow* GetSkillShow() const { return m_pSkillShow.get(); }
+    struct HpArgs {
+        int32_t value = 0;
+        float r = 0, g = 0, b = 0, a = 0;
+        bool emphasised = false;
+    };
+    // One damage (or experience) number over the object from the argument record (least body until the head
+    // windows land).
+    void NewHPPopup(HpArgs* args, bool experience) {}
+    HpArgs* GetHpArgs() const { return m_pHpArges; }
+
     // The object's frame step, run by the object manager with its show flag as full: without it only the window and
     // timer steps run. Each step runs in its own report; one window message is pumped afterwards.
     void FrameStep(float dt, bool full);
@@ -186,11 +220,6 @@ protected:
         bool spin = false;
         float spinSpeed = 0;
         int32_t spinAxis = 0;
-    };
-    struct HpArgs {
-        int32_t value = 0;
-        float r = 0, g = 0, b = 0, a = 0;
-        bool emphasised = false;
     };
 
     std::string m_strName;
@@ -231,6 +260,7 @@ protected:
     CEGUI::String m_strNameTagColours;
     bool m_bHeadWindowHidden = false;
     std::map<int32_t, BuffRecord*> m_mapBuffs;
+    std::unique_ptr<SkillShow> m_pSkillShow;
 };
 
 // True when the object is alive and has its engine entity (an object whose entity is gone is not used).
