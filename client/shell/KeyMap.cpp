@@ -22,6 +22,7 @@
 #include "world/SceneServices.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 
 #include "platform/win32/Windows.h"
 
@@ -766,9 +767,13 @@ void KeyMapDispatch(unsigned int virtualKey, int up) {
     // The skill keys queue their skill while the player attacks.
     if (up == KUFalse && KeyToShortcutSlot(virtualKey) > 0 && player.Exists() &&
         (player.GetAttackState() == 2 || player.GetAttackState() == 4)) {
-        // The shortcut bar's skills join the automatic skill queue once the queue and the bar exist; other items
-        // are used at once.
-        UseShortcutByHotkey(KeyToShortcutSlot(virtualKey));
+        // A skill on the shortcut bar is cast after the running one; any other item is used at once.
+        ItemSlot* slot = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(KeyToShortcutSlot(virtualKey), 1));
+        Item* item = slot ? slot->GetItem() : nullptr;
+        if (item && item->GetType() == ITEM_SKILL)
+            pGameCtrl->InsertExecSkill(slot, nullptr);
+        else
+            UseShortcutByHotkey(KeyToShortcutSlot(virtualKey));
         return;
     }
     if (player.Exists() && (player.GetState() == 11 || player.GetState() == 12) &&

@@ -225,3 +225,6 @@ INSERT INTO error VALUES (3000119, '[喇叭]', 1, 1);
 -- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.
 INSERT INTO error VALUES (3000900, '欢迎来到日隐谷，%s！', 32, 7);
 INSERT INTO error VALUES (3000901, '服务器将在今晚维护。', 32, 3);
+
+-- The refusal of a skill aimed at a target it cannot take (a team member, an NPC).
+INSERT INTO error VALUES (3000319, '无法对该目标使用此技能。', 1, 4);

@@ -133,12 +133,7 @@ protected:
         player->SetPosition(x, 0, 0);
         return player;
     }
-    int Sent(uint32_t id) const {
-        int n = 0;
-        for (const SentFrame& frame : client.sent)
-            n += frame.id == id;
-        return n;
-    }
+    int Sent(uint32_t id) const { return client.SentCount(id); }
     // Back to idle between cases: no target, no lock, no request in flight.
     void Idle() {
         me->ResetAction();
