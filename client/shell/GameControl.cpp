@@ -663,6 +663,10 @@ void CGameControl::RemoveExecSkill(int skillId) {
     if (entry.callback) entry.callback(entry.slot->GetIndex());
 }
 
+bool CGameControl::IsInRoleSelection() const {
+    return gGameStateMachine.IsCurrentState(&gStateSlectRole);
+}
+
 void CGameControl::ClearExecSkills() {
     m_dqExecSkill.clear();
     // The robot's waiting skill requests end here once the robot keeps them.

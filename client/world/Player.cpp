@@ -746,7 +746,11 @@ void CPlayer::Release() {
 
 void CPlayer::Update(float dt) {
     Step(__LINE__, [&] {
-        if (pGameCtrl && pGameCtrl->IsInWorld()) UpdateInScene(dt);
+        if (!pGameCtrl) return;
+        if (pGameCtrl->IsInWorld())
+            UpdateInScene(dt);
+        else if (pGameCtrl->IsInRoleSelection())
+            UpdateBlink(4.0f);
     });
 }
 
