@@ -56,6 +56,23 @@ void SetSkillKeyProvider(SkillKeyProvider provider) {
     gSkillKeyProvider = provider;
 }
 
+namespace {
+SkillAttackStarter gSkillAttackStarter = nullptr;
+}
+
+void SetSkillAttackStarter(SkillAttackStarter starter) {
+    gSkillAttackStarter = starter;
+}
+
+bool ItemSkill::Use(ItemIconBase*) {
+    if (m_pCooldown && !m_pCooldown->IsReady()) {
+        // A developer's notice: the debug log, not the chat.
+        DebugPrint2("item spell useaction error 4\n");
+        return false;
+    }
+    return gSkillAttackStarter && gSkillAttackStarter(GetId());
+}
+
 int64_t GetLocalSkillKey(int32_t skillId, bool allowMount) {
     return gSkillKeyProvider ? gSkillKeyProvider(skillId, allowMount) : DefaultSkillKey(skillId, allowMount);
 }

@@ -173,6 +173,8 @@ public:
     SkillCoolDown* GetCooldown() override { return m_pCooldown; }
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
+    // A ready skill starts the automatic attack with it.
+    bool Use(ItemIconBase* icon) override;
 
     int64_t GetSkillKey() const;
     int32_t GetCost();
@@ -294,6 +296,9 @@ int32_t SkillCounterClass(int32_t skillId);
 // The local player's key of a skill (CPlayer::GetSkillKey); the player code installs its own rule, the default is the
 // rule of a player-less client (class 0 and classes 5, 6 by their offsets, the others by the bare id).
 using SkillKeyProvider = int64_t (*)(int32_t skillId, bool allowMount);
+// Using a skill item starts the local player's automatic attack with it; the player code installs it (false without).
+using SkillAttackStarter = bool (*)(int32_t skillId);
+void SetSkillAttackStarter(SkillAttackStarter starter);
 void SetSkillKeyProvider(SkillKeyProvider provider);
 int64_t GetLocalSkillKey(int32_t skillId, bool allowMount = false);
 

@@ -44,6 +44,7 @@
 #include "world/FightEffectData.h"
 #include "world/MonsterLoader.h"
 #include "world/ObjectManager.h"
+#include "world/Player.h"
 #include "net/DispatchTargets.h"
 #include "world/SceneControl.h"
 #include "world/LoadingScreen.h"
@@ -638,15 +639,19 @@ bool CGameControl::ExecNextSkill(int* outSkillId) {
     DebugPrint2("exec skill slot id %d\n", slotIndex);
     if (outSkillId) *outSkillId = skillId;
 
-    // A player's skill has its fight effect under the skill id itself.
-    const FightEffectRecord* effect = pFightEffectData ? pFightEffectData->GetFightEffect(skillId) : nullptr;
+    auto me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr ? pObjectMgr->GetMe() : nullptr);
+    const FightEffectRecord* effect =
+        pFightEffectData ? pFightEffectData->GetFightEffect(me ? me->GetSkillKey(skillId, true) : skillId) : nullptr;
     if (!effect) {
         // Outside input (the skill tables): a skill without fight data is dropped, the game goes on.
         DebugPrint2("WARNING: exec skill %d has no fight effect (pStFightEffect); dropped\n", skillId);
         if (!m_dqExecSkill.empty() && m_dqExecSkill.front().slot->GetIndex() == slotIndex) m_dqExecSkill.pop_front();
         return false;
     }
-    // The attack itself (range from the effect, then the cast) starts with the local player's combat.
+    if (me) {
+        me->SetAttackRange(effect->fDistance);
+        me->BeginAttack(effect);
+    }
     return true;
 }
 
@@ -658,6 +663,10 @@ void CGameControl::RemoveExecSkill(int skillId) {
     if (!item || item->GetId() != skillId) return;
     m_dqExecSkill.pop_front();
     if (entry.callback) entry.callback(entry.slot->GetIndex());
+}
+
+bool CGameControl::IsInRoleSelection() const {
+    return gGameStateMachine.IsCurrentState(&gStateSlectRole);
 }
 
 void CGameControl::ClearExecSkills() {

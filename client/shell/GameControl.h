@@ -155,6 +155,8 @@ public:
     void SetRunning(bool running) { m_bRunning = running; }
     bool IsRunning() const { return m_bRunning; }
     bool IsInWorld() const { return m_bInWorld; }
+    // The game-state machine is in the role selection (the preview models blink there).
+    bool IsInRoleSelection() const;
     void SetInWorld(bool inWorld) { m_bInWorld = inWorld; }
     bool IsSceneChanging() const { return m_bSceneChanging; }
     void SetSceneChanging(bool changing) { m_bSceneChanging = changing; }

@@ -1,10 +1,29 @@
 #include "shell/GameControlServices.h"
 
+#include "gameui/GameUIWnd.h"
+#include "gameui/UINoticeBoard.h"
+#include "handlers/MsgSquad.h"
 #include "panels/UIPet2.h"
+#include "shell/SystemMenu.h"
+#include "ui/CeguiLayer.h"
 #include "world/FightEffectData.h"
 #include "world/SceneServices.h"
 
 void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
     gSceneServices.GetRiddenMountModel = &UIPet2::GetRiddenMountModel;
+    // The player's fight.
+    gSceneServices.ShowNoticeText = [](const CEGUI::String& text, const char* colour) {
+        gUINoticeBoard.ShowNoticeText(text, colour);
+    };
+    gSceneServices.SetHeadBar = [](const char* bar, const char* text, int32_t current, int32_t maximum) {
+        CGameUIWnd::SetHeadBar(ui::FindWindow(bar), ui::FindWindow(text), current, maximum);
+    };
+    gSceneServices.GetSelectedObject = [](int32_t& id, int32_t& kind) {
+        id = gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : 0;
+        kind = gpGameUIWnd ? gpGameUIWnd->m_nSelectedKind : -1;
+    };
+    gSceneServices.FindTeamMemberIndex = &MsgSquad::FindMemberIndex;
+    gSceneServices.GetTeamMemberId = &MsgSquad::GetMemberId;
+    gSceneServices.MakeWeaponSkillItem = &GetWeaponSkillItem;
 }

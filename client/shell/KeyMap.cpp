@@ -17,7 +17,12 @@
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
+#include "world/FightEffectData.h"
 #include "world/SceneControl.h"
+#include "world/SceneServices.h"
+#include "items/Item.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 
 #include "platform/win32/Windows.h"
 
@@ -440,6 +445,37 @@ void KeyMapPlayer::ResetAction() {
     if (std::shared_ptr<CPlayer> me = MePlayer()) me->ResetAction();
 }
 
+int32_t KeyMapPlayer::GetAttackState() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me ? me->GetAttackState() : CPlayer::AttackOver;
+}
+
+int32_t KeyMapPlayer::GetWeaponSkillId() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me ? me->GetWeaponSkill() : 0;
+}
+
+void KeyMapPlayer::UseWeaponSkill(int32_t skillId) {
+    Item* item = ItemManager::FindItem(skillId, ITEM_SKILL);
+    // Only a skill the fight data knows gets its item made.
+    if (!item && pFightEffectData && pFightEffectData->GetFightEffect(GetLocalSkillKey(skillId, true)))
+        item = GetWeaponSkillItem(skillId);
+    if (item) item->Use(nullptr);
+}
+
+bool KeyMapPlayer::CollectNearby() {
+    std::shared_ptr<CPlayer> me = MePlayer();
+    return me && me->CollectNearby();
+}
+
+void KeyMapPlayer::PickUpNearestItem() {
+    if (gSceneServices.PickNearestMapItem) gSceneServices.PickNearestMapItem();
+}
+
+void KeyMapPlayer::ShowTeamMemberMenu(int32_t member) {
+    ShowPlayerMenuByID(member);
+}
+
 void KeyMapPlayer::MoveByKey(int32_t direction) {
     if (std::shared_ptr<CPlayer> me = MePlayer()) me->MoveByKey(direction);
 }
@@ -731,9 +767,13 @@ void KeyMapDispatch(unsigned int virtualKey, int up) {
     // The skill keys queue their skill while the player attacks.
     if (up == KUFalse && KeyToShortcutSlot(virtualKey) > 0 && player.Exists() &&
         (player.GetAttackState() == 2 || player.GetAttackState() == 4)) {
-        // The shortcut bar's skills join the automatic skill queue once the queue and the bar exist; other items
-        // are used at once.
-        UseShortcutByHotkey(KeyToShortcutSlot(virtualKey));
+        // A skill on the shortcut bar is cast after the running one; any other item is used at once.
+        ItemSlot* slot = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(KeyToShortcutSlot(virtualKey), 1));
+        Item* item = slot ? slot->GetItem() : nullptr;
+        if (item && item->GetType() == ITEM_SKILL)
+            pGameCtrl->InsertExecSkill(slot, nullptr);
+        else
+            UseShortcutByHotkey(KeyToShortcutSlot(virtualKey));
         return;
     }
     if (player.Exists() && (player.GetState() == 11 || player.GetState() == 12) &&

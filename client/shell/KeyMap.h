@@ -33,9 +33,8 @@ void OnKeyEnter();
 // A: the skill of the equipped weapon.
 void OnKeyWeaponSkill();
 
-// What the key map asks of the local player. The stand-in answers from the object manager's local player: whether
-// there is one, its HP, its move flag and its target, and hands the moves to it; its skills and the rest do nothing
-// until the player's combat is built. Tests put a player of their own in its place.
+// What the key map asks of the local player. The stand-in answers from the object manager's local player and hands
+// the moves, skills, collecting and pick-ups to it. Tests put a player of their own in its place.
 class KeyMapPlayer {
 public:
     virtual ~KeyMapPlayer() = default;
@@ -44,7 +43,7 @@ public:
     virtual bool IsDead();
     virtual int32_t GetState();
     // 2 and 4 are the attack states in which the skill keys queue skills.
-    virtual int32_t GetAttackState() { return 0; }
+    virtual int32_t GetAttackState();
     // Walking sideways (directions 3 and 4).
     virtual bool IsMoving();
     virtual bool GetCanMoveFlag();
@@ -59,13 +58,14 @@ public:
     virtual void SetJumpKey();
     virtual bool IsPrivateShopOpen();
     // The skill of the equipped weapon; 0 without one.
-    virtual int32_t GetWeaponSkillId() { return 0; }
-    virtual void UseWeaponSkill(int32_t skillId) {}
+    virtual int32_t GetWeaponSkillId();
+    // The skill's live item, or the weapon-skill item made for it, is used (the automatic attack starts).
+    virtual void UseWeaponSkill(int32_t skillId);
     // The nearest collectable; true when a collect request was sent.
-    virtual bool CollectNearby() { return false; }
-    virtual void PickUpNearestItem() {}
+    virtual bool CollectNearby();
+    virtual void PickUpNearestItem();
     // F1 to F3: the pop-up of team member 1 to 3.
-    virtual void ShowTeamMemberMenu(int32_t member) {}
+    virtual void ShowTeamMemberMenu(int32_t member);
 };
 
 // Null puts the stand-in back.

@@ -7,6 +7,7 @@
 #include "world/SceneControl.h"
 #include "world/Treasure.h"
 
+#include "items/Item.h"
 #include "items/ItemManager.h"
 
 #include "shell/GameControl.h"
@@ -125,7 +126,19 @@ int32_t CObjectManager::AddObject(const char* key, SDK::IEntity* entity, bool ow
                 object->SetMoveSpeed(1.0f);
                 object->SetGravity(4.9f);
             }
-            if (isMe) m_pMe = object;
+            if (isMe) {
+                m_pMe = object;
+                // Queued skills belong to the player that queued them; the local player's skill keys are its own.
+                if (pGameCtrl) pGameCtrl->ClearExecSkills();
+                SetSkillKeyProvider([](int32_t skillId, bool allowMount) -> int64_t {
+                    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
+                    return me ? me->GetSkillKey(skillId, allowMount) : skillId;
+                });
+                SetSkillAttackStarter([](int32_t skillId) {
+                    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
+                    return me && me->AutoAttack(skillId);
+                });
+            }
         } else if (!setup.classDefaults) {
             object->SetMoveSpeed(setup.moveSpeed);
             object->SetGravity(setup.gravity);

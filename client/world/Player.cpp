@@ -598,10 +598,12 @@ void CPlayer::Check(float dt) {
     Step(__LINE__, [&] { UpdateIdle(dt); });
     Step(__LINE__, [&] {
         if (!m_pEntity->HasAnimationEnded()) return;
+        Step(__LINE__, [&] { MotionEndForUseSkill(m_pSkillShow ? m_pSkillShow->nStage : 0); });
         if (m_nState == 13) {
             SetFaceExpression(1);
             SetState(1);
         }
+        CheckDead();
         if (m_nState == 18) SetState(m_bWalking ? 6 : 8);
     });
 }
@@ -745,44 +747,12 @@ void CPlayer::Release() {
 
 void CPlayer::Update(float dt) {
     Step(__LINE__, [&] {
-        if (pGameCtrl && pGameCtrl->IsInWorld()) UpdateInScene(dt);
+        if (!pGameCtrl) return;
+        if (pGameCtrl->IsInWorld())
+            UpdateInScene(dt);
+        else if (pGameCtrl->IsInRoleSelection())
+            UpdateBlink(4.0f);
     });
-}
-
-void CPlayer::UpdateInScene(float seconds) {
-    if (!pSceneCtrl) return;
-    m_fStepTime = seconds;
-    const bool mode2 = pSceneCtrl->GetSceneMode() == 2;
-    if (IsEntityVisible() && m_nState == 1)
-        UpdateBlink(4.0f);
-    else if (!m_bEyesOpen)
-        SetFaceExpression(1);
-    if (mode2) {
-        Step(__LINE__, [&] { UpdateGroundProbeGrid(); });
-        Step(__LINE__, [&] { UpdateClickMove(); });
-    } else {
-        Step(__LINE__, [&] { UpdateSideProbe(); });
-        Step(__LINE__, [&] { UpdateKeyMove(seconds); });
-        if (!m_bJumping) Step(__LINE__, [&] { UpdateVertical(seconds); });
-    }
-    Step(__LINE__, [&] { UpdateStateMotion(); });
-    if (IsRiding()) Step(__LINE__, [&] { FollowMountBone(seconds); });
-    if (IsLocal()) {
-        Step(__LINE__, [&] {
-            if (mode2)
-                SendGridPosition();
-            else
-                SendSidePosition();
-        });
-        pSceneCtrl->FollowCamera(0, 0);
-        if (gSceneServices.TakeChatTarget) gSceneServices.TakeChatTarget();
-    }
-}
-
-void CPlayer::ResetAction() {
-    m_nAttackState = 5;
-    m_nComboCount = -1;
-    if (m_nState != 16 && m_nState != 1) SetState(1);
 }
 
 // ---- Movement

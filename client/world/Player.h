@@ -156,10 +156,67 @@ public:
     // Tests and the network state: the tick of the last movement message.
     void SetLastMoveSend(uint32_t tick) { m_dwLastMoveSend = tick; }
 
-    // ---- Skills: cancels the running action (the key map calls it before each move and jump)
-    void ResetAction();
+    // ---- Combat (PlayerCombat.cpp). Attack states: 0 walking to the target, 1 arrived (the skill is to be
+    // requested), 2 request sent, 4 the skill ended with a live target (again when ready), 5 idle.
+    enum AttackState { AutoMoving = 0, AUTOMOVE_END_REQUEST_SKILL = 1, Attacking = 2, AttackAgain = 4, AttackOver = 5 };
+    int32_t GetAttackState() const { return m_nAttackState; }
+    // Keeps 1 against 0; 5 also empties the controller's skill queue.
+    void SetAttackState(int32_t state);
+    void SetAttackRange(float range) { m_fAttackRange = range; }
+    float GetAttackRange() const { return m_fAttackRange; }
+    int32_t GetAutoSkill() const { return m_nAutoSkill; }
+    int32_t GetComboCount() const { return m_nComboCount; }
+    float GetSearchRange() const { return m_fSearchRange; }
+    // The job applied as the class of the player's skills.
+    void SetClassValue(int32_t job) { m_nClassValue = job; }
+    int32_t GetClassValue() const { return m_nClassValue; }
 
-    // The in-scene step: movement, motion, position sync and the camera.
+    void SetAttackObject(const std::weak_ptr<CBaseObject>& target) override;
+    void AddFightTarget(const std::weak_ptr<CBaseObject>& target);
+    void RemoveFightTarget(const std::weak_ptr<CBaseObject>& target);
+    bool IsFightTarget(const std::weak_ptr<CBaseObject>& target) const;
+    const std::vector<std::weak_ptr<CBaseObject>>& GetFightTargets() const { return m_vecFightTarget; }
+    size_t GetFightTargetCount() const { return m_vecFightTarget.size(); }
+    void FindNearestFightTarget(std::weak_ptr<CBaseObject>& out);
+    bool SelectNearestTarget();
+    void SyncUiTarget();
+    bool IsTeamMember(const std::weak_ptr<CBaseObject>& object) const;
+
+    bool AutoAttack(int32_t skillId);
+    void AutoAttackAgain();
+    bool BeginAttack(const FightEffectRecord* record);
+    bool AutoMove();
+    bool UpdateAutoMove(const Ogre::Vector3& target, float range);
+    void UpdateAttack();
+    bool CanUseSkillNow();
+    bool RequestSkill(int32_t skillId);
+
+    void PreReadSkill(int32_t skillId, int32_t showCast) override;
+    void UseSkill(int32_t skillId, int32_t step) override;
+    void MotionEndForUseSkill(int32_t stage);
+    void AdjustAttackDirect();
+    void ShowInjuredEffect(int32_t step);
+    void StartCastBar(const FightEffectRecord* record);
+    void StopSkillCast();
+    int64_t GetSkillKey(int32_t skillId, bool allowMount) const;
+    int32_t GetWeaponSkill() const;
+    // The record of the combo step of key (k, k*100+1..4); k itself when that record is missing; null without both.
+    const FightEffectRecord* FindSkillMotion(int64_t key);
+    // The key of the skill being shown (the combo counts equal keys in a row).
+    int64_t GetCurrentSkillKey() const { return m_nCurrentSkillId; }
+
+    void OnHit(std::weak_ptr<CBaseObject> attacker) override;
+    // The collect request of the nearest visible collectable within a world unit; true when one was sent.
+    bool CollectNearby();
+    // Cancels the running action (the key map calls it before each move and jump).
+    void ResetAction();
+    void CheckDead();
+    void UpdateHeadBars() override;
+    // The skill request of the last call (the request lock and the cooldown it waits for).
+    static int32_t GetLastRequestSkill();
+    static void SetLastRequestSkill(int32_t skillId);
+
+    // The in-scene step: blink, replay, probes, movement, motion, team frame, mount, attack and position sync.
     void UpdateInScene(float seconds);
     void PushMoveRecord(const MoveRecord& record) { m_dqMoveRecord.push_back(record); }
     const std::deque<MoveRecord>& GetMoveRecords() const { return m_dqMoveRecord; }
@@ -244,8 +301,11 @@ private:
     // Combat.
     std::vector<std::weak_ptr<CBaseObject>> m_vecFightTarget;
     float m_fSearchRange = 0.0f;
-    int32_t m_nComboCount = -1;
+    int32_t m_nAutoSkill = 0;
+    int32_t m_nComboCount = 0;
     int32_t m_nAttackState = 5;
+    float m_fAttackRange = 0.0f;
+    const FightEffectRecord* m_pUsedSkill = nullptr; // the record of the skill step shown last
     uint32_t m_dwLastMoveSend = 0;
     bool m_bPosChanged = true;
     bool m_bJumpStarted = false;
@@ -255,3 +315,6 @@ private:
     bool m_bReleased = false;
     float m_fStepTime = 0.0f; // the frame time of the running movement step
 };
+
+// F1 to F3: the team member of the slot (1..3) is selected as a click would; false when there is none.
+bool ShowPlayerMenuByID(int32_t slot);

@@ -400,10 +400,9 @@ void CSceneControl::SelectObject(unsigned message, void* picked, int, int) {
 }
 
 void CSceneControl::SelectNextTarget() {
-    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    auto me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr ? pObjectMgr->GetMe() : nullptr);
     if (!me) return;
-    // The fight-target list comes with the player's combat; the scene's NPCs with quest marks stand in for it.
-    const std::vector<std::weak_ptr<CBaseObject>>& list = m_vecSceneNpc;
+    const std::vector<std::weak_ptr<CBaseObject>> list = me->GetFightTargets();
     if (list.empty()) return;
     std::shared_ptr<CBaseObject> last = m_wpLastTabTarget.lock();
     size_t next = 0;

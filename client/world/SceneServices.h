@@ -5,6 +5,10 @@
 #include <cstdint>
 
 class CBaseObject;
+class Item;
+namespace CEGUI {
+class String;
+}
 
 struct SceneServices {
     // The small and the big map.
@@ -32,6 +36,16 @@ struct SceneServices {
     void (*CloseNpcTalk)(int32_t npcId) = nullptr;
     void (*SetHeadBar)(const char* bar, const char* text, int32_t current, int32_t maximum) = nullptr;
     void (*RefreshFightInfo)(CBaseObject* monster) = nullptr;
+    // The pick-up key: the nearest item lying on the map.
+    void (*PickNearestMapItem)() = nullptr;
+    // The player's fight: the refusal notice, the head-frame bars (windows by name; "%d/%d"), the object of the
+    // target frame (id 0 none), the team's slots (0 the local player, 1..3 members, -1 anyone else) and the shortcut
+    // item of a weapon skill.
+    void (*ShowNoticeText)(const CEGUI::String& text, const char* colour) = nullptr;
+    void (*GetSelectedObject)(int32_t& id, int32_t& kind) = nullptr;
+    int32_t (*FindTeamMemberIndex)(int32_t playerId) = nullptr;
+    int32_t (*GetTeamMemberId)(int32_t slot) = nullptr;
+    Item* (*MakeWeaponSkillItem)(int32_t skillId) = nullptr;
 };
 
 extern SceneServices gSceneServices;

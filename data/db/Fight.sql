@@ -74,6 +74,11 @@ CREATE TABLE weaponbindparam (bind_type INTEGER PRIMARY KEY, bone_name TEXT, x R
     x_off REAL, y_off REAL, z_off REAL);
 INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'arm.L', 0, 0, 0, 0, -0.35, 0.05);
 
+-- The bare hand's strike (skill 70005 under its class-0 key): one step of the fight stance's swing, 1.5 units of
+-- reach; walks to its target, or strikes at once without one.
+INSERT INTO fighteffect VALUES (10070005, '10321', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0, 1.5, '', 1,
+    'ffffffff');
+
 -- require: SELECT count(*) = 58 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig

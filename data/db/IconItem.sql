@@ -4,8 +4,10 @@ CREATE TABLE weaponskill (skill_id INTEGER PRIMARY KEY, cd REAL);
 
 INSERT INTO weaponskill VALUES (10300, 5.0);
 INSERT INTO weaponskill VALUES (10400, 8.0);
+-- The bare hand's skill (the A key without a weapon).
+INSERT INTO weaponskill VALUES (70005, 1.0);
 
--- require: SELECT count(*) = 2 FROM weaponskill
+-- require: SELECT count(*) = 3 FROM weaponskill
 
 -- Skill: one row per skill key and level. Id holds the key the local player's skills are known by (a class-0 skill
 -- s is s + 10000000, a class-6 skill s + 30000000); 技能类型 not 0 marks an active skill, 消耗 its mana cost, CD its

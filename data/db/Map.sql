@@ -29,4 +29,11 @@ UPDATE BigMap SET ScrSvr = 1 WHERE MapIndex = 101;
 UPDATE BigMap SET ScrSvr = 2 WHERE MapIndex = 102;
 
 -- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 102 AND scene = 'field102'
--- require: SELECT count(*) = 2 FROM BigMap WHERE ScrSvr > 0
+-- require: SELECT count(*) = 3 FROM BigMap WHERE ScrSvr > 0
+
+-- The click-walked meadow (map 103): scene mode 2, where the player walks along the walk grid to the ground point
+-- clicked.
+INSERT INTO map_link VALUES (103, 'path103', gbk('草地小径'), 0, 0, 1, 'field102.ogg', 24, 16, 2);
+INSERT INTO BigMap VALUES (103, gbk('草地小径'), 1, 1000, 14, 2);
+
+-- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 103 AND scene_mode = 2

@@ -259,4 +259,6 @@ INSERT INTO error VALUES (1000020, '队长分配', 16, 2);
 INSERT INTO error VALUES (1000021, '拾取方式：', 16, 2);
 INSERT INTO error VALUES (1000022, '品质：', 16, 2);
 INSERT INTO error VALUES (1000023, '%s离开了队伍。', 16, 2);
-INSERT INTO error VALUES (1000024, '当前场景不能组队聊天。', 32, 3);
+
+-- The refusal of a skill aimed at a target it cannot take (a team member, an NPC).
+INSERT INTO error VALUES (3000319, '无法对该目标使用此技能。', 1, 4);

@@ -1,11 +1,13 @@
 // The controller's queue of skills asked for on the shortcut bar: one entry per shortcut in a row, dropped when its
-// skill is gone or cooling on its own, kept through a public cooldown, and in robot mode held 3 s for the answer.
+// skill is gone or cooling on its own, kept through a public cooldown, and in robot mode held 3 s for the answer; the
+// skill keys fill it while the player attacks.
 #include "ItemFixture.h"
 
 #include "core/DcDatabase.h"
 #include "items/CoolDown.h"
 #include "items/ItemInfo.h"
 #include "panels/UIRobot.h"
+#include "shell/KeyMap.h"
 #include "world/FightEffectData.h"
 
 namespace {
@@ -112,4 +114,32 @@ TEST_F(ExecSkill, TheRobotsUnansweredCastLeavesAfterThreeSeconds) {
     EXPECT_TRUE(m_control->ExecNextSkill(&cast));
     EXPECT_FALSE(m_control->HasExecSkill());
     EXPECT_EQ(s_called, std::vector<int>{3});
+}
+
+namespace {
+// The local player as the key map sees it, in the attack state a test gives.
+class AttackingPlayer : public KeyMapPlayer {
+public:
+    bool Exists() override { return true; }
+    bool IsDead() override { return false; }
+    int32_t GetAttackState() override { return attackState; }
+    int32_t attackState = 5;
+};
+} // namespace
+
+TEST_F(ExecSkill, SkillKeysQueueTheirSkillWhileTheAttackRuns) {
+    AttackingPlayer player;
+    SetKeyMapPlayer(&player);
+    m_control->SetInWorld(true);
+    // Idle: Q uses its shortcut at once, nothing waits.
+    KeyMapDispatch('Q', 0);
+    EXPECT_FALSE(m_control->HasExecSkill());
+    // Attacking (2) or about to attack again (4): Q's skill waits for the running one, once.
+    for (int32_t state : {2, 4}) {
+        player.attackState = state;
+        KeyMapDispatch('Q', 0);
+        EXPECT_EQ(m_control->ExecSkillCount(), 1u) << state;
+    }
+    SetKeyMapPlayer(nullptr);
+    m_control->SetInWorld(false);
 }

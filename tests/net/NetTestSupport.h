@@ -44,6 +44,12 @@ public:
         return pollResult;
     }
     int32_t MakeLoginBlock(const char*, const char*, char*, int32_t) override { return 0; }
+    // How many frames of that id were sent.
+    int SentCount(uint32_t id) const {
+        int n = 0;
+        for (const SentFrame& frame : sent) n += frame.id == id;
+        return n;
+    }
 
     std::vector<int32_t> connectResults;
     int connectCalls = 0;

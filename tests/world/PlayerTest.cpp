@@ -1,12 +1,14 @@
 // The player: the movement rules as tables (fall and ladder rules, block flags, the state-change filter, the sync
-// timer, the weapon-effect query), the short local record, and the local player walking, jumping, falling and
-// climbing over real collision layers.
+// timer, the weapon-effect query), the short local record, the local player walking, jumping, falling and climbing
+// over real collision layers, walking by click in a click-walked map of the sample world, and riding.
+#include "../net/NetTestSupport.h"
 #include "../scene/SceneFixture.h"
 
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/PlayerRules.h"
 #include "world/SceneControl.h"
+#include "world/WalkGrid.h"
 
 #include "shell/GameControl.h"
 #include "shell/MainWnd.h"
@@ -15,6 +17,8 @@
 #include "core/Utility.h"
 
 #include "platform/win32/Windows.h"
+
+#include <OgreResourceGroupManager.h>
 
 #include <cstring>
 #include <set>
@@ -357,4 +361,120 @@ TEST_F(PlayerMoveTest, WindowHelpersStopTheWalkAndPickTheGround) {
     EXPECT_NEAR(ground[0], 0.0f, 0.05f);
     EXPECT_NEAR(ground[1], 0.0f, 0.05f);
     EXPECT_NEAR(ground[2], 0.0f, 0.05f);
+}
+
+namespace {
+
+// The local player in a map of the sample world, as the scene entry makes it.
+class PlayerInMapTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        if (IsSkipped()) return;
+        if (!testing_ogre::HasSampleMedia()) GTEST_SKIP() << "no sample media";
+        CollisionManager::CreateWorld();
+        control.CreateCamera();
+        game.SetInWorld(true);
+        net.SetClientForTest(&client, true);
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            me.reset();
+            control.ChangeScene();
+            net.SetClientForTest(nullptr, false);
+        }
+        SceneFixture::TearDown();
+    }
+    void Enter(int32_t map) {
+        ASSERT_TRUE(utility.LoadDataTables()); // as the controller's start loads them
+        ASSERT_TRUE(control.LoadScene(map));
+        control.SetGridSize(int32_t(control.m_fMapWidth * 2 + 1), int32_t(control.m_fMapHeight * 2 + 1));
+        control.UpdateLoadPercent();
+        std::weak_ptr<CBaseObject> out;
+        control.CreateObject(1001, true, out, true);
+        me = std::dynamic_pointer_cast<CPlayer>(out.lock());
+        ASSERT_TRUE(me);
+    }
+    Ogre::Vector3 Position() {
+        float x, y, z;
+        me->GetPosition(&x, &y, &z);
+        return {x, y, z};
+    }
+    int Sent(uint32_t id) const { return client.SentCount(id); }
+
+    CUtility utility;
+    CGameControl game;
+    CObjectManager objects;
+    CSceneControl control;
+    NetMgr net;
+    FakeNetClient client;
+    std::shared_ptr<CPlayer> me;
+};
+
+} // namespace
+
+TEST_F(PlayerInMapTest, AClickInAClickWalkedMapWalksThePathAndReportsTheWay) {
+    Enter(103);
+    ASSERT_EQ(control.GetSceneMode(), 2);
+    NavGrid* grid = control.GetNavGrid();
+    ASSERT_TRUE(grid && grid->HasGrid());
+    // Start and goal on the meadow's lane, sixteen units apart.
+    int sx = 4000, sz = 8000, gx = 20000, gz = 8000;
+    grid->SnapToWalkable(sx, sz);
+    grid->SnapToWalkable(gx, gz);
+    ASSERT_GT(gx - sx, 4000);
+    me->SetPosition(sx * 0.001f, 0.0f, sz * 0.001f);
+    const float goal[3] = {gx * 0.001f, 0.0f, gz * 0.001f};
+    objects.SetLocalPlayerTarget(goal); // as the window's click does
+    me->SetLastMoveSend(GetTickCount() - 1000);
+
+    // The player walks until it stands in the goal's cell (half a unit square), never back on the straight lane.
+    float last = Position().x;
+    bool walked = false;
+    for (int frame = 0; frame < 400 && (!walked || me->IsWalking()); ++frame) {
+        me->UpdateInScene(0.04f);
+        walked = walked || me->IsWalking();
+        EXPECT_GE(Position().x, last - 0.001f) << frame;
+        last = Position().x;
+    }
+    EXPECT_TRUE(walked);
+    EXPECT_FALSE(me->IsWalking());
+    EXPECT_EQ(int(Position().x * 2), int(goal[0] * 2));
+    EXPECT_EQ(int(Position().z * 2), int(goal[2] * 2));
+    // The way went to the server as grid positions (0x400002), not as side-view moves.
+    EXPECT_GE(Sent(0x400002), 1);
+    EXPECT_EQ(Sent(0x120003), 0);
+}
+
+TEST_F(PlayerInMapTest, RidingSitsOnTheSaddleFollowsTheMountAndDismountsWhereItStands) {
+    if (!Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup("401.mesh"))
+        GTEST_SKIP() << "the sample media have no model of mount 401";
+    Enter(101);
+    me->SetPosition(20.0f, 1.0f, 0.0f);
+    // The request goes to the server once per lock; the server's answer mounts.
+    me->RideMount(401, true);
+    me->RideMount(401, true);
+    EXPECT_EQ(Sent(0x170002), 1);
+    EXPECT_FALSE(me->IsRiding());
+    me->RideMount(401, false);
+    ASSERT_TRUE(me->IsRiding());
+    std::shared_ptr<CBaseObject> mount = me->GetPetRideRef().lock();
+    ASSERT_TRUE(mount);
+    EXPECT_EQ(mount->GetKind(), 7);
+    EXPECT_FLOAT_EQ(me->GetSpeedScale(), mount->GetSpeedScale());
+    const float seat = Position().y - mount->GetPositionVector().y;
+    EXPECT_GT(seat, 0.0f); // the saddle lies above the rider's pelvis height
+    // The mount moves; the rider's frame step puts it back on the saddle.
+    mount->SetPosition(23.0f, 1.0f, 0.0f);
+    me->FollowMountBone(0.04f);
+    EXPECT_NEAR(Position().x, 23.0f, 0.001f);
+    EXPECT_NEAR(Position().y - mount->GetPositionVector().y, seat, 0.001f);
+
+    std::weak_ptr<CBaseObject> gone = mount;
+    mount.reset();
+    me->Dismount(false);
+    EXPECT_FALSE(me->IsRiding());
+    EXPECT_TRUE(gone.expired());
+    EXPECT_NEAR(Position().x, 23.0f, 0.001f);
+    EXPECT_FLOAT_EQ(me->GetSpeedScale(), 1.0f);
 }

@@ -178,10 +178,16 @@ TEST_F(SceneControlTest, TownLoadsWithItsGridLayersAndNpcs) {
     EXPECT_EQ(elder.lock()->GetKind(), 3);
     EXPECT_EQ(control.GetSceneNpcs().size(), 2u); // the two with quest marks
 
-    // Tab: the next scene NPC after the last chosen, wrapping after the last.
+    // Tab: the next fight target after the last chosen, wrapping after the last.
     std::weak_ptr<CBaseObject> me;
     control.CreateObject(1001, true, me, true);
     ASSERT_EQ(objects.GetMe(), me.lock());
+    auto player = std::dynamic_pointer_cast<CPlayer>(me.lock());
+    ASSERT_TRUE(player);
+    control.SelectNextTarget(); // an empty fight-target list chooses nothing
+    EXPECT_TRUE(player->GetAttackObject().expired());
+    for (const auto& npc : control.GetSceneNpcs()) player->AddFightTarget(npc);
+    player.reset();
     std::vector<int32_t> chosen;
     for (int i = 0; i < 3; ++i) {
         control.SelectNextTarget();
