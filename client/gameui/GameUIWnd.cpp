@@ -6,52 +6,17 @@
 #include "shell/LocalCharData.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
-#include "world/SceneServices.h"
 
 #include "core/DebugLog.h"
 #include "core/Utility.h"
 
 #include <CEGUI/Window.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <OgreResourceGroupManager.h>
 
 CGameUIWnd* gpGameUIWnd = nullptr;
 
 CGameUIWnd::CGameUIWnd() {
     gpGameUIWnd = this;
-    gSceneServices.ShowSelectedObjectIcon = [](CBaseObject* object) {
-        if (gpGameUIWnd) gpGameUIWnd->ShowSelectedObjectIcon(object);
-    };
-    gSceneServices.HideSelectedObjectIcon = [] {
-        if (gpGameUIWnd) gpGameUIWnd->HideSelectedObjectIcon();
-    };
-}
-
-void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
-    if (!object) return;
-    m_nSelectedId = object->GetID();
-    m_nSelectedKind = object->GetKind();
-    m_strSelectedName = object->GetNameTagText();
-}
-
-void CGameUIWnd::HideSelectedObjectIcon() {
-    m_nSelectedId = 0;
-    m_strSelectedName.clear();
-    m_nSelectedKind = -1;
-}
-
-void CGameUIWnd::SetHeadBar(CEGUI::Window* bar, CEGUI::Window* text, int32_t current, int32_t maximum) {
-    if (bar) {
-        const float share = maximum > 0 ? std::clamp(float(current) / float(maximum), 0.0f, 1.0f) : 0.0f;
-        bar->setWidth(CEGUI::UDim(share, 0.0f));
-    }
-    if (text) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%d/%d", int(current), int(maximum));
-        text->setText(value);
-    }
 }
 
 CGameUIWnd::~CGameUIWnd() {

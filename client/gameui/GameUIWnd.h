@@ -17,7 +17,6 @@ class EventArgs;
 struct RoleRecord;
 class CBaseObject;
 class CPlayer;
-class CBaseObject;
 
 class CGameUIWnd {
 public:
@@ -84,11 +83,6 @@ public:
     // The target head frame: while armed, a hide request really hides it; a click that must keep the target disarms
     // it, so that the deselect the same click causes in the scene is swallowed once.
     uint8_t m_bDeselectArmed = 1;
-    // The target head frame's object (id, name, kind; kind -1 none). Its frame comes with the head frames.
-    void ShowSelectedObjectIcon(CBaseObject* object);
-    void HideSelectedObjectIcon();
-    // A head-frame bar: its width current / maximum of the full width, its text "%d/%d"; null windows are skipped.
-    static void SetHeadBar(CEGUI::Window* bar, CEGUI::Window* text, int32_t current, int32_t maximum);
     int32_t m_nSelectedId = 0;
     CEGUI::String m_strSelectedName;
     int32_t m_nSelectedKind = -1;
