@@ -118,12 +118,6 @@ public:
     // ---- Motion of the state
     void UpdateStateMotion();
 
-    // ---- Fight targets: the objects the player may attack (PlayerFightTargets.cpp)
-    void AddFightTarget(const std::weak_ptr<CBaseObject>& target);
-    void RemoveFightTarget(const std::weak_ptr<CBaseObject>& target);
-    bool IsFightTarget(const std::weak_ptr<CBaseObject>& target) const;
-    const std::vector<std::weak_ptr<CBaseObject>>& GetFightTargets() const { return m_vecFightTarget; }
-
     // ---- Movement: the direction is the base walk state (1 up, 2 down, 3 left, 4 right, 5..7 stopped)
     void SetType(int32_t type) { m_nWalkState = type; }
     int32_t GetType() const { return m_nWalkState; }
