@@ -41,6 +41,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
+#include "world/EquipLoader.h"
 #include "world/FightEffectData.h"
 #include "world/ObjectManager.h"
 #include "net/DispatchTargets.h"
@@ -220,6 +221,7 @@ void CGameControl::InitOrFail() {
 
 void CGameControl::Reset() {
     m_bInWorld = false;
+    ClearQueuedModelLoads();
     if (pObjectMgr) pObjectMgr->RemoveAllObject();
     if (gpGUI) UIModuleManager::Reset();
     // The own account, character, lines, roles, player records and server settings.

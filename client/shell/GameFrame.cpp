@@ -11,6 +11,7 @@
 #include "core/Utility.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
+#include "world/EquipLoader.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -75,7 +76,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              pGameCtrl->UpdateCursorHiding(raw);
                      }});
     steps.push_back({"model loads", __LINE__, true, false, [](float, float) {}});
-    steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) {}});
+    steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) { UpdateChangeEquipLoader(); }});
     return steps;
 }
 

@@ -1,6 +1,7 @@
 #include "world/SceneControl.h"
 
 #include "world/BaseObject.h"
+#include "world/EquipLoader.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneConfig.h"
@@ -497,6 +498,8 @@ void CSceneControl::ApplySceneConfig(int32_t mapId, const SceneConfig& config) {
 }
 
 void CSceneControl::ChangeScene() {
+    // The queued loads hold the objects and entities that go now.
+    ClearQueuedModelLoads();
     // Nothing loaded yet: the engine's resources (the interface's among them) stay as they are.
     if (m_strSceneName.empty()) return;
     gbEditBoxFocused = false;

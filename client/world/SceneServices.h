@@ -5,6 +5,10 @@
 #include <cstdint>
 
 class CBaseObject;
+class ItemPet;
+namespace CEGUI {
+class Window;
+}
 
 struct SceneServices {
     // The small and the big map.
@@ -15,6 +19,8 @@ struct SceneServices {
     // Items on the map, event areas, the chat's transfer map.
     void (*ClearAllMapItem)() = nullptr;
     void (*ClearEventAreas)() = nullptr;
+    // The local player's step checks the event areas of the map.
+    void (*CheckEventAreas)(int32_t mapIndex) = nullptr;
     void (*ClearTransferChatMap)() = nullptr;
     // The target frame.
     void (*ShowSelectedObjectIcon)(CBaseObject* object) = nullptr;
@@ -23,6 +29,11 @@ struct SceneServices {
     void (*ConfigINPC)(CBaseObject* npc) = nullptr;
     // The model of the mount a transformed rider sits on, from the pet panel's data; -1 when none is known.
     int32_t (*GetRiddenMountModel)(const CBaseObject* rider) = nullptr;
+    // The pet panel's carried pet of a pet id and its index in the pet list (-1 when absent), for the pet's head
+    // frame and its skill bar; a bar of the head frames set to value / maximum.
+    ItemPet* (*FindPetById)(int32_t petId) = nullptr;
+    int32_t (*GetPetIndexById)(int32_t petId) = nullptr;
+    void (*SetHeadBar)(CEGUI::Window* bar, CEGUI::Window* text, int32_t value, int32_t maximum) = nullptr;
 };
 
 extern SceneServices gSceneServices;

@@ -30,6 +30,9 @@ WITH types(t) AS (VALUES (200), (300), (400)),
         (1016, 1, 'die'), (1032, 1, 'attack'), (100, 1, 'attack'))
 SELECT t * 100000 + m * 10 + v, name FROM types, motions;
 
+-- Mounts: the rider's walk and jump move the mount's legs too.
+INSERT INTO skillmotion VALUES (40010081, 'run'), (40010091, 'jump'), (40010092, 'jump'), (40010093, 'jump');
+
 -- Skills: the plain attack of each phyle, two skills and a monster bite.
 INSERT INTO fighteffect VALUES (10100, 'attack', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0.8, 2.0,
     'attack', 1, 'ffffffff');
@@ -41,6 +44,10 @@ INSERT INTO fighteffect VALUES (10400, 'attack', '', '', '', 'heal_cast', '', ''
     'stand', 3, 'ff40ff40');
 INSERT INTO fighteffect VALUES (20000100, 'attack', '', '', '', '', '', '', '', 'bite_hit', 1.2, 1.5, 'attack', 1,
     'ffff4040');
+
+-- A pet skill (id 70001 of type 300): one stage, the bite's hit on the owner's target.
+INSERT INTO fighteffect VALUES (30070001, 'attack', '', '', '', '', '', '', '', 'bite_hit', 1.0, 1.5, 'attack', 1,
+    'ffffff40');
 
 INSERT INTO effectgroup VALUES ('slash_cast', 'swing.wav', '', '', 'slash_trail', '');
 INSERT INTO effectgroup VALUES ('slash_hit', 'hit.wav', 'spark', '', '', '');
@@ -70,6 +77,6 @@ CREATE TABLE weaponbindparam (bind_type INTEGER PRIMARY KEY, bone_name TEXT, x R
     x_off REAL, y_off REAL, z_off REAL);
 INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'arm.L', 0, 0, 0, 0, -0.35, 0.05);
 
--- require: SELECT count(*) = 55 FROM skillmotion
+-- require: SELECT count(*) = 59 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig
