@@ -1,16 +1,11 @@
 // Map event areas over the game's interface (null renderer) and a real scene for the local player: the areas of a
 // map read from an event database, the popup with its lines, the strict edges, overlaps, OK while staying, and the
 // areas an NPC's click arms.
-#include "GameUiFixture.h"
-
-#include "../scene/OgreTestRoot.h"
+#include "SceneUiFixture.h"
 
 #include "gameui/EventArea.h"
-#include "world/ObjectManager.h"
-#include "world/Player.h"
 #include "world/SceneServices.h"
 
-#include "engine/SceneManager.h"
 #include "core/DcDatabase.h"
 
 #include <sqlite3.h>
@@ -22,18 +17,11 @@ namespace {
 
 using namespace gameuitest;
 
-class EventAreas : public GameUiTest {
+class EventAreas : public SceneUiTest {
 protected:
     void SetUp() override {
-        GameUiTest::SetUp();
-        if (!testing_ogre::StartOgre()) GTEST_SKIP() << "no display for the GL window";
-        ogre = testing_ogre::g_root->createSceneManager();
-        scene = new SceneManager(ogre, testing_ogre::g_window);
-        objects = new CObjectManager();
-        std::weak_ptr<CBaseObject> out;
-        objects->AddObject("role.1", scene->CreateEntity("role.1"), true, 5, out, true);
-        me = out.lock();
-        ASSERT_TRUE(me);
+        SceneUiTest::SetUp();
+        if (IsSkipped()) return;
         AddRole(1, CodePage("阿斯特").c_str());
         control.m_nRoleIndex = 0;
 
@@ -60,12 +48,7 @@ protected:
         GetEventDb().Close();
         CUtility::SetTableFolder(nullptr);
         if (!folder.empty()) std::filesystem::remove_all(folder);
-        me.reset();
-        if (objects) objects->RemoveAllObject();
-        delete objects;
-        delete scene;
-        if (ogre) testing_ogre::g_root->destroySceneManager(ogre);
-        GameUiTest::TearDown();
+        SceneUiTest::TearDown();
     }
 
     // The local player steps to x (y 1) and its frame step checks the areas, as the client's does.
@@ -86,10 +69,6 @@ protected:
         return lines;
     }
 
-    Ogre::SceneManager* ogre = nullptr;
-    SceneManager* scene = nullptr;
-    CObjectManager* objects = nullptr;
-    std::shared_ptr<CBaseObject> me;
     std::filesystem::path folder;
 };
 

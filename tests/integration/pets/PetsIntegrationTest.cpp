@@ -2,8 +2,10 @@
 // beside the player; Left is held through the X server's test extension until the event area west of the entry
 // opens its popup (the player's name on both lines) and then until the player has left it, which closes it. The pet
 // trails within its follow distance and closes in when the player stops. A signal to the test server then mounts the
-// player on mount 401 and dismounts it. Pictures of the popup, the pet and the ride are saved.
+// player on mount 401, puts gathering points down and dismounts the player, using one point up. Pictures of the
+// popup, the pet and the ride are saved.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -105,12 +107,16 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
     EXPECT_GT(farthest, 1.5f) << "the pet trailed while the player walked";
     EXPECT_LE(std::fabs(places.back().pet - places.back().owner), 1.05f);
 
-    // The server mounts the player, and 3 s later dismounts it.
+    // The server mounts the player and puts two gathering points down; 3 s later it dismounts the player and the first
+    // point is used up.
     ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "the local player rides mount 401: on", 10)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(keys.Capture((folder / "pets_mounted.png").string()));
     ASSERT_TRUE(WaitFor(client, "the local player dismounts", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "编号7001的蘑菇隐藏了", 5)) << client.Log();
+    EXPECT_TRUE(integration::InOrder(client.Log(), {"增加了2个蘑菇", "未存在的蘑菇的编号是7001", "未存在的蘑菇的编号是7002",
+                                                    "编号7001的蘑菇隐藏了"}));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
