@@ -208,3 +208,8 @@ const char* GetEnumText208(int code);          // 1..4
 const char* GetEnumText209(int code);          // 0, 1, 30
 const char* GetEnumText210(int code);          // 0..7 (0 and 1 are never loaded: empty)
 const char* GetEnumText211(int code);          // 1..3
+
+// The event database Event.dc (map event areas), opened read-only by the scene tables; an open one is closed first.
+// False when it does not open: the maps then have no event areas.
+bool OpenEventDb();
+CDcDatabase& GetEventDb();

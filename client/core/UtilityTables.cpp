@@ -115,9 +115,21 @@ bool CUtility::LoadDataTables() {
 
 bool CUtility::LoadSceneTables() {
     if (!LoadSmilies()) return false;
-    // The quest and event databases are opened here by their owners once those exist.
+    // The quest database is opened here by its owner once it exists.
+    OpenEventDb();
     LoadMapTypes();
     return true;
+}
+
+CDcDatabase& GetEventDb() {
+    static CDcDatabase database;
+    return database;
+}
+
+bool OpenEventDb() {
+    CDcDatabase& database = GetEventDb();
+    if (database.IsOpen()) database.Close();
+    return OpenTable(database, "Event.dc");
 }
 
 bool CUtility::LoadEnemies() {

@@ -1,5 +1,9 @@
 #include "gameui/AutoLogin.h"
 
+#include "world/BaseObject.h"
+#include "world/ObjectManager.h"
+#include "world/SceneControl.h"
+
 #include "engine/EngineInterface.h"
 #include "core/DebugLog.h"
 #include "shell/states/GameStates.h"
@@ -42,7 +46,30 @@ struct Driver {
     bool done = false;
     bool renamed = false;
     int renameStep = 0;
+    int petBase = 0;             // SUNHOLLOW_AUTOLOGIN_PET: the pet (pet.dc id) called out beside the player
+    std::weak_ptr<CBaseObject> pet;
+    float petLogWait = 0.0f;
 };
+
+// The pet beside the entered player, and twice a second where it stands against its owner.
+void PetStep(Driver& d, float seconds) {
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (!me || !pSceneCtrl) return;
+    std::shared_ptr<CBaseObject> pet = d.pet.lock();
+    if (!pet) {
+        if (d.waited < 1.5f) return;
+        pSceneCtrl->LoadPet(-me->GetID(), d.petBase, me, d.pet);
+        DebugPrint("autologin: pet %d %s\n", d.petBase, d.pet.expired() ? "not made" : "out");
+        if (d.pet.expired()) d.petBase = 0;
+        return;
+    }
+    if ((d.petLogWait -= seconds) > 0.0f) return;
+    d.petLogWait = 0.5f;
+    float px, py, pz, x, y, z;
+    me->GetPosition(&px, &py, &pz);
+    pet->GetPosition(&x, &y, &z);
+    DebugPrint("autologin: pet at %.2f %.2f owner at %.2f %.2f\n", double(x), double(y), double(px), double(py));
+}
 
 Driver& TheDriver() {
     static Driver driver;
@@ -149,6 +176,7 @@ void RunAutoLogin(float seconds) {
             d.roleName = EnvText("SUNHOLLOW_AUTOLOGIN_ROLE");
             d.rename = EnvText("SUNHOLLOW_AUTOLOGIN_RENAME");
             d.shots = EnvText("SUNHOLLOW_AUTOLOGIN_SHOTS");
+            d.petBase = std::atoi(EnvText("SUNHOLLOW_AUTOLOGIN_PET"));
             DebugPrint("autologin: on\n");
         }
     }
@@ -165,6 +193,7 @@ void RunAutoLogin(float seconds) {
     d.waited += seconds;
     // The server may ask for a new name while the role screen waits for the world.
     if (!d.rename.empty() && !d.renamed && current == &gStateSlectRole && d.done && AnswerNameDialog(d)) return;
+    if (d.petBase > 0 && current == &gStateEnterScene) PetStep(d, seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 

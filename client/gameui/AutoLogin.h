@@ -4,7 +4,8 @@
 // own bindings do the work. With SUNHOLLOW_AUTOLOGIN_SHOT=file it saves the engine's picture of the entered scene
 // there, three seconds after each entry. SUNHOLLOW_AUTOLOGIN_LINE=n enters line n; SUNHOLLOW_AUTOLOGIN_ROLE=name
 // dresses and creates a role of that name on the creation screen; SUNHOLLOW_AUTOLOGIN_RENAME=name answers the
-// server's question for a new name; SUNHOLLOW_AUTOLOGIN_SHOTS=folder keeps a picture of each screen there.
+// server's question for a new name; SUNHOLLOW_AUTOLOGIN_SHOTS=folder keeps a picture of each screen there;
+// SUNHOLLOW_AUTOLOGIN_PET=n calls pet n (pet.dc) out beside the entered player and logs where both stand.
 #pragma once
 
 #include <string>

@@ -1,6 +1,22 @@
 #include "handlers/MsgPet.h"
 
-// The handlers are filled in by the issue of their feature; until then a message is taken and ignored.
+#include "world/ObjectManager.h"
+#include "world/Pet.h"
+#include "world/Player.h"
+
+#include "core/DebugLog.h"
+
+namespace {
+
+CPlayer* LocalPlayer() {
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    return dynamic_cast<CPlayer*>(me.get());
+}
+
+} // namespace
+
+// The handlers are filled in by the issue of their feature; until then a message is taken and ignored. Mounting and
+// dismounting the local player work.
 namespace MsgPet {
 
 bool OnInitPetList(uint32_t, int32_t, const char*, int32_t) {
@@ -84,10 +100,31 @@ bool OnPetGetThreeBianyi(uint32_t, int32_t, const char*, int32_t) {
 bool OnPetMountRemove(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
-bool OnPetMountMount(uint32_t, int32_t, const char*, int32_t) {
+bool OnPetMountMount(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam <= 0) {
+        DebugPrint2("PlayerMountPet error %d\n", int(dwParam));
+        return true;
+    }
+    gRiddenMountId = dwParam;
+    if (CPlayer* me = LocalPlayer()) {
+        me->RideMount(dwParam, false);
+        me->m_nPendingMountId = me->m_nMountId = dwParam;
+        DebugPrint2("the local player rides mount %d: %s\n", int(dwParam), me->IsRiding() ? "on" : "no mount made");
+    }
+    // The pet panel's mount flag joins with the panel.
     return true;
 }
-bool OnPetMountDismount(uint32_t, int32_t, const char*, int32_t) {
+bool OnPetMountDismount(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam <= 0) {
+        DebugPrintUtf8("下马失败");
+        return true;
+    }
+    if (CPlayer* me = LocalPlayer()) {
+        me->Dismount(false);
+        me->m_nPendingMountId = me->m_nMountId = 0;
+        DebugPrint2("the local player dismounts\n");
+    }
+    gRiddenMountId = 0;
     return true;
 }
 bool OnPetMountOtherMount(uint32_t, int32_t, const char*, int32_t) {

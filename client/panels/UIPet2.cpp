@@ -1,5 +1,7 @@
 #include "panels/UIPet2.h"
 
+#include "items/Item.h"
+#include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 
 #include "ui/CeguiLayer.h"
@@ -31,6 +33,20 @@ void UIPet2::AddSkillSlotWindow(CEGUI::Window* window, int32_t index) {
     if (!window || !panel) return;
     panel->addChild(window);
     window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, (index % 4) * 40.0f + 2), CEGUI::UDim(0, (index / 4) * 40.0f)));
+}
+
+int32_t UIPet2::GetPetIndexById(int32_t petId) {
+    const int32_t size = ItemSlotManager::KindSize(8);
+    for (int32_t i = 0; i < size; ++i) {
+        auto* pet = dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(8, i));
+        if (pet && pet->GetRecord().instanceId == petId) return i;
+    }
+    return -1;
+}
+
+ItemPet* UIPet2::FindPetById(int32_t petId) {
+    const int32_t index = GetPetIndexById(petId);
+    return index < 0 ? nullptr : dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(8, index));
 }
 
 CEGUI::Window* slotservices::PetRowWindow(int32_t row, bool pet) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CBaseObject;
+class ItemPet;
 namespace CEGUI {
 class Window;
 }
@@ -19,4 +20,7 @@ public:
     static CEGUI::Window* InitSlotWindows(int32_t row, bool pet);
     // Puts a pet skill slot window on the pet skill panel, four to a row at x = (index mod 4) x 40 + 2.
     static void AddSkillSlotWindow(CEGUI::Window* window, int32_t index);
+    // The carried pet (pet container, kind 8) of that pet id, or null; and its index there, -1 when absent.
+    static ItemPet* FindPetById(int32_t petId);
+    static int32_t GetPetIndexById(int32_t petId);
 };

@@ -1,10 +1,14 @@
 #include "quests/Quset.h"
 
+#include "shell/GameControl.h"
+
+#include "ui/CeguiLayer.h"
 #include "world/Npc.h"
 #include "world/SceneControl.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 // The handlers are filled in by the issue of their feature; until then a message is taken and ignored.
 namespace Quset {
@@ -25,3 +29,13 @@ void OnNpcQuestState(int32_t dwParam, const char* pchData, int32_t ulLen) {
 }
 
 } // namespace Quset
+
+CEGUI::String ReplaceMeMarker(const CEGUI::String& text) {
+    CEGUI::String name;
+    if (const RoleRecord* role = pGameCtrl ? pGameCtrl->GetSelectedRole() : nullptr)
+        name = ui::CodePageString(std::string(role->szName, strnlen(role->szName, sizeof role->szName)).c_str());
+    CEGUI::String out = text;
+    for (size_t at = out.find("#ME"); at != CEGUI::String::npos; at = out.find("#ME", at + name.length()))
+        out.replace(at, 3, name);
+    return out;
+}

@@ -1,6 +1,8 @@
 // Quest data messages: the task list, fulfilment, completion, NPC quest states.
 #pragma once
 
+#include <CEGUI/String.h>
+
 #include <cstdint>
 
 namespace Quset {
@@ -22,3 +24,6 @@ namespace UIQuestBrief {
 // Shows the quest brief beside the HUD when the player keeps it on; nothing until the brief exists.
 inline void ShowIfEnabled() {}
 } // namespace UIQuestBrief
+
+// The text with every "#ME" replaced by the local player's name.
+CEGUI::String ReplaceMeMarker(const CEGUI::String& text);

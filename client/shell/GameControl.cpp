@@ -41,6 +41,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
+#include "world/EquipLoader.h"
 #include "world/FightEffectData.h"
 #include "world/MonsterLoader.h"
 #include "world/ObjectManager.h"
@@ -222,7 +223,7 @@ void CGameControl::InitOrFail() {
 
 void CGameControl::Reset() {
     m_bInWorld = false;
-    gLoadJobQueue.Clear();
+    ClearQueuedModelLoads();
     if (pObjectMgr) pObjectMgr->RemoveAllObject();
     if (gpGUI) UIModuleManager::Reset();
     // The own account, character, lines, roles, player records and server settings.

@@ -3,6 +3,7 @@
 
 #include "shell/TickHost.h"
 
+#include "gameui/EventArea.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
@@ -143,6 +144,7 @@ void CGameControl::EnterScene() {
         DebugPrint2("*********LoadNpc End\n");
         ENTRY_STEP(UpdateMyLevelText());
         DebugPrint2("*********LoadEventByMapID Start\n");
+        ENTRY_STEP(gEventAreaManager.LoadEventByMapID(pSceneCtrl->GetMapIndex()));
         DebugPrint2("*********LoadEventByMapID End\n");
     }
     m_bSceneChanging = false;

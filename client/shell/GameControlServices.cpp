@@ -26,4 +26,6 @@ void CreateWorldServices() {
     gSceneServices.FindTeamMemberIndex = &MsgSquad::FindMemberIndex;
     gSceneServices.GetTeamMemberId = &MsgSquad::GetMemberId;
     gSceneServices.MakeWeaponSkillItem = &GetWeaponSkillItem;
+    gSceneServices.FindPetById = &UIPet2::FindPetById;
+    gSceneServices.GetPetIndexById = &UIPet2::GetPetIndexById;
 }

@@ -12,6 +12,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "world/MonsterLoader.h"
+#include "world/EquipLoader.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -76,7 +77,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              pGameCtrl->UpdateCursorHiding(raw);
                      }});
     steps.push_back({"model loads", __LINE__, true, false, [](float, float) { gLoadJobQueue.Update(); }});
-    steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) {}});
+    steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) { UpdateChangeEquipLoader(); }});
     return steps;
 }
 

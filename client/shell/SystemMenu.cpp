@@ -1,5 +1,6 @@
 #include "shell/SystemMenu.h"
 
+#include "gameui/EventArea.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
@@ -56,6 +57,8 @@ bool InitGameUI() {
     // The character, trade, friend and quest windows are built here as their systems land.
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
     HideAllPopupMenus();
+    HidePopupWizardInitially();
+    InstallEventAreaServices();
     if (pSceneCtrl) pSceneCtrl->EndLoading();
     // The help texts hook their windows before the panels subscribe theirs.
     InitTxtWndInfo();

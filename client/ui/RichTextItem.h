@@ -140,10 +140,11 @@ public:
     CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFF000000)); }
 };
 
+// The event-area popup's lines: light text, as the popup's list is drawn on the interface's dark panel.
 class PopupWizardItem : public CEGUIListboxRichTextItem {
 public:
     using CEGUIListboxRichTextItem::CEGUIListboxRichTextItem;
-    CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFF000000)); }
+    CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFFFFF4D0)); }
 };
 
 // A row of a tooltip: it does not react to the mouse.

@@ -1,5 +1,6 @@
 #include "world/Player.h"
 
+#include "world/EquipLoader.h"
 #include "world/FightEffectData.h"
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
@@ -258,8 +259,10 @@ void CPlayer::RemovePart(int32_t index) {
 
 void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
     if (queued && !IsLocal()) {
-        // Other players' equipment loads through the part loader; until it exists the change applies now.
-        DebugPrint2("queued part %d value %d\n", int(type), int(value));
+        // Other players' equipment loads through the part loader, one change per frame.
+        std::weak_ptr<CBaseObject> self;
+        if (pObjectMgr) pObjectMgr->GetObjectPtr(this, self);
+        return PushChangeEquipRequest({self, type, value, false});
     }
     char buffer[128];
     switch (type) {

@@ -821,6 +821,9 @@ void CPlayer::UpdateInScene(float seconds) {
             SendSidePosition();
     });
     Step(__LINE__, [&] {
+        if (gSceneServices.CheckEventAreas) gSceneServices.CheckEventAreas(pSceneCtrl->GetMapIndex());
+    });
+    Step(__LINE__, [&] {
         if (SDK::ISoundManager* sound = SDK::ISoundManager::GetInstance()) sound->UpdateListener(PositionOf(*this));
     });
     pSceneCtrl->FollowCamera(0, 0);

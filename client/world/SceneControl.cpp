@@ -2,6 +2,7 @@
 
 #include "world/BaseObject.h"
 #include "world/MonsterLoader.h"
+#include "world/EquipLoader.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneConfig.h"
@@ -498,11 +499,11 @@ void CSceneControl::ApplySceneConfig(int32_t mapId, const SceneConfig& config) {
 }
 
 void CSceneControl::ChangeScene() {
+    // The queued loads hold the objects and entities that go now.
+    ClearQueuedModelLoads();
     // Nothing loaded yet: the engine's resources (the interface's among them) stay as they are.
     if (m_strSceneName.empty()) return;
     gbEditBoxFocused = false;
-    // The monster load jobs hold the entities and objects about to go.
-    gLoadJobQueue.Clear();
     REPORTED_STEP(if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance())
                       collision->ClearContext("default"));
     REPORTED_STEP(if (std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr) {

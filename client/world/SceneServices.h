@@ -6,8 +6,10 @@
 
 class CBaseObject;
 class Item;
+class ItemPet;
 namespace CEGUI {
 class String;
+class Window;
 }
 
 struct SceneServices {
@@ -19,6 +21,8 @@ struct SceneServices {
     // Items on the map, event areas, the chat's transfer map.
     void (*ClearAllMapItem)() = nullptr;
     void (*ClearEventAreas)() = nullptr;
+    // The local player's step checks the event areas of the map.
+    void (*CheckEventAreas)(int32_t mapIndex) = nullptr;
     void (*ClearTransferChatMap)() = nullptr;
     // The local player's update hands a whisper target picked in the side chat window to the chat box.
     void (*TakeChatTarget)() = nullptr;
@@ -46,6 +50,10 @@ struct SceneServices {
     int32_t (*FindTeamMemberIndex)(int32_t playerId) = nullptr;
     int32_t (*GetTeamMemberId)(int32_t slot) = nullptr;
     Item* (*MakeWeaponSkillItem)(int32_t skillId) = nullptr;
+    // The pet panel's carried pet of a pet id and its index in the pet list (-1 when absent), for the pet's head
+    // frame and its skill bar.
+    ItemPet* (*FindPetById)(int32_t petId) = nullptr;
+    int32_t (*GetPetIndexById)(int32_t petId) = nullptr;
 };
 
 extern SceneServices gSceneServices;

@@ -32,6 +32,8 @@ SELECT t * 100000 + m * 10 + v, name FROM types, motions;
 
 -- Scene NPCs idle now and then and talk; monsters stand ready while they fight.
 INSERT INTO skillmotion VALUES (20010021, 'idle'), (20010961, 'dialogue'), (30010341, 'stand');
+-- Mounts: the rider's walk and jump move the mount's legs too.
+INSERT INTO skillmotion VALUES (40010081, 'run'), (40010091, 'jump'), (40010092, 'jump'), (40010093, 'jump');
 
 -- Skills: the plain attack of each phyle, two skills and a monster bite.
 INSERT INTO fighteffect VALUES (10100, 'attack', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0.8, 2.0,
@@ -45,6 +47,10 @@ INSERT INTO fighteffect VALUES (10400, 'attack', '', '', '', 'heal_cast', '', ''
 -- The monster bite (skill 100 of type 300): one stage, the attack motion (1032, variant 1).
 INSERT INTO fighteffect VALUES (30000100, '10321', '', '', '', '', '', '', '', 'bite_hit', 1.2, 1.5, 'attack', 1,
     'ffff4040');
+
+-- A pet skill (id 70001 of type 300): one stage, the bite's hit on the owner's target.
+INSERT INTO fighteffect VALUES (30070001, 'attack', '', '', '', '', '', '', '', 'bite_hit', 1.0, 1.5, 'attack', 1,
+    'ffffff40');
 
 INSERT INTO effectgroup VALUES ('slash_cast', 'swing.wav', '', '', 'slash_trail', '');
 INSERT INTO effectgroup VALUES ('slash_hit', 'hit.wav', 'spark', '', '', '');
@@ -79,6 +85,6 @@ INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'a
 INSERT INTO fighteffect VALUES (10070005, '10321', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0, 1.5, '', 1,
     'ffffffff');
 
--- require: SELECT count(*) = 58 FROM skillmotion
+-- require: SELECT count(*) = 62 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig

@@ -585,8 +585,39 @@ void WriteMaterials(const fs::path& file) {
 
 // ---- Shared props and models.
 
+// The pets and mounts of pet.dc and petmount.dc: four-legged bodies rigidly skinned to the biped skeleton (a copy of
+// its own each), so they play the same motions; the head looks along +z as the players' do. A mount's saddle is the
+// bone "Bone02" (at the top of its back), where its rider sits.
+Mesh Quadruped(const std::string& skeleton, const std::string& coat, const std::string& detail, float size) {
+    Mesh mesh;
+    mesh.skeleton = skeleton;
+    SubMesh& c = mesh.Sub(coat);
+    SubMesh& d = mesh.Sub(detail);
+    const float s = size;
+    AddBox(c, V3{-0.16f, 0.32f, -0.34f} * s, V3{0.16f, 0.6f, 0.34f} * s, 0.5f, 0);   // body
+    AddBox(c, V3{-0.12f, 0.52f, 0.28f} * s, V3{0.12f, 0.8f, 0.52f} * s, 0.3f, 2);    // head
+    AddBox(d, V3{-0.06f, 0.56f, 0.52f} * s, V3{0.06f, 0.68f, 0.62f} * s, 0.2f, 2);   // muzzle
+    AddBox(d, V3{-0.03f, 0.45f, -0.52f} * s, V3{0.03f, 0.55f, -0.34f} * s, 0.2f, 1); // tail
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? 0.1f : -0.1f;
+        for (float z : {0.24f, -0.24f})
+            AddBox(d, V3{x - 0.04f, 0.0f, z - 0.04f} * s, V3{x + 0.04f, 0.34f, z + 0.04f} * s, 0.2f, 5 + side);
+    }
+    return mesh;
+}
+
+void WritePetsAndMounts(const fs::path& dir, const std::vector<Motion>& motions) {
+    for (const char* skeleton : {"PetSkel", "MountSkel"})
+        WriteSkeletonXml(dir / (std::string(skeleton) + ".skeleton.xml"), motions);
+    WriteMeshXml(dir / "fox.mesh.xml", Quadruped("PetSkel.skeleton", "model/hair", "model/skin", 1.0f));
+    WriteMeshXml(dir / "turtle.mesh.xml", Quadruped("PetSkel.skeleton", "town101/stone", "model/cloth_b", 1.2f));
+    WriteMeshXml(dir / "401.mesh.xml", Quadruped("MountSkel.skeleton", "town101/plaster", "model/hair", 2.0f));
+    WriteMeshXml(dir / "402.mesh.xml", Quadruped("MountSkel.skeleton", "town101/wood", "model/cloth_a", 1.8f));
+}
+
 void WriteModels(const fs::path& dir) {
     const auto motions = PlayerMotions();
+    WritePetsAndMounts(dir, motions);
     for (const char* skeleton : {"GGSkel", "MMSkel", "HairSkelA", "HairSkelB", "PfSkelA", "PfSkelB", "NpcSkel"})
         WriteSkeletonXml(dir / (std::string(skeleton) + ".skeleton.xml"), motions);
 
