@@ -16,6 +16,7 @@
 #include "shell/Marquee.h"
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
 #include "ui/Tooltips.h"
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
@@ -437,16 +438,8 @@ void SetTargetFrameVisible(bool visible) {
 }
 
 void CGameUIWnd::SetHeadBar(CEGUI::Window* bar, CEGUI::Window* text, int32_t value, int32_t maximum) {
-    if (bar) {
-        float share = maximum > 0 ? static_cast<float>(value) / static_cast<float>(maximum) : (value >= 0 ? 1.0f : 0.0f);
-        share = share < 0.0f ? 0.0f : share > 1.0f ? 1.0f : share;
-        bar->setWidth(CEGUI::UDim(share, 0.0f));
-    }
-    if (text) {
-        char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "%d/%d", value, maximum);
-        text->setText(buffer);
-    }
+    // The world's objects fill the target bars through the same helper of the interface framework.
+    SetHeadBarWindows(bar, text, value, maximum);
 }
 
 void CGameUIWnd::SetSelectedObjectName(const CEGUI::String& name) {
