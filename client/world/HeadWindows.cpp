@@ -536,12 +536,14 @@ void EffectHandle::Update() {
     }
     SDK::IEntity* entity = owner->GetEntity();
     SDK::ICamera* camera = pSceneCtrl ? pSceneCtrl->GetCamera() : nullptr;
+    // The height brings the body's bounds up to date before the camera tests them.
+    const float height = owner->GetHeight();
     if (!entity || !camera || !camera->IsEntityVisible(entity)) {
         m_pWindow->hide();
         return;
     }
     float sx = 0, sy = 0;
-    Project(*owner, owner->GetHeight(), sx, sy);
+    Project(*owner, height, sx, sy);
     m_pWindow->show();
     m_pWindow->setPosition(CEGUI::UVector2(CEGUI::UDim(sx, -27.5f), CEGUI::UDim(sy, -75.0f)));
 }
