@@ -1,5 +1,6 @@
 #include "gameui/MainUI.h"
 
+#include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/ShortcutBar.h"
@@ -381,7 +382,7 @@ void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
     const int32_t id = object->GetID();
     const int32_t kind = object->GetKind();
     if (id == m_nSelectedId && kind == m_nSelectedKind) return;
-    // The target's buff strip is cleared and filled with the buff strips.
+    gTargetBuffIconStrip.OnReset();
     HideSquadPopups();
     HideTargetPopup();
     m_nSelectedId = id;
@@ -416,6 +417,8 @@ void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
     LoadTargetPicture(picture);
     FillTargetBars(*object);
     SetTargetFrameVisible(true);
+    // NPCs with quest marks and mounts carry no buffs to show.
+    if (kind != 3 && kind != 7) REPORTED_STEP(gTargetBuffIconStrip.SetBuffs(id, kind));
 }
 
 void HideSelectedObjectIcon() {

@@ -155,13 +155,16 @@ public:
     void RemoveHeadWindow();
     // A pooled name tag, or a bubble frame with its list, for the spec (its out fields filled).
     void BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& colours, bool bubble);
+    using HpArgs = HpPopupArgs;
     void SetHpArgs(const HpPopupArgs* args);
-    HpPopupArgs* GetHpArgs() { return m_pHpArges; }
+    // The object's own record, which the fight messages fill.
+    HpPopupArgs* GetHpArgs() const { return m_pHpArges; }
     // A damage number (or experience, with the "E" glyph) popping up over the object.
     void NewHPPopup(HpPopupArgs* args, bool experience);
     void UpdateHPPopups(float dt);
     // The text is the chat system's, in the game's markup (UTF-8).
     void ShowChatBubble(const char* text);
+    void ShowChatBubble(const std::string& text) { ShowChatBubble(text.c_str()); }
     void UpdateChatBubbles(float dt);
     void HideChatBubbles();
     void DestroyHPPopupWindows();

@@ -15,13 +15,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 using headstest::HeadsTest;
 
 namespace {
 
 // Effect ids 1..12 have pictures 1..12; odd ones are beneficial. Effect 20 has no picture.
 std::string MakeBuffTable() {
-    const std::string path = (std::filesystem::temp_directory_path() / "heads_buffs.dc").string();
+    // One file per test program: the cases run side by side in their own processes.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("heads_buffs_" + std::to_string(::getpid()) + ".dc")).string();
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
@@ -45,7 +49,8 @@ protected:
         HeadsTest::SetUp();
         if (IsSkipped()) return;
         CFightEffectData::Database().Close();
-        ASSERT_TRUE(CFightEffectData::Database().Open(MakeBuffTable().c_str(), DC_OPEN_READONLY, true));
+        m_strTable = MakeBuffTable();
+        ASSERT_TRUE(CFightEffectData::Database().Open(m_strTable.c_str(), DC_OPEN_READONLY, true));
         for (BuffIconStrip* strip : {static_cast<BuffIconStrip*>(&gPlayerBuffIconStrip), &gTargetBuffIconStrip})
             if (!strip->GetRoot()) ASSERT_TRUE(strip->Create());
         gPlayerBuffIconStrip.ClearBuffRecords();
@@ -57,6 +62,7 @@ protected:
             gTargetBuffIconStrip.Hide();
             net.SetClientForTest(nullptr, false);
             CFightEffectData::Database().Close();
+            std::filesystem::remove(m_strTable);
         }
         HeadsTest::TearDown();
     }
@@ -76,6 +82,7 @@ protected:
 
     NetMgr net;
     FakeNetClient client;
+    std::string m_strTable;
 };
 
 } // namespace
