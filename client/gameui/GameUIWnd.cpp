@@ -1,6 +1,7 @@
 #include "gameui/GameUIWnd.h"
 
 #include "gameui/AutoLogin.h"
+#include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
 #include "ui/OgreCegui.h"
 #include "shell/LocalCharData.h"
@@ -26,6 +27,7 @@ CGameUIWnd::~CGameUIWnd() {
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
     gUINoticeBoard.Update(rawSeconds);
     RunAutoLogin(rawSeconds);
+    RunHeadWindowHook(rawSeconds);
 }
 
 CPlayer* CGameUIWnd::ShowPreviewPlayer(bool male) {

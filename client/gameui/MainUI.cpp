@@ -1,5 +1,6 @@
 #include "gameui/MainUI.h"
 
+#include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/ShortcutBar.h"
@@ -16,6 +17,7 @@
 #include "shell/Marquee.h"
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
 #include "ui/Tooltips.h"
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
@@ -380,7 +382,7 @@ void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
     const int32_t id = object->GetID();
     const int32_t kind = object->GetKind();
     if (id == m_nSelectedId && kind == m_nSelectedKind) return;
-    // The target's buff strip is cleared and filled with the buff strips.
+    gTargetBuffIconStrip.OnReset();
     HideSquadPopups();
     HideTargetPopup();
     m_nSelectedId = id;
@@ -415,6 +417,8 @@ void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
     LoadTargetPicture(picture);
     FillTargetBars(*object);
     SetTargetFrameVisible(true);
+    // NPCs with quest marks and mounts carry no buffs to show.
+    if (kind != 3 && kind != 7) REPORTED_STEP(gTargetBuffIconStrip.SetBuffs(id, kind));
 }
 
 void HideSelectedObjectIcon() {
@@ -437,16 +441,8 @@ void SetTargetFrameVisible(bool visible) {
 }
 
 void CGameUIWnd::SetHeadBar(CEGUI::Window* bar, CEGUI::Window* text, int32_t value, int32_t maximum) {
-    if (bar) {
-        float share = maximum > 0 ? static_cast<float>(value) / static_cast<float>(maximum) : (value >= 0 ? 1.0f : 0.0f);
-        share = share < 0.0f ? 0.0f : share > 1.0f ? 1.0f : share;
-        bar->setWidth(CEGUI::UDim(share, 0.0f));
-    }
-    if (text) {
-        char buffer[24];
-        std::snprintf(buffer, sizeof buffer, "%d/%d", value, maximum);
-        text->setText(buffer);
-    }
+    // The world's objects fill the target bars through the same helper of the interface framework.
+    SetHeadBarWindows(bar, text, value, maximum);
 }
 
 void CGameUIWnd::SetSelectedObjectName(const CEGUI::String& name) {

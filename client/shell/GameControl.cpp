@@ -16,6 +16,7 @@
 #include "items/ItemManager.h"
 #include "net/NetMgr.h"
 #include "items/ItemSlotManager.h"
+#include "world/HeadWindows.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIRobot.h"
@@ -147,6 +148,7 @@ CGameControl::CGameControl() {
     ui::GetServices().setItemCursor = [](bool holdingItem) {
         if (pGameCtrl) pGameCtrl->SetCursor(holdingItem ? CURSOR_ICON_ATTACHED : CURSOR_NORMAL);
     };
+    ui::GetServices().gameTime = [] { return GetGameTime(); };
 }
 
 CGameControl::~CGameControl() {
@@ -224,6 +226,7 @@ void CGameControl::InitOrFail() {
 void CGameControl::Reset() {
     m_bInWorld = false;
     ClearQueuedModelLoads();
+    gSelIndicator.Reset(false);
     if (pObjectMgr) pObjectMgr->RemoveAllObject();
     if (gpGUI) UIModuleManager::Reset();
     // The own account, character, lines, roles, player records and server settings.

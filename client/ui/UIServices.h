@@ -25,6 +25,8 @@ struct Services {
     void (*deactivateChatEdit)() = nullptr;
     // The image animators, advanced every frame before the modules.
     void (*updateAnimators)(float elapsed) = nullptr;
+    // The game clock in seconds (the controller's); null reads as 0.
+    float (*gameTime)() = nullptr;
 };
 
 Services& GetServices();

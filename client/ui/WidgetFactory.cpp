@@ -3,13 +3,20 @@
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
+#include "ui/UIServices.h"
 
 #include "core/DebugLog.h"
 
+#include "platform/win32/Windows.h"
+
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 WndPool* gpWndPool = nullptr;
@@ -97,7 +104,8 @@ CEGUI::Window* CreateIconFrame(const SlotWindowDesc& desc) {
     frame->setID(ui::kIdFrame);
     SetPixelArea(frame, desc.x, desc.y, 145, 39);
     CreateFrameText(frame, 1, ui::kIdFrameUpper, desc.upperText);
-    CreateFrameText(frame, 19, ui::kIdFrameLower, desc.lowerText);
+    CEGUI::Window* lower = CreateFrameText(frame, 19, ui::kIdFrameLower, desc.lowerText);
+    if (lower && desc.kind == 5 && !desc.callerText.empty()) SetUserDataString(lower, desc.callerText);
     if (desc.parent) desc.parent->addChild(frame);
     return frame;
 }
@@ -113,6 +121,7 @@ CEGUI::Window* CreateItemSlotWindow(const SlotWindowDesc& desc) {
 }
 
 void DestroyIconFrame(CEGUI::Window* frame) {
+    // "UsrDat" holds the callers' texts: nothing is freed from it, the frame owns no block of its own.
     if (!frame) return;
     for (uint32_t id : {ui::kIdFrameUpper, ui::kIdFrameLower}) {
         if (CEGUI::Window* line = frame->getChild(id)) PutBackChildrenToPool(line);
@@ -165,6 +174,197 @@ void AttachSlotInFrame(CEGUI::Window* child, CEGUI::Window* parent) {
     child->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 3), CEGUI::UDim(0, 1)));
 }
 
+void AttachParentTo(CEGUI::Window* window, CEGUI::Window* target) {
+    if (!window || !target || !window->getParent()) return;
+    target->addChild(window->getParent());
+}
+
+void DetachParentFrom(CEGUI::Window* window, CEGUI::Window* target) {
+    if (!window || !target || !window->getParent()) return;
+    target->removeChild(window->getParent());
+}
+
+CEGUI::Window* CreateNamedWindow(const CEGUI::String& type, const CEGUI::String& name) {
+    return Wm().createWindow(type, name);
+}
+
+void SetUserDataString(CEGUI::Window* window, const CEGUI::String& text) {
+    if (window) window->setUserString("UsrDat", text);
+}
+
+void SetTextIfChanged(const CEGUI::String& text, CEGUI::Window* window) {
+    if (window && window->getText() != text) window->setText(text);
+}
+
+void SetSlotFrameEnabled(CEGUI::Window* window, bool enabled) {
+    ui::SetProperty(window, "Image", enabled ? ui::kSlotFrameImageText : ui::kDisableFrameImageText);
+}
+
+const CEGUI::Image* GetSlotFrameImage() {
+    auto* images = CEGUI::ImageManager::getSingletonPtr();
+    const CEGUI::String name = CEGUI::String(ui::kMainImageset) + "/" + ui::kSlotFrame;
+    return images && images->isDefined(name) ? &images->get(name) : nullptr;
+}
+
+void ReleaseItemIconImage(const CEGUI::String& pictureFile) {
+    if (gpGUI && !pictureFile.empty()) gpGUI->UnloadImageset(pictureFile);
+}
+
+void ReleaseImage(const CEGUI::Image* image) {
+    if (gpGUI && image) gpGUI->ReleaseImageOfImageset(image);
+}
+
+// ---- layout helpers
+
+void CenterWindow(CEGUI::Window* window) {
+    if (!window) return;
+    const CEGUI::USize size = window->getSize();
+    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
+                                        CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
+}
+
+namespace {
+
+void PlaceComboPopup(CEGUI::Window* window) {
+    const CEGUI::USize size = window->getSize();
+    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
+                                        CEGUI::UDim(0.23f, -size.d_height.d_offset / 2)));
+}
+
+} // namespace
+
+bool LayoutComboPopup(float scale, float step, const CEGUI::UVector2& target, float limit, const CEGUI::String& name) {
+    CEGUI::Window* window = ui::FindWindow(name);
+    if (!window) return false;
+    const float amount = scale * step;
+    CEGUI::USize size = window->getSize();
+    const float width = size.d_width.d_offset + amount * target.d_x.d_offset;
+    const float height = size.d_height.d_offset + amount * target.d_y.d_offset;
+    bool done = false;
+    if (width >= target.d_x.d_offset * limit || height >= target.d_y.d_offset * limit) {
+        window->setSize(CEGUI::USize(target.d_x, target.d_y));
+        done = true;
+    } else {
+        size.d_width.d_offset = width;
+        size.d_height.d_offset = height;
+        window->setSize(size);
+    }
+    PlaceComboPopup(window);
+    return done;
+}
+
+bool LayoutComboPopup2(float scale, float step, const CEGUI::UVector2& target, const CEGUI::String& name,
+                       int32_t direction) {
+    CEGUI::Window* window = ui::FindWindow(name);
+    if (!window || (direction != -1 && direction != 1)) return false;
+    const float amount = scale * step;
+    CEGUI::UVector2 position = window->getPosition();
+    const float x = position.d_x.d_offset;
+    const bool moves = direction == -1 ? x > target.d_x.d_offset : x < target.d_x.d_offset;
+    const float next = x + (direction == -1 ? -amount : amount);
+    const bool passes = direction == -1 ? next <= target.d_x.d_offset : next >= target.d_x.d_offset;
+    if (!moves || passes) {
+        window->setPosition(target);
+        return true;
+    }
+    position.d_x.d_offset = next;
+    window->setPosition(position);
+    return false;
+}
+
+bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::String& name) {
+    CEGUI::Window* window = ui::FindWindow(name);
+    if (!window) return false;
+    const float amount = step * elapsed;
+    const float alpha = window->getAlpha();
+    if (std::fabs(target - alpha) <= amount) {
+        window->setAlpha(target);
+        return true;
+    }
+    window->setAlpha(alpha + (target > alpha ? amount : -amount));
+    return false;
+}
+
+bool FormatRemainingTime(int32_t& minutes, int32_t& seconds, int64_t start, int64_t duration, bool useGameTime) {
+    int64_t now = 0;
+    if (useGameTime) {
+        const float gameTime = ui::GetServices().gameTime ? ui::GetServices().gameTime() : 0.0f;
+        now = int64_t(double(gameTime) * 1000.0);
+    } else {
+        now = int64_t(GetTickCount());
+    }
+    const int64_t remaining = start + duration - now;
+    if (remaining < 1000) return false;
+    minutes = int32_t(remaining / 60000);
+    seconds = int32_t((remaining / 1000) % 60);
+    return true;
+}
+
+void SetHeadBarWindows(CEGUI::Window* bar, CEGUI::Window* text, int32_t current, int32_t maximum) {
+    if (bar) {
+        // Without a maximum the bar is full, unless the value is negative.
+        const float share = maximum > 0 ? float(current) / float(maximum) : (current >= 0 ? 1.0f : 0.0f);
+        bar->setWidth(CEGUI::UDim(std::clamp(share, 0.0f, 1.0f), 0));
+    }
+    if (text) {
+        char value[32];
+        snprintf(value, sizeof value, "%d/%d", int(current), int(maximum));
+        SetTextIfChanged(value, text);
+    }
+}
+
+// ---- cloning
+
+RandomChildNamer gRandomChildNamer;
+
+void RandomChildNamer::Reset() {
+    srand(unsigned(time(nullptr)) << 16);
+}
+
+CEGUI::String RandomChildNamer::MakeName(const CEGUI::String& sourceName) {
+    char letters[5];
+    for (int i = 0; i < 4; ++i) letters[i] = char('a' + rand() % 26);
+    letters[4] = 0;
+    return sourceName + "/" + letters;
+}
+
+CEGUI::Window* CloneWindow(CEGUI::Window* window, ChildNamer& namer) {
+    namer.Reset();
+    return CloneWindowTree(window, namer, window ? window->getParent() : nullptr);
+}
+
+CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::Window* parent) {
+    if (!window) return nullptr;
+    CEGUI::String name;
+    do {
+        name = namer.MakeName(window->getName());
+    } while (ui::FindWindow(name));
+    if (!parent) parent = window->getParent();
+    CEGUI::Window* copy = GetOrCreateChildWindow(name, parent, window->getType());
+    if (!copy) return nullptr;
+    // The children are listed before the copy gains its own, so a copy under its source is not copied again.
+    std::vector<CEGUI::Window*> children;
+    for (size_t i = 0; i < window->getChildCount(); ++i) {
+        // The parts a type builds for itself (scrollbars, title bars) come with the copy's own type.
+        if (!window->getChildAtIdx(i)->isAutoWindow()) children.push_back(window->getChildAtIdx(i));
+    }
+    for (CEGUI::Window* child : children) CloneWindowTree(child, namer, copy);
+    for (CEGUI::PropertySet::PropertyIterator it = window->getPropertyIterator(); !it.isAtEnd(); ++it) {
+        const CEGUI::String& property = it.getCurrentKey();
+        const CEGUI::Property* instance = it.getCurrentValue();
+        if (property == "Name" || property == "NamePath" || !instance->isReadable() || !instance->isWritable())
+            continue;
+        const CEGUI::String value = window->getProperty(property);
+        if (value.empty() || !copy->isPropertyPresent(property)) continue;
+        try {
+            copy->setProperty(property, value);
+        } catch (const CEGUI::Exception&) {
+            // A read-only property of the source's type: the copy keeps its own value.
+        }
+    }
+    return copy;
+}
+
 // ---- window pool
 
 namespace {
@@ -185,10 +385,17 @@ WndPool::WndPool() {
 }
 
 WndPool::~WndPool() {
+    DestroyWnd();
+}
+
+void WndPool::DestroyWnd() {
     auto* wm = CEGUI::WindowManager::getSingletonPtr();
     for (auto& [type, records] : m_mapPools) {
         for (UIWnd_t* record : records) {
-            if (!record) pErrorReporter->ReportAssert("pWnd", __FILE__, __LINE__, true);
+            if (!record) {
+                pErrorReporter->ReportAssert("pWnd", __FILE__, __LINE__, true);
+                continue;
+            }
             if (wm && wm->isAlive(record->window)) {
                 DebugPrint("destory UIWnd_t %s\n", record->window->getName().c_str());
                 wm->destroyWindow(record->window);
@@ -197,6 +404,7 @@ WndPool::~WndPool() {
         }
     }
     m_mapPools.clear();
+    m_mapByWindow.clear();
     if (gpWndPool == this) gpWndPool = nullptr;
 }
 
@@ -211,11 +419,11 @@ void WndPool::CreateWndPool(int32_t type, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         const CEGUI::String name = "WndPool_Wnd" + CEGUI::PropertyHelper<int>::toString(gPoolNameCounter++);
         CEGUI::Window* window = Wm().createWindow(PoolWindowType(type), name);
+        DebugPrint("CreateWndPool %s\n", name.c_str());
         window->hide();
-        window->setUserString(kPoolKey, CEGUI::PropertyHelper<int>::toString(type) + ":" +
-                                            CEGUI::PropertyHelper<int>::toString(i));
         if (sheet) sheet->addChild(window);
         records.push_back(new UIWnd_t{window, false, i});
+        m_mapByWindow[window] = records.back();
     }
 }
 
@@ -226,10 +434,10 @@ UIWnd_t* WndPool::GetWndFromPool(int32_t type) {
         if (record->inUse) continue;
         record->inUse = true;
         record->window->hide();
+        DebugPrint("---------------------------GetWndFromPool %s\n", record->window->getName().c_str());
         return record;
     }
     DebugPrint("error : GetWndFromPool %d\n", type);
-    pErrorReporter->ReportAssert("error : GetWndFromPool", __FILE__, __LINE__, true);
     return nullptr;
 }
 
@@ -240,17 +448,17 @@ void WndPool::PutBackWndToPool(UIWnd_t* record) {
     record->window->hide();
     CEGUI::Window* sheet = GetRootWindow();
     if (sheet && record->window->getParent() != sheet) sheet->addChild(record->window);
+    DebugPrint("------------------------PutBackWndToPool %s\n", record->window->getName().c_str());
 }
 
-UIWnd_t* WndPool::FindRecord(CEGUI::Window* window) {
-    if (!window || !window->isUserStringDefined(kPoolKey)) return nullptr;
-    const std::string key = window->getUserString(kPoolKey).c_str();
-    int type = -1, index = -1;
-    if (sscanf(key.c_str(), "%d:%d", &type, &index) != 2) return nullptr;
+UIWnd_t* WndPool::FindRecord(const CEGUI::Window* window) const {
+    auto it = m_mapByWindow.find(window);
+    return it == m_mapByWindow.end() ? nullptr : it->second;
+}
+
+int32_t WndPool::Count(int32_t type) const {
     auto it = m_mapPools.find(type);
-    if (it == m_mapPools.end() || index < 0 || index >= static_cast<int>(it->second.size())) return nullptr;
-    UIWnd_t* record = it->second[index];
-    return record->window == window ? record : nullptr;
+    return it == m_mapPools.end() ? 0 : int32_t(it->second.size());
 }
 
 int32_t WndPool::CountInUse(int32_t type) const {
@@ -277,6 +485,8 @@ CEGUI::Window* GetPooledImageWindow() {
     window->show();
     ui::SetProperty(window, "TextColours", ui::kColourWhite);
     ui::SetProperty(window, "HorzFormatting", "LeftAligned");
+    // A marker only: the record is found through the pool, never read back from this text.
+    window->setUserString(kPoolKey, CEGUI::PropertyHelper<int>::toString(record->index));
     return window;
 }
 

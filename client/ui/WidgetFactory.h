@@ -5,13 +5,19 @@
 #include <CEGUI/Event.h>
 #include <CEGUI/String.h>
 
+#include <CEGUI/UDim.h>
+#include <CEGUI/Vector.h>
+
 #include <cstdint>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace CEGUI {
 class Window;
 class EventArgs;
+class Image;
 } // namespace CEGUI
 
 namespace ui {
@@ -51,6 +57,8 @@ struct SlotWindowDesc {
     CEGUI::String upperText;
     CEGUI::String lowerText;
     uint8_t flag = 0;
+    // Kept on the lower line as its user string "UsrDat" (text kind 5); the frame owns nothing of it.
+    CEGUI::String callerText;
     // Subscribed to the frame's DragDropItemDropped event unless it has one.
     bool (*onDrop)(const CEGUI::EventArgs&) = nullptr;
     void Clear() { *this = SlotWindowDesc(); }
@@ -72,6 +80,62 @@ void* GetSlotUserData(CEGUI::Window* window);
 void AttachChildPassThrough(CEGUI::Window* child, CEGUI::Window* parent);
 void AttachAtOffset(CEGUI::Window* child, CEGUI::Window* parent);
 void AttachSlotInFrame(CEGUI::Window* child, CEGUI::Window* parent);
+// Adds (removes) the window's parent to (from) the target.
+void AttachParentTo(CEGUI::Window* window, CEGUI::Window* target);
+void DetachParentFrom(CEGUI::Window* window, CEGUI::Window* target);
+
+CEGUI::Window* CreateNamedWindow(const CEGUI::String& type, const CEGUI::String& name);
+void SetUserDataString(CEGUI::Window* window, const CEGUI::String& text);
+// Sets the text only when it differs, so an unchanged text costs no redraw.
+void SetTextIfChanged(const CEGUI::String& text, CEGUI::Window* window);
+// The slot frame image when enabled, else the disabled frame.
+void SetSlotFrameEnabled(CEGUI::Window* window, bool enabled);
+// The image "SlotFrame" of "MainUI2", or null when either is missing.
+const CEGUI::Image* GetSlotFrameImage();
+// One reference less on the imageset of the picture file's cell 0.0 (or of the image).
+void ReleaseItemIconImage(const CEGUI::String& pictureFile);
+void ReleaseImage(const CEGUI::Image* image);
+
+// ---- Layout helpers
+// x := 50 % minus half the pixel width, y := 50 % minus half the pixel height.
+void CenterWindow(CEGUI::Window* window);
+// Grows the named window by scale x step of the target size; true (and the target size) once it reaches limit x
+// the target. Centred horizontally, at 23 % of the height.
+bool LayoutComboPopup(float scale, float step, const CEGUI::UVector2& target, float limit, const CEGUI::String& name);
+// Moves the named window left (direction -1) or right (1) by scale x step towards the target's pixel x; true (and
+// the target position) once it would reach or pass it.
+bool LayoutComboPopup2(float scale, float step, const CEGUI::UVector2& target, const CEGUI::String& name,
+                       int32_t direction);
+// Moves the named window's alpha by step x elapsed towards the target; true once there.
+bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::String& name);
+// What is left of a duration begun at start (milliseconds of the game clock when asked, else of the tick count):
+// whole minutes (not reduced modulo 60) and seconds; false when less than one whole second is left.
+bool FormatRemainingTime(int32_t& minutes, int32_t& seconds, int64_t start, int64_t duration, bool useGameTime);
+
+// A head-frame bar: its width current / maximum of its parent (0..1; full without a maximum), its text "%d/%d"; a
+// null window is skipped.
+void SetHeadBarWindows(CEGUI::Window* bar, CEGUI::Window* text, int32_t current, int32_t maximum);
+
+// ---- Cloning
+// Names the copies of a window tree.
+class ChildNamer {
+public:
+    virtual ~ChildNamer() = default;
+    virtual void Reset() = 0;
+    virtual CEGUI::String MakeName(const CEGUI::String& sourceName) = 0;
+};
+// The source's name, "/" and four random lower-case letters; reset seeds the C generator from the clock.
+class RandomChildNamer : public ChildNamer {
+public:
+    void Reset() override;
+    CEGUI::String MakeName(const CEGUI::String& sourceName) override;
+};
+extern RandomChildNamer gRandomChildNamer;
+// Resets the namer and copies the tree under the window's own parent.
+CEGUI::Window* CloneWindow(CEGUI::Window* window, ChildNamer& namer = gRandomChildNamer);
+// A copy of the window of the same type under the parent (the source's parent when null), its children copied in
+// order, then every property of the source whose value is not empty; null for a null window.
+CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::Window* parent);
 
 // One pooled window: the window, whether it is taken, its place in its pool.
 struct UIWnd_t {
@@ -86,14 +150,21 @@ public:
     WndPool();
     ~WndPool();
     void CreateWndPool(int32_t type, int32_t count);
+    // The first free record of the type, marked in use and hidden; null (and a log line) when the type is unknown or
+    // every window of it is taken: the pool does not grow, and its callers go without the window.
     UIWnd_t* GetWndFromPool(int32_t type);
+    // Free again, its text emptied, hidden, back under the root sheet.
     void PutBackWndToPool(UIWnd_t* record);
-    // The record a pooled window carries in its user string "PoolWndtPoint", or null.
-    UIWnd_t* FindRecord(CEGUI::Window* window);
+    // The record of a pooled window, looked up in the pool itself; null for any other window.
+    UIWnd_t* FindRecord(const CEGUI::Window* window) const;
     int32_t CountInUse(int32_t type) const;
+    int32_t Count(int32_t type) const;
+    // Destroys every pooled window and empties the pool.
+    void DestroyWnd();
 
 private:
     std::map<int32_t, std::vector<UIWnd_t*>> m_mapPools;
+    std::unordered_map<const CEGUI::Window*, UIWnd_t*> m_mapByWindow;
 };
 // The pool; made on first use when the controller has not made it.
 WndPool& GetWndPool();
@@ -101,5 +172,5 @@ extern WndPool* gpWndPool;
 
 // A text window of the pool set up for a label (no frame or background, white, left aligned), or null.
 CEGUI::Window* GetPooledImageWindow();
-// Gives a pooled window back (by its "PoolWndtPoint" user string); nothing for other windows.
+// Gives a pooled window back (its record found through the pool); nothing for other windows.
 void PutBackChildrenToPool(CEGUI::Window* window);

@@ -62,7 +62,7 @@ bool InCameraView(SDK::IEntity* entity) {
 
 } // namespace
 
-CBaseObject::CBaseObject(const std::string& name) : m_strName(name), m_pHpArges(new HpArgs()) {
+CBaseObject::CBaseObject(const std::string& name) : m_strName(name), m_pHpArges(new HpPopupArgs()) {
     ClearInjuredObjectList();
 }
 
@@ -155,7 +155,7 @@ void CBaseObject::SetVisible(bool visible) {
     if (!m_pEntity || m_pEntity->IsVisible() == visible) return;
     m_pEntity->SetVisible(visible);
     SetHeadWindowVisible(visible);
-    // The chat bubbles are hidden here once they exist.
+    if (!visible) HideChatBubbles();
 }
 
 bool CBaseObject::IsEntityVisible() const {
@@ -310,13 +310,6 @@ void CBaseObject::Check(float t) {
     if (InCameraView(m_pEntity) && m_pEntity->HasSkeleton()) m_pEntity->UpdateAnimation(t);
 }
 
-void CBaseObject::ResetNameTag(const CEGUI::String& text, const CEGUI::String& colours, bool aboveBody) {
-    // The head window that shows it comes with the head-top windows.
-    m_strNameTag = text;
-    m_strNameTagColours = colours;
-    m_bNameTagAboveBody = aboveBody;
-}
-
 void CBaseObject::AddToInjuredObjectList(const std::weak_ptr<CBaseObject>& object) {
     std::shared_ptr<CBaseObject> locked = object.lock();
     for (const auto& entry : m_vecInjured)
@@ -439,12 +432,10 @@ void CBaseObject::Release() {
     delete m_pHpArges;
     m_pHpArges = nullptr;
     DebugPrint2("SAFE_DELETE(m_pHpArges)\n");
+    Step(__LINE__, [&] { RemoveHeadWindow(); });
     Step(__LINE__, [&] {
-        // The pooled head window comes with the head-top windows.
-        m_bHeadWindowHidden = true;
-    });
-    Step(__LINE__, [&] {
-        // Damage numbers, chat bubbles and the skill presentation come with their Parts.
+        DestroyHPPopupWindows();
+        DestroyChatBubbleWindows();
     });
     if (m_pEntity) {
         const std::string entityName = m_pEntity->GetName();

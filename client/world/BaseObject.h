@@ -3,6 +3,8 @@
 // pointer; everyone else keeps weak pointers and locks them before each use.
 #pragma once
 
+#include "world/HeadWindows.h"
+
 #include <CEGUI/String.h>
 #include <OgreVector.h>
 
@@ -70,8 +72,8 @@ public:
     virtual void UpdateHeadBars() {}
     virtual CEGUI::String& GetNameTagText() { return m_strNameTag; }
     virtual void ResetNameTag(const CEGUI::String& text, const CEGUI::String& colours, bool aboveBody);
-    virtual void UpdateHeadWindow() {}
-    virtual void SetHeadWindowVisible(bool visible) { m_bHeadWindowHidden = !visible; }
+    virtual void UpdateHeadWindow();
+    virtual void SetHeadWindowVisible(bool visible);
 
     // ---- Identity
     const std::string& GetName() const { return m_strName; }
@@ -152,6 +154,32 @@ public:
     void TakeOffAllBuffs();
     const std::map<int32_t, BuffRecord*>& GetBuffs() const { return m_mapBuffs; }
 
+    // ---- Head-top windows (world/HeadWindows.cpp)
+    // The name tag goes back to the window pool.
+    void RemoveHeadWindow();
+    // A pooled name tag, or a bubble frame with its list, for the spec (its out fields filled).
+    void BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& colours, bool bubble);
+    using HpArgs = HpPopupArgs;
+    void SetHpArgs(const HpPopupArgs* args);
+    // The object's own record, which the fight messages fill.
+    HpPopupArgs* GetHpArgs() const { return m_pHpArges; }
+    // A damage number (or experience, with the "E" glyph) popping up over the object.
+    void NewHPPopup(HpPopupArgs* args, bool experience);
+    void UpdateHPPopups(float dt);
+    // The text is the chat system's, in the game's markup (UTF-8).
+    void ShowChatBubble(const char* text);
+    void ShowChatBubble(const std::string& text) { ShowChatBubble(text.c_str()); }
+    void UpdateChatBubbles(float dt);
+    void HideChatBubbles();
+    void DestroyHPPopupWindows();
+    void DestroyChatBubbleWindows();
+    // The target frame's HP and MP bars show this object's values.
+    void UpdateHPMPBars();
+    const HeadWindowState& GetHeadWindows() const { return m_HeadWindows; }
+    float GetHeadWindowWidth() const { return m_fHeadWindowWidth; }
+    bool IsHeadWindowHidden() const { return m_bHeadWindowHidden; }
+    bool IsNameTagAboveBody() const { return m_bNameTagAboveBody; }
+
     // ---- Companion effect objects (their presentation comes with the skill effects)
     void ClearCompanions(bool all);
 
@@ -199,8 +227,8 @@ protected:
     // The frame-step parts of the effects; their Parts fill them in.
     void StepSpinAndTurn(float dt);
     void StepTranslation(float) {}
-    void StepDamageNumbers(float) {}
-    void StepChatBubbles(float) {}
+    void StepDamageNumbers(float dt) { UpdateHPPopups(dt); }
+    void StepChatBubbles(float dt) { UpdateChatBubbles(dt); }
     void StepParticleTimers(float t);
     void StepCompanionTimers(float t);
     void StepScale(float dt);
@@ -234,7 +262,7 @@ protected:
     std::list<NamedParticle> m_lstParticles;
     bool m_bCompanionCopy = false;
     Rotation m_Rotation;
-    HpArgs* m_pHpArges = nullptr;
+    HpPopupArgs* m_pHpArges = nullptr;
     SDK::IEntity* m_pEntity = nullptr;
     float m_fMoveSpeed = 2.0f;
     float m_fSpeedScale = 1.0f;
@@ -262,6 +290,7 @@ protected:
     CEGUI::String m_strNameTag;
     CEGUI::String m_strNameTagColours;
     bool m_bHeadWindowHidden = false;
+    HeadWindowState m_HeadWindows;
     std::map<int32_t, BuffRecord*> m_mapBuffs;
     std::unique_ptr<SkillShow> m_pSkillShow;
 };

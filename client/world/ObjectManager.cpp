@@ -1,6 +1,7 @@
 #include "world/ObjectManager.h"
 
 #include "world/BaseObject.h"
+#include "world/HeadWindows.h"
 #include "world/Npc.h"
 #include "world/Pet.h"
 #include "world/Player.h"
@@ -277,7 +278,8 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
         }
         object->FrameStep(seconds, object->GetShowFlag());
     }
-    // The selection marker (head-top windows) joins here. Item cooldowns run on the engine's own frame time.
+    gSelIndicator.Update();
+    // Item cooldowns run on the engine's own frame time.
     ItemManager::UpdateCooldowns(rawSeconds);
 }
 

@@ -72,6 +72,11 @@ def main_ui2(x, y):
         return frame(local, y, 40, 2, (170, 40, 40, 255), (120, 0, 0, 110))
     if 3 <= cell <= 6:  # IconEdgeGreen, IconEdgeBlue, IconEdgePurpl, IconEdgeYellow
         return frame(local, y, 40, 3, EDGE_COLOURS[cell - 3], (0, 0, 0, 0))
+    if cell == 7:  # Select: the target marker, a red ring with a notch pointing down
+        r = math.hypot(local - 19.5, y - 17.5)
+        if 11 <= r <= 15 or (y >= 31 and abs(local - 19.5) <= 38 - y):
+            return (255, 60, 40, 240)
+        return (0, 0, 0, 0)
     return (0, 0, 0, 0)
 
 

@@ -200,7 +200,8 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     ASSERT_EQ(gpWndPool, nullptr);
     InitGameUI();
     ASSERT_NE(gpWndPool, nullptr) << "the window pool is made at start, not on first use";
-    EXPECT_EQ(gpWndPool->CountInUse(0), 0);
+    // Held from the start: the time texts under the icons of the two buff strips that show times.
+    EXPECT_EQ(gpWndPool->CountInUse(0), 20);
     KeyMapLoad();
     Frames(3);
 
