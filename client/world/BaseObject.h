@@ -15,8 +15,10 @@
 
 namespace SDK {
 class IEntity;
-}
+struct CloneRecord;
+} // namespace SDK
 struct FightEffectRecord;
+struct EffectRow;
 
 // One buff on an object: the effect it shows, its id and the seconds it has left.
 struct BuffRecord {
@@ -147,9 +149,100 @@ public:
     bool TakeOffBuff(BuffRecord* buff);
     void TakeOffAllBuffs();
     const std::map<int32_t, BuffRecord*>& GetBuffs() const { return m_mapBuffs; }
+    // The map's entry of the record's id becomes the record (an other record stored there is deleted); Erase
+    // deletes the stored record.
+    void EnterBuff(BuffRecord* buff);
+    void EraseBuff(int32_t buffId);
 
-    // ---- Companion effect objects (their presentation comes with the skill effects)
+    // ---- Skill effects, companions, named particles, translations, transforms, scale and rotation
+    // The particle placement of one particle-list entry.
+    struct ParticleSpec {
+        std::string templateName;
+        std::string key;
+        std::string bone;
+        float x = 0, y = 0, z = 0;
+        int32_t mode = 0;
+    };
+    // The stage of a skill being shown; the rows point into the fight-effect cache, whose records never move.
+    struct SkillShow {
+        int32_t nSkillId = 0;
+        int32_t nStage = 0;
+        int32_t nStageCount = 0;
+        bool bResume = false;
+        const EffectRow* pBody = nullptr;
+        const EffectRow* pGround = nullptr;
+        const EffectRow* pWeapon = nullptr;
+        const EffectRow* pLaunch = nullptr;
+    };
+    struct Translation {
+        Ogre::Vector3 origin = Ogre::Vector3::ZERO;
+        Ogre::Vector3 start = Ogre::Vector3::ZERO;
+        Ogre::Vector3 end = Ogre::Vector3::ZERO;
+        float duration = 0;
+        int32_t facing = 0;
+        float speed = 0;
+        bool moving = false;
+        bool followSource = false;
+        bool active = false;
+        bool fixedEnd = false;
+        bool freeDirection = false;
+        std::weak_ptr<CBaseObject> followed;
+    };
+    struct RotationSpec {
+        float rx = 0, ry = 0, rz = 0;
+        int32_t facing = 0;
+        bool spin = false;
+        float speed = 0;
+        int32_t axis = 0;
+    };
+
+    void ShowEffectGroupByName(const FightEffectRecord* record, int32_t stage, bool create);
+    void ShowSkillEffects();
+    // Clears what a skill showed; -1 when it reset the presentation record.
+    int32_t StopSkillEffects(bool all, bool undoTransform);
+    void DestroySkillRecord();
+    // The skill code names the skill and stage being shown (the record is made when missing).
+    void SetSkillShowStage(int32_t skillId, int32_t stage, int32_t stageCount);
+    SkillShow* GetSkillShow() const { return m_pSkillShow.get(); }
+    CBaseObject* CreateCompanion(const std::string& spec, int32_t mode);
+    void UpdateCompanions(float t);
     void ClearCompanions(bool all);
+    size_t GetCompanionCount() const { return m_lstCompanions.size(); }
+    // Modes: 0 removes the listed effects, 1 shows them until cleared, 2 uses each entry's own time.
+    void ShowParticleList(CBaseObject* target, const std::string& list, int32_t mode);
+    // False when the entry is malformed or names a removal (out untouched then).
+    bool ParseParticleEntry(uintptr_t keyBase, const std::string& entry, ParticleSpec* out);
+    void AttachParticle(ParticleSpec* spec);
+    void UpdateNamedEffects(float t);
+    void RemoveNamedEffect(const std::string& key);
+    void ClearNamedEffects(bool all);
+    size_t GetNamedEffectCount() const { return m_lstParticles.size(); }
+    bool HasNamedEffect(const std::string& key) const;
+    void ShowWeaponRibbon(const std::string& ribbon);
+    void RemoveWeaponRibbon();
+    SDK::CloneRecord* CloneBody();
+    // The companion counter behind the companions' keys: 0..10000, then 0 again.
+    static int32_t NextCompanionNumber();
+
+    bool LoadTranslation(const std::string& spec, int32_t facing);
+    void StartTranslation(int32_t facing, CBaseObject* source);
+    void UpdateTranslation(float dt);
+    void TranslationOver(bool force);
+    const Translation& GetTranslation() const { return m_Translation; }
+    void SetTranslationSource(CBaseObject* source);
+    void Transform(const std::string& spec);
+    void RestoreAppearance(bool force);
+    void SetTransformed(bool transformed) { m_bTransformed = transformed; }
+    const std::string& GetTransformSpec() const { return m_strTransformSpec; }
+    void ClearTransformSpec() { m_strTransformSpec.clear(); }
+    size_t GetAttachedMeshCount() const { return m_vecAttachedMeshes.size(); }
+    // A text that does not give its numbers is ignored.
+    bool ApplyScaleEffect(const std::string& spec);
+    void RestoreScale();
+    bool HasSavedScale() const { return m_ScaleEffect.saved; }
+    float GetTargetScale() const { return m_fTargetScale; }
+    static bool ParseRotation(const std::string& spec, RotationSpec* out);
+    void ApplyRotation(const RotationSpec& rotation, int32_t facing, CBaseObject* source);
 
     // The object's frame step, run by the object manager with its show flag as full: without it only the window and
     // timer steps run. Each step runs in its own report; one window message is pumped afterwards.
@@ -161,17 +254,19 @@ public:
 protected:
     // The frame-step parts of the effects; their Parts fill them in.
     void StepSpinAndTurn(float dt);
-    void StepTranslation(float) {}
+    void StepTranslation(float dt) { UpdateTranslation(dt); }
     void StepDamageNumbers(float) {}
     void StepChatBubbles(float) {}
     void StepParticleTimers(float t);
     void StepCompanionTimers(float t);
     void StepScale(float dt);
     void StepBuffTimers(float t);
+    // Reads the entity's position inside a guard that names the probe in the log.
+    void CheckObjectPoint(int line);
 
     struct Companion {
         std::weak_ptr<CBaseObject> object;
-        SDK::IEntity* body = nullptr;
+        SDK::CloneRecord* clone = nullptr;
         bool timed = false;
         float secondsLeft = 0.0f;
     };
@@ -179,13 +274,6 @@ protected:
         std::string key;
         bool timed = false;
         float secondsLeft = 0.0f;
-    };
-    struct Rotation {
-        float rx = 0, ry = 0, rz = 0;
-        int32_t facing = 0;
-        bool spin = false;
-        float spinSpeed = 0;
-        int32_t spinAxis = 0;
     };
     struct HpArgs {
         int32_t value = 0;
@@ -201,7 +289,7 @@ protected:
     std::list<Companion> m_lstCompanions;
     std::list<NamedParticle> m_lstParticles;
     bool m_bCompanionCopy = false;
-    Rotation m_Rotation;
+    RotationSpec m_Rotation;
     HpArgs* m_pHpArges = nullptr;
     SDK::IEntity* m_pEntity = nullptr;
     float m_fMoveSpeed = 2.0f;
@@ -231,6 +319,18 @@ protected:
     CEGUI::String m_strNameTagColours;
     bool m_bHeadWindowHidden = false;
     std::map<int32_t, BuffRecord*> m_mapBuffs;
+
+    // Skill effects and object effects.
+    struct ScaleEffect {
+        float duration = 0;
+        bool saved = false;
+        float x = 1, y = 1, z = 1;
+    };
+    ScaleEffect m_ScaleEffect;
+    std::weak_ptr<CBaseObject> m_wpTranslationSource; // weak: the launcher may leave before its projectile lands
+    Translation m_Translation;
+    std::vector<SDK::IEntity*> m_vecAttachedMeshes;
+    std::unique_ptr<SkillShow> m_pSkillShow;
 };
 
 // True when the object is alive and has its engine entity (an object whose entity is gone is not used).
