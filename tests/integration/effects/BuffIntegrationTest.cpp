@@ -2,7 +2,7 @@
 // put Chill on the player, the player walks while it lasts and again after the server took it off. The walk reports
 // reach the server, which echoes their cells: the chilled walk covers about half the ground. Pictures of the chilled
 // player are saved.
-#include "../ChildProcess.h"
+#include "../VillageRoad.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -13,26 +13,11 @@
 #include <X11/keysym.h>
 
 #include <csignal>
-#include <filesystem>
-#include <regex>
 
 namespace {
 
-std::vector<long> Echoes(const std::string& log, const char* id) {
-    std::vector<long> values;
-    const std::regex line(std::string("< RECV: Msg: ") + id + ", Param: (-?[0-9]+)");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        values.push_back(std::stol((*it)[1].str()));
-    return values;
-}
-
-bool WaitFor(integration::ChildProcess& process, const std::string& text, int seconds) {
-    for (int i = 0; i < seconds * 50; ++i) {
-        if (process.Log().find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+using integration::Echoes;
+using integration::WaitFor;
 
 // The cells of the n-th walk (start and stop echoes), once its stop has come back.
 long WalkLength(integration::ChildProcess& client, size_t n) {
@@ -55,18 +40,9 @@ TEST(BuffIntegration, ChillSlowsTheWalkUntilTheServerTakesItOff) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_ECHO_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/buff_integration_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-
-    ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
-    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x10001, Param:0,", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    integration::VillageRoad road;
+    ASSERT_TRUE(road.Enter(SH_ECHO_SCENARIO, "buff_integration"));
+    integration::ChildProcess& client = *road.client;
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
 
@@ -76,7 +52,7 @@ TEST(BuffIntegration, ChillSlowsTheWalkUntilTheServerTakesItOff) {
     ASSERT_GT(plain, 3) << client.Log();
 
     // Chill: blue, sparkling, at half speed, for the eight seconds the server gives it.
-    ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "Add Buff : 102, 50", 20)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys.Hold(XK_Right, 1500);

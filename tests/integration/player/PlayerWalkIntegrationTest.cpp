@@ -2,7 +2,7 @@
 // the client window through the X server's test extension and then Space is pressed. The start, the syncs, the stop
 // and the jump's state changes reach the test server, which echoes what it read; the cells walk to the right along
 // the entry row. A picture of the village after the walk is saved.
-#include "../ChildProcess.h"
+#include "../VillageRoad.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -12,29 +12,8 @@
 
 #include <X11/keysym.h>
 
-#include <filesystem>
-#include <regex>
-
-namespace {
-
-// The parameters of the echoed id, in arrival order.
-std::vector<long> Echoes(const std::string& log, const char* id) {
-    std::vector<long> values;
-    const std::regex line(std::string("< RECV: Msg: ") + id + ", Param: (-?[0-9]+)");
-    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
-        values.push_back(std::stol((*it)[1].str()));
-    return values;
-}
-
-bool WaitFor(integration::ChildProcess& process, const std::string& text, int seconds) {
-    for (int i = 0; i < seconds * 50; ++i) {
-        if (process.Log().find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
-
-} // namespace
+using integration::Echoes;
+using integration::WaitFor;
 
 TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
@@ -43,19 +22,9 @@ TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_MOVES_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/player_walk_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-
-    ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
-    // The world starts a second after the load; then the player stands on its cell.
-    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x10001, Param:0,", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    integration::VillageRoad road;
+    ASSERT_TRUE(road.Enter(SH_MOVES_SCENARIO, "player_walk"));
+    integration::ChildProcess& client = *road.client;
 
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
