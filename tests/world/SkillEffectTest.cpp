@@ -216,3 +216,17 @@ TEST_F(EffectScene, LaunchChainStopsAtARowNamingItself) {
     me->ShowEffectGroupByName(&record, 0, true);
     EXPECT_EQ(me->GetCompanionCount(), 1u);
 }
+
+TEST_F(EffectScene, SelfCompanionIsACopyThatMakesNoFurtherCopies) {
+    CBaseObject* copy = monster->CreateCompanion("self:1", 2);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->IsCompanionCopy());
+    EXPECT_EQ(copy->GetKind(), monster->GetKind());
+    EXPECT_EQ(copy->GetPositionVector(), monster->GetPositionVector());
+    EXPECT_FALSE(copy->CreateCompanion("self", 2)) << "a copy makes no copy of itself";
+    const size_t clones = SceneSnapshot::GetClones().size();
+    monster->UpdateCompanions(1.5f);
+    monster->UpdateCompanions(0.04f);
+    EXPECT_EQ(monster->GetCompanionCount(), 0u);
+    EXPECT_EQ(SceneSnapshot::GetClones().size(), clones - 1) << "the body clone goes with its companion";
+}
