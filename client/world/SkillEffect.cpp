@@ -153,26 +153,27 @@ void CBaseObject::ShowSkillEffects() {
     for (int depth = 0; depth <= kLaunchDepthLimit && row && !row->mesh.empty(); ++depth) {
         const std::vector<std::string> tokens = SplitBars(row->mesh);
         CBaseObject* companion = nullptr;
-        Guarded(__LINE__, [&] { companion = CreateCompanion(tokens[0], 2); });
-        if (!companion) break;
-        for (int phase = 0; phase < 5; ++phase) {
+        for (int phase = 0; phase < 5 && (phase == 0 || companion); ++phase) {
             Guarded(__LINE__, [&] {
                 PhaseTimer timer(kLaunchLabels[phase]);
                 switch (phase) {
                 case 0:
-                    if (!row->particle.empty()) ShowParticleList(companion, row->particle, 2);
+                    companion = CreateCompanion(tokens[0], 2);
                     break;
                 case 1:
+                    if (!row->particle.empty()) ShowParticleList(companion, row->particle, 2);
+                    break;
+                case 2:
                     if (!row->translation.empty()) {
                         companion->SetTranslationSource(this);
                         if (companion->LoadTranslation(row->translation, m_nWalkState))
                             companion->StartTranslation(m_nWalkState, this);
                     }
                     break;
-                case 2:
+                case 3:
                     if (!row->scale.empty()) companion->ApplyScaleEffect(row->scale);
                     break;
-                case 3:
+                case 4:
                     if (!row->rotation.empty()) {
                         RotationSpec rotation;
                         if (ParseRotation(row->rotation, &rotation))
@@ -184,6 +185,7 @@ void CBaseObject::ShowSkillEffects() {
                 }
             });
         }
+        if (!companion) break;
         const std::string following = tokens.size() > 1 ? tokens[1] : std::string();
         if (following.empty() || following == row->name || !pFightEffectData) break;
         EffectRow loaded;
