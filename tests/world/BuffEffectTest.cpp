@@ -197,3 +197,35 @@ TEST_F(BuffScene, BuffSlowsTheWalkAndASkillShowsItsEffects) {
     EXPECT_TRUE(me->GetWeaponTrail());
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
+
+namespace {
+
+// A fight result payload: the attacker's header, then one target with its (type, value) records.
+std::string FightResult(int8_t kind, int32_t id, const std::vector<std::pair<int8_t, int32_t>>& records) {
+    std::string out;
+    auto put = [&out](const auto& value) { out.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(int8_t(3)), put(int32_t(99)), put(int8_t(1)), put(int32_t(20000100)), put(int8_t(1)), put(int32_t(0));
+    put(kind), put(id), put(int32_t(0)), put(int8_t(records.size()));
+    for (const auto& [type, value] : records)
+        put(type), put(value);
+    return out;
+}
+
+} // namespace
+
+TEST_F(BuffScene, FightResultRecordsAddAndRemoveBuffs) {
+    const std::string add = FightResult(3, 7, {{1, -5}, {3, 102 | (60 << 16)}, {3, 101}}); // key 0 adds nothing
+    ASSERT_TRUE(MsgFight::OnFightResult(0x220002, 0, add.data(), int32_t(add.size())));
+    EXPECT_TRUE(monster->HasBuff(60));
+    EXPECT_EQ(monster->GetBuffs().size(), 1u);
+    EXPECT_FLOAT_EQ(monster->GetSpeedScale(), 0.5f);
+    const std::string lose = FightResult(3, 7, {{4, 60}});
+    ASSERT_TRUE(MsgFight::OnFightResult(0x220002, 0, lose.data(), int32_t(lose.size())));
+    EXPECT_FALSE(monster->HasBuff(60));
+    EXPECT_FLOAT_EQ(monster->GetSpeedScale(), 1.0f);
+    // A target the scene lacks is skipped; a short payload is dropped.
+    const std::string stranger = FightResult(1, 4242, {{3, 102 | (61 << 16)}});
+    EXPECT_TRUE(MsgFight::OnFightResult(0x220002, 0, stranger.data(), int32_t(stranger.size())));
+    EXPECT_FALSE(MsgFight::OnFightResult(0x220002, 0, add.data(), int32_t(add.size()) - 3));
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
