@@ -4,13 +4,16 @@
 #include "net/NetLog.h"
 #include "net/PacketReader.h"
 #include "shell/GameControl.h"
+#include "world/BaseObject.h"
+#include "world/BuffEffect.h"
 #include "world/MonsterLoader.h"
 #include "world/Npc.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
-
 #include "core/DebugLog.h"
+#include "core/ReportedStep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -33,6 +36,35 @@ std::shared_ptr<CNpc> FindMonster(int32_t id) {
     std::weak_ptr<CBaseObject> out;
     pObjectMgr->GetObject(CObjectManager::MakeEnemyKey(id, key), out);
     return std::dynamic_pointer_cast<CNpc>(out.lock());
+}
+
+constexpr const char* kSource = ".\\src_main\\MsgFight";
+
+bool IsMe(const CBaseObject* object) {
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    return me && me.get() == object;
+}
+
+// The buff records of a fight result: 3 adds (low 16 bits the buff id, high 16 the key), 4 removes by key.
+void ApplyFightResultBuffs(const FightResultInfo& info) {
+    if (!pObjectMgr) return;
+    const int count = std::min(info.nAttectNum, kMaxFightTargets);
+    for (int i = 0; i < count; ++i) {
+        const FightTargetInfo& target = info.stTargets[i];
+        if (target.nKind < 1 || target.nKind > 3) continue;
+        std::weak_ptr<CBaseObject> found;
+        const ObjectRef ref{target.nKind, target.nId};
+        pObjectMgr->GetObjectByID(&ref, found);
+        std::shared_ptr<CBaseObject> object = found.lock();
+        if (!object) continue;
+        const int records = std::min(target.nRecNum, kMaxFightEffects);
+        for (int r = 0; r < records; ++r) {
+            const FightTargetEffect& effect = target.stRec[r];
+            const int32_t key = int32_t(uint32_t(effect.nValue) >> 16);
+            if (effect.nType == 3 && key != 0) MsgFight::OnBuffAdd(object.get(), effect.nValue & 0xFFFF, key, 0);
+            if (effect.nType == 4 && effect.nValue > 0) MsgFight::OnBuffLose(object.get(), effect.nValue);
+        }
+    }
 }
 
 } // namespace
@@ -251,6 +283,7 @@ bool OnFightResult(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
             target->SetHP(hp);
         }
     }
+    ApplyFightResultBuffs(info);
     return true;
 }
 bool OnSelectTargetReturn(uint32_t, int32_t, const char*, int32_t) {
@@ -288,8 +321,38 @@ bool OnPlayerFightAttri(uint32_t, int32_t, const char*, int32_t) {
 void OnMainUINotify(int32_t) {}
 void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds) {
     if (!object || buffId == 0) return;
+    auto held = object->GetBuffs().find(key);
+    BuffRecord* record = held != object->GetBuffs().end() ? held->second : nullptr;
+    std::unique_ptr<BuffRecord> made;
+    if (!record) {
+        made = std::make_unique<BuffRecord>();
+        made->nEffectId = uint32_t(buffId);
+        made->nBuffId = key;
+        record = made.get();
+    }
+    if (seconds != 0) {
+        record->dSecondsLeft = seconds;
+    } else {
+        BuffEffectRow row;
+        bool found = false;
+        if (!LoadBuffEffect(uint32_t(buffId), &row, &found) || !found) return;
+        record->dSecondsLeft = row.dTime;
+    }
+    if (IsMe(object) && gBuffStripServices.setPlayerBuffRecord) gBuffStripServices.setPlayerBuffRecord(*record);
+    RunReportedStep(kSource, __LINE__, [&] { object->PutOnBuff(record); });
+    // The object's buff map owns the record once it holds it.
+    auto entered = object->GetBuffs().find(key);
+    if (entered != object->GetBuffs().end() && entered->second == record) made.release();
     NetLogLine("Add Buff : %d, %d\n", buffId, key);
 }
-void OnBuffLose(CBaseObject*, int32_t) {}
+void OnBuffLose(CBaseObject* object, int32_t key) {
+    if (!object) return;
+    if (IsMe(object) && gBuffStripServices.removePlayerBuffRecord) gBuffStripServices.removePlayerBuffRecord(key);
+    auto held = object->GetBuffs().find(key);
+    if (held == object->GetBuffs().end()) return;
+    BuffRecord* record = held->second;
+    NetLogLine("Lose Buff : %d, %d\n", int(record->nEffectId), key);
+    RunReportedStep(kSource, __LINE__, [&] { object->TakeOffBuff(record); });
+}
 
 } // namespace MsgFight

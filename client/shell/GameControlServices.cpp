@@ -6,6 +6,7 @@
 #include "panels/UIPet2.h"
 #include "shell/SystemMenu.h"
 #include "ui/CeguiLayer.h"
+#include "world/BuffEffect.h"
 #include "world/FightEffectData.h"
 #include "world/SceneServices.h"
 
@@ -28,4 +29,7 @@ void CreateWorldServices() {
     gSceneServices.MakeWeaponSkillItem = &GetWeaponSkillItem;
     gSceneServices.FindPetById = &UIPet2::FindPetById;
     gSceneServices.GetPetIndexById = &UIPet2::GetPetIndexById;
+    // Which buff strips show an object: its party slot and the target frame's object.
+    gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
+    gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
 }

@@ -1,5 +1,6 @@
 #include "world/BaseObject.h"
 
+#include "world/BuffEffect.h"
 #include "world/FightEffectData.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
@@ -80,7 +81,7 @@ void CBaseObject::SetEntity(SDK::IEntity* entity, bool ownsEntity) {
 
 void CBaseObject::SetOwnerID(int32_t id) {
     m_nOwnerID = id;
-    // The NormalEffect row of the id comes with the buff effects.
+    PlayOwnNormalEffect(this);
 }
 
 void CBaseObject::SetMoveFlag(bool flag) {
@@ -298,15 +299,20 @@ void CBaseObject::UpdateGround(float dt) {
     m_pEntity->Translate(m_nWalkState == WALK_RIGHT ? step : -step, 0, 0);
 }
 
-void CBaseObject::Check(float t) {
+void CBaseObject::CheckObjectPoint(int line) {
     if (!m_pEntity) return;
     try {
         float x, y, z;
         m_pEntity->GetPosition(x, y, z);
     } catch (...) {
-        DebugPrint("Check object point. Except function : %s, %d\n", kSource, __LINE__);
+        DebugPrint("Check object point. Except function : %s, %d\n", kSource, line);
         throw;
     }
+}
+
+void CBaseObject::Check(float t) {
+    if (!m_pEntity) return;
+    CheckObjectPoint(__LINE__);
     if (InCameraView(m_pEntity) && m_pEntity->HasSkeleton()) m_pEntity->UpdateAnimation(t);
 }
 
@@ -324,58 +330,25 @@ void CBaseObject::ClearInjuredObjectList() {
     m_vecInjured.clear();
 }
 
-bool CBaseObject::PutOnBuff(BuffRecord* buff) {
-    if (!buff) return false;
-    auto found = m_mapBuffs.find(buff->nBuffId);
-    if (found != m_mapBuffs.end()) {
-        if (found->second == buff) return true;
-        delete found->second;
-    }
-    m_mapBuffs[buff->nBuffId] = buff;
-    return true;
-}
-
-bool CBaseObject::TakeOffBuff(BuffRecord* buff) {
-    if (!buff) return false;
-    auto found = m_mapBuffs.find(buff->nBuffId);
-    if (found == m_mapBuffs.end() || found->second != buff) return false;
-    m_mapBuffs.erase(found);
-    delete buff;
-    return true;
-}
-
-void CBaseObject::TakeOffAllBuffs() {
-    for (auto& [id, buff] : m_mapBuffs) delete buff;
-    m_mapBuffs.clear();
-}
-
-void CBaseObject::ClearCompanions(bool) {
-    for (Companion& companion : m_lstCompanions)
-        if (pObjectMgr) pObjectMgr->ReleaseObject(companion.object);
-    m_lstCompanions.clear();
-}
-
 void CBaseObject::StepSpinAndTurn(float dt) {
     if (!m_pEntity) return;
     if (m_Rotation.spin) {
-        float angle = m_Rotation.spinSpeed * dt;
+        float angle = m_Rotation.speed * dt;
         if (m_Rotation.facing == 3 || m_Rotation.facing == 5) angle = -angle;
-        if (m_Rotation.spinAxis == 1) m_pEntity->Pitch(angle);
-        if (m_Rotation.spinAxis == 2) m_pEntity->Yaw(angle);
-        if (m_Rotation.spinAxis == 3) m_pEntity->Roll(angle);
+        if (m_Rotation.axis == 1) m_pEntity->Pitch(angle);
+        if (m_Rotation.axis == 2) m_pEntity->Yaw(angle);
+        if (m_Rotation.axis == 3) m_pEntity->Roll(angle);
     }
     if (m_nTurnMode == 3) m_pEntity->Yaw(45.0f * dt);
     if (m_nTurnMode == 4) m_pEntity->Yaw(-45.0f * dt);
 }
 
 void CBaseObject::StepParticleTimers(float t) {
-    for (NamedParticle& particle : m_lstParticles)
-        if (particle.timed) particle.secondsLeft -= t;
+    UpdateNamedEffects(t);
 }
 
 void CBaseObject::StepCompanionTimers(float t) {
-    for (Companion& companion : m_lstCompanions)
-        if (companion.timed) companion.secondsLeft -= t;
+    UpdateCompanions(t);
 }
 
 void CBaseObject::StepScale(float dt) {
@@ -437,6 +410,7 @@ void CBaseObject::Release() {
         DestroyHPPopupWindows();
         DestroyChatBubbleWindows();
     });
+    Step(__LINE__, [&] { DestroySkillRecord(); });
     if (m_pEntity) {
         const std::string entityName = m_pEntity->GetName();
         if (!entityName.empty()) {

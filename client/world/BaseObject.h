@@ -17,7 +17,8 @@
 
 namespace SDK {
 class IEntity;
-}
+struct CloneRecord;
+} // namespace SDK
 struct FightEffectRecord;
 struct EffectRow;
 
@@ -153,6 +154,10 @@ public:
     bool TakeOffBuff(BuffRecord* buff);
     void TakeOffAllBuffs();
     const std::map<int32_t, BuffRecord*>& GetBuffs() const { return m_mapBuffs; }
+    // The map's entry of the record's id becomes the record (an other record stored there is deleted); Erase
+    // deletes the stored record.
+    void EnterBuff(BuffRecord* buff);
+    void EraseBuff(int32_t buffId);
 
     // ---- Head-top windows (world/HeadWindows.cpp)
     // The name tag goes back to the window pool.
@@ -180,11 +185,17 @@ public:
     bool IsHeadWindowHidden() const { return m_bHeadWindowHidden; }
     bool IsNameTagAboveBody() const { return m_bNameTagAboveBody; }
 
-    // ---- Companion effect objects (their presentation comes with the skill effects)
-    void ClearCompanions(bool all);
 
-    // ---- Skill presentation and hit numbers, as the skill code calls them (the effects and the head windows own
-    // their bodies). The stage of a skill being shown; the rows point into the fight-effect cache.
+    // ---- Skill effects, companions, named particles, translations, transforms, scale and rotation
+    // The particle placement of one particle-list entry.
+    struct ParticleSpec {
+        std::string templateName;
+        std::string key;
+        std::string bone;
+        float x = 0, y = 0, z = 0;
+        int32_t mode = 0;
+    };
+    // The stage of a skill being shown; the rows point into the fight-effect cache, whose records never move.
     struct SkillShow {
         int32_t nSkillId = 0;
         int32_t nStage = 0;
@@ -195,26 +206,76 @@ public:
         const EffectRow* pWeapon = nullptr;
         const EffectRow* pLaunch = nullptr;
     };
-    // Least bodies until the effects land: the record is made on a create and reset by a stop.
-    void ShowEffectGroupByName(const FightEffectRecord* record, int32_t stage, bool create) {
-        if (record && create && !m_pSkillShow) m_pSkillShow = std::make_unique<SkillShow>();
-    }
-    // Clears what a skill showed; -1 when it reset the presentation record.
-    int32_t StopSkillEffects(bool all, bool undoTransform) {
-        if (!m_pSkillShow || m_pSkillShow->nSkillId == 0) return 0;
-        *m_pSkillShow = SkillShow{0, -1, -1};
-        return -1;
-    }
-    SkillShow* GetSkillShow() const { return m_pSkillShow.get(); }
-    struct HpArgs {
-        int32_t value = 0;
-        float r = 0, g = 0, b = 0, a = 0;
-        bool emphasised = false;
+    struct Translation {
+        Ogre::Vector3 origin = Ogre::Vector3::ZERO;
+        Ogre::Vector3 start = Ogre::Vector3::ZERO;
+        Ogre::Vector3 end = Ogre::Vector3::ZERO;
+        float duration = 0;
+        int32_t facing = 0;
+        float speed = 0;
+        bool moving = false;
+        bool followSource = false;
+        bool active = false;
+        bool fixedEnd = false;
+        bool freeDirection = false;
+        std::weak_ptr<CBaseObject> followed;
     };
-    // One damage (or experience) number over the object from the argument record (least body until the head
-    // windows land).
-    void NewHPPopup(HpArgs* args, bool experience) {}
-    HpArgs* GetHpArgs() const { return m_pHpArges; }
+    struct RotationSpec {
+        float rx = 0, ry = 0, rz = 0;
+        int32_t facing = 0;
+        bool spin = false;
+        float speed = 0;
+        int32_t axis = 0;
+    };
+
+    void ShowEffectGroupByName(const FightEffectRecord* record, int32_t stage, bool create);
+    void ShowSkillEffects();
+    // Clears what a skill showed; -1 when it reset the presentation record.
+    int32_t StopSkillEffects(bool all, bool undoTransform);
+    void DestroySkillRecord();
+    // The skill code names the skill and stage being shown (the record is made when missing).
+    void SetSkillShowStage(int32_t skillId, int32_t stage, int32_t stageCount);
+    SkillShow* GetSkillShow() const { return m_pSkillShow.get(); }
+    CBaseObject* CreateCompanion(const std::string& spec, int32_t mode);
+    void UpdateCompanions(float t);
+    void ClearCompanions(bool all);
+    size_t GetCompanionCount() const { return m_lstCompanions.size(); }
+    // Modes: 0 removes the listed effects, 1 shows them until cleared, 2 uses each entry's own time.
+    void ShowParticleList(CBaseObject* target, const std::string& list, int32_t mode);
+    // False when the entry is malformed or names a removal (out untouched then).
+    bool ParseParticleEntry(uintptr_t keyBase, const std::string& entry, ParticleSpec* out);
+    void AttachParticle(ParticleSpec* spec);
+    void UpdateNamedEffects(float t);
+    void RemoveNamedEffect(const std::string& key);
+    void ClearNamedEffects(bool all);
+    size_t GetNamedEffectCount() const { return m_lstParticles.size(); }
+    bool HasNamedEffect(const std::string& key) const;
+    void ShowWeaponRibbon(const std::string& ribbon);
+    void RemoveWeaponRibbon();
+    SDK::CloneRecord* CloneBody();
+    // The companion counter behind the companions' keys: 0..10000, then 0 again.
+    static int32_t NextCompanionNumber();
+
+    bool LoadTranslation(const std::string& spec, int32_t facing);
+    void StartTranslation(int32_t facing, CBaseObject* source);
+    void UpdateTranslation(float dt);
+    void TranslationOver(bool force);
+    const Translation& GetTranslation() const { return m_Translation; }
+    void SetTranslationSource(CBaseObject* source);
+    void Transform(const std::string& spec);
+    void RestoreAppearance(bool force);
+    void SetTransformed(bool transformed) { m_bTransformed = transformed; }
+    const std::string& GetTransformSpec() const { return m_strTransformSpec; }
+    void ClearTransformSpec() { m_strTransformSpec.clear(); }
+    size_t GetAttachedMeshCount() const { return m_vecAttachedMeshes.size(); }
+    // A text that does not give its numbers is ignored.
+    bool ApplyScaleEffect(const std::string& spec);
+    void RestoreScale();
+    bool HasSavedScale() const { return m_ScaleEffect.saved; }
+    float GetTargetScale() const { return m_fTargetScale; }
+    static bool ParseRotation(const std::string& spec, RotationSpec* out);
+    void ApplyRotation(const RotationSpec& rotation, int32_t facing, CBaseObject* source);
+
 
     // The object's frame step, run by the object manager with its show flag as full: without it only the window and
     // timer steps run. Each step runs in its own report; one window message is pumped afterwards.
@@ -226,17 +287,19 @@ public:
 protected:
     // The frame-step parts of the effects; their Parts fill them in.
     void StepSpinAndTurn(float dt);
-    void StepTranslation(float) {}
+    void StepTranslation(float dt) { UpdateTranslation(dt); }
     void StepDamageNumbers(float dt) { UpdateHPPopups(dt); }
     void StepChatBubbles(float dt) { UpdateChatBubbles(dt); }
     void StepParticleTimers(float t);
     void StepCompanionTimers(float t);
     void StepScale(float dt);
     void StepBuffTimers(float t);
+    // Reads the entity's position inside a guard that names the probe in the log.
+    void CheckObjectPoint(int line);
 
     struct Companion {
         std::weak_ptr<CBaseObject> object;
-        SDK::IEntity* body = nullptr;
+        SDK::CloneRecord* clone = nullptr;
         bool timed = false;
         float secondsLeft = 0.0f;
     };
@@ -244,13 +307,6 @@ protected:
         std::string key;
         bool timed = false;
         float secondsLeft = 0.0f;
-    };
-    struct Rotation {
-        float rx = 0, ry = 0, rz = 0;
-        int32_t facing = 0;
-        bool spin = false;
-        float spinSpeed = 0;
-        int32_t spinAxis = 0;
     };
 
     std::string m_strName;
@@ -261,7 +317,7 @@ protected:
     std::list<Companion> m_lstCompanions;
     std::list<NamedParticle> m_lstParticles;
     bool m_bCompanionCopy = false;
-    Rotation m_Rotation;
+    RotationSpec m_Rotation;
     HpPopupArgs* m_pHpArges = nullptr;
     SDK::IEntity* m_pEntity = nullptr;
     float m_fMoveSpeed = 2.0f;

@@ -721,6 +721,7 @@ void CPlayer::Release() {
     }
     Step(__LINE__, [&] { TakeOffAllBuffs(); });
     Step(__LINE__, [&] {
+        RemoveWeaponRibbon(); // its trail hangs on the right weapon
         HideWeapon(false);
         HideWeapon(true);
         m_bWeaponShown = false;

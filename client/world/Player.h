@@ -9,6 +9,9 @@
 #include <deque>
 
 struct sql_load_char_list_t;
+namespace SDK {
+class IRibbonTrail;
+}
 namespace opcode {
 struct CollisionPair;
 }
@@ -97,6 +100,18 @@ public:
     SDK::IEntity* GetWeaponRight() const { return m_pWeaponRight; }
     void UpdateWeaponShown();
     bool IsWeaponShown() const { return m_bWeaponShown; }
+    // Weapons from a mesh file (a transform's hands) and the weapon trail of the skill effects.
+    void CreateWeaponRight(int32_t itemId, const std::string& mesh, int32_t level) {
+        CreateWeapon(true, itemId, level, mesh);
+    }
+    void CreateWeaponLeft(int32_t itemId, const std::string& mesh, int32_t level) {
+        CreateWeapon(false, itemId, level, mesh);
+    }
+    // The trail is kept hidden until shown.
+    void SetWeaponTrail(SDK::IRibbonTrail* trail);
+    SDK::IRibbonTrail* GetWeaponTrail() const { return m_pWeaponTrail; }
+    void ShowWeaponTrail(bool show);
+    bool IsWeaponTrailShown() const { return m_bWeaponTrailShown; }
 
     // ---- Texts over the head: 1 the shop sign, 2 the guild name, 3 the second title
     void SetPartWindow(const CEGUI::String& text, int32_t part, bool raised);
@@ -294,6 +309,8 @@ private:
     bool m_bWeaponShown = false;
     // Combat.
     std::vector<std::weak_ptr<CBaseObject>> m_vecFightTarget;
+    SDK::IRibbonTrail* m_pWeaponTrail = nullptr;
+    bool m_bWeaponTrailShown = true;
     float m_fSearchRange = 0.0f;
     int32_t m_nAutoSkill = 0;
     int32_t m_nComboCount = 0;

@@ -61,16 +61,44 @@ INSERT INTO effectgroup VALUES ('heal_cast', 'chime.wav', 'glow', '', '', '');
 INSERT INTO effectgroup VALUES ('heal_hit', '', 'sparkle', 'ring', '', '');
 INSERT INTO effectgroup VALUES ('bite_hit', 'hit.wav', 'spark', '', '', '');
 
+-- Effect rows. particle: "template:bone" entries apart by "|", a bone optionally followed by two offset groups
+-- "(x y z)(x y z)" (facing -X, else) and ":seconds" (":>:seconds" makes the bone end in L or R by the facing);
+-- bone "0" is the object's own node. mesh: companion "name(motion):seconds". translation "a,b:c,d:e:f" (start and
+-- end offsets along the facing, seconds, fixed end), scale "x,y,z:d", rotation "rx,ry,rz:axis,degrees per second".
 INSERT INTO effect VALUES ('slash_trail', '', '', '1', '', '', '', '', '');
-INSERT INTO effect VALUES ('spark', '', '', '', 'Effect/Spark', '', '', '', '');
-INSERT INTO effect VALUES ('glow', '', '', '', 'Effect/Glow', '', '', '', '');
-INSERT INTO effect VALUES ('fireball', 'fireball.mesh', '', '', 'Effect/Fire', '0,1,0;8,1,0;0.5', '', '', '');
-INSERT INTO effect VALUES ('burst', '', '', '', 'Effect/Burst', '', '1;2;0.3', '', '');
-INSERT INTO effect VALUES ('scorch', 'ring.mesh', '', '', '', '', '', '', '');
-INSERT INTO effect VALUES ('sparkle', '', '', '', 'Effect/Sparkle', '', '', '', '');
-INSERT INTO effect VALUES ('ring', 'ring.mesh', '', '', '', '', '', '', '0,360;1');
+INSERT INTO effect VALUES ('spark', '', '', '', 'Effect/Spark:Bip01 Head(0 0.2 0.2)(0 0.2 0.2):1', '', '', '', '');
+INSERT INTO effect VALUES ('glow', '', '', '', 'Effect/Glow:Bip01 R Hand:2', '', '', '', '');
+INSERT INTO effect VALUES ('fireball', 'fireball:1.2', '', '', 'Effect/Fire:0:1.2', '0.4,1.1:8,1.1:0.6:0', '', '', '');
+INSERT INTO effect VALUES ('burst', '', '', '', 'Effect/Burst:Bip01:1', '', '1.2,1.2,1.2:0.3', '', '');
+INSERT INTO effect VALUES ('scorch', 'ring:1.5', '', '', '', '', '', '', '');
+INSERT INTO effect VALUES ('sparkle', '', '', '', 'Effect/Sparkle:0:2', '', '', '', '');
+INSERT INTO effect VALUES ('ring', 'ring:2', '', '', '', '', '', '', '0,0,0:2,360');
+INSERT INTO effect VALUES ('aura', '', '', '', 'Effect/Glow:Bip01', '', '', '', '');
 
 INSERT INTO ribbontrailconfig VALUES (24, 0.3, 4.0, -0.2, 0.0, 0.0, 0.0, 0.8, 1.0, 0.9, 0.6);
+
+-- Buffs: what a buff shows on its object while it lasts, its icon (buff_<IconID>.dds) and texts. Speed_p is the
+-- speed in percent; Time the seconds used when the server gives none. 41901, 45901, 46101 and 46001 are the
+-- character's four timed states.
+CREATE TABLE BuffEffect (ID INTEGER PRIMARY KEY, IconID INTEGER, Isben INTEGER, Name TEXT, Describe TEXT,
+    Particle TEXT, Color TEXT, Speed_p TEXT, Exchange TEXT, Sound TEXT, Scale TEXT, Time REAL);
+INSERT INTO BuffEffect VALUES (101, 1, 1, 'Swift', 'Moves half again as fast.', 'Effect/Glow:Bip01', '', '150',
+    '', 'chime.wav', '', 30);
+INSERT INTO BuffEffect VALUES (102, 2, 0, 'Chill', 'Frozen to the bone: moves at half speed.',
+    'Effect/Sparkle:Bip01 Head|Effect/Glow:Bip01', 'ff80c0ff', '50', '', '', '', 20);
+INSERT INTO BuffEffect VALUES (103, 3, 1, 'Giant', 'Grows half again as tall.', '', '', NULL, '', '',
+    '1.5,1.5,1.5:10', 15);
+INSERT INTO BuffEffect VALUES (104, 4, 0, 'Hexed', 'Turned into a villager.', 'Effect/Sparkle:0', '', '100',
+    'all:npc', '', '', 12);
+INSERT INTO BuffEffect VALUES (41901, 5, 1, 'Double experience', 'Experience from monsters is doubled.', '', '',
+    '100', '', '', '', 0);
+INSERT INTO BuffEffect VALUES (45901, 6, 1, 'Lucky', 'Better drops from monsters.', '', '', '100', '', '', '', 0);
+INSERT INTO BuffEffect VALUES (46101, 7, 1, 'Guarded', 'Takes less damage.', '', '', '100', '', '', '', 0);
+INSERT INTO BuffEffect VALUES (46001, 8, 1, 'Focused', 'Skills cost less.', '', '', '100', '', '', '', 0);
+
+-- Normal effects: 1 the default buff flash, monster types their aura.
+CREATE TABLE NormalEffect (ID INTEGER PRIMARY KEY, Body_Effect TEXT);
+INSERT INTO NormalEffect VALUES (1, 'sparkle'), (5003, 'aura');
 
 -- Weapon binding: which bind type each phyle's right and left weapon uses, and where a bind type sits (a bone of the
 -- biped skeleton; "0" puts the weapon under the character itself).
@@ -88,3 +116,5 @@ INSERT INTO fighteffect VALUES (10070005, '10321', '', '', '', 'slash_cast', '',
 -- require: SELECT count(*) = 62 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig
+-- require: SELECT count(*) = 8 FROM BuffEffect
+-- require: SELECT count(*) FROM NormalEffect WHERE ID = 1

@@ -9,9 +9,13 @@
 
 #include "shell/GameControl.h"
 
+#include "world/FightEffectData.h"
+
 #include "engine/CollisionManager.h"
+#include "core/DcDatabase.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -238,11 +242,16 @@ TEST_F(ObjectTest, FlagsInjuredListAndBuffs) {
     a->AddToInjuredObjectList(b);
     a->AddToInjuredObjectList(std::weak_ptr<CBaseObject>());
     EXPECT_EQ(a->GetInjuredObjects().size(), 1u);
+    // Buffs read their effects from Fight.dc (effect 1 has none).
+    const std::string fight = (std::filesystem::path(SH_RUNTIME_DIR) / "media" / "Fight.dc").string();
+    ASSERT_TRUE(CFightEffectData::Database().IsOpen() ||
+                CFightEffectData::Database().Open(fight.c_str(), DC_OPEN_READONLY, true));
     a->PutOnBuff(new BuffRecord{1, 41901, 5.0});
     EXPECT_TRUE(a->HasBuff(41901));
     std::weak_ptr<CBaseObject> weak = a;
     objects.HideObject(weak);
     EXPECT_FALSE(a->HasBuff(41901));
+    CFightEffectData::Database().Close();
     EXPECT_FALSE(a->GetShowFlag());
     EXPECT_FALSE(a->IsEntityVisible());
 }

@@ -242,6 +242,18 @@ void WriteSkeletonXml(const fs::path& file, const std::vector<Motion>& motions, 
     out << "</animations>\n</skeleton>\n";
 }
 
+// A weapon's own two bones: its grip and the blade tip "SqwqA_bone02", where the skill effects hang the weapon trail.
+void WriteWeaponSkeletonXml(const fs::path& file, float tip) {
+    std::ofstream out(file);
+    out << "<skeleton>\n<bones>\n"
+        << "<bone id=\"0\" name=\"grip\"><position x=\"0\" y=\"0\" z=\"0\"/><rotation angle=\"0\"><axis x=\"1\" "
+           "y=\"0\" z=\"0\"/></rotation></bone>\n"
+        << "<bone id=\"1\" name=\"SqwqA_bone02\"><position x=\"0\" y=\"" << F(tip)
+        << "\" z=\"0\"/><rotation angle=\"0\"><axis x=\"1\" y=\"0\" z=\"0\"/></rotation></bone>\n"
+        << "</bones>\n<bonehierarchy>\n<boneparent bone=\"SqwqA_bone02\" parent=\"grip\"/>\n</bonehierarchy>\n"
+        << "</skeleton>\n";
+}
+
 std::vector<Motion> PlayerMotions() {
     std::vector<Motion> m = {
         {"stand", 2.0f, 3, 0, 0.01f, 1, 2, 0},  {"run", 0.6f, 50, 45, 0.08f, 1, 0, 0},
@@ -403,6 +415,7 @@ void WriteEquipment(const fs::path& dir) {
     }
     // Weapons carry no sex letter: the bronze sword and the peach-wood staff.
     Mesh sword;
+    sword.skeleton = "WeaponSkel.skeleton";
     AddBox(sword.Sub("model/weapon"), {-0.03f, -0.1f, -0.01f}, {0.03f, 0.8f, 0.01f}, 0.5f);
     AddBox(sword.Sub("model/weapon"), {-0.12f, -0.12f, -0.02f}, {0.12f, -0.08f, 0.02f}, 0.5f);
     WriteMeshXml(dir / "1_8_1.mesh.xml", sword);
@@ -640,9 +653,23 @@ void WriteModels(const fs::path& dir) {
     WriteMeshXml(dir / "M_1001.mesh.xml", BipedBody("GGSkel.skeleton", "model/skin", "model/cloth_a"));
     WriteEquipment(dir);
 
+    WriteWeaponSkeletonXml(dir / "WeaponSkel.skeleton.xml", 0.8f);
     Mesh sword;
+    sword.skeleton = "WeaponSkel.skeleton";
     AddBox(sword.Sub("model/weapon"), {-0.03f, -0.1f, -0.01f}, {0.03f, 0.8f, 0.01f}, 0.5f);
     WriteMeshXml(dir / "sword.mesh.xml", sword);
+
+    // Skill companions: the fireball a spell launches and the ring that spins on the ground.
+    Mesh fireball;
+    AddSphere(fireball.Sub("town101/crystal"), {0, 0, 0}, 0.18f, 6, 10);
+    WriteMeshXml(dir / "fireball.mesh.xml", fireball);
+    Mesh ring;
+    for (int i = 0; i < 12; ++i) {
+        const float a = 6.2831853f * float(i) / 12.0f;
+        const V3 at{1.0f * std::cos(a), 0.02f, 1.0f * std::sin(a)};
+        AddBox(ring.Sub("town101/crystal"), at + V3{-0.1f, 0, -0.1f}, at + V3{0.1f, 0.06f, 0.1f}, 0.5f);
+    }
+    WriteMeshXml(dir / "ring.mesh.xml", ring);
 
     Mesh sphere;
     AddSphere(sphere.Sub("town101/crystal"), {0, 0, 0}, 1.0f, 8, 12);

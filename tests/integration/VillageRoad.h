@@ -1,0 +1,57 @@
+// The local player in the village under the X server: the test server with an echo scenario, the client entering
+// town101 through its test-only auto-login, and the echoes the server sends back read from the client's log.
+#pragma once
+
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace integration {
+
+// The parameters of the echoed id, in arrival order.
+inline std::vector<long> Echoes(const std::string& log, const char* id) {
+    std::vector<long> values;
+    const std::regex line(std::string("< RECV: Msg: ") + id + ", Param: (-?[0-9]+)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        values.push_back(std::stol((*it)[1].str()));
+    return values;
+}
+
+inline bool WaitFor(ChildProcess& process, const std::string& text, int seconds) {
+    for (int i = 0; i < seconds * 50; ++i) {
+        if (process.Log().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+struct VillageRoad {
+    std::unique_ptr<ChildProcess> server;
+    std::unique_ptr<ChildProcess> client;
+
+    // The demo account's role standing on its cell in the village, the world started; false with the reason
+    // written to the test's output.
+    testing::AssertionResult Enter(const char* scenario, const std::string& logName) {
+        const int port = StartTestServer(server, {"--scenario", scenario});
+        if (port == 0) return testing::AssertionFailure() << "no test server";
+        setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
+        unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
+        const std::string log = std::string(SH_BIN_DIR) + "/" + logName + "_" + std::to_string(::getpid()) + ".log";
+        client = std::make_unique<ChildProcess>(
+            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
+        unsetenv("SUNHOLLOW_AUTOLOGIN");
+        if (!WaitFor(*client, "loading bar reached 1.00", 120)) return testing::AssertionFailure() << client->Log();
+        // The world starts a second after the load; then the player stands on its cell.
+        if (!WaitFor(*client, "> SEND: Msg: 0x10001, Param:0,", 30))
+            return testing::AssertionFailure() << client->Log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return testing::AssertionSuccess();
+    }
+};
+
+} // namespace integration
