@@ -20,6 +20,8 @@ void OnSquadPosInfo(int32_t dwParam, const char* pchData);
 void OnSquadInfo(const char* pchData);
 void OnSquadDbgInfo(const char* pchData);
 void OnSquadAdd(const char* pchData, int32_t dwParam);
+// After a scene switch: the team members' marks on the new map; the team frames come with the team service.
+inline void RefreshMemberPositions() {}
 
 // The team frames as they were before the interface was rebuilt; nothing while there is no team.
 void InitSquadUI();

@@ -30,3 +30,7 @@ UPDATE BigMap SET ScrSvr = 2 WHERE MapIndex = 102;
 
 -- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 102 AND scene = 'field102'
 -- require: SELECT count(*) = 2 FROM BigMap WHERE ScrSvr > 0
+
+-- The meadow walked from above (scene mode 2: click-to-walk on its walk grid), the same scene as map 102: other
+-- players' sync records and one-step moves of that mode play there.
+INSERT INTO map_link VALUES (103, 'field102', gbk('东边草地'), 0, 0, 1, 'field102.ogg', 48, 16, 2);

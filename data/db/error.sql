@@ -225,3 +225,9 @@ INSERT INTO error VALUES (3000119, '[喇叭]', 1, 1);
 -- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.
 INSERT INTO error VALUES (3000900, '欢迎来到日隐谷，%s！', 32, 7);
 INSERT INTO error VALUES (3000901, '服务器将在今晚维护。', 32, 3);
+
+-- The own items' time limits and the robot's stop (player data handlers): the expiry notice after the item's name, the
+-- renewal question with its price, the robot stopped by the server.
+INSERT INTO error VALUES (3000331, '已到期，请续期后再使用。', 1, 1);
+INSERT INTO error VALUES (3000333, '续期需要花费%d个元宝，是否续期？', 1, 1);
+INSERT INTO error VALUES (3001302, '自动挂机已被停止。', 32, 3);
