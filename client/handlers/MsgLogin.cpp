@@ -130,7 +130,7 @@ bool OnSystemNotice(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnPlayerExtData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
-    if (!pNet || !pGameCtrl || !pSceneCtrl || !pObjectMgr) return false;
+    if (!pGameCtrl) return false;
     if (!CheckPayloadLength("MsgLogin::OnPlayerExtData", msgId, pchData, ulLen, sizeof(MyCharInfo))) return false;
     if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();
     std::memcpy(pGameCtrl->m_stMyCharInfo, pchData, sizeof(MyCharInfo));
@@ -166,10 +166,10 @@ bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
-    return pNet && pGameCtrl && pSceneCtrl && pObjectMgr;
+    return pGameCtrl && pSceneCtrl;
 }
 bool OnSceneParam(uint32_t, int32_t dwParam, const char*, int32_t) {
-    if (!pNet || !pGameCtrl || !pSceneCtrl || !pObjectMgr) return false;
+    if (!pGameCtrl || !pSceneCtrl) return false;
     pSceneCtrl->SetMapIndex(dwParam);
     return true;
 }

@@ -200,9 +200,9 @@ bool NewPlayerAddSceneMode2(uint32_t msgId, int32_t dwParam, const char* pchData
             out = FindPlayerObject(id);
             std::shared_ptr<CBaseObject> object = out.lock();
             if (!object) continue;
-            const bool sameLook = std::memcmp(reinterpret_cast<const uint8_t*>(stored) + kLookOffset,
-                                              reinterpret_cast<const uint8_t*>(record.get()) + kLookOffset,
-                                              kLookLength) == 0;
+            const bool sameLook =
+                std::memcmp(reinterpret_cast<const uint8_t*>(stored) + kLookOffset,
+                            reinterpret_cast<const uint8_t*>(record.get()) + kLookOffset, kLookLength) == 0;
             if (sameLook) {
                 std::memcpy(stored, record.get(), kSyncRecordSize);
                 Guarded(__LINE__, [&] {
@@ -241,8 +241,8 @@ bool RemoveFromArea(const char* handler, bool mode2, uint32_t msgId, int32_t dwP
     const int32_t count = CheckedCount(handler, msgId, dwParam, pchData, ulLen, 4);
     if (count < 0) return false;
     if (!mode2 && count > kMostMovesPerMessage)
-        DebugPrint2("RemovePlayerFromArea: more than %d players in one message, curr num is %d\n",
-                    kMostMovesPerMessage, int(count));
+        DebugPrint2("RemovePlayerFromArea: more than %d players in one message, curr num is %d\n", kMostMovesPerMessage,
+                    int(count));
     for (int32_t i = 0; i < count; ++i) {
         const int32_t id = Read<int32_t>(pchData, size_t(i) * 4);
         const bool known = mode2 ? pGameCtrl->FindSyncPlayerInfo(id, false) : pGameCtrl->FindPlayerInfo(id, false);
@@ -274,8 +274,7 @@ bool ExitScene(const char* handler, bool mode2, uint32_t msgId, int32_t dwParam,
         std::unique_ptr<sql_load_char_list_t> record(mode2 ? pGameCtrl->FindSyncPlayerInfo(id, true)
                                                            : pGameCtrl->FindPlayerInfo(id, true));
         if (!record)
-            LogUtf8("退出场景或游戏的处理..在列表中没有找这个要退出的玩家..请查看LOG中的信息, 这个人的ID是%d",
-                        int(id));
+            LogUtf8("退出场景或游戏的处理..在列表中没有找这个要退出的玩家..请查看LOG中的信息, 这个人的ID是%d", int(id));
         std::shared_ptr<CBaseObject> object = FindPlayerObject(id).lock();
         if (!object) continue;
         ClearAttackTargetIf(object);
@@ -336,7 +335,7 @@ bool QueueMoves(const char* handler, uint32_t msgId, int32_t dwParam, const char
         }
         if (checkType)
             LogUtf8("角色ID:%d 正在移动 x:%f y:%f (%d, %d) 方向%d:\n", int(move.id), double(x), double(y),
-                        int(move.gridX), int(move.gridY), int(move.type));
+                    int(move.gridX), int(move.gridY), int(move.type));
         player->PushMoveRecord({x, y, 0, move.type, move.code, int32_t(msgId)});
     }
     return true;
@@ -377,7 +376,7 @@ bool OnPlayerMoveBlocked(uint32_t msgId, int32_t, const char* pchData, int32_t u
     float x = 0, y = 0;
     pSceneCtrl->GridToWorld(move.gridX, move.gridY, x, y);
     LogUtf8("角色ID:%d 进入阻挡 x:%f y:%f (%d, %d) 方向%d:\n", int(move.id), double(x), double(y), int(move.gridX),
-                int(move.gridY), int(move.code));
+            int(move.gridY), int(move.code));
     return true;
 }
 
@@ -569,8 +568,8 @@ bool OnItemTimeMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t
         if (left == 0 && IsEquipmentById(item->GetId())) {
             const std::string name = GetItemNameById(item->GetId());
             const char* utf8 = CodePageToUtf8(name.c_str(), int(name.size()), nullptr);
-            const CEGUI::String notice =
-                "[" + CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8 ? utf8 : "")) + "]," + GetErrorText(3000331);
+            const CEGUI::String notice = "[" + CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8 ? utf8 : "")) +
+                                         "]," + GetErrorText(3000331);
             gUINoticeBoard.ShowNotice(notice, ui::kColourWhite);
         }
         variable->curWear = left;
@@ -580,8 +579,11 @@ bool OnItemTimeMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t
         if (!CheckPayloadMinimum("MsgPlayerSync::OnItemTimeMsg", msgId, pchData, ulLen, 4)) return false;
         ShowRenewalDialog(dwParam, RenewalUserData(Read<int32_t>(pchData, 0), true));
         return true;
-    case 0x140031: ShowRenewalDialog(dwParam, RenewalUserData(0, false)); return true;
-    default: return true;
+    case 0x140031:
+        ShowRenewalDialog(dwParam, RenewalUserData(0, false));
+        return true;
+    default:
+        return true;
     }
 }
 

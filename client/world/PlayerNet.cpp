@@ -89,7 +89,8 @@ void CPlayer::UpdateInfo(const sql_load_char_list_t* record) {
     int8_t direction = 0;
     Step(__LINE__, [&] { ApplyValues(*this, view, true); });
     Step(__LINE__, [&] {
-        if (pSceneCtrl) pSceneCtrl->GridToWorld(view.Get<uint16_t>(kGridXOffset), view.Get<uint16_t>(kGridYOffset), x, y);
+        if (pSceneCtrl)
+            pSceneCtrl->GridToWorld(view.Get<uint16_t>(kGridXOffset), view.Get<uint16_t>(kGridYOffset), x, y);
         SetPosition(x, y, 0);
     });
     Step(__LINE__, [&] { direction = TurnToRecord(*this, view); });
@@ -142,7 +143,8 @@ void CPlayer::UpdateFromNetInfo(const sql_load_char_list_t* record) {
     });
     Step(__LINE__, [&] { ApplyPetAndMount(view, kSyncMountOffset); });
     Step(__LINE__, [&] {
-        DebugPrint2("Player id :%d, %s update net info \n", int(record->nId), view.Text(kNameOffset, kNameLength).c_str());
+        DebugPrint2("Player id :%d, %s update net info \n", int(record->nId),
+                    view.Text(kNameOffset, kNameLength).c_str());
     });
     Step(__LINE__, [&] { SetVisible(false); });
 }
@@ -210,7 +212,9 @@ bool CPlayer::ReplaySideMove() {
     }
     switch (d) {
     case 1:
-    case 2: ResetAction(); break;
+    case 2:
+        ResetAction();
+        break;
     case 3:
         ResetAction();
         FaceLeft(45.0f);

@@ -29,8 +29,11 @@ UPDATE BigMap SET ScrSvr = 1 WHERE MapIndex = 101;
 UPDATE BigMap SET ScrSvr = 2 WHERE MapIndex = 102;
 
 -- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 102 AND scene = 'field102'
--- require: SELECT count(*) = 2 FROM BigMap WHERE ScrSvr > 0
+-- require: SELECT count(*) = 3 FROM BigMap WHERE ScrSvr > 0
 
--- The meadow walked from above (scene mode 2: click-to-walk on its walk grid), the same scene as map 102: other
--- players' sync records and one-step moves of that mode play there.
-INSERT INTO map_link VALUES (103, 'field102', gbk('东边草地'), 0, 0, 1, 'field102.ogg', 48, 16, 2);
+-- The meadow walked by click (map 103): the meadow's scene in scene mode 2, where the player walks along the walk
+-- grid to the ground point clicked.
+INSERT INTO map_link VALUES (103, 'field102', gbk('草地小径'), 0, 0, 1, 'field102.ogg', 48, 16, 2);
+INSERT INTO BigMap VALUES (103, gbk('草地小径'), 1, 1000, 14, 2);
+
+-- require: SELECT count(*) FROM map_link WHERE "出发地图ID" = 103 AND scene_mode = 2

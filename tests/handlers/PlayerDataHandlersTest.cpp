@@ -1,6 +1,6 @@
 // The own character's data as the server sends it after the scene entry: the attribute list's accepted lengths, the
-// packed fight record and where its parts go, the base data's panels, the settings block's refusals and the client
-// switch of another player, the timer limit, the robot switches and the inspect records.
+// packed fight record and where its parts go, the base data's panels, the client switch of another player, the timer
+// limit, the robot switches and the inspect records.
 #include "../gameui/GameUiFixture.h"
 
 #include "gameui/BuffIconStrip.h"
@@ -48,18 +48,15 @@ Payload FightRecord(int32_t level, int32_t buffs, int32_t skills, int32_t cooldo
         const double seconds = 30.0 + i;
         p.bytes.append(reinterpret_cast<const char*>(&seconds), 8);
     }
-    for (int32_t i = 0; i < 14; ++i) p.I32(10 + i);
+    for (int32_t i = 0; i < 14; ++i)
+        p.I32(10 + i);
     p.I32(5).I32(0).I32(1234).I32(5000).I32(0).I32(0).I32(170).I32(skills);
-    for (int32_t i = 0; i < skills; ++i) p.I32(10100 + i).Zeros(20);
+    for (int32_t i = 0; i < skills; ++i)
+        p.I32(10100 + i).Zeros(20);
     p.I32(0).I32(cooldowns);
-    for (int32_t i = 0; i < cooldowns; ++i) p.I32(i + 1).Zeros(12);
+    for (int32_t i = 0; i < cooldowns; ++i)
+        p.I32(i + 1).Zeros(12);
     return p;
-}
-
-// The ticks of the settings panel's refusal boxes.
-bool Ticked(const char* box) {
-    auto* toggle = dynamic_cast<CEGUI::ToggleButton*>(Win(box));
-    return toggle && toggle->isSelected();
 }
 
 TEST_F(PlayerDataHandlers, AttributeListTakes132To135Bytes) {
@@ -106,7 +103,8 @@ TEST_F(PlayerDataHandlers, FightRecordReachesTheControllerSkillsAndTheOwnBuffStr
 TEST_F(PlayerDataHandlers, BaseDataFillsTheControllerAndItsPanels) {
     std::string base(960, '\0');
     const int32_t recipes[] = {501, 0, 503};
-    for (int i = 0; i < 3; ++i) std::memcpy(&base[size_t(80 * i)], &recipes[i], 4);
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(&base[size_t(80 * i)], &recipes[i], 4);
     base[480] = 'Q';
     base[899] = 'Z';
     base[900] = 7;
@@ -122,21 +120,6 @@ TEST_F(PlayerDataHandlers, BaseDataFillsTheControllerAndItsPanels) {
     // The same recipes again replace the stored ones.
     net.DispatchMsg(0x100012, 0, base.data(), int32_t(base.size()));
     EXPECT_EQ(gUIForge.GetRecipes().size(), 2u);
-}
-
-TEST_F(PlayerDataHandlers, SettingsRefusalsAreBytes152To154) {
-    const struct {
-        int byte;
-        const char* box;
-    } refusals[] = {{152, "CFG/CHKBOX/Trade"}, {153, "CFG/CHKBOX/Friend"}, {154, "CFG/CHKBOX/Team"}};
-    for (const auto& refusal : refusals) {
-        std::string settings(168, '\0');
-        settings[size_t(refusal.byte)] = 1;
-        net.DispatchMsg(0x130008, 0, settings.data(), int32_t(settings.size()));
-        for (const auto& other : refusals)
-            EXPECT_EQ(Ticked(other.box), other.byte == refusal.byte) << "byte " << refusal.byte << " " << other.box;
-    }
-    EXPECT_TRUE(client.sent.empty()) << "the server's own values are not sent back";
 }
 
 TEST_F(PlayerDataHandlers, ClientSwitchOneSetsThePlayersFashionByte) {

@@ -114,7 +114,8 @@ TEST_F(RoleItemList, ListsThatDoNotFitMakeNothing) {
     Receive(0x140004, 0, outside.bytes);
     EXPECT_EQ(ItemManager::Items().size(), before + 1);
     EXPECT_NE(gItemSlotManager.GetItem(FST_BAG, 1), nullptr);
-    for (const ::Item* item : ItemManager::Items()) EXPECT_GT(item->GetIconCount(), 0) << item->GetId();
+    for (const ::Item* item : ItemManager::Items())
+        EXPECT_GT(item->GetIconCount(), 0) << item->GetId();
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 

@@ -84,7 +84,8 @@ protected:
 
     template <size_t N> void Enter(const std::vector<Record<N>>& records) {
         std::string payload;
-        for (const Record<N>& r : records) payload.append(reinterpret_cast<const char*>(r.bytes), N);
+        for (const Record<N>& r : records)
+            payload.append(reinterpret_cast<const char*>(r.bytes), N);
         net.DispatchMsg(0x120009, int32_t(records.size()), payload.data(), int32_t(payload.size()));
     }
     void Ids(uint32_t msgId, std::vector<int32_t> ids) {
@@ -118,10 +119,12 @@ protected:
 
 TEST_F(PlayerSyncTest, FortyFivePlayersEnterAndOnlyFortyMovesOfAMessageQueue) {
     std::vector<PlayerRecord> players;
-    for (int32_t i = 0; i < 45; ++i) players.push_back(Player(100 + i, uint16_t(10 + i), 20));
+    for (int32_t i = 0; i < 45; ++i)
+        players.push_back(Player(100 + i, uint16_t(10 + i), 20));
     players[3].Set<uint8_t>(566, 4 | 1).Text(585, "Herbs and more herbs for every traveller", 60);
     Enter(players);
-    for (int32_t i = 0; i < 45; ++i) ASSERT_TRUE(Find(100 + i)) << "all 45 are made, " << 100 + i;
+    for (int32_t i = 0; i < 45; ++i)
+        ASSERT_TRUE(Find(100 + i)) << "all 45 are made, " << 100 + i;
     std::shared_ptr<CPlayer> first = Find(100);
     EXPECT_EQ(first->GetLevel(), 9);
     EXPECT_EQ(first->GetMaxHP(), 300);
@@ -134,7 +137,8 @@ TEST_F(PlayerSyncTest, FortyFivePlayersEnterAndOnlyFortyMovesOfAMessageQueue) {
     EXPECT_EQ(me->GetFightTargetCount(), 0u) << "the test scene is of no map type";
 
     std::vector<Move> moves;
-    for (int32_t i = 0; i < 45; ++i) moves.push_back({100 + i, uint16_t(11 + i), 20, 0, 0, 4});
+    for (int32_t i = 0; i < 45; ++i)
+        moves.push_back({100 + i, uint16_t(11 + i), 20, 0, 0, 4});
     Moves(0x120001, moves);
     EXPECT_EQ(Find(139)->GetMoveRecords().size(), 2u);
     EXPECT_EQ(Find(140)->GetMoveRecords().size(), 1u) << "records past the 40th are dropped";
@@ -232,7 +236,8 @@ TEST_F(PlayerSyncTest, TheRecordsBuffsUpToTwentyAreApplied) {
     for (const auto& c : cases) {
         PlayerRecord record = Player(500, 5, 20);
         record.Set<int32_t>(180, c.count);
-        for (int32_t i = 0; i < 20; ++i) record.Set<int32_t>(184 + 16 * size_t(i) + 4, 41000 + i);
+        for (int32_t i = 0; i < 20; ++i)
+            record.Set<int32_t>(184 + 16 * size_t(i) + 4, 41000 + i);
         me->TakeOffAllBuffs();
         me->LoadPlayerBuffInfo(reinterpret_cast<const sql_load_char_list_t*>(record.bytes));
         EXPECT_EQ(me->GetBuffs().size(), c.applied) << c.count;

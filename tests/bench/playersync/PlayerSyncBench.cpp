@@ -2,7 +2,7 @@
 // enter, then each sends a move every 100 ms (five messages of 40 records every 100 ms) for 60 s. The client's tick
 // runs as the main loop runs it, paced to 25 ms: the network poll with its dispatch, the object manager's frame step
 // (the players replay their moves and walk), one drawn frame. Reported: the client's CPU time per tick (its thread's
-// time, the pacing left out), the largest gap between two ticks, and the moves that arrived.
+// time, the pacing left out, and its network, object and drawing parts) and the largest gap between two ticks.
 #include "OgreTestRoot.h"
 
 #include "tests/integration/net/TestServerProcess.h"
@@ -44,7 +44,8 @@ std::string PlayerFields(int id, int column) {
     return "i32 " + std::to_string(id) + " fixstr 17 \"P" + std::to_string(id) +
            "\" u8 10 u8 1 zeros 1 i32 1001 i32 1 i32 21000 i32 24006 i32 27006 i32 32006 i32 33006 zeros 80 u8 0 "
            "zeros 3 i32 101 zeros 4 u8 1 zeros 7 i32 300 i32 200 i32 300 i32 200 zeros 4 i32 1 zeros 4 i32 0 "
-           "zeros 328 i32 0 u16 " + std::to_string(column) +
+           "zeros 328 i32 0 u16 " +
+           std::to_string(column) +
            " u16 30 i8 6 u8 0 zeros 2 i32 0 i32 0 zeros 20 i32 0 zeros 8 i16 170 u8 0 zeros 1 zeros 72 i32 0 i32 0 "
            "i32 0 zeros 4";
 }
@@ -57,7 +58,8 @@ std::string WriteScenario() {
     auto column = [](int player) { return 20 + (player % 90); };
     for (int first = 0; first < kPlayers; first += kPerMessage) {
         out << "  send 0x120009 " << kPerMessage;
-        for (int p = first; p < first + kPerMessage; ++p) out << " " << PlayerFields(10000 + p, column(p));
+        for (int p = first; p < first + kPerMessage; ++p)
+            out << " " << PlayerFields(10000 + p, column(p));
         out << "\n";
     }
     out << "  delay 500\n";
@@ -118,29 +120,45 @@ void BM_TwoHundredPlayersMovingEvery100Ms(benchmark::State& state) {
         return state.SkipWithError("no connection to the test server");
 
     using Clock = std::chrono::steady_clock;
-    double cpu = 0, largestGap = 0;
+    // CPU seconds of the three parts of a tick; the gaps overall and once the 200 have entered (their entry builds
+    // 200 models within the first ticks).
+    double network = 0, step = 0, draw = 0, largestGap = 0, largestGapAfterEntry = 0;
     int64_t ticks = 0;
     for (auto _ : state) {
         net.SendMsg(kStart, 0, nullptr, 0);
-        const Clock::time_point end = Clock::now() + std::chrono::seconds(61);
-        Clock::time_point last = Clock::now();
+        const Clock::time_point begin = Clock::now();
+        const Clock::time_point end = begin + std::chrono::seconds(61);
+        Clock::time_point last = begin;
         while (Clock::now() < end) {
             const Clock::time_point start = Clock::now();
-            largestGap = std::max(largestGap, std::chrono::duration<double, std::milli>(start - last).count());
+            const double gap = std::chrono::duration<double, std::milli>(start - last).count();
+            largestGap = std::max(largestGap, gap);
+            if (start - begin > std::chrono::seconds(3)) largestGapAfterEntry = std::max(largestGapAfterEntry, gap);
             last = start;
-            const double before = ThreadSeconds();
+            const double t0 = ThreadSeconds();
             if (net.Poll() == -1) return state.SkipWithError("the connection was lost");
+            const double t1 = ThreadSeconds();
             objects.Update(0.025f, 0.025f);
+            const double t2 = ThreadSeconds();
             testing_ogre::g_root->renderOneFrame();
-            cpu += ThreadSeconds() - before;
+            const double t3 = ThreadSeconds();
+            network += t1 - t0;
+            step += t2 - t1;
+            draw += t3 - t2;
             ++ticks;
             std::this_thread::sleep_until(start + std::chrono::milliseconds(25));
         }
     }
     size_t players = 0;
-    for (const auto& [key, object] : objects.GetObjects()) players += key.rfind("role.10", 0) == 0;
-    state.counters["cpu_per_tick_ms"] = ticks ? cpu * 1000.0 / double(ticks) : 0.0;
+    for (const auto& [key, object] : objects.GetObjects())
+        players += key.rfind("role.10", 0) == 0;
+    const double perTick = ticks ? 1000.0 / double(ticks) : 0.0;
+    state.counters["cpu_per_tick_ms"] = (network + step + draw) * perTick;
+    state.counters["network_ms"] = network * perTick;
+    state.counters["objects_ms"] = step * perTick;
+    state.counters["draw_ms"] = draw * perTick;
     state.counters["largest_tick_gap_ms"] = largestGap;
+    state.counters["largest_gap_after_entry_ms"] = largestGapAfterEntry;
     state.counters["ticks"] = double(ticks);
     state.counters["players"] = double(players);
     net.Release();

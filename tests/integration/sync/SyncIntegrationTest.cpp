@@ -28,7 +28,8 @@ bool WaitFor(integration::ChildProcess& process, const std::string& text, int se
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
     return count;
 }
 
@@ -72,8 +73,13 @@ TEST(PlayerSync, TheRolesDataAndTwoPlayersWhoWalkStallLeaveAndComeBack) {
     ASSERT_TRUE(WaitFor(client, "Player id :5002, Mira, phyle: 2 update net info", 30)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_TRUE(keys.Capture((folder / "sync_players_stall.png").string()));
+    ASSERT_TRUE(WaitFor(client, "玩家:5001, 离开我的区域", 30)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(keys.Capture((folder / "sync_rowan_left.png").string()));
     const std::string gone = "删除玩家:他的ID是5002";
     ASSERT_TRUE(WaitFor(client, gone, 30)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(keys.Capture((folder / "sync_players_gone.png").string()));
     // The sword's expiry notice, then its renewal dialog.
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00140030", 20)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
