@@ -192,7 +192,7 @@ bool NewPlayerAddSceneMode2(uint32_t msgId, int32_t dwParam, const char* pchData
     for (int32_t i = 0; i < count; ++i) {
         const char* raw = pchData + size_t(i) * kSyncRecordSize;
         auto record = std::make_unique<sql_load_char_list_t>();
-        std::memcpy(record.get(), raw, kSyncRecordSize);
+        std::memcpy(static_cast<void*>(record.get()), raw, kSyncRecordSize);
         const int32_t id = record->nId;
         std::weak_ptr<CBaseObject> out;
         CBaseObject* made = nullptr;
@@ -204,7 +204,7 @@ bool NewPlayerAddSceneMode2(uint32_t msgId, int32_t dwParam, const char* pchData
                 std::memcmp(reinterpret_cast<const uint8_t*>(stored) + kLookOffset,
                             reinterpret_cast<const uint8_t*>(record.get()) + kLookOffset, kLookLength) == 0;
             if (sameLook) {
-                std::memcpy(stored, record.get(), kSyncRecordSize);
+                std::memcpy(static_cast<void*>(stored), record.get(), kSyncRecordSize);
                 Guarded(__LINE__, [&] {
                     if (auto* player = dynamic_cast<CPlayer*>(object.get())) player->UpdateFromNetInfo(stored);
                 });
