@@ -80,6 +80,10 @@ public:
     void TalkToNearestNpc() {}
     // Enter in the quest dialog: the chosen NPC option; true when one was confirmed.
     bool ConfirmNpcOption() { return false; }
+    // The character window's values, its item slots and its model view; each waits for the character window.
+    void RefreshCharacterStats(int32_t mode) {}
+    void RefreshCharacterWindow() {}
+    void RefreshCharacterModel() {}
     // The target head frame: while armed, a hide request really hides it; a click that must keep the target disarms
     // it, so that the deselect the same click causes in the scene is swallowed once.
     uint8_t m_bDeselectArmed = 1;

@@ -1,7 +1,13 @@
 #include "handlers/MsgItemChangePos.h"
 
+#include "handlers/MsgLogin.h"
 #include "handlers/PayloadCheck.h"
+#include "core/DebugLog.h"
+#include "gameui/GameUIWnd.h"
+#include "items/ItemSlotManager.h"
 #include "net/PacketReader.h"
+
+#include "platform/win32/Windows.h"
 
 #include <memory>
 
@@ -27,6 +33,8 @@ bool OnTradeMsg(uint32_t, int32_t, const char*, int32_t) {
 } // namespace MsgItemChangePos
 
 bool ReadRoleItemInfoFromBuffer(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pchData || ulLen <= 0) return true;
+    const DWORD start = GetTickCount();
     PacketReader reader(pchData, ulLen, 0);
     auto info = std::make_unique<RoleItemInfo>();
     int32_t readLen = ReadRoleItemInfo(reader, *info);
@@ -38,5 +46,11 @@ bool ReadRoleItemInfoFromBuffer(uint32_t msgId, int32_t, const char* pchData, in
         WarnPayloadDropped("ReadRoleItemInfoFromBuffer", msgId, ulLen, "trade items at login");
         return false;
     }
+    DebugPrint2("ReadRoleItemInfoFromBuffer use time %d\n", int(GetTickCount() - start));
+    gItemSlotManager.SetContainerCapacities(info->bagCapacity, 0, info->storageCapacity);
+    MsgLogin::SaveItem(FST_BAG, info->bagNum, info->bag);
+    MsgLogin::SaveItem(FST_EQUIP, info->equipNum, info->equip);
+    MsgLogin::SaveItem(FST_STOR_, info->storageNum, info->storage);
+    if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterWindow();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "gameui/UINoticeBoard.h"
 #include "net/NetMgr.h"
 #include "panels/UIExitGame.h"
+#include "ui/CeguiLayer.h"
 #include "ui/UIConstants.h"
 #include "handlers/ServerTip.h"
 #include "core/DebugLog.h"
@@ -16,6 +17,28 @@
 #include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 #include "world/SceneControl.h"
+#include "gameui/BuffIconStrip.h"
+#include "gameui/GameUIWnd.h"
+#include "gameui/ShortcutBar.h"
+#include "gameui/SystemChat.h"
+#include "items/Item.h"
+#include "items/ItemExchange.h"
+#include "items/ItemIcon.h"
+#include "items/ItemInfo.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
+#include "core/GameDefs.h"
+#include "core/ReportedStep.h"
+#include "panels/UIBag.h"
+#include "panels/UICollection.h"
+#include "panels/UIConfig.h"
+#include "panels/UIEquipMake.h"
+#include "panels/UIForge.h"
+#include "panels/UISkill.h"
+#include "panels/UIStorage.h"
+#include "panels/UIWarStat.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +46,7 @@
 #include <string>
 
 #include <CEGUI/Window.h>
+#include <CEGUI/widgets/ToggleButton.h>
 
 // The handlers that keep the own character's data store it here; the others are filled in by the issue of their
 // feature and until then take a message and ignore it.
@@ -106,16 +130,31 @@ bool OnSystemNotice(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnPlayerExtData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
-    if (!pGameCtrl || !CheckPayloadLength("MsgLogin::OnPlayerExtData", msgId, pchData, ulLen, sizeof(MyCharInfo)))
-        return false;
+    if (!pGameCtrl) return false;
+    if (!CheckPayloadLength("MsgLogin::OnPlayerExtData", msgId, pchData, ulLen, sizeof(MyCharInfo))) return false;
     if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();
     std::memcpy(pGameCtrl->m_stMyCharInfo, pchData, sizeof(MyCharInfo));
+    if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterStats(0);
     return true;
 }
+// sql_player_base_t: six 80-byte recipes, the 420-byte base block, 36 bytes of war figures, five making-skill values
+// (the fifth the gathering level) and 4 bytes not read.
 bool OnPlayerBaseData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     if (!pGameCtrl || !CheckPayloadLength("MsgLogin::OnPlayerBaseData", msgId, pchData, ulLen, kPlayerBaseSize))
         return false;
+    constexpr int kRecipes = 6, kWarStatOffset = 900, kMakeSkillOffset = 936, kGatherLevelOffset = 952;
+    std::memset(pGameCtrl->m_byBaseExtra, 0, kBaseExtraSize);
     std::memcpy(pGameCtrl->m_byBaseExtra, pchData + kBaseExtraOffset, kBaseExtraSize);
+    gUIForge.UpdateRecipes(pchData, kRecipes);
+    int32_t makeSkill[UIEquipMake::kSkillValues];
+    std::memcpy(makeSkill, pchData + kMakeSkillOffset, sizeof makeSkill);
+    gUIEquipMake.SetMakeSkillInfo(makeSkill);
+    int32_t gatherLevel;
+    std::memcpy(&gatherLevel, pchData + kGatherLevelOffset, 4);
+    gUICollection.SetLevel(gatherLevel);
+    gUIWarStat.Refresh(pchData + kWarStatOffset);
+    // The guild channel opens with the first guild message.
+    SetChatChannelEnabled(8, false);
     return true;
 }
 bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
@@ -145,10 +184,13 @@ bool OnNetTimerInit(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen)
                static_cast<double>(pGameCtrl->m_fGameTimeBase), static_cast<int>(msgId));
     return true;
 }
+// 33 int32; the server may pad the list by up to three bytes.
 bool OnInitPlayerAttriList(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
-    if (!pGameCtrl ||
-        !CheckPayloadLength("MsgLogin::OnInitPlayerAttriList", msgId, pchData, ulLen, kPlayerAttriCount * 4))
+    if (!pGameCtrl) return false;
+    if (!pchData || ulLen < kPlayerAttriCount * 4 || ulLen > kPlayerAttriCount * 4 + 3) {
+        WarnPayloadDropped("MsgLogin::OnInitPlayerAttriList", msgId, ulLen, "服务器发来的主角属性数据有误！");
         return false;
+    }
     pGameCtrl->m_vecAttriList.assign(kPlayerAttriCount, 0);
     std::memcpy(pGameCtrl->m_vecAttriList.data(), pchData, kPlayerAttriCount * 4);
     return true;
@@ -269,21 +311,82 @@ bool OnRoleMsg110014(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen
                                 reinterpret_cast<void*>(uintptr_t(kRenameMsg)), true);
     return true;
 }
+namespace {
+
+constexpr size_t kFashionOffset = 132;
+constexpr uint32_t kFashionSwitch = 1;
+
+void TickFashionBox(bool shown) {
+    if (auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("DLG/XZK"))) box->setSelected(shown);
+}
+
+// Client switch 1 of a player: the fashion display byte of his record, and his parts dressed again from it.
+void ApplyFashionSwitch(int32_t playerId, uint8_t value) {
+    std::shared_ptr<CPlayer> me = pObjectMgr ? std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe()) : nullptr;
+    if (sql_load_char_list_t* record = pGameCtrl->FindPlayerInfo(playerId, false)) {
+        reinterpret_cast<uint8_t*>(record)[kFashionOffset] = value;
+        char key[32];
+        CObjectManager::MakeRoleKey(playerId, key);
+        std::weak_ptr<CBaseObject> found;
+        if (pObjectMgr) pObjectMgr->GetObject(key, found);
+        auto player = std::dynamic_pointer_cast<CPlayer>(found.lock());
+        if (player && player != me && !player->IsTransformed()) player->SetAllParts(record);
+    }
+    RoleRecord* role = SelectedRole();
+    if (!role || role->nId != playerId) return;
+    if (pGameCtrl->m_pServerSettings) pGameCtrl->m_pServerSettings->byData[0] = value;
+    reinterpret_cast<uint8_t*>(role)[kFashionOffset] = value;
+    if (me && !me->IsTransformed()) {
+        me->SetAllParts(role);
+        if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
+    }
+}
+
+} // namespace
+
+// dwParam 0: the settings block. dwParam a player id: one client switch of that player, {uint8 value, 2 bytes,
+// uint8 switch number}.
 bool OnInitSettings(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
-    if (!pGameCtrl || dwParam != 0) return false;
-    if (!CheckPayloadLength("MsgLogin::OnInitSettings", msgId, pchData, ulLen, sizeof(ServerSettings))) return false;
-    if (!pGameCtrl->m_pServerSettings) pGameCtrl->m_pServerSettings = new ServerSettings();
-    std::memcpy(pGameCtrl->m_pServerSettings, pchData, sizeof(ServerSettings));
+    if (!pGameCtrl) return false;
+    if (dwParam == 0) {
+        if (!CheckPayloadLength("MsgLogin::OnInitSettings", msgId, pchData, ulLen, sizeof(ServerSettings)))
+            return false;
+        if (!pGameCtrl->m_pServerSettings) pGameCtrl->m_pServerSettings = new ServerSettings();
+        std::memcpy(pGameCtrl->m_pServerSettings, pchData, sizeof(ServerSettings));
+        if (pGameCtrl->m_pServerSettings->ShowFashion()) TickFashionBox(true);
+    } else {
+        if (!CheckPayloadMinimum("MsgLogin::OnInitSettings", msgId, pchData, ulLen, 4)) return false;
+        uint32_t value;
+        std::memcpy(&value, pchData, 4);
+        if (value >> 24 == kFashionSwitch) ApplyFashionSwitch(dwParam, uint8_t(value & 0xff));
+    }
+    gUIConfig.InitTabs();
     ApplyServerRefuseSettings();
     return true;
 }
-bool OnBagSort(uint32_t, int32_t, const char*, int32_t) {
+// dwParam pairs {uint8 from, uint8 to} of global slot numbers, bounded by the payload.
+bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData) return false;
+    if (dwParam < 0 || int64_t(dwParam) * 2 > ulLen) {
+        WarnPayloadDropped("MsgLogin::OnBagSort", msgId, ulLen, "fewer pairs than the count");
+        return false;
+    }
+    for (int32_t i = 0; i < dwParam; ++i) {
+        const int32_t from = uint8_t(pchData[2 * i]), to = uint8_t(pchData[2 * i + 1]);
+        DebugPrint2("%d->%d\n", int(from), int(to));
+        const SlotPos source = SlotNumberToPos(from), target = SlotNumberToPos(to);
+        ChangeItemIcon({source.kind, source.index}, {target.kind, target.index}, 2);
+    }
+    if (UIBag::IsSorting()) UIBag::SendSort();
+    if (gUIStorage.IsSorting()) gUIStorage.SendSort();
     return true;
 }
 bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     if (!pGameCtrl) return false;
+    if (!pchData || ulLen <= 0) return true;
     if (ulLen > int32_t(sizeof(PlayerFightUnitData))) {
-        WarnPayloadDropped("MsgLogin::OnPlayerFightUnitData", msgId, ulLen, "longer than the record");
+        WarnPayloadDropped("MsgLogin::OnPlayerFightUnitData", msgId, ulLen,
+                           "MSG_C_D_PLAYER_FIGHT_UNIT_DATA: the data sent down is wrong");
         return false;
     }
     PacketReader reader(pchData, ulLen, 0);
@@ -295,6 +398,57 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
     }
     *pGameCtrl->m_pFightUnitData = *data;
     pGameCtrl->m_nNextLevelExp = data->nNextLevelExp;
+    const PlayerFightUnitData& record = *pGameCtrl->m_pFightUnitData;
+    DebugPrint2("fight record: level %d, HP %d/%d, MP %d/%d, %d buffs, %d skills, %d cooldowns\n",
+                int(record.stUnit.nLevel), int(record.stUnit.nHp), int(record.stUnit.nMaxHp), int(record.stUnit.nMp),
+                int(record.stUnit.nMaxMp), int(record.stUnit.nBuffNum), int(record.nSkillNum), int(record.nLastNum));
+    if (pObjectMgr)
+        if (auto me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe())) me->SetClassValue(record.stUnit.nPhyle);
+    UpdateExpBar(record.nExp, record.nNextLevelExp);
+    UISkill::LoadSkillsFromRecord(record);
+    gPlayerBuffIconStrip.ClearBuffRecords();
+    for (int32_t i = 0; i < record.stUnit.nBuffNum; ++i) {
+        BuffRecord buff;
+        std::memcpy(&buff, record.stUnit.stBuffs[i].bytes, sizeof buff);
+        gPlayerBuffIconStrip.SetBuffRecord(buff);
+    }
+    if (pUtl) pUtl->LoadMonsterParams(record.stUnit.nLevel);
+    return true;
+}
+
+void ApplyItemBaseData(int32_t itemId, ItemVariable* variable) {
+    if (!variable) return;
+    std::unique_ptr<ItemInfo> info(ReadItemInfo(itemId));
+    if (!info) {
+        DebugPrint("ApplyItemBaseData: item %d has no row (pSt)\n", int(itemId));
+        return;
+    }
+    if (info->maxDurability != -1) variable->curWear = info->maxDurability;
+    if (info->flags & 2) variable->state |= 2;
+}
+
+bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
+    if (!records) return true;
+    ItemIconStyle style;
+    for (int32_t i = 0; i < count; ++i) {
+        const ItemEntry& entry = records[i];
+        if (entry.dwCode == 0) continue;
+        DebugPrint2("saveItem id %d\n", int(entry.ItemId()));
+        // An item whose slot its container does not have is not made at all: no item lives without its icon.
+        if (!gItemSlotManager.GetSlot(kind, entry.nSlot)) {
+            DebugPrint("warning: item %d dropped: container %d has no slot %d\n", int(entry.ItemId()), int(kind),
+                       int(entry.nSlot));
+            continue;
+        }
+        ItemBlock block{};
+        block.itemId = uint16_t(entry.ItemId());
+        block.count = uint8_t(entry.ByteValue());
+        if (entry.HasVariable())
+            std::memcpy(&block.var, entry.byItemVariable, sizeof block.var);
+        else
+            RunReportedStep(__FILE__, __LINE__, [&] { ApplyItemBaseData(block.itemId, &block.var); });
+        ItemManager::CreateWeaponVarItem(block, style, {kind, entry.nSlot});
+    }
     return true;
 }
 void OnInitServerValue(int32_t value) {

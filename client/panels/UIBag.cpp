@@ -1,15 +1,21 @@
 #include "panels/UIBag.h"
 
+#include "items/Item.h"
+#include "items/ItemInfo.h"
 #include "items/ItemMouse.h"
+#include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 
 #include "ui/CeguiLayer.h"
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 int32_t UIBag::s_nShownPane = -1;
+bool UIBag::s_bSorting = false;
 
 int32_t ContainerSlotId(int32_t kind, int32_t index) {
     if (index < 0) return -1;
@@ -32,6 +38,16 @@ CEGUI::Window* UIBag::GetPaneWindow(int32_t n) {
 void UIBag::ShowPane(int32_t n) {
     // The tab pages of the bag come with the bag panel; the first pane shows the bag grid meanwhile.
     s_nShownPane = n;
+}
+
+int32_t UIBag::FindSlotOfItemWithProperty(int32_t property) {
+    for (int32_t index = 0; index < gItemSlotManager.GetBagCapacity(); ++index) {
+        Item* item = gItemSlotManager.GetItem(FST_BAG, index);
+        const ItemInfo* info = item ? item->GetItemInfo() : nullptr;
+        if (info && std::find(std::begin(info->propIds), std::end(info->propIds), property) != std::end(info->propIds))
+            return ContainerSlotId(FST_BAG, index);
+    }
+    return -1;
 }
 
 CEGUI::Window* slotservices::BagPaneWindow(int32_t n) {

@@ -18,7 +18,13 @@ public:
     // The page set-up before the bag grids are built (2 the bag, 0 the extra pane).
     static void ShowPane(int32_t n);
     static int32_t GetShownPane() { return s_nShownPane; }
+    // The bag sort runs in batches of moves, each answered by 0x14002c; the sort itself comes with the bag panel.
+    static bool IsSorting() { return s_bSorting; }
+    static void SendSort() { s_bSorting = false; }
+    // The global slot number of the first bag item (in slot order) whose item record has the property, else -1.
+    static int32_t FindSlotOfItemWithProperty(int32_t property);
 
 private:
     static int32_t s_nShownPane;
+    static bool s_bSorting;
 };

@@ -16,6 +16,8 @@ public:
     void LoadSettings();
     // Every item's value into its row of Setting, in one transaction; false when nothing was stored.
     bool SaveSettings();
+    // The tabs again from the server's settings block; the server-kept tabs come with the settings panel's pages.
+    void InitTabs() {}
 
     bool OnSystemSettingsClicked(const CEGUI::EventArgs& args);
     bool OnOkClicked(const CEGUI::EventArgs& args);

@@ -1,12 +1,20 @@
 #include "panels/UISkill.h"
 
 #include "items/SlotServices.h"
+#include "net/Records.h"
 
 #include "ui/CeguiLayer.h"
 
 #include <string>
 
 int32_t UISkill::s_nHighestTab = 0;
+std::vector<int32_t> UISkill::s_vecSkillIds;
+
+void UISkill::LoadSkillsFromRecord(const PlayerFightUnitData& record) {
+    s_vecSkillIds.clear();
+    for (int32_t i = 0; i < record.nSkillNum && i < kMaxUnitSkills; ++i)
+        s_vecSkillIds.push_back(record.stSkills[i].nSkillId);
+}
 
 CEGUI::Window* UISkill::GetSlotsWindow(int32_t tab) {
     return ui::FindWindow(("SKILL/Tab" + std::to_string(tab) + "/Slots").c_str());

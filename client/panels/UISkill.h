@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace CEGUI {
 class Window;
 }
+struct PlayerFightUnitData;
 
 class UISkill {
 public:
@@ -14,7 +16,11 @@ public:
     // Kinds 12 to 15 remember the highest tab and switch to it; returns the tab of the kind.
     static int32_t SetTabForKind(int32_t kind);
     static int32_t GetHighestTab() { return s_nHighestTab; }
+    // The skills of the own fight record; the panel's slots for them come with the skill panel.
+    static void LoadSkillsFromRecord(const PlayerFightUnitData& record);
+    static const std::vector<int32_t>& GetLoadedSkills() { return s_vecSkillIds; }
 
 private:
     static int32_t s_nHighestTab;
+    static std::vector<int32_t> s_vecSkillIds;
 };

@@ -75,9 +75,11 @@ struct sql_friend_self_t {
 // The client configuration block of message 0x130008.
 struct ServerSettings {
     uint8_t byData[168] = {};
-    bool RefuseTrade() const { return byData[153] != 0; }
-    bool RefuseFriend() const { return byData[154] != 0; }
-    bool RefuseTeam() const { return byData[155] != 0; }
+    // Byte 0: the fashion display switch (client switch 1); bytes 152..154: the refusals the server keeps.
+    bool ShowFashion() const { return byData[0] != 0; }
+    bool RefuseTrade() const { return byData[152] != 0; }
+    bool RefuseFriend() const { return byData[153] != 0; }
+    bool RefuseTeam() const { return byData[154] != 0; }
 };
 
 static_assert(sizeof(MyCharInfo) == 88 && offsetof(MyCharInfo, llMoney) == 16 && offsetof(MyCharInfo, nTitle) == 56 &&

@@ -128,7 +128,6 @@ public:
     void ReSetNameWithPkTitle(int32_t pkTitle);
     void RefreshNameColour();
     const CEGUI::String& GetNameColours() const { return m_strNameTagColours; }
-    void LoadPlayerBuffInfo(const void*) {}
 
     // ---- Motion of the state
     void UpdateStateMotion();
@@ -325,6 +324,37 @@ private:
     int32_t m_nLevel = 0;
     bool m_bReleased = false;
     float m_fStepTime = 0.0f; // the frame time of the running movement step
+
+    // ---- Network state (PlayerNet.cpp): the server's records of a player in view and the replay of its moves
+public:
+    // A player entering the area, or re-sent: values, place, facing, first move record, buffs, texts, pet, mount.
+    void UpdateInfo(const sql_load_char_list_t* record);
+    // The same from a sync record of scene mode 2: no level, guild name or name colour; the mount at 560.
+    void UpdateFromNetInfo(const sql_load_char_list_t* record);
+    // The record's buffs (count at 180, at most 20, 16 bytes each from 184) are put on.
+    void LoadPlayerBuffInfo(const sql_load_char_list_t* record);
+    // The frame step of another player: its front move record, one per frame; true when one was applied.
+    bool ReplaySideMove();
+    bool ReplayGridMove();
+    void SetClassValue(int32_t job) { m_nClassValue = job; }
+    int32_t GetClassValue() const { return m_nClassValue; }
+    // The stall sign over the player (part window 1) with its stall name; while shown the player keeps its place.
+    void SetStallSignShown(bool shown, const CEGUI::String& stallName);
+    bool IsStallSignShown() const { return m_bInSale; }
+    // The team mark over a team leader (team size 2..4), removed when he leads none.
+    void UpdateTeamIcon(bool leadsTeam, int32_t teamSize);
+    int32_t GetTeamIconKind() const { return m_nTeamIconKind; }
+    void UpdateTeamMark();
+    // The local player's fight targets (players on maps of type 1).
+    void AddFightTarget(const std::weak_ptr<CBaseObject>& target);
+    void RemoveFightTarget(const std::weak_ptr<CBaseObject>& target);
+    size_t GetFightTargetCount() const { return m_vecFightTarget.size(); }
+
+private:
+    void ApplyPetAndMount(const PlayerRecordView& record, size_t mountOffset);
+
+    int32_t m_nTeamIconKind = 0;
+    std::vector<std::weak_ptr<CBaseObject>> m_vecFightTarget;
 };
 
 // F1 to F3: the team member of the slot (1..3) is selected as a click would; false when there is none.

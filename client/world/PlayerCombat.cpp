@@ -796,6 +796,8 @@ void CPlayer::UpdateInScene(float seconds) {
         else if (!m_bEyesOpen)
             SetFaceExpression(1);
     });
+    // Another player replays the server's moves, one record per frame.
+    if (!local) Step(__LINE__, [&] { mode2 ? ReplayGridMove() : ReplaySideMove(); });
     if (mode2) {
         Step(__LINE__, [&] { UpdateGroundProbeGrid(); });
         Step(__LINE__, [&] {

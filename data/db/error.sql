@@ -262,3 +262,9 @@ INSERT INTO error VALUES (1000023, '%s离开了队伍。', 16, 2);
 
 -- The refusal of a skill aimed at a target it cannot take (a team member, an NPC).
 INSERT INTO error VALUES (3000319, '无法对该目标使用此技能。', 1, 4);
+
+-- The own items' time limits and the robot's stop (player data handlers): the expiry notice after the item's name, the
+-- renewal question with its price, the robot stopped by the server.
+INSERT INTO error VALUES (3000331, '已到期，请续期后再使用。', 1, 1);
+INSERT INTO error VALUES (3000333, '续期需要花费%d个元宝，是否续期？', 1, 1);
+INSERT INTO error VALUES (3001302, '自动挂机已被停止。', 32, 3);

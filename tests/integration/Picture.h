@@ -1,5 +1,5 @@
-// A saved picture as the integration tests look at it: how many colours it has, and the colours at the middle of its
-// top and bottom edges (sky and ground in a picture of a scene).
+// A saved picture as the integration tests look at it: how many colours it has, and the colours near its top edge (left
+// of the marquee strip) and at the middle of its bottom edge (sky and ground in a picture of a scene).
 #pragma once
 
 #include <Ogre.h>
@@ -26,7 +26,8 @@ inline PictureFacts ReadPicture(const std::string& file) {
             colours.insert(picture.getColourAt(x, y, 0).getAsRGBA() >> 12);
     PictureFacts facts;
     facts.colours = colours.size();
-    facts.top = picture.getColourAt(picture.getWidth() / 2, 8, 0);
+    // The top beside the marquee strip, which runs across the middle 60% once the player has been in the world 30 s.
+    facts.top = picture.getColourAt(picture.getWidth() / 10, 8, 0);
     facts.bottom = picture.getColourAt(picture.getWidth() / 2, picture.getHeight() - 8, 0);
     return facts;
 }

@@ -201,7 +201,7 @@ TEST_F(Settings, RefusalBytesOfTheServerRecord) {
         int byte;
         const char* box;
     };
-    const Case cases[] = {{153, "CFG/CHKBOX/Trade"}, {154, "CFG/CHKBOX/Friend"}, {155, "CFG/CHKBOX/Team"}};
+    const Case cases[] = {{152, "CFG/CHKBOX/Trade"}, {153, "CFG/CHKBOX/Friend"}, {154, "CFG/CHKBOX/Team"}};
     for (const Case& c : cases) {
         ServerSettings record;
         record.byData[c.byte] = 7;
