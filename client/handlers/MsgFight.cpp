@@ -17,12 +17,6 @@ bool OnMonsterActionChange(uint32_t, int32_t, const char*, int32_t) {
 bool OnMonsterDead(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
-bool OnMapItemAdd(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnMapItemPairs(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
 bool OnFightTip(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
@@ -36,9 +30,6 @@ bool OnObjectValuePairs(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 bool OnMonsterFightStateChange(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnMapItemRemoveList(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 bool OnInitAdventList(uint32_t, int32_t, const char*, int32_t) {

@@ -42,6 +42,7 @@
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
 #include "world/FightEffectData.h"
+#include "world/MapItem.h"
 #include "world/ObjectManager.h"
 #include "net/DispatchTargets.h"
 #include "world/SceneControl.h"
@@ -228,6 +229,7 @@ void CGameControl::Reset() {
     ReleaseSquadMapMarkers();
     ItemManager::Clear();
     ItemSlotManager::ClearPlayerContainers();
+    ClearAllMapItem();
     gUIFriendChatManager.ClearHistory();
     gUIFriendChatManager.HideAll();
 }

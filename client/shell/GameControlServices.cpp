@@ -7,4 +7,5 @@
 void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
     gSceneServices.GetRiddenMountModel = &UIPet2::GetRiddenMountModel;
+    InstallItemServices();
 }

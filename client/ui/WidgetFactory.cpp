@@ -8,6 +8,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -251,6 +252,12 @@ UIWnd_t* WndPool::FindRecord(CEGUI::Window* window) {
     if (it == m_mapPools.end() || index < 0 || index >= static_cast<int>(it->second.size())) return nullptr;
     UIWnd_t* record = it->second[index];
     return record->window == window ? record : nullptr;
+}
+
+bool WndPool::HasFreeWnd(int32_t type) const {
+    auto it = m_mapPools.find(type);
+    if (it == m_mapPools.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](const UIWnd_t* record) { return !record->inUse; });
 }
 
 int32_t WndPool::CountInUse(int32_t type) const {

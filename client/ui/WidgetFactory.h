@@ -91,6 +91,8 @@ public:
     // The record a pooled window carries in its user string "PoolWndtPoint", or null.
     UIWnd_t* FindRecord(CEGUI::Window* window);
     int32_t CountInUse(int32_t type) const;
+    // Whether GetWndFromPool would find a window (it reports an empty pool as fatal).
+    bool HasFreeWnd(int32_t type) const;
 
 private:
     std::map<int32_t, std::vector<UIWnd_t*>> m_mapPools;
