@@ -249,3 +249,10 @@ INSERT INTO error VALUES (1000021, '拾取方式：', 16, 2);
 INSERT INTO error VALUES (1000022, '品质：', 16, 2);
 INSERT INTO error VALUES (1000023, '%s离开了队伍。', 16, 2);
 INSERT INTO error VALUES (1000024, '当前场景不能组队聊天。', 32, 3);
+
+-- Map drops: the pet's automatic pick-up, and the team's rolls (the member's name, the item's name, the roll; the
+-- winner's name, the item's name).
+INSERT INTO error VALUES (3000594, '背包已满，宠物停止自动拾取。', 32, 3);
+INSERT INTO error VALUES (3000611, '宠物的活力不足，无法自动拾取。', 32, 3);
+INSERT INTO error VALUES (3000328, '%s 为 %s 掷出了 %d 点', 16, 3);
+INSERT INTO error VALUES (3000329, '%s 获得了 %s', 16, 3);

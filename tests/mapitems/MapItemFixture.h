@@ -61,13 +61,14 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) {
+            // The collision first, as the scene change does: its list still names the objects' entities.
+            if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance())
+                collision->ClearContext("default");
             gMapItemManager.ClearAllMapItem();
             objects.RemoveAllObject();
             ItemSlotManager::ClearPlayerContainers();
             GetMapItemServices() = MapItemServices();
             net.SetClientForTest(nullptr, false);
-            if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance())
-                collision->ClearContext("default");
         }
         SceneFixture::TearDown();
     }
@@ -84,7 +85,8 @@ protected:
     std::shared_ptr<CBaseObject> AddObject(const char* key, int kind, bool isMe = false,
                                            const char* mesh = "mi_square.mesh") {
         SDK::IEntity* entity = scene->CreateEntity(key);
-        entity->SetPart(0, mesh, true, false);
+        // The test's own square is made loaded; the sample meshes load with their part.
+        entity->SetPart(0, mesh, false, false);
         std::weak_ptr<CBaseObject> out;
         objects.AddObject(key, entity, true, kind, out, isMe);
         return out.lock();

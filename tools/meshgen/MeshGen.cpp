@@ -580,7 +580,7 @@ void WriteTreasure(const fs::path& dir) {
 
     std::ofstream out(dir / "TreasureItemSkel.skeleton.xml");
     out << "<skeleton>\n<bones>\n<bone id=\"0\" name=\"root\"><position x=\"0\" y=\"0\" z=\"0\"/>"
-           "<rotation angle=\"0\"><axis x=\"0\" y=\"1\" z=\"0\"/></rotation></bone>\n</bones>\n"
+           "<rotation angle=\"0\"><axis x=\"0\" y=\"1\" z=\"0\"/></rotation></bone>\n</bones>\n<bonehierarchy/>\n"
            "<animations>\n<animation name=\"Sqitem_cj002\" length=\"0.5\">\n<tracks>\n<track bone=\"root\">\n"
            "<keyframes>\n";
     const int keys = 9;
