@@ -8,7 +8,6 @@
 #include "items/ItemSlotManager.h"
 
 #include "shell/GameControl.h"
-#include "shell/LocalCharData.h"
 
 #include "core/DebugLog.h"
 #include "core/Utility.h"
