@@ -3,6 +3,9 @@
 
 #include "engine/Entity.h"
 #include "platform/opcode/Opcode.h"
+
+#include <filesystem>
+#include "world/Player.h"
 #include "world/SceneServices.h"
 #include "world/Treasure.h"
 
@@ -132,6 +135,72 @@ TEST_F(TreasureTest, InteractiveNpcsFollowThePlayerAcrossTheirAnimation) {
     SyncAnimationsToPlayerX();
     ClearInteractiveNpcList();
     EXPECT_TRUE(game.m_vecAnimationFollowers.empty());
+}
+
+// The local player jumps under a treasure box on the village's kind of ground: the bump opens it, its item appears
+// and drops, and walking into the item takes it. A picture of the opened box in <build>/bin/screenshots.
+TEST_F(TreasureTest, AJumpUnderTheBoxOpensItAndWalkingIntoTheItemTakesIt) {
+    game.SetInWorld(true);
+    auto* player = dynamic_cast<CPlayer*>(me.get());
+    ASSERT_NE(player, nullptr);
+    // Ground from x -10 to 10 with its top at 0 (class 4), as the scene's collision layer gives it.
+    MakeMesh("tb_floor.mesh", {-10, 0, -1, 10, 0, 1, 10, 0, -1, -10, 0, -1, -10, 0, 1, 10, 0, 1});
+    SDK::IEntity* floor = scene->CreateEntity("tb_floor");
+    floor->SetPart(0, "tb_floor.mesh", true, false);
+    SDK::ICollisionManager::GetInstance()->AddEntityShape(floor, 4, "default");
+
+    // The box hangs above the player's head (its shape class 4: a ceiling), its item lies right of the player
+    // (class 12: a treasure item to take).
+    std::shared_ptr<CBaseObject> box = AddObject("box.1", 0, false, "treasurebox.mesh");
+    box->SetPosition(0, 2.2f, 0);
+    SDK::ICollisionManager::GetInstance()->AddEntityShape(box->GetEntity(), 4, "default");
+    std::shared_ptr<CBaseObject> item = AddObject("item_101", 1, false, "treasureitem.mesh");
+    item->SetPosition(1.6f, 0.1f, 0);
+    SDK::ICollisionManager::GetInstance()->AddEntityShape(item->GetEntity(), 12, "default");
+    me->SetPosition(0, -0.01f, 0);
+    player->FaceRight(45);
+
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            objects.Update(0.04f, 0.04f);
+    };
+    control.m_fCamDistance = 5;
+    control.m_fCamBottom = -10;
+    control.ResetCamera(0.8f, 0.3f, 0);
+    scene->SetAmbientLight(0.9f, 0.9f, 0.9f);
+    scene->SetBackgroundColour(0.3f, 0.4f, 0.5f);
+    const std::filesystem::path folder = std::filesystem::path(SH_RUNTIME_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    auto picture = [&](const char* name) {
+        testing_ogre::RenderFrame();
+        testing_ogre::g_window->writeContentsToFile((folder / name).string());
+    };
+    frames(2);
+    picture("treasure_box.png");
+    EXPECT_EQ(StateOf(item), 0);
+    EXPECT_FALSE(item->GetEntity()->IsVisible());
+    player->StartJump();
+    for (int i = 0; i < 100 && StateOf(item) == 0; ++i)
+        frames(1);
+    EXPECT_EQ(StateOf(box), 4) << "the bump opened the box";
+    EXPECT_EQ(StateOf(item), 1) << "its item appears";
+    frames(4);
+    EXPECT_TRUE(item->GetEntity()->IsVisible());
+    EXPECT_EQ(item->GetEntity()->GetAnimationName(), "Sqitem_cj002");
+    frames(20);
+    EXPECT_EQ(StateOf(item), 2) << "and drops";
+    EXPECT_FALSE(box->GetEntity()->IsVisible()) << "the opened box is hidden";
+
+    picture("treasure_opened.png");
+
+    // Walking right into the item takes it: hidden and out of the collision.
+    player->MoveByKey(4);
+    for (int i = 0; i < 60 && StateOf(item) == 2; ++i)
+        frames(1);
+    frames(1);
+    player->StopMove(4);
+    EXPECT_EQ(StateOf(item), 0) << "taken, then hidden again";
+    EXPECT_FALSE(item->GetEntity()->IsVisible());
 }
 
 } // namespace
