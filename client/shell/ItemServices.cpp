@@ -108,6 +108,7 @@ void InstallItemServices() {
 
     gSceneServices.ClearAllMapItem = &ClearAllMapItem;
     gSceneServices.ConfigINPC = &ConfigINPC;
+    gSceneServices.PickNearestMapItem = [] { gMapItemManager.PickNearest(); };
 
     GetMapItemServices().showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
 }

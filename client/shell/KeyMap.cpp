@@ -18,6 +18,7 @@
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
+#include "world/SceneServices.h"
 
 #include "platform/win32/Windows.h"
 
@@ -438,6 +439,10 @@ bool KeyMapPlayer::IsPrivateShopOpen() {
 
 void KeyMapPlayer::ResetAction() {
     if (std::shared_ptr<CPlayer> me = MePlayer()) me->ResetAction();
+}
+
+void KeyMapPlayer::PickUpNearestItem() {
+    if (gSceneServices.PickNearestMapItem) gSceneServices.PickNearestMapItem();
 }
 
 void KeyMapPlayer::MoveByKey(int32_t direction) {

@@ -63,7 +63,7 @@ public:
     virtual void UseWeaponSkill(int32_t skillId) {}
     // The nearest collectable; true when a collect request was sent.
     virtual bool CollectNearby() { return false; }
-    virtual void PickUpNearestItem() {}
+    virtual void PickUpNearestItem();
     // F1 to F3: the pop-up of team member 1 to 3.
     virtual void ShowTeamMemberMenu(int32_t member) {}
 };

@@ -264,6 +264,7 @@ bool CMapItemManager::FlyStep(MapItemEntry* entry) {
     const float step = 3.0f * (pGameCtrl ? pGameCtrl->GetFrameTime() : 0.025f);
     // A start straight above or below the target has no arc to fly (its height divides by the distance).
     if (step >= remaining || total <= 0.0f) {
+        DebugPrint2("map item %d reached its picker %d\n", int(entry->nIndex), int(pickerId));
         RemoveItem(entry->nIndex);
         return true;
     }
@@ -297,6 +298,7 @@ void CMapItemManager::Update() {
         const int32_t now = Now();
         try {
             if (entry->nDropTime != -1 && now - entry->nDropTime > kExpirySeconds) {
+                DebugPrint2("map item %d expired\n", int(entry->nIndex));
                 RemoveItem(entry->nIndex);
                 return;
             }

@@ -23,6 +23,8 @@ struct SceneServices {
     void (*ConfigINPC)(CBaseObject* npc) = nullptr;
     // The model of the mount a transformed rider sits on, from the pet panel's data; -1 when none is known.
     int32_t (*GetRiddenMountModel)(const CBaseObject* rider) = nullptr;
+    // The pick-up key: the nearest item lying on the map.
+    void (*PickNearestMapItem)() = nullptr;
 };
 
 extern SceneServices gSceneServices;

@@ -135,6 +135,8 @@ void AddInteractiveNPC(CBaseObject* npc, int32_t frames, const std::string& moti
     pObjectMgr->GetObjectPtr(npc, follower.object);
     follower.factor = body->GetAnimationLength();
     pGameCtrl->m_vecAnimationFollowers.push_back(follower);
+    DebugPrint2("interactive NPC %d plays %s over %.2f s\n", int(npc->GetID()), motion.c_str(),
+                double(follower.factor));
 }
 
 void ClearInteractiveNpcList() {
