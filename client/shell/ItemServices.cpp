@@ -17,6 +17,8 @@
 #include "ui/RTStringUtil.h"
 #include "ui/WidgetFactory.h"
 
+#include <CEGUI/widgets/ToggleButton.h>
+
 #include <cstring>
 #include <memory>
 
@@ -94,6 +96,11 @@ bool NpcGridPosition(int32_t npcId, CEGUI::String& name, int32_t& x, int32_t& y)
     return true;
 }
 
+// The pet panel's automatic pick-up box; clearing it runs the panel's own handler, which turns the option off.
+CEGUI::ToggleButton* PetAutoPickBox() {
+    return dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("Pet/SkillPanel/Check2"));
+}
+
 } // namespace
 
 void InstallItemServices() {
@@ -110,5 +117,13 @@ void InstallItemServices() {
     gSceneServices.ConfigINPC = &ConfigINPC;
     gSceneServices.PickNearestMapItem = [] { gMapItemManager.PickNearest(); };
 
-    GetMapItemServices().showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    MapItemServices& items = GetMapItemServices();
+    items.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    items.petAutoPickSwitch = [] {
+        CEGUI::ToggleButton* box = PetAutoPickBox();
+        return box && box->isSelected();
+    };
+    items.clearPetAutoPickSwitch = [] {
+        if (CEGUI::ToggleButton* box = PetAutoPickBox()) box->setSelected(false);
+    };
 }

@@ -35,7 +35,6 @@ constexpr int32_t kExpirySeconds = 59;
 constexpr int32_t kReservedSeconds = 29;
 constexpr int32_t kPetPickCells = 85;
 constexpr const char* kPickerKey = "pickroldid";
-constexpr const char* kPetSwitch = "Pet/SkillPanel/Check2";
 // The flight's start cell rides in the label's user data; the tag keeps cell (0, 0) from reading as "no data".
 constexpr uintptr_t kFlightTag = uintptr_t(1) << 32;
 
