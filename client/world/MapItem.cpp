@@ -132,7 +132,8 @@ const MapItemEntry* CMapItemManager::Find(int32_t index) const {
 }
 
 void CMapItemManager::AddItem(const MapItemEntry& entry) {
-    if (Find(entry.nIndex)) return;
+    // Labels are interface windows: without the interface there is nowhere to show the item.
+    if (Find(entry.nIndex) || !gpGUI) return;
     // A full pool drops the item: the pool's own report of an empty pool would end the client.
     if (!GetWndPool().HasFreeWnd(kLabelPoolType)) {
         DebugPrint("map item %d dropped: no free label\n", int(entry.nIndex));
