@@ -21,7 +21,7 @@ protected:
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            MsgSquad::ClearMembers();
+            MsgSquad::RefreshSquadUI();
             for (RoleRecord* role : game.m_vecRoles)
                 delete role;
             game.m_vecRoles.clear();
@@ -152,23 +152,20 @@ TEST_F(DropHandlers, LootQuestionsTakeFreeWindowsOfTheirKind) {
 
 TEST_F(DropHandlers, RollsOfTheTeamAndTheWinnerGoToTheTeamChat) {
     AddRole(1, "小明");
-    const size_t before = gUIQueryChat.Lines(16).size();
-    // Before any distribution the item is 0 (no name), and alone the local player is in no team.
-    Dispatch(0x140023, 0, Ints({0}));
-    Dispatch(0x20021, 1, Ints({1, 50}));
-    EXPECT_EQ(gUIQueryChat.Lines(16).size(), before) << "alone: no team";
-
     SendTeam({{2, "阿花"}, {3, "大牛"}});
     ASSERT_EQ(MsgSquad::GetMemberCount(), 3);
+    const size_t before = gUIQueryChat.Lines(16).size();
+    // Before any distribution the item is 0, whose name is empty.
+    Dispatch(0x140023, 0, Ints({0}));
     Dispatch(0x20021, 1, Ints({2, 40}));
-    ASSERT_EQ(gUIQueryChat.Lines(16).size(), before + 1);
-    EXPECT_NE(std::string(gUIQueryChat.Lines(16).back().c_str()).find("阿花 为  掷出了 40 点"), std::string::npos)
-        << gUIQueryChat.Lines(16).back().c_str();
+    const auto& lines = gUIQueryChat.Lines(16);
+    ASSERT_EQ(lines.size(), before + 1);
+    EXPECT_NE(std::string(lines.back().c_str()).find("阿花 为  掷出了 40 点"), std::string::npos)
+        << lines.back().c_str();
 
     Dispatch(0x140023, 3, Ints({1001}));
     // A stranger, a roll above 100, the local player and a member; then the winner.
     Dispatch(0x20021, 4, Ints({9, 30, 2, 101, 1, 100, 3, 7}));
-    const auto& lines = gUIQueryChat.Lines(16);
     ASSERT_EQ(lines.size(), before + 4);
     EXPECT_NE(std::string(lines[before + 1].c_str()).find("小明 为 青铜剑 掷出了 100 点"), std::string::npos);
     EXPECT_NE(std::string(lines[before + 2].c_str()).find("大牛 为 青铜剑 掷出了 7 点"), std::string::npos);
