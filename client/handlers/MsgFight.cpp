@@ -125,12 +125,6 @@ bool OnMonsterDead(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t
     }
     return true;
 }
-bool OnMapItemAdd(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnMapItemPairs(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
 bool OnFightTip(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
@@ -196,9 +190,6 @@ bool OnObjectValuePairs(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 bool OnMonsterFightStateChange(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnMapItemRemoveList(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 bool OnInitAdventList(uint32_t, int32_t, const char*, int32_t) {

@@ -5,6 +5,7 @@
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"
 #include "handlers/ServerTip.h"
+#include "panels/UIPickItem.h"
 
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
@@ -354,7 +355,7 @@ void RefreshSquadUI() {
     Guard(__LINE__, [] { EnableHeaderButtons(6); });
     for (int32_t id : ids)
         Guard(__LINE__, [id] { RefreshNameColour(id); });
-    // The pick-up windows close here once they exist.
+    Guard(__LINE__, [] { gUIPickItem.HideAll(); });
 }
 
 void RefreshMemberFrames() {

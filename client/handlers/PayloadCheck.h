@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // True when the payload is present and exactly expected bytes; otherwise writes the drop warning.
 bool CheckPayloadLength(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t expected);
@@ -9,3 +10,10 @@ bool CheckPayloadLength(const char* handler, uint32_t msgId, const char* pchData
 bool CheckPayloadMinimum(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t minimum);
 // Writes the drop warning for a payload that failed a check of its own.
 void WarnPayloadDropped(const char* handler, uint32_t msgId, int32_t ulLen, const char* why);
+
+// The int32 at data, read unaligned; the caller has checked that the payload holds it.
+inline int32_t PayloadInt(const char* data) {
+    int32_t value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}

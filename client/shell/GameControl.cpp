@@ -45,6 +45,7 @@
 #include "world/EquipLoader.h"
 #include "world/FightEffectData.h"
 #include "world/MonsterLoader.h"
+#include "world/MapItem.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "net/DispatchTargets.h"
@@ -235,6 +236,7 @@ void CGameControl::Reset() {
     ReleaseSquadMapMarkers();
     ItemManager::Clear();
     ItemSlotManager::ClearPlayerContainers();
+    ClearAllMapItem();
     gUIFriendChatManager.ClearHistory();
     gUIFriendChatManager.HideAll();
 }

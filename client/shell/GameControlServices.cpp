@@ -32,4 +32,5 @@ void CreateWorldServices() {
     // Which buff strips show an object: its party slot and the target frame's object.
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
+    InstallItemServices();
 }

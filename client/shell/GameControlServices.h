@@ -3,3 +3,6 @@
 
 // The fight effect data; each service stores itself in its global pointer.
 void CreateWorldServices();
+
+// The item, map and scene lookups of the rich text, the items on the map and the scene control.
+void InstallItemServices();

@@ -13,6 +13,7 @@
 #include "ui/UIModule.h"
 #include "world/MonsterLoader.h"
 #include "world/EquipLoader.h"
+#include "world/MapItem.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
@@ -63,7 +64,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
     steps.push_back({"interface modules", __LINE__, true, true, [](float, float raw) {
                          if (gpGUI) UIModuleManager::Update(raw);
                      }});
-    steps.push_back({"map items", __LINE__, true, true, [](float, float) {}});
+    steps.push_back({"map items", __LINE__, true, true, [](float, float) { gMapItemManager.Update(); }});
     steps.push_back({"objects", __LINE__, true, true, [](float smoothed, float raw) {
                          if (pObjectMgr) pObjectMgr->Update(smoothed, raw);
                      }});

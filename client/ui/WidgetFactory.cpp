@@ -461,6 +461,12 @@ int32_t WndPool::Count(int32_t type) const {
     return it == m_mapPools.end() ? 0 : int32_t(it->second.size());
 }
 
+bool WndPool::HasFreeWnd(int32_t type) const {
+    auto it = m_mapPools.find(type);
+    if (it == m_mapPools.end()) return false;
+    return std::any_of(it->second.begin(), it->second.end(), [](const UIWnd_t* record) { return !record->inUse; });
+}
+
 int32_t WndPool::CountInUse(int32_t type) const {
     auto it = m_mapPools.find(type);
     if (it == m_mapPools.end()) return 0;

@@ -161,6 +161,8 @@ public:
     int32_t Count(int32_t type) const;
     // Destroys every pooled window and empties the pool.
     void DestroyWnd();
+    // Whether GetWndFromPool would find a window (it reports an empty pool as fatal).
+    bool HasFreeWnd(int32_t type) const;
 
 private:
     std::map<int32_t, std::vector<UIWnd_t*>> m_mapPools;

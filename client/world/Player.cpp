@@ -6,6 +6,7 @@
 #include "world/Pet.h"
 #include "world/SceneControl.h"
 #include "world/SceneServices.h"
+#include "world/Treasure.h"
 
 #include "shell/GameControl.h"
 
@@ -910,8 +911,7 @@ void CPlayer::UpdateSideProbe() {
             const std::string name = hit->thisObject ? hit->thisObject->getName() : std::string();
             m_nBlockFlags |= SideHitFlags(cls, right);
             if (cls == COLL_TREASURE_ITEM) {
-                // Taking a treasure item comes with the treasure objects.
-                DebugPrint2("treasure item %s touched\n", name.c_str());
+                TouchTreasure(name, 3, false);
             } else if (cls == COLL_LADDER) {
                 if (const SDK::CollisionPair* top =
                         collision->RayPickNearest(x - 0.5f, y + 1.2f, z, 1, 1, 0, 0, kContext);
@@ -1071,7 +1071,7 @@ bool CPlayer::UpdateJump(float dt) {
             setPhase(JUMP_FALLING);
             m_bIsAtLadder = false;
             m_Jump.elapsed = 0;
-            // Opening a treasure box by the bump comes with the treasure objects.
+            if (hit->thisObject) TouchTreasure(hit->thisObject->getName(), 2, true);
         } else if (std::fabs(ny - m_Jump.start.y) >= m_Jump.height - 0.01f) {
             PutAt(nx, m_Jump.start.y + m_Jump.height - 0.01f, nz);
             setPhase(JUMP_TOP);

@@ -14,4 +14,12 @@ INSERT INTO EventResult VALUES (2, '村长：#ME，事情办完了再来找我�
 INSERT INTO EventCondition VALUES (1, 101, 18.0, 0.5, 19.0, 3.0, 0, 1);
 INSERT INTO EventCondition VALUES (2, 101, 11.0, 0.5, 13.0, 3.0, 46001, 2);
 
+-- INPC: the interactive NPCs, whose animation follows the player walking past them: the NPC's motion (an animation
+-- of its skeleton, played once and then held at the frame matching where the player stands within 7 units on either
+-- side) and its frame count (0 leaves the NPC an ordinary one).
+
+-- The smith turns his head to follow the player.
+INSERT INTO INPC VALUES (46002, 30, 'look');
+
+-- require: SELECT count(*) = 1 FROM INPC WHERE nFrame > 0 AND Montion <> ''
 -- require: SELECT count(*) = 2 FROM EventCondition WHERE map_id = 101

@@ -268,3 +268,10 @@ INSERT INTO error VALUES (3000319, '无法对该目标使用此技能。', 1, 4)
 INSERT INTO error VALUES (3000331, '已到期，请续期后再使用。', 1, 1);
 INSERT INTO error VALUES (3000333, '续期需要花费%d个元宝，是否续期？', 1, 1);
 INSERT INTO error VALUES (3001302, '自动挂机已被停止。', 32, 3);
+
+-- Map drops: the pet's automatic pick-up, and the team's rolls (the member's name, the item's name, the roll; the
+-- winner's name, the item's name).
+INSERT INTO error VALUES (3000594, '背包已满，宠物停止自动拾取。', 32, 3);
+INSERT INTO error VALUES (3000611, '宠物的活力不足，无法自动拾取。', 32, 3);
+INSERT INTO error VALUES (3000328, '%s 为 %s 掷出了 %d 点', 16, 3);
+INSERT INTO error VALUES (3000329, '%s 获得了 %s', 16, 3);

@@ -231,9 +231,12 @@ void WriteSkeletonXml(const fs::path& file, const std::vector<Motion>& motions, 
                 if (name == "leg.R") angle = m.legSwing * phase;
                 if (name == "head") angle = m.nod * phase;
                 if (name == "root") lift = m.bob * std::fabs(phase);
+                // "look" turns the head from its left to its right over the motion (the interactive NPCs).
+                const bool turn = m.name == "look" && name == "head";
+                if (turn) angle = -60.0f + 120.0f * k / (keys - 1);
                 out << "<keyframe time=\"" << F(t) << "\"><translate x=\"0\" y=\"" << F(lift)
-                    << "\" z=\"0\"/><rotate angle=\"" << F(angle * pi / 180)
-                    << "\"><axis x=\"1\" y=\"0\" z=\"0\"/></rotate></keyframe>\n";
+                    << "\" z=\"0\"/><rotate angle=\"" << F(angle * pi / 180) << "\"><axis x=\"" << (turn ? 0 : 1)
+                    << "\" y=\"" << (turn ? 1 : 0) << "\" z=\"0\"/></rotate></keyframe>\n";
             }
             out << "</keyframes>\n</track>\n";
         }
@@ -279,6 +282,7 @@ std::vector<Motion> PlayerMotions() {
         }
     }
     m.push_back({"attack", 0.6f, 60, 10, 0, 1, 0, 40});
+    m.push_back({"look", 2.0f, 0, 0, 0, 1, 0, 0});
     return m;
 }
 
@@ -628,6 +632,37 @@ void WritePetsAndMounts(const fs::path& dir, const std::vector<Motion>& motions)
     WriteMeshXml(dir / "402.mesh.xml", Quadruped("MountSkel.skeleton", "town101/wood", "model/cloth_a", 1.8f));
 }
 
+// The treasure box (a chest with a lid and bands, turned by the client) and the treasure item that pops out of it: a
+// gem on a one-bone skeleton whose "Sqitem_cj002" spins and bobs it while it appears.
+void WriteTreasure(const fs::path& dir) {
+    Mesh box;
+    AddBox(box.Sub("town101/wood"), {-0.4f, 0, -0.3f}, {0.4f, 0.45f, 0.3f}, 0.5f);
+    AddBox(box.Sub("town101/wood"), {-0.42f, 0.45f, -0.32f}, {0.42f, 0.62f, 0.32f}, 0.5f);
+    for (float x : {-0.25f, 0.25f})
+        AddBox(box.Sub("town101/metal"), {x - 0.04f, -0.01f, -0.33f}, {x + 0.04f, 0.63f, 0.33f}, 0.5f);
+    WriteMeshXml(dir / "treasurebox.mesh.xml", box);
+
+    Mesh gem;
+    gem.skeleton = "TreasureItemSkel.skeleton";
+    AddCone(gem.Sub("town101/crystal"), {0, 0.3f, 0}, 0.25f, 0.0f, 0.4f, 6, 1.0f);
+    AddCone(gem.Sub("town101/crystal"), {0, -0.1f, 0}, 0.0f, 0.25f, 0.4f, 6, 1.0f);
+    WriteMeshXml(dir / "treasureitem.mesh.xml", gem);
+
+    std::ofstream out(dir / "TreasureItemSkel.skeleton.xml");
+    out << "<skeleton>\n<bones>\n<bone id=\"0\" name=\"root\"><position x=\"0\" y=\"0\" z=\"0\"/>"
+           "<rotation angle=\"0\"><axis x=\"0\" y=\"1\" z=\"0\"/></rotation></bone>\n</bones>\n<bonehierarchy/>\n"
+           "<animations>\n<animation name=\"Sqitem_cj002\" length=\"0.5\">\n<tracks>\n<track bone=\"root\">\n"
+           "<keyframes>\n";
+    const int keys = 9;
+    for (int k = 0; k < keys; ++k) {
+        const float t = 0.5f * k / (keys - 1), pi = 3.14159265f;
+        out << "<keyframe time=\"" << F(t) << "\"><translate x=\"0\" y=\"" << F(0.3f * std::sin(pi * k / (keys - 1)))
+            << "\" z=\"0\"/><rotate angle=\"" << F(2 * pi * k / (keys - 1))
+            << "\"><axis x=\"0\" y=\"1\" z=\"0\"/></rotate></keyframe>\n";
+    }
+    out << "</keyframes>\n</track>\n</tracks>\n</animation>\n</animations>\n</skeleton>\n";
+}
+
 void WriteModels(const fs::path& dir) {
     const auto motions = PlayerMotions();
     WritePetsAndMounts(dir, motions);
@@ -700,6 +735,8 @@ void WriteModels(const fs::path& dir) {
     AddCone(crystal.Sub("town101/crystal"), {0, 0, 0}, 0.3f, 0.0f, 0.6f, 6, 1.0f);
     AddCone(crystal.Sub("town101/crystal"), {0, -0.6f, 0}, 0.0f, 0.3f, 0.6f, 6, 1.0f);
     WriteMeshXml(dir / "crystal.mesh.xml", crystal);
+
+    WriteTreasure(dir);
 }
 
 // ---- Maps.

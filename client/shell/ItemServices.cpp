@@ -1,0 +1,129 @@
+// The item, map and scene lookups that the rich text, the items on the map and the scene control ask of the layers
+// above them, filled in once at start.
+#include "shell/GameControlServices.h"
+
+#include "handlers/ServerTip.h"
+#include "items/Item.h"
+#include "world/MapItem.h"
+#include "world/ObjectManager.h"
+#include "world/SceneControl.h"
+#include "world/SceneServices.h"
+#include "world/Treasure.h"
+
+#include "core/DcDatabase.h"
+#include "core/TextConv.h"
+#include "ui/CeguiLayer.h"
+#include "ui/OgreCegui.h"
+#include "ui/RTStringUtil.h"
+#include "ui/WidgetFactory.h"
+
+#include <CEGUI/widgets/ToggleButton.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool ItemName(int32_t itemId, CEGUI::String& out) {
+    ItemWeapon item(itemId);
+    if (!item.GetItemInfo()) return false;
+    item.GetName(out);
+    return true;
+}
+
+const CEGUI::Image* AcquireItemIcon(int32_t itemId) {
+    ItemWeapon item(itemId);
+    std::string file;
+    item.GetItemImageFileName(file);
+    if (file.empty() || !gpGUI) return nullptr;
+    GetItemIconImage(file);
+    return gpGUI->GetGridImage(file, 0, 0);
+}
+
+void ReleaseItemIcon(const CEGUI::Image* image) {
+    if (gpGUI && image) gpGUI->ReleaseImageOfImageset(image);
+}
+
+bool ItemDescription(int32_t itemId, CEGUI::String& out) {
+    ItemWeapon item(itemId);
+    if (!item.GetItemInfo()) return false;
+    item.GetDescription(out, nullptr);
+    return !out.empty();
+}
+
+// The reply to an equipment link carries the item's instance record: the description is that instance's.
+bool EquipDescription(const RTEquipRecord& record, CEGUI::String& out) {
+    ItemBlock block{};
+    block.itemId = static_cast<uint16_t>(record.ItemId());
+    block.count = 1;
+    std::memcpy(&block.var, record.instance, sizeof block.var);
+    ItemWeaponVar item(block);
+    if (!item.GetItemInfo()) return false;
+    item.GetDescription(out, nullptr);
+    return !out.empty();
+}
+
+bool MapName(int32_t mapIndex, CEGUI::String& out) {
+    CDcDatabase map;
+    if (!map.Open("Map.dc", DC_OPEN_READONLY, false)) return false;
+    CDcStatement statement;
+    bool found = false;
+    if (map.Prepare("select Name From BigMap Where MapIndex = ?1", statement)) {
+        statement.BindInt(1, mapIndex);
+        if (statement.Step()) {
+            out = ui::CodePageString(statement.GetText().c_str());
+            found = true;
+        }
+    }
+    map.Close();
+    return found;
+}
+
+bool NpcGridPosition(int32_t npcId, CEGUI::String& name, int32_t& x, int32_t& y) {
+    if (!pObjectMgr || !pSceneCtrl) return false;
+    char key[32];
+    std::weak_ptr<CBaseObject> found;
+    pObjectMgr->GetObject(CObjectManager::MakeNpcKey(npcId, key), found);
+    std::shared_ptr<CBaseObject> npc = found.lock();
+    if (!npc) return false;
+    float wx, wy, wz;
+    npc->GetPosition(&wx, &wy, &wz);
+    uint16_t column, row;
+    pSceneCtrl->WorldToGrid(wx, wy, column, row);
+    name = npc->GetName().c_str();
+    x = column;
+    y = row;
+    return true;
+}
+
+// The pet panel's automatic pick-up box; clearing it runs the panel's own handler, which turns the option off.
+CEGUI::ToggleButton* PetAutoPickBox() {
+    return dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("Pet/SkillPanel/Check2"));
+}
+
+} // namespace
+
+void InstallItemServices() {
+    RichTextServices& text = GetRichTextServices();
+    text.itemName = &ItemName;
+    text.acquireItemIcon = &AcquireItemIcon;
+    text.releaseItemIcon = &ReleaseItemIcon;
+    text.itemDescription = &ItemDescription;
+    text.equipDescription = &EquipDescription;
+    text.mapName = &MapName;
+    text.npcGridPosition = &NpcGridPosition;
+
+    gSceneServices.ClearAllMapItem = &ClearAllMapItem;
+    gSceneServices.ConfigINPC = &ConfigINPC;
+    gSceneServices.PickNearestMapItem = [] { gMapItemManager.PickNearest(); };
+
+    MapItemServices& items = GetMapItemServices();
+    items.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    items.petAutoPickSwitch = [] {
+        CEGUI::ToggleButton* box = PetAutoPickBox();
+        return box && box->isSelected();
+    };
+    items.clearPetAutoPickSwitch = [] {
+        if (CEGUI::ToggleButton* box = PetAutoPickBox()) box->setSelected(false);
+    };
+}
