@@ -107,9 +107,6 @@ public:
     static void SetMyExp(int32_t exp);
     static int32_t GetMyExp();
 
-    // Shows a chat message (UTF-8) over the head for a while; the head windows draw it.
-    virtual void ShowChatBubble(const std::string&) {}
-
     // ---- Flags
     bool GetMoveFlag() const { return m_bMoveFlag; }
     // False clears the move flag too.
@@ -348,6 +345,16 @@ protected:
     bool m_bHeadWindowHidden = false;
     HeadWindowState m_HeadWindows;
     std::map<int32_t, BuffRecord*> m_mapBuffs;
+    // Skill effects and object effects.
+    struct ScaleEffect {
+        float duration = 0;
+        bool saved = false;
+        float x = 1, y = 1, z = 1;
+    };
+    ScaleEffect m_ScaleEffect;
+    std::weak_ptr<CBaseObject> m_wpTranslationSource; // weak: the launcher may leave before its projectile lands
+    Translation m_Translation;
+    std::vector<SDK::IEntity*> m_vecAttachedMeshes;
     std::unique_ptr<SkillShow> m_pSkillShow;
 };
 

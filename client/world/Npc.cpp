@@ -6,7 +6,6 @@
 #include "world/SceneControl.h"
 #include "world/SceneServices.h"
 
-#include "shell/LocalCharData.h"
 
 #include "engine/Camera.h"
 #include "engine/CollisionManager.h"

@@ -336,8 +336,6 @@ public:
     // The frame step of another player: its front move record, one per frame; true when one was applied.
     bool ReplaySideMove();
     bool ReplayGridMove();
-    void SetClassValue(int32_t job) { m_nClassValue = job; }
-    int32_t GetClassValue() const { return m_nClassValue; }
     // The stall sign over the player (part window 1) with its stall name; while shown the player keeps its place.
     void SetStallSignShown(bool shown, const CEGUI::String& stallName);
     bool IsStallSignShown() const { return m_bInSale; }
@@ -345,16 +343,11 @@ public:
     void UpdateTeamIcon(bool leadsTeam, int32_t teamSize);
     int32_t GetTeamIconKind() const { return m_nTeamIconKind; }
     void UpdateTeamMark();
-    // The local player's fight targets (players on maps of type 1).
-    void AddFightTarget(const std::weak_ptr<CBaseObject>& target);
-    void RemoveFightTarget(const std::weak_ptr<CBaseObject>& target);
-    size_t GetFightTargetCount() const { return m_vecFightTarget.size(); }
 
 private:
     void ApplyPetAndMount(const PlayerRecordView& record, size_t mountOffset);
 
     int32_t m_nTeamIconKind = 0;
-    std::vector<std::weak_ptr<CBaseObject>> m_vecFightTarget;
 };
 
 // F1 to F3: the team member of the slot (1..3) is selected as a click would; false when there is none.

@@ -229,7 +229,8 @@ void CPlayer::SetAttackObject(const std::weak_ptr<CBaseObject>& t) {
 }
 
 void CPlayer::AddFightTarget(const std::weak_ptr<CBaseObject>& target) {
-    if (!target.expired()) m_vecFightTarget.push_back(target);
+    // A player announced again stays one entry.
+    if (!target.expired() && !IsFightTarget(target)) m_vecFightTarget.push_back(target);
 }
 
 bool CPlayer::IsFightTarget(const std::weak_ptr<CBaseObject>& target) const {

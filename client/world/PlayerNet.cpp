@@ -254,21 +254,3 @@ void CPlayer::UpdateTeamMark() {
     // The local player's team comes with the team service; until then no mark is shown.
     if (IsLocal()) UpdateTeamIcon(false, 0);
 }
-
-void CPlayer::AddFightTarget(const std::weak_ptr<CBaseObject>& target) {
-    if (target.expired()) return;
-    const std::shared_ptr<CBaseObject> object = target.lock();
-    for (const std::weak_ptr<CBaseObject>& known : m_vecFightTarget)
-        if (known.lock() == object) return;
-    m_vecFightTarget.push_back(target);
-}
-
-void CPlayer::RemoveFightTarget(const std::weak_ptr<CBaseObject>& target) {
-    const std::shared_ptr<CBaseObject> object = target.lock();
-    m_vecFightTarget.erase(std::remove_if(m_vecFightTarget.begin(), m_vecFightTarget.end(),
-                                          [&](const std::weak_ptr<CBaseObject>& known) {
-                                              const std::shared_ptr<CBaseObject> held = known.lock();
-                                              return !held || held == object;
-                                          }),
-                           m_vecFightTarget.end());
-}

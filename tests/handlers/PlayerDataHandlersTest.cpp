@@ -96,7 +96,7 @@ TEST_F(PlayerDataHandlers, FightRecordReachesTheControllerSkillsAndTheOwnBuffStr
     std::string longest(3649, '\0');
     net.DispatchMsg(0x220101, 0, longest.data(), int32_t(longest.size()));
     EXPECT_EQ(control.m_pFightUnitData->stUnit.nLevel, 12);
-    EXPECT_EQ(PlayerBuffIconStrip.GetBuffRecords().size(), 20u);
+    EXPECT_EQ(gPlayerBuffIconStrip.GetBuffCount(), 20);
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
