@@ -6,6 +6,7 @@
 #include "world/SceneControl.h"
 #include "world/SceneServices.h"
 
+#include "shell/GameControl.h"
 
 #include "engine/Camera.h"
 #include "engine/CollisionManager.h"
