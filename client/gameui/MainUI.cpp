@@ -96,6 +96,8 @@ void LoadTargetPicture(const std::string& file) {
     } catch (const CEGUI::Exception& e) {
         // A head picture the media lack leaves the frame without one.
         DebugPrint("target picture %s: %s\n", file.c_str(), e.getMessage().c_str());
+    } catch (const std::exception& e) {
+        DebugPrint("target picture %s: %s\n", file.c_str(), e.what());
     }
 }
 

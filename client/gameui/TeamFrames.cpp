@@ -118,6 +118,9 @@ void SetSquadMemberHead(int32_t frame, const SquadMemberInfo& member) {
         ui::SetProperty(head, "Image", gpGUI->MakeImageString(image, file, 0, 0));
     } catch (const CEGUI::Exception& e) {
         DebugPrint("team head %s: %s\n", file.c_str(), e.getMessage().c_str());
+    } catch (const std::exception& e) {
+        // The head number is the server's: a picture the media lack leaves the previous one.
+        DebugPrint("team head %s: %s\n", file.c_str(), e.what());
     }
 }
 

@@ -29,15 +29,19 @@ std::string MakeBuffTable() {
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
+    // The shipped table's columns: the effect columns stay empty, so a buff only shows its icon.
     std::string sql = "CREATE TABLE BuffEffect (ID INTEGER PRIMARY KEY, IconID INTEGER, Isben INTEGER, Name TEXT, "
-                      "Describe TEXT);";
+                      "Describe TEXT, Particle TEXT DEFAULT '', Color TEXT DEFAULT '', Speed_p INTEGER DEFAULT 100, "
+                      "Exchange TEXT DEFAULT '', Sound TEXT DEFAULT '', Scale TEXT DEFAULT '', Time REAL DEFAULT 0);";
     for (int id = 1; id <= 12; ++id) {
-        char row[160];
-        snprintf(row, sizeof row, "INSERT INTO BuffEffect VALUES (%d, %d, %d, 'Buff %d', 'Does thing %d');", id, id,
-                 id % 2, id, id);
+        char row[200];
+        snprintf(row, sizeof row,
+                 "INSERT INTO BuffEffect (ID, IconID, Isben, Name, Describe) VALUES (%d, %d, %d, 'Buff %d', "
+                 "'Does thing %d');",
+                 id, id, id % 2, id, id);
         sql += row;
     }
-    sql += "INSERT INTO BuffEffect VALUES (20, 0, 1, 'Hidden', NULL);";
+    sql += "INSERT INTO BuffEffect (ID, IconID, Isben, Name, Describe) VALUES (20, 0, 1, 'Hidden', NULL);";
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return path;

@@ -26,8 +26,9 @@ inline PictureFacts ReadPicture(const std::string& file) {
             colours.insert(picture.getColourAt(x, y, 0).getAsRGBA() >> 12);
     PictureFacts facts;
     facts.colours = colours.size();
-    // The top beside the marquee strip, which runs across the middle 60% once the player has been in the world 30 s.
-    facts.top = picture.getColourAt(picture.getWidth() / 10, 8, 0);
+    // The top right of the screen: beside the marquee strip, which runs across the middle 60% once the player has been
+    // in the world 30 s, and clear of the head frames at the top left and the system bar lower on the right.
+    facts.top = picture.getColourAt(picture.getWidth() * 9 / 10, 8, 0);
     facts.bottom = picture.getColourAt(picture.getWidth() / 2, picture.getHeight() - 8, 0);
     return facts;
 }

@@ -7,6 +7,7 @@
 #include "handlers/MsgRoutes.h"
 #include "net/NetMgr.h"
 #include "world/ObjectManager.h"
+#include "world/FightEffectData.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
 
@@ -233,6 +234,9 @@ TEST_F(PlayerSyncTest, TheRecordsBuffsUpToTwentyAreApplied) {
         int32_t count;
         size_t applied;
     } cases[] = {{3, 3}, {20, 20}, {21, 0}, {-1, 0}};
+    // Buffs read their effects from the shipped Fight.dc (effect 0 has no row: the buff shows nothing but is kept).
+    CFightEffectData::Database().Close();
+    ASSERT_TRUE(CFightEffectData::Database().Open("./media/Fight.dc", DC_OPEN_READONLY, true));
     for (const auto& c : cases) {
         PlayerRecord record = Player(500, 5, 20);
         record.Set<int32_t>(180, c.count);
@@ -242,6 +246,8 @@ TEST_F(PlayerSyncTest, TheRecordsBuffsUpToTwentyAreApplied) {
         me->LoadPlayerBuffInfo(reinterpret_cast<const sql_load_char_list_t*>(record.bytes));
         EXPECT_EQ(me->GetBuffs().size(), c.applied) << c.count;
     }
+    me->TakeOffAllBuffs();
+    CFightEffectData::Database().Close();
 }
 
 TEST_F(PlayerSyncTest, ModeTwoRebuildsOnANewLookAndWalksOneStepMovesOnTheGrid) {
