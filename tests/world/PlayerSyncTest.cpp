@@ -7,6 +7,7 @@
 #include "handlers/MsgRoutes.h"
 #include "net/NetMgr.h"
 #include "world/ObjectManager.h"
+#include "core/DcDatabase.h"
 #include "world/FightEffectData.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
