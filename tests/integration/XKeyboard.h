@@ -22,8 +22,9 @@ public:
     ~Keyboard() {
         if (m_pDisplay) XCloseDisplay(m_pDisplay);
     }
-    // The client's own top-level window (by the process id the window carries), not whatever lies on top: a window
-    // another program left on the screen would take the keys.
+    // The client's own game window (by the process id the window carries; the largest one shown, since the client
+    // may also own a side chat window, hidden or not), not whatever lies on top: a window another program left on the
+    // screen would take the keys.
     bool FocusClientWindow(pid_t pid) {
         int unused = 0;
         if (!m_pDisplay || !XTestQueryExtension(m_pDisplay, &unused, &unused, &unused, &unused)) return false;
@@ -33,8 +34,15 @@ public:
             Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
             unsigned count = 0;
             if (XQueryTree(m_pDisplay, root, &root, &parent, &children, &count)) {
-                for (unsigned k = count; k-- > 0 && !client;)
-                    if (WindowPid(children[k], pidAtom) == pid) client = children[k];
+                long best = 0;
+                for (unsigned k = count; k-- > 0;) {
+                    XWindowAttributes shown;
+                    if (WindowPid(children[k], pidAtom) != pid || !XGetWindowAttributes(m_pDisplay, children[k], &shown) ||
+                        shown.map_state != IsViewable)
+                        continue;
+                    const long area = long(shown.width) * shown.height;
+                    if (area > best) best = area, client = children[k];
+                }
                 XFree(children);
             }
             if (!client) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -30,16 +30,24 @@ testing::AssertionResult InOrder(const std::string& text, const std::vector<std:
     return testing::AssertionSuccess();
 }
 
-// The client's window (the display's last top-level window) as a picture.
+// The client's game window (the largest top-level window shown: the client may own a hidden side chat window too) as
+// a picture.
 bool CaptureClient(const std::string& file, Ogre::Image& picture) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
     bool ok = XQueryTree(display, root, &root, &parent, &children, &count) && count > 0;
+    Window client = 0;
+    XWindowAttributes attributes;
+    long best = 0;
+    for (unsigned k = 0; ok && k < count; ++k) {
+        XWindowAttributes shown;
+        if (!XGetWindowAttributes(display, children[k], &shown) || shown.map_state != IsViewable) continue;
+        if (long(shown.width) * shown.height > best) best = long(shown.width) * shown.height, client = children[k];
+    }
+    ok = ok && client;
     if (ok) {
-        const Window client = children[count - 1];
-        XWindowAttributes attributes;
         XGetWindowAttributes(display, client, &attributes);
         XImage* image = XGetImage(display, client, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                                   AllPlanes, ZPixmap);
