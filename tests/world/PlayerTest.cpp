@@ -281,6 +281,21 @@ TEST_F(PlayerMoveTest, ClimbsTheLadderWithUpAndStandsStillWithoutKeys) {
     EXPECT_FALSE(me->IsClimbing());
 }
 
+TEST_F(PlayerMoveTest, WalkingIntoTheLadderAtAnUnevenFrameRateTakesHoldAndNeverSinks) {
+    // Frames of 20 and 120 ms in turn: the grab point is passed by more than one frame's step.
+    me->SetPosition(-4.5f, -0.01f, 0);
+    me->FaceRight(45);
+    Frames(1);
+    me->MoveByKey(4);
+    float lowest = Y();
+    for (int i = 0; i < 40 && !me->GetIsAtLadder(); ++i) {
+        Frames(1, i % 2 ? 0.12f : 0.02f);
+        lowest = std::min(lowest, Y());
+    }
+    EXPECT_TRUE(me->GetIsAtLadder());
+    EXPECT_GE(lowest, -0.02f);
+}
+
 TEST_F(PlayerMoveTest, UpWhileWalkingSidewaysIsIgnoredAndStateFollowsTheRules) {
     me->SetPosition(0, -0.01f, 0);
     me->MoveByKey(3);
@@ -439,6 +454,11 @@ TEST_F(PlayerInMapTest, AClickInAClickWalkedMapWalksThePathAndReportsTheWay) {
     }
     EXPECT_TRUE(walked);
     EXPECT_FALSE(me->IsWalking());
+    // Turned towards the way, still upright.
+    float qx, qy, qz, qw;
+    me->GetEntity()->GetOrientation(qx, qy, qz, qw);
+    const Ogre::Vector3 up = Ogre::Quaternion(qw, qx, qy, qz) * Ogre::Vector3::UNIT_Y;
+    EXPECT_NEAR(up.y, 1.0f, 0.01f) << up;
     EXPECT_EQ(int(Position().x * 2), int(goal[0] * 2));
     EXPECT_EQ(int(Position().z * 2), int(goal[2] * 2));
     // The way went to the server as grid positions (0x400002), not as side-view moves.
@@ -478,3 +498,4 @@ TEST_F(PlayerInMapTest, RidingSitsOnTheSaddleFollowsTheMountAndDismountsWhereItS
     EXPECT_NEAR(Position().x, 23.0f, 0.001f);
     EXPECT_FLOAT_EQ(me->GetSpeedScale(), 1.0f);
 }
+
