@@ -380,3 +380,34 @@ TEST_F(NpcMarkTest, QuestMarksByStateAndStatesOneAndTwoKeepTheImage) {
     objects.ReleaseObject(out);
     EXPECT_FALSE(ui::IsWindowPresent("TaskTypeWnd46001"));
 }
+
+TEST_F(NpcTest, LeavingHidesReenteringShowsAndDeathReachesTheDyingState) {
+    std::shared_ptr<CNpc> monster = Built(71);
+    ASSERT_TRUE(monster);
+    me->SetAttackObject(monster);
+    const int32_t id = 71;
+    MsgFight::OnMonsterRemove(0x20016, 1, reinterpret_cast<const char*>(&id), sizeof id);
+    EXPECT_FALSE(monster->GetShowFlag());
+    EXPECT_FALSE(monster->IsEntityVisible());
+    EXPECT_TRUE(me->GetAttackObject().expired());
+    EXPECT_EQ(Find(71), monster); // hidden, not released
+    Announce({Monster(71, 6)});
+    EXPECT_TRUE(monster->GetShowFlag());
+    EXPECT_NEAR(X(monster), 6.0f, 1e-4);
+    // Death: HP 0, then the dead state through the player's fight targets, the death motion on the next frame.
+    char dead[12] = {};
+    std::memcpy(dead, &id, sizeof id);
+    MsgFight::OnMonsterDead(0x20005, 1, dead, sizeof dead);
+    EXPECT_EQ(monster->GetHP(), 0);
+    EXPECT_EQ(monster->GetAI(), CNpc::DEAD);
+    Frame();
+    EXPECT_EQ(monster->GetAI(), CNpc::DYING);
+    // A monster without HP takes no more moves.
+    const float before = X(monster);
+    Move(71, 3, 1, -1.0f);
+    EXPECT_FLOAT_EQ(X(monster), before);
+    // Counts that disagree with the lengths change nothing.
+    MsgFight::OnMonsterRemove(0x20016, 2, reinterpret_cast<const char*>(&id), sizeof id);
+    EXPECT_TRUE(monster->GetShowFlag());
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
