@@ -411,3 +411,32 @@ TEST_F(NpcTest, LeavingHidesReenteringShowsAndDeathReachesTheDyingState) {
     EXPECT_TRUE(monster->GetShowFlag());
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
+
+TEST_F(NpcTest, AFightResultStartsTheBiteAndTheTargetsHpFollow) {
+    std::shared_ptr<CNpc> monster = Built(81);
+    ASSERT_TRUE(monster);
+    me->SetMaxHP(100);
+    me->SetHP(20);
+    // {i8 attacker kind, i32 id, i8 use kind, i32 skill, i8 targets, i32 MP change} then per target
+    // {i8 kind, i32 id, i32 result, i8 records, (i8 type, i32 value)...}, packed.
+    const auto result = [](int32_t change) {
+        std::string bytes;
+        const auto i8 = [&](int8_t v) { bytes.push_back(char(v)); };
+        const auto i32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        i8(3), i32(81), i8(1), i32(100), i8(1), i32(0);
+        i8(1), i32(1), i32(0), i8(1), i8(1), i32(change);
+        return bytes;
+    };
+    struct Case {
+        int32_t change, hp;
+    };
+    const Case cases[] = {{-5, 15}, {-40, 0}, {500, 100}};
+    for (const Case& c : cases) {
+        const std::string bytes = result(c.change);
+        MsgFight::OnFightResult(0x220002, 0, bytes.data(), int32_t(bytes.size()));
+        EXPECT_EQ(me->GetHP(), c.hp) << c.change;
+        EXPECT_EQ(monster->GetAI(), CNpc::ATTACK) << c.change;
+        ASSERT_EQ(monster->GetInjuredObjects().size(), 1u);
+        EXPECT_EQ(monster->GetInjuredObjects()[0].lock(), me);
+    }
+}
