@@ -104,7 +104,8 @@ protected:
     void Frame(float dt = 0.04f) {
         testing_ogre::RenderFrame();
         std::vector<std::shared_ptr<CBaseObject>> snapshot;
-        for (const auto& [key, object] : objects.GetObjects()) snapshot.push_back(object);
+        for (const auto& [key, object] : objects.GetObjects())
+            snapshot.push_back(object);
         for (const auto& object : snapshot) {
             object->Update(dt);
             object->UpdateHeadBars();
@@ -126,7 +127,8 @@ protected:
     }
     std::shared_ptr<CNpc> Built(int32_t id, float column = 5, int32_t direction = 0, float startOffset = 0) {
         Announce({Monster(id, column, direction, startOffset)});
-        for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i) Frame();
+        for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i)
+            Frame();
         return Find(id);
     }
     float X(const std::shared_ptr<CBaseObject>& object) {
@@ -171,7 +173,8 @@ TEST_F(NpcTest, AMonsterAnnouncedTwiceIsBuiltOnce) {
     // Twice in one message: the second job finds the body built and ends at its second stage.
     Announce({Monster(21, 3), Monster(21, 6)});
     EXPECT_EQ(gLoadJobQueue.Size(), 2u);
-    for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i) Frame();
+    for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i)
+        Frame();
     EXPECT_EQ(gLoadJobQueue.Size(), 0u);
     EXPECT_EQ(objects.GetObjectCount(), 2u); // the player and one monster
     std::shared_ptr<CNpc> monster = Find(21);
@@ -216,12 +219,11 @@ TEST_F(NpcTest, WalksStopAtTheirLimitsAndAFutureStartWaitsAtTheStart) {
         bool moving;
     };
     const Case cases[] = {
-        {1, -100.0f, 8.0f, true},  // right for longer than the range
-        {-1, -100.0f, 2.0f, true}, // left likewise
-        {1, 50.0f, 5.0f, true},    // a start in the future: elapsed counts as 0
-        {-1, 50.0f, 5.0f, true},
-        {1, -1.0f, 7.0f, true},    // one second at two units a second
-        {0, -100.0f, 5.0f, false}, // standing ones stay at the start
+        {1, -100.0f, 8.0f, true},                          // right for longer than the range
+        {-1, -100.0f, 2.0f, true},                         // left likewise
+        {1, 50.0f, 5.0f, true},                            // a start in the future: elapsed counts as 0
+        {-1, 50.0f, 5.0f, true},   {1, -1.0f, 7.0f, true}, // one second at two units a second
+        {0, -100.0f, 5.0f, false},                         // standing ones stay at the start
         {2, -100.0f, 5.0f, false},
     };
     for (const Case& c : cases) {
@@ -231,7 +233,8 @@ TEST_F(NpcTest, WalksStopAtTheirLimitsAndAFutureStartWaitsAtTheStart) {
     }
     // Walking on at the right limit, frame by frame, never leaves the range.
     Move(41, 5, 1, -2.9f);
-    for (int i = 0; i < 20; ++i) Frame(0.05f);
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05f);
     EXPECT_LE(X(monster), 8.0f);
     EXPECT_GT(X(monster), 7.5f);
     EXPECT_NEAR(monster->GetPositionVector().y, 0.0f, 1e-3); // on the ground, not the placement height
@@ -256,12 +259,14 @@ TEST_F(NpcTest, SkillStagesHitsAndTheEndOfTheSkill) {
     monster->OnHit(me);
     EXPECT_EQ(monster->GetAI(), CNpc::ATTACK);
     // The bite's motion ends: the skill is over and the monster stands.
-    for (int i = 0; i < 30 && monster->GetAI() == CNpc::ATTACK; ++i) Frame(0.05f);
+    for (int i = 0; i < 30 && monster->GetAI() == CNpc::ATTACK; ++i)
+        Frame(0.05f);
     EXPECT_EQ(monster->GetAI(), CNpc::ATTACK_END);
     // A hit outside a skill plays the hurt motion until it ends, then the walk goes on.
     monster->OnHit(me);
     EXPECT_EQ(monster->GetAI(), CNpc::HURT);
-    for (int i = 0; i < 30 && monster->GetAI() == CNpc::HURT; ++i) Frame(0.05f);
+    for (int i = 0; i < 30 && monster->GetAI() == CNpc::HURT; ++i)
+        Frame(0.05f);
     EXPECT_EQ(monster->GetAI(), CNpc::MOVE);
 }
 
@@ -281,9 +286,9 @@ TEST_F(NpcTest, TypeTwoFightCountsKeepTheLastValuePerAttacker) {
     };
     const Case cases[] = {
         {me, 2, 30, 1, 30, 0, 30},
-        {me, 2, 45, 1, 45, 0, 45},     // replaced, not added
+        {me, 2, 45, 1, 45, 0, 45}, // replaced, not added
         {other, 2, 10, 2, 45, 10, 55},
-        {me, 1, 99, 3, 45, 10, 55},    // another type is its own entry and keeps 0
+        {me, 1, 99, 3, 45, 10, 55},                           // another type is its own entry and keeps 0
         {std::weak_ptr<CBaseObject>(), 2, 70, 3, 45, 10, 55}, // a gone attacker is ignored
     };
     for (const Case& c : cases) {
@@ -300,7 +305,8 @@ TEST_F(NpcTest, TypeTwoFightCountsKeepTheLastValuePerAttacker) {
     EXPECT_TRUE(monster->GetFightCounts().empty());
     EXPECT_EQ(monster->GetHP(), 0);
     EXPECT_EQ(monster->GetAI(), CNpc::DYING);
-    for (int i = 0; i < 400 && monster->GetAI() != CNpc::GONE; ++i) Frame(0.05f);
+    for (int i = 0; i < 400 && monster->GetAI() != CNpc::GONE; ++i)
+        Frame(0.05f);
     EXPECT_EQ(monster->GetAI(), CNpc::GONE);
     EXPECT_FALSE(monster->IsEntityVisible());
 }
@@ -325,7 +331,8 @@ TEST_F(NpcTest, TheIdleTimerRunsOnlyInView) {
         npc->SetID(id++);
         npc->SetPosition(c.x, 0, 0);
         npc->PlayMotion(1001, 1, true, 0);
-        for (int i = 0; i < c.frames; ++i) Frame(1.0f);
+        for (int i = 0; i < c.frames; ++i)
+            Frame(1.0f);
         EXPECT_FLOAT_EQ(npc->GetIdleTimer(), c.timer) << c.x;
         EXPECT_EQ(npc->GetIdleState(), c.state) << c.x;
         objects.ReleaseObject(out);
@@ -366,7 +373,7 @@ TEST_F(NpcMarkTest, QuestMarksByStateAndStatesOneAndTwoKeepTheImage) {
         int32_t state;
         const char* image; // null: hidden
     };
-    const Case cases[] = {{5, "WH/Lv!"}, {1, "WH/Lv!"}, {2, "WH/Lv!"}, {4, "WH/Hui?"},
+    const Case cases[] = {{5, "WH/Lv!"},   {1, "WH/Lv!"},   {2, "WH/Lv!"}, {4, "WH/Hui?"},
                           {10, "WH/Lan?"}, {11, "WH/Lan?"}, {0, nullptr}};
     for (const Case& c : cases) {
         elder->SetTask(c.state);
