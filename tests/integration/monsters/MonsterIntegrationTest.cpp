@@ -47,6 +47,8 @@ TEST(Monsters, EnterWalkBiteAndDieInTheVillage) {
     ASSERT_TRUE(keys.Capture((folder / "monsters_dying.png").string()));
     // The death motion, then four seconds of fading.
     ASSERT_TRUE(WaitForLog(client, "monster 7002 faded out", 15)) << client.Log();
+    // The frame that hid it is drawn after its step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(keys.Capture((folder / "monsters_gone.png").string()));
 
     const std::string text = client.Log();
