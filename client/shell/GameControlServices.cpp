@@ -33,4 +33,8 @@ void CreateWorldServices() {
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
     InstallItemServices();
+    // The NPC talk closes when the player walks away from its NPC.
+    gSceneServices.CloseNpcTalk = [](int32_t npcId) {
+        if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
+    };
 }

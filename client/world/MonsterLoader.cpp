@@ -43,11 +43,21 @@ void MonsterLoadJob::Step() {
         const int32_t stage = m_nStage;
         RunReportedStep(kSource, __LINE__, [&] {
             switch (stage) {
-            case 0: LoadLocalInfo(); break;
-            case 1: CreateEmptyEntity(); break;
-            case 2: AddSubEntity(); break;
-            case 3: CreateBaseObject(); break;
-            default: LoadOver(); break;
+            case 0:
+                LoadLocalInfo();
+                break;
+            case 1:
+                CreateEmptyEntity();
+                break;
+            case 2:
+                AddSubEntity();
+                break;
+            case 3:
+                CreateBaseObject();
+                break;
+            default:
+                LoadOver();
+                break;
             }
         });
         const long took = NowMs() - start;
@@ -105,7 +115,8 @@ void MonsterLoadJob::CreateBaseObject() {
     m_wpObject.reset();
     if (!pObjectMgr || !m_pEntity) {
         m_nState = DONE;
-    } else if (pObjectMgr->AddObject(m_strKey.c_str(), m_pEntity, true, 2, m_wpObject, false) && !m_wpObject.expired()) {
+    } else if (pObjectMgr->AddObject(m_strKey.c_str(), m_pEntity, true, 2, m_wpObject, false) &&
+               !m_wpObject.expired()) {
         std::shared_ptr<CBaseObject> object = m_wpObject.lock();
         object->SetScale(m_pEnemyInfo->fScale > 0 ? m_pEnemyInfo->fScale : 1.0f);
         object->ResetNameTag(ui::CodePageString(m_pEnemyInfo->szName.c_str()),
@@ -159,5 +170,6 @@ void LoadJobQueue::Update() {
 }
 
 void LoadJobQueue::Clear() {
-    while (!m_LoadList.empty()) m_LoadList.pop_front();
+    while (!m_LoadList.empty())
+        m_LoadList.pop_front();
 }

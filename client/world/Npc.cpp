@@ -59,15 +59,24 @@ std::string TaskWindowName(int32_t id) {
 
 const char* TaskImage(int32_t state) {
     switch (state) {
-    case 3: return "set:WH image:Hui!";
-    case 4: return "set:WH image:Hui?";
-    case 5: return "set:WH image:Lv!";
-    case 6: return "set:WH image:Lv?";
-    case 7: return "set:WH image:Huang!";
-    case 8: return "set:WH image:Huang?";
-    case 9: return "set:WH image:Lan!";
-    case 10: return "set:WH image:Lan?";
-    default: return nullptr;
+    case 3:
+        return "set:WH image:Hui!";
+    case 4:
+        return "set:WH image:Hui?";
+    case 5:
+        return "set:WH image:Lv!";
+    case 6:
+        return "set:WH image:Lv?";
+    case 7:
+        return "set:WH image:Huang!";
+    case 8:
+        return "set:WH image:Huang?";
+    case 9:
+        return "set:WH image:Lan!";
+    case 10:
+        return "set:WH image:Lan?";
+    default:
+        return nullptr;
     }
 }
 
@@ -88,9 +97,14 @@ int32_t GetNpcModelID(int32_t npcId) {
 }
 
 CNpc::~CNpc() {
+    DestroyTaskWindow();
+}
+
+void CNpc::DestroyTaskWindow() {
     // A window outliving its NPC would hand a dead pointer to its click.
     if (m_bTaskWindowMade && CEGUI::WindowManager::getSingletonPtr())
         if (CEGUI::Window* window = GetTaskWindow()) CEGUI::WindowManager::getSingleton().destroyWindow(window);
+    m_bTaskWindowMade = false;
 }
 
 // ---- Slots
@@ -99,11 +113,7 @@ void CNpc::Release() {
     Step(__LINE__, [&] { TakeOffAllBuffs(); });
     m_pPath.reset();
     m_vecFightCount.clear();
-    Step(__LINE__, [&] {
-        if (m_bTaskWindowMade && CEGUI::WindowManager::getSingletonPtr())
-            if (CEGUI::Window* window = GetTaskWindow()) CEGUI::WindowManager::getSingleton().destroyWindow(window);
-        m_bTaskWindowMade = false;
-    });
+    Step(__LINE__, [&] { DestroyTaskWindow(); });
     CBaseObject::Release();
 }
 
@@ -157,7 +167,8 @@ bool CNpc::UpdateEnemyInfo(const monster_basedata* record) {
     }
     ResetMotion();
     // The record comes from the server: a body without the idle motion still stands where it is told.
-    if (!PlayMotion(kMotionIdle, 1, true, 0)) DebugPrint("WARNING: monster %d has no idle motion (bVal)\n", int(record->nId));
+    if (!PlayMotion(kMotionIdle, 1, true, 0))
+        DebugPrint("WARNING: monster %d has no idle motion (bVal)\n", int(record->nId));
     SetID(record->nId);
     SetOwnerID(record->nType);
     SetHeadWindowVisible(true);

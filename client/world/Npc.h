@@ -14,27 +14,27 @@ class Window;
 
 // A monster entering the area (message 0x20015), one per monster.
 struct monster_basedata {
-    int32_t nId = 0;          // server id, key "ene.%d"
-    int32_t nType = 0;        // the enemy table row
-    float fColumn = 0;        // walk-grid position
+    int32_t nId = 0;   // server id, key "ene.%d"
+    int32_t nType = 0; // the enemy table row
+    float fColumn = 0; // walk-grid position
     float fRow = 0;
-    int32_t nDirection = 0;   // -1 walk left, 1 walk right, 0 stand facing left, 2 stand facing right
-    float fLeft = 0;          // walk-grid columns of the patrol range
+    int32_t nDirection = 0; // -1 walk left, 1 walk right, 0 stand facing left, 2 stand facing right
+    float fLeft = 0;        // walk-grid columns of the patrol range
     float fRight = 0;
     uint8_t unused[8] = {};
     int32_t CurHp = 0;
     int32_t MaxHp = 0;
-    float fStartTime = 0;     // game time the move began
-    uint8_t nFlags = 0;       // bit 0: may not move; bit 1: may not use skills
+    float fStartTime = 0; // game time the move began
+    uint8_t nFlags = 0;   // bit 0: may not move; bit 1: may not use skills
     uint8_t nUnused = 0;
-    int16_t nSpeed = 0;       // world units per second × 85
+    int16_t nSpeed = 0; // world units per second × 85
 };
 static_assert(sizeof(monster_basedata) == 52);
 
 // A monster's move order (message 0x20004), and the path record a monster keeps.
 struct monster_action_change {
     int32_t nId = 0;
-    float fColumn = 0;        // walk-grid column where the move begins
+    float fColumn = 0; // walk-grid column where the move begins
     int32_t nDirection = 0;
     float fStartTime = 0;
     uint8_t nFlags = 0;
@@ -120,6 +120,7 @@ private:
     void UpdateSceneNpc();
     void UpdateTaskMark();
     void PlayEnemySound(int kind);
+    void DestroyTaskWindow();
 
     int32_t m_nAIState = IDLE;
     bool m_bTaskMarkSet = false;

@@ -104,7 +104,8 @@ protected:
     void Frame(float dt = 0.04f) {
         testing_ogre::RenderFrame();
         std::vector<std::shared_ptr<CBaseObject>> snapshot;
-        for (const auto& [key, object] : objects.GetObjects()) snapshot.push_back(object);
+        for (const auto& [key, object] : objects.GetObjects())
+            snapshot.push_back(object);
         for (const auto& object : snapshot) {
             object->Update(dt);
             object->UpdateHeadBars();
@@ -126,7 +127,8 @@ protected:
     }
     std::shared_ptr<CNpc> Built(int32_t id, float column = 5, int32_t direction = 0, float startOffset = 0) {
         Announce({Monster(id, column, direction, startOffset)});
-        for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i) Frame();
+        for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i)
+            Frame();
         return Find(id);
     }
     float X(const std::shared_ptr<CBaseObject>& object) {
@@ -171,7 +173,8 @@ TEST_F(NpcTest, AMonsterAnnouncedTwiceIsBuiltOnce) {
     // Twice in one message: the second job finds the body built and ends at its second stage.
     Announce({Monster(21, 3), Monster(21, 6)});
     EXPECT_EQ(gLoadJobQueue.Size(), 2u);
-    for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i) Frame();
+    for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i)
+        Frame();
     EXPECT_EQ(gLoadJobQueue.Size(), 0u);
     EXPECT_EQ(objects.GetObjectCount(), 2u); // the player and one monster
     std::shared_ptr<CNpc> monster = Find(21);
@@ -216,12 +219,11 @@ TEST_F(NpcTest, WalksStopAtTheirLimitsAndAFutureStartWaitsAtTheStart) {
         bool moving;
     };
     const Case cases[] = {
-        {1, -100.0f, 8.0f, true},  // right for longer than the range
-        {-1, -100.0f, 2.0f, true}, // left likewise
-        {1, 50.0f, 5.0f, true},    // a start in the future: elapsed counts as 0
-        {-1, 50.0f, 5.0f, true},
-        {1, -1.0f, 7.0f, true},    // one second at two units a second
-        {0, -100.0f, 5.0f, false}, // standing ones stay at the start
+        {1, -100.0f, 8.0f, true},                          // right for longer than the range
+        {-1, -100.0f, 2.0f, true},                         // left likewise
+        {1, 50.0f, 5.0f, true},                            // a start in the future: elapsed counts as 0
+        {-1, 50.0f, 5.0f, true},   {1, -1.0f, 7.0f, true}, // one second at two units a second
+        {0, -100.0f, 5.0f, false},                         // standing ones stay at the start
         {2, -100.0f, 5.0f, false},
     };
     for (const Case& c : cases) {
@@ -231,7 +233,8 @@ TEST_F(NpcTest, WalksStopAtTheirLimitsAndAFutureStartWaitsAtTheStart) {
     }
     // Walking on at the right limit, frame by frame, never leaves the range.
     Move(41, 5, 1, -2.9f);
-    for (int i = 0; i < 20; ++i) Frame(0.05f);
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05f);
     EXPECT_LE(X(monster), 8.0f);
     EXPECT_GT(X(monster), 7.5f);
     EXPECT_NEAR(monster->GetPositionVector().y, 0.0f, 1e-3); // on the ground, not the placement height
@@ -256,12 +259,14 @@ TEST_F(NpcTest, SkillStagesHitsAndTheEndOfTheSkill) {
     monster->OnHit(me);
     EXPECT_EQ(monster->GetAI(), CNpc::ATTACK);
     // The bite's motion ends: the skill is over and the monster stands.
-    for (int i = 0; i < 30 && monster->GetAI() == CNpc::ATTACK; ++i) Frame(0.05f);
+    for (int i = 0; i < 30 && monster->GetAI() == CNpc::ATTACK; ++i)
+        Frame(0.05f);
     EXPECT_EQ(monster->GetAI(), CNpc::ATTACK_END);
     // A hit outside a skill plays the hurt motion until it ends, then the walk goes on.
     monster->OnHit(me);
     EXPECT_EQ(monster->GetAI(), CNpc::HURT);
-    for (int i = 0; i < 30 && monster->GetAI() == CNpc::HURT; ++i) Frame(0.05f);
+    for (int i = 0; i < 30 && monster->GetAI() == CNpc::HURT; ++i)
+        Frame(0.05f);
     EXPECT_EQ(monster->GetAI(), CNpc::MOVE);
 }
 
@@ -281,9 +286,9 @@ TEST_F(NpcTest, TypeTwoFightCountsKeepTheLastValuePerAttacker) {
     };
     const Case cases[] = {
         {me, 2, 30, 1, 30, 0, 30},
-        {me, 2, 45, 1, 45, 0, 45},     // replaced, not added
+        {me, 2, 45, 1, 45, 0, 45}, // replaced, not added
         {other, 2, 10, 2, 45, 10, 55},
-        {me, 1, 99, 3, 45, 10, 55},    // another type is its own entry and keeps 0
+        {me, 1, 99, 3, 45, 10, 55},                           // another type is its own entry and keeps 0
         {std::weak_ptr<CBaseObject>(), 2, 70, 3, 45, 10, 55}, // a gone attacker is ignored
     };
     for (const Case& c : cases) {
@@ -300,7 +305,8 @@ TEST_F(NpcTest, TypeTwoFightCountsKeepTheLastValuePerAttacker) {
     EXPECT_TRUE(monster->GetFightCounts().empty());
     EXPECT_EQ(monster->GetHP(), 0);
     EXPECT_EQ(monster->GetAI(), CNpc::DYING);
-    for (int i = 0; i < 400 && monster->GetAI() != CNpc::GONE; ++i) Frame(0.05f);
+    for (int i = 0; i < 400 && monster->GetAI() != CNpc::GONE; ++i)
+        Frame(0.05f);
     EXPECT_EQ(monster->GetAI(), CNpc::GONE);
     EXPECT_FALSE(monster->IsEntityVisible());
 }
@@ -325,7 +331,8 @@ TEST_F(NpcTest, TheIdleTimerRunsOnlyInView) {
         npc->SetID(id++);
         npc->SetPosition(c.x, 0, 0);
         npc->PlayMotion(1001, 1, true, 0);
-        for (int i = 0; i < c.frames; ++i) Frame(1.0f);
+        for (int i = 0; i < c.frames; ++i)
+            Frame(1.0f);
         EXPECT_FLOAT_EQ(npc->GetIdleTimer(), c.timer) << c.x;
         EXPECT_EQ(npc->GetIdleState(), c.state) << c.x;
         objects.ReleaseObject(out);
@@ -366,7 +373,7 @@ TEST_F(NpcMarkTest, QuestMarksByStateAndStatesOneAndTwoKeepTheImage) {
         int32_t state;
         const char* image; // null: hidden
     };
-    const Case cases[] = {{5, "WH/Lv!"}, {1, "WH/Lv!"}, {2, "WH/Lv!"}, {4, "WH/Hui?"},
+    const Case cases[] = {{5, "WH/Lv!"},   {1, "WH/Lv!"},   {2, "WH/Lv!"}, {4, "WH/Hui?"},
                           {10, "WH/Lan?"}, {11, "WH/Lan?"}, {0, nullptr}};
     for (const Case& c : cases) {
         elder->SetTask(c.state);
@@ -379,4 +386,64 @@ TEST_F(NpcMarkTest, QuestMarksByStateAndStatesOneAndTwoKeepTheImage) {
     // The window goes with its NPC.
     objects.ReleaseObject(out);
     EXPECT_FALSE(ui::IsWindowPresent("TaskTypeWnd46001"));
+}
+
+TEST_F(NpcTest, LeavingHidesReenteringShowsAndDeathReachesTheDyingState) {
+    std::shared_ptr<CNpc> monster = Built(71);
+    ASSERT_TRUE(monster);
+    me->SetAttackObject(monster);
+    const int32_t id = 71;
+    MsgFight::OnMonsterRemove(0x20016, 1, reinterpret_cast<const char*>(&id), sizeof id);
+    EXPECT_FALSE(monster->GetShowFlag());
+    EXPECT_FALSE(monster->IsEntityVisible());
+    EXPECT_TRUE(me->GetAttackObject().expired());
+    EXPECT_EQ(Find(71), monster); // hidden, not released
+    Announce({Monster(71, 6)});
+    EXPECT_TRUE(monster->GetShowFlag());
+    EXPECT_NEAR(X(monster), 6.0f, 1e-4);
+    // Death: HP 0, then the dead state through the player's fight targets, the death motion on the next frame.
+    char dead[12] = {};
+    std::memcpy(dead, &id, sizeof id);
+    MsgFight::OnMonsterDead(0x20005, 1, dead, sizeof dead);
+    EXPECT_EQ(monster->GetHP(), 0);
+    EXPECT_EQ(monster->GetAI(), CNpc::DEAD);
+    Frame();
+    EXPECT_EQ(monster->GetAI(), CNpc::DYING);
+    // A monster without HP takes no more moves.
+    const float before = X(monster);
+    Move(71, 3, 1, -1.0f);
+    EXPECT_FLOAT_EQ(X(monster), before);
+    // Counts that disagree with the lengths change nothing.
+    MsgFight::OnMonsterRemove(0x20016, 2, reinterpret_cast<const char*>(&id), sizeof id);
+    EXPECT_TRUE(monster->GetShowFlag());
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(NpcTest, AFightResultStartsTheBiteAndTheTargetsHpFollow) {
+    std::shared_ptr<CNpc> monster = Built(81);
+    ASSERT_TRUE(monster);
+    me->SetMaxHP(100);
+    me->SetHP(20);
+    // {i8 attacker kind, i32 id, i8 use kind, i32 skill, i8 targets, i32 MP change} then per target
+    // {i8 kind, i32 id, i32 result, i8 records, (i8 type, i32 value)...}, packed.
+    const auto result = [](int32_t change) {
+        std::string bytes;
+        const auto i8 = [&](int8_t v) { bytes.push_back(char(v)); };
+        const auto i32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        i8(3), i32(81), i8(1), i32(100), i8(1), i32(0);
+        i8(1), i32(1), i32(0), i8(1), i8(1), i32(change);
+        return bytes;
+    };
+    struct Case {
+        int32_t change, hp;
+    };
+    const Case cases[] = {{-5, 15}, {-40, 0}, {500, 100}};
+    for (const Case& c : cases) {
+        const std::string bytes = result(c.change);
+        MsgFight::OnFightResult(0x220002, 0, bytes.data(), int32_t(bytes.size()));
+        EXPECT_EQ(me->GetHP(), c.hp) << c.change;
+        EXPECT_EQ(monster->GetAI(), CNpc::ATTACK) << c.change;
+        ASSERT_EQ(monster->GetInjuredObjects().size(), 1u);
+        EXPECT_EQ(monster->GetInjuredObjects()[0].lock(), me);
+    }
 }

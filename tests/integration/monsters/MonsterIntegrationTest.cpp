@@ -47,19 +47,22 @@ TEST(Monsters, EnterWalkBiteAndDieInTheVillage) {
     ASSERT_TRUE(keys.Capture((folder / "monsters_dying.png").string()));
     // The death motion, then four seconds of fading.
     ASSERT_TRUE(WaitForLog(client, "monster 7002 faded out", 15)) << client.Log();
+    // The frame that hid it is drawn after its step.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(keys.Capture((folder / "monsters_gone.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     // One job a frame: the boar is built and leaves one job behind, the next frame builds the wolf.
     EXPECT_TRUE(integration::InOrder(text, {"MonsterEnterArea total num:2", "==================monster 7001 is loaded",
-                               "m_LoadList size is 1", "==================monster 7002 is loaded",
-                               "m_LoadList size is 0"}));
-    EXPECT_TRUE(integration::InOrder(text, {"UpdateEnemyInfo set position is 48, 30", "UpdateEnemyInfo set position is 34, 30"}));
+                                            "m_LoadList size is 1", "==================monster 7002 is loaded",
+                                            "m_LoadList size is 0"}));
+    EXPECT_TRUE(integration::InOrder(
+        text, {"UpdateEnemyInfo set position is 48, 30", "UpdateEnemyInfo set position is 34, 30"}));
     // The repeated orders find both past their ends: the boar stops at its right end, the wolf at its left.
     EXPECT_NE(text.find("move out limit right, time is:"), std::string::npos) << text;
     EXPECT_NE(text.find("move out limit left, time is:"), std::string::npos) << text;
     EXPECT_TRUE(integration::InOrder(text, {"7002, SetAI(CNpc::DEAD)", "The monster is dead, FightCountInfo cleared",
-                               "monster 7002 hp set 0", "monster 7002 faded out"}));
+                                            "monster 7002 hp set 0", "monster 7002 faded out"}));
     EXPECT_EQ(text.find("monster 7001 faded out"), std::string::npos) << text;
 }
