@@ -130,7 +130,8 @@ bool BuffIconStrip::OnCreate() {
 
 void BuffIconStrip::OnReset() {
     if (!m_pRoot || m_pRoot->getChildCount() == 0) return;
-    for (int32_t i = 0; i < kIcons; ++i) ClearBuffIcon(kFirstIconId + uint32_t(i));
+    for (int32_t i = 0; i < kIcons; ++i)
+        ClearBuffIcon(kFirstIconId + uint32_t(i));
     m_ShownObject = ObjectRef();
 }
 
@@ -179,7 +180,8 @@ void BuffIconStrip::SetBuffs(int32_t objectId, int32_t objectType) {
         }
         ++i;
     }
-    for (; i < kIcons; ++i) ClearBuffIcon(kFirstIconId + uint32_t(i));
+    for (; i < kIcons; ++i)
+        ClearBuffIcon(kFirstIconId + uint32_t(i));
 }
 
 void BuffIconStrip::ShowBuff(CEGUI::Window* icon, const BuffRecord& buff, const std::string& picture) {
@@ -188,8 +190,7 @@ void BuffIconStrip::ShowBuff(CEGUI::Window* icon, const BuffRecord& buff, const 
     icon->setUserString("BuffId", CEGUI::PropertyHelper<int>::toString(int(buff.nEffectId)));
     icon->setUserString("BuffPos", CEGUI::PropertyHelper<int>::toString(int(buff.nBuffId)));
     ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseMove, CEGUI::Event::Subscriber(&OnBuffIconHover));
-    ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseLeavesArea,
-                               CEGUI::Event::Subscriber(&OnBuffIconLeaves));
+    ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseLeavesArea, CEGUI::Event::Subscriber(&OnBuffIconLeaves));
     if (m_strName == "BUFFICON")
         ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnBuffIconClicked));
     if (gpGUI) {
