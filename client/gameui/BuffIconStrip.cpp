@@ -15,6 +15,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstdio>
+#include <iterator>
 
 PlayerBuffIconStrip gPlayerBuffIconStrip;
 BuffIconStrip gTargetBuffIconStrip("ICONS/Buff", 25, 4, true);
@@ -276,7 +277,8 @@ bool BuffIconStrip::OnBuffIconHover(const CEGUI::EventArgs& args) {
     GetBuffTooltip(UserInt(icon, "BuffId"), text);
     if (text.empty()) return true;
     const CEGUI::Rectf inner = icon->getUnclippedInnerRect().get();
-    if (SetTooltipText(text)) ShowTooltipAt(icon->getParent(), CEGUI::Vector2f(inner.left(), inner.top()), false);
+    // The corner is in screen pixels, so the tooltip is placed against the root sheet.
+    if (SetTooltipText(text)) ShowTooltipAt(GetRootWindow(), CEGUI::Vector2f(inner.left(), inner.top()), false);
     return true;
 }
 
@@ -302,6 +304,12 @@ bool BuffIconStrip::OnBuffIconClicked(const CEGUI::EventArgs& args) {
         pNet->SendMsg(kCancelBuffMsg, position, nullptr, 0);
     }
     return true;
+}
+
+void ShowBuffsOnStrip(int32_t strip, int32_t objectId, int32_t objectKind) {
+    BuffIconStrip* const strips[] = {&gPlayerBuffIconStrip, &gTeamBuffIconStrip1, &gTeamBuffIconStrip2,
+                                     &gTeamBuffIconStrip3, &gTargetBuffIconStrip};
+    if (strip >= 0 && strip < int32_t(std::size(strips))) strips[strip]->SetBuffs(objectId, objectKind);
 }
 
 // ---- the local player's strip

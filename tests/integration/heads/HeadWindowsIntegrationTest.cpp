@@ -79,8 +79,19 @@ TEST(HeadWindows, BuffPopupsMarkerBubbleAndNameTagsInTheVillage) {
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("heads hook: target -1"), std::string::npos) << "a target was picked";
+    EXPECT_NE(text.find("heads hook: buff 101 given, the player holds 1"), std::string::npos) << text;
     const std::vector<Report> reports = Reports(text);
     ASSERT_GE(reports.size(), 20u) << text;
+
+    // The buff's icon and its time counting down; the tooltip once the pointer rests on it.
+    const Report& early = At(reports, 2.0f);
+    const Report& later = At(reports, 5.0f);
+    EXPECT_EQ(early.icon, 1);
+    EXPECT_EQ(later.icon, 1);
+    ASSERT_FALSE(early.time.empty());
+    ASSERT_FALSE(later.time.empty());
+    EXPECT_GT(std::stoi(early.time), std::stoi(later.time)) << early.time << " then " << later.time;
+    EXPECT_EQ(At(reports, 4.0f).tooltip, 1);
 
     // Damage numbers shown and rising (a smaller screen y) over the picked target, the marker over it.
     bool rose = false;
