@@ -15,6 +15,7 @@
 #include <CEGUI/CEGUI.h>
 
 #include <cstdio>
+#include <iterator>
 
 PlayerBuffIconStrip gPlayerBuffIconStrip;
 BuffIconStrip gTargetBuffIconStrip("ICONS/Buff", 25, 4, true);
@@ -130,7 +131,8 @@ bool BuffIconStrip::OnCreate() {
 
 void BuffIconStrip::OnReset() {
     if (!m_pRoot || m_pRoot->getChildCount() == 0) return;
-    for (int32_t i = 0; i < kIcons; ++i) ClearBuffIcon(kFirstIconId + uint32_t(i));
+    for (int32_t i = 0; i < kIcons; ++i)
+        ClearBuffIcon(kFirstIconId + uint32_t(i));
     m_ShownObject = ObjectRef();
 }
 
@@ -179,7 +181,8 @@ void BuffIconStrip::SetBuffs(int32_t objectId, int32_t objectType) {
         }
         ++i;
     }
-    for (; i < kIcons; ++i) ClearBuffIcon(kFirstIconId + uint32_t(i));
+    for (; i < kIcons; ++i)
+        ClearBuffIcon(kFirstIconId + uint32_t(i));
 }
 
 void BuffIconStrip::ShowBuff(CEGUI::Window* icon, const BuffRecord& buff, const std::string& picture) {
@@ -188,8 +191,7 @@ void BuffIconStrip::ShowBuff(CEGUI::Window* icon, const BuffRecord& buff, const 
     icon->setUserString("BuffId", CEGUI::PropertyHelper<int>::toString(int(buff.nEffectId)));
     icon->setUserString("BuffPos", CEGUI::PropertyHelper<int>::toString(int(buff.nBuffId)));
     ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseMove, CEGUI::Event::Subscriber(&OnBuffIconHover));
-    ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseLeavesArea,
-                               CEGUI::Event::Subscriber(&OnBuffIconLeaves));
+    ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseLeavesArea, CEGUI::Event::Subscriber(&OnBuffIconLeaves));
     if (m_strName == "BUFFICON")
         ui::SubscribeEventIfAbsent(icon, CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnBuffIconClicked));
     if (gpGUI) {
@@ -275,7 +277,8 @@ bool BuffIconStrip::OnBuffIconHover(const CEGUI::EventArgs& args) {
     GetBuffTooltip(UserInt(icon, "BuffId"), text);
     if (text.empty()) return true;
     const CEGUI::Rectf inner = icon->getUnclippedInnerRect().get();
-    if (SetTooltipText(text)) ShowTooltipAt(icon->getParent(), CEGUI::Vector2f(inner.left(), inner.top()), false);
+    // The corner is in screen pixels, so the tooltip is placed against the root sheet.
+    if (SetTooltipText(text)) ShowTooltipAt(GetRootWindow(), CEGUI::Vector2f(inner.left(), inner.top()), false);
     return true;
 }
 
@@ -301,6 +304,12 @@ bool BuffIconStrip::OnBuffIconClicked(const CEGUI::EventArgs& args) {
         pNet->SendMsg(kCancelBuffMsg, position, nullptr, 0);
     }
     return true;
+}
+
+void ShowBuffsOnStrip(int32_t strip, int32_t objectId, int32_t objectKind) {
+    BuffIconStrip* const strips[] = {&gPlayerBuffIconStrip, &gTeamBuffIconStrip1, &gTeamBuffIconStrip2,
+                                     &gTeamBuffIconStrip3, &gTargetBuffIconStrip};
+    if (strip >= 0 && strip < int32_t(std::size(strips))) strips[strip]->SetBuffs(objectId, objectKind);
 }
 
 // ---- the local player's strip

@@ -74,6 +74,10 @@ bool GetBuffIcon(int32_t buffId, std::string& picture, bool& beneficial);
 // "|c00ff00" + name + "#E" + description, appended to the text.
 void GetBuffTooltip(int32_t buffId, CEGUI::String& text);
 
+// The strip of the world's numbering (0 the local player's, 1..3 the party members', 4 the target's) shows the
+// object's buffs.
+void ShowBuffsOnStrip(int32_t strip, int32_t objectId, int32_t objectKind);
+
 extern PlayerBuffIconStrip gPlayerBuffIconStrip; // "BUFFICON"
 extern BuffIconStrip gTargetBuffIconStrip;       // "ICONS/Buff"
 extern BuffIconStrip gTeamBuffIconStrip1;        // "ICON1/Buff"

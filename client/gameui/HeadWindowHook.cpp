@@ -20,8 +20,9 @@
 
 namespace {
 
-// The buff the hook gives: effect 1 of the sample table, key 10000 (a timed state of the client's own), 25 seconds.
-constexpr uint32_t kEffect = 1;
+// The buff the hook gives: effect 101 of the sample table ("Swift"), key 10000 (a timed state of the client's own),
+// 25 seconds.
+constexpr uint32_t kEffect = 101;
 constexpr int32_t kKey = 10000;
 constexpr double kSeconds = 25.0;
 
@@ -182,7 +183,7 @@ void RunHeadWindowHook(float seconds) {
         ++hook.step;
         break;
     case 8:
-        if (hook.clock < 13.5f) return;
+        if (hook.clock < 14.0f) return;
         Shot(hook, "heads_bubble_gone.png");
         DebugPrint("heads hook: done\n");
         ++hook.step;

@@ -1,5 +1,6 @@
 #include "shell/GameControlServices.h"
 
+#include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgSquad.h"
@@ -32,6 +33,11 @@ void CreateWorldServices() {
     // Which buff strips show an object: its party slot and the target frame's object.
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
+    // The strips themselves and the local player's own records.
+    gBuffStripServices.showBuffs = &ShowBuffsOnStrip;
+    gBuffStripServices.resetTargetStrip = [] { gTargetBuffIconStrip.OnReset(); };
+    gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) { gPlayerBuffIconStrip.SetBuffRecord(record); };
+    gBuffStripServices.removePlayerBuffRecord = [](int32_t key) { gPlayerBuffIconStrip.RemoveBuffRecord(key); };
     InstallItemServices();
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {

@@ -267,7 +267,8 @@ void CBaseObject::NewHPPopup(HpPopupArgs* args, bool experience) {
     const std::string name = MakePopupWindowName("blood_wnd", this, index);
     CEGUI::Window* popup = GetOrCreatePlainImage(name, nullptr);
     if (!popup) return;
-    for (size_t i = 0; i < popup->getChildCount(); ++i) popup->getChildAtIdx(i)->hide();
+    for (size_t i = 0; i < popup->getChildCount(); ++i)
+        popup->getChildAtIdx(i)->hide();
 
     char text[16];
     snprintf(text, sizeof text, "%d", int(args->value));
@@ -305,8 +306,8 @@ void CBaseObject::NewHPPopup(HpPopupArgs* args, bool experience) {
         const float width = glyph->getWidth().d_offset;
         const float glyphHeight = glyph->getHeight().d_offset;
         glyph->setPosition(CEGUI::UVector2(CEGUI::UDim(x > 0 ? left / x : 0, 0), CEGUI::UDim(0, 0)));
-        glyph->setSize(CEGUI::USize(CEGUI::UDim(x > 0 ? width / x : 0, 0),
-                                    CEGUI::UDim(height > 0 ? glyphHeight / height : 0, 0)));
+        glyph->setSize(
+            CEGUI::USize(CEGUI::UDim(x > 0 ? width / x : 0, 0), CEGUI::UDim(height > 0 ? glyphHeight / height : 0, 0)));
         glyph->show();
     }
 
@@ -444,8 +445,8 @@ void CBaseObject::ShowChatBubble(const char* text) {
     if (!m_pEntity) return;
     float sx = 0, sy = 0;
     Project(*this, GetHeight(), sx, sy);
-    spec.frame->setPosition(CEGUI::UVector2(CEGUI::UDim(sx, -spec.resultWidth / 2),
-                                            CEGUI::UDim(sy, -spec.frame->getHeight().d_offset)));
+    spec.frame->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(sx, -spec.resultWidth / 2), CEGUI::UDim(sy, -spec.frame->getHeight().d_offset)));
     ++m_HeadWindows.nextBubble;
     slot.yScale = spec.frame->getYPosition().d_scale;
     slot.yOffset = spec.frame->getYPosition().d_offset;

@@ -30,10 +30,10 @@ struct HeadWindowSpec {
     uint32_t counter = 0;
     float width = 0.0f;
     const CEGUI::String* text = nullptr;
-    CEGUI::Window* list = nullptr;   // out: a bubble's list
-    CEGUI::Window* frame = nullptr;  // out: a bubble's frame, or the name tag's window
-    UIWnd_t* pooled = nullptr;       // out: the name tag's pool record
-    float resultWidth = 0.0f;        // out: a name tag's text width, a bubble's frame width
+    CEGUI::Window* list = nullptr;  // out: a bubble's list
+    CEGUI::Window* frame = nullptr; // out: a bubble's frame, or the name tag's window
+    UIWnd_t* pooled = nullptr;      // out: the name tag's pool record
+    float resultWidth = 0.0f;       // out: a name tag's text width, a bubble's frame width
 };
 
 struct HpPopupSlot {

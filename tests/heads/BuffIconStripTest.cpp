@@ -118,7 +118,8 @@ TEST_F(StripTest, TimeTexts) {
 
 TEST_F(StripTest, TwelveBuffsShowTheFirstTenAndAPicturelessBuffEmptiesItsIcon) {
     std::shared_ptr<CBaseObject> me = Add("role.40", 5, 0, true);
-    for (int i = 0; i < 12; ++i) Give(*me, uint32_t(i + 1), 100 + i, 30);
+    for (int i = 0; i < 12; ++i)
+        Give(*me, uint32_t(i + 1), 100 + i, 30);
     gPlayerBuffIconStrip.SetBuffs(40, 5);
     EXPECT_TRUE(gPlayerBuffIconStrip.IsVisible());
     for (int i = 0; i < 10; ++i) {

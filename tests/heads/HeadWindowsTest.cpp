@@ -190,12 +190,14 @@ TEST_F(HeadsTest, AChatBubbleLastsTenSecondsThenFadesAndGoes) {
     gFakeNow += 2;
     player->UpdateChatBubbles(0.25f);
     EXPECT_NEAR(frame->getAlpha(), 0.55f, 1e-4);
-    for (int i = 0; i < 3; ++i) player->UpdateChatBubbles(0.25f);
+    for (int i = 0; i < 3; ++i)
+        player->UpdateChatBubbles(0.25f);
     EXPECT_EQ(player->GetHeadWindows().bubbles[0].window, nullptr) << "faded out and destroyed";
     EXPECT_FALSE(IsWindowAlive(frame));
 
     // Five bubbles fill the ring; the sixth takes the first slot's names again.
-    for (int i = 0; i < 5; ++i) player->ShowChatBubble("line");
+    for (int i = 0; i < 5; ++i)
+        player->ShowChatBubble("line");
     EXPECT_EQ(player->GetHeadWindows().nextBubble, 1);
     EXPECT_EQ(std::string(player->GetHeadWindows().bubbles[0].window->getName().c_str()),
               MakeHeadWindowName('H', 'W', player.get(), 0));

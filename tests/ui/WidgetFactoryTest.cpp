@@ -73,12 +73,14 @@ TEST_F(WidgetFactoryTest, AnEmptyPoolLogsAndGivesNothingWithoutEndingTheClient) 
     WndPool& pool = GetWndPool();
     ASSERT_EQ(pool.Count(1), 100);
     std::vector<UIWnd_t*> taken;
-    while (UIWnd_t* record = pool.GetWndFromPool(1)) taken.push_back(record);
+    while (UIWnd_t* record = pool.GetWndFromPool(1))
+        taken.push_back(record);
     EXPECT_EQ(taken.size(), 100u) << "the pool does not grow";
     EXPECT_EQ(pool.GetWndFromPool(1), nullptr);
     EXPECT_FALSE(pErrorReporter->IsFatal()) << "a dry pool is no fatal report";
     EXPECT_EQ(pool.GetWndFromPool(2), nullptr) << "no such pool type";
-    for (UIWnd_t* record : taken) pool.PutBackWndToPool(record);
+    for (UIWnd_t* record : taken)
+        pool.PutBackWndToPool(record);
     EXPECT_EQ(pool.CountInUse(1), 0);
 
     // A window given back twice is only emptied and hidden again.

@@ -96,13 +96,15 @@ void BM_HeadWindowFrame200(benchmark::State& state) {
         state.SkipWithError("no GL window or interface files");
         return;
     }
-    for (auto _ : state) crowd.Frame(0.025f);
+    for (auto _ : state)
+        crowd.Frame(0.025f);
     // What the last frame showed: every object's tag in view, and its damage number.
     int tags = 0, popups = 0;
     for (const std::shared_ptr<CBaseObject>& object : crowd.crowd) {
         const UIWnd_t* tag = object->GetHeadWindows().headWindow;
         tags += tag && tag->window->isVisible() ? 1 : 0;
-        for (const HpPopupSlot& slot : object->GetHeadWindows().popups) popups += slot.active ? 1 : 0;
+        for (const HpPopupSlot& slot : object->GetHeadWindows().popups)
+            popups += slot.active ? 1 : 0;
     }
     state.counters["tags_shown"] = tags;
     state.counters["popups_running"] = popups;
