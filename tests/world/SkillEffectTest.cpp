@@ -6,6 +6,10 @@
 #include "engine/SceneSnapshot.h"
 
 #include <Ogre.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -229,4 +233,28 @@ TEST_F(EffectScene, SelfCompanionIsACopyThatMakesNoFurtherCopies) {
     monster->UpdateCompanions(0.04f);
     EXPECT_EQ(monster->GetCompanionCount(), 0u);
     EXPECT_EQ(SceneSnapshot::GetClones().size(), clones - 1) << "the body clone goes with its companion";
+}
+
+TEST_F(EffectScene, LaunchChainFollowsItsRowsToDepthFive) {
+    // A chain of eight rows, each launching a fireball and naming the next.
+    const std::string path = "/tmp/effects-chain-" + std::to_string(::getpid()) + ".dc";
+    std::remove(path.c_str());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql = "create table effect (name text, mesh text, sound text, ribbon text, particle text, "
+                      "translation text, scale text, exchange text, rotation text);";
+    for (int i = 1; i < 8; ++i)
+        sql += "insert into effect values ('l" + std::to_string(i) + "', 'fireball:1|l" + std::to_string(i + 1) +
+               "', '', '', '', '', '', '', '');";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    CFightEffectData::Database().Close();
+    ASSERT_TRUE(CFightEffectData::Database().Open(path.c_str(), DC_OPEN_READONLY, true));
+
+    FightEffectRecord record;
+    record.stages[0].launch = {"l0", "fireball:1|l1", "", "", "", "", "", "", ""};
+    me->ShowEffectGroupByName(&record, 0, true);
+    EXPECT_EQ(me->GetCompanionCount(), 6u) << "the launch row and five more";
+    CFightEffectData::Database().Close();
+    std::remove(path.c_str());
 }
