@@ -40,7 +40,8 @@ bool ReadDropQuestion(uint32_t msgId, const char* pchData, int32_t ulLen, DropQu
     out.dropKey = PayloadInt(pchData + 4);
     const int32_t held = (ulLen - kDropHeader) / int32_t(sizeof(int32_t));
     const int32_t count = std::clamp(PayloadInt(pchData + 8), 0, held);
-    if (count != PayloadInt(pchData + 8)) DebugPrint("drop question %d: its player ids are cut to %d\n", out.dropKey, count);
+    if (count != PayloadInt(pchData + 8))
+        DebugPrint("drop question %d: its player ids are cut to %d\n", out.dropKey, count);
     for (int32_t i = 0; i < count; ++i)
         out.players.push_back(PayloadInt(pchData + kDropHeader + i * int32_t(sizeof(int32_t))));
     return true;
@@ -112,15 +113,22 @@ bool OnSquadPickList(int32_t dwParam, const char* pchData, int32_t ulLen) {
 bool OnItemPickMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
     bool handled = false;
     switch (msgId) {
-    case 0x2001d: REPORTED_STEP(handled = OnDropAppear(pchData, ulLen)); break;
-    case 0x2001e: REPORTED_STEP(handled = OnDropRollOffer(pchData, ulLen)); break;
-    case 0x20021: REPORTED_STEP(handled = OnSquadPickList(dwParam, pchData, ulLen)); break;
+    case 0x2001d:
+        REPORTED_STEP(handled = OnDropAppear(pchData, ulLen));
+        break;
+    case 0x2001e:
+        REPORTED_STEP(handled = OnDropRollOffer(pchData, ulLen));
+        break;
+    case 0x20021:
+        REPORTED_STEP(handled = OnSquadPickList(dwParam, pchData, ulLen));
+        break;
     case 0x140023:
         if (pchData && ulLen >= int32_t(sizeof(int32_t))) gLastItemId = PayloadInt(pchData);
         gLastWinnerId = dwParam;
         handled = true;
         break;
-    default: break;
+    default:
+        break;
     }
     return handled;
 }

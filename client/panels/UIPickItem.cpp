@@ -32,8 +32,7 @@ void UIPickItem::ShowSingle(UIPickItem1* window, int32_t itemId, int32_t lootId)
     window->m_fElapsed = 0.0f;
 }
 
-void UIPickItem::ShowList(UIPickItem2* window, int32_t itemId, int32_t lootId, const int32_t* players,
-                          int32_t count) {
+void UIPickItem::ShowList(UIPickItem2* window, int32_t itemId, int32_t lootId, const int32_t* players, int32_t count) {
     if (!window) return;
     window->m_nItemId = itemId;
     window->m_nLootId = lootId;

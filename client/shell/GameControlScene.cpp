@@ -12,6 +12,7 @@
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
+#include "world/Treasure.h"
 
 #include "engine/EngineInterface.h"
 #include "engine/Entity.h"
@@ -55,7 +56,7 @@ void CGameControl::GameTask() {
 
 void CGameControl::EnterScene() {
     ENTRY_STEP(SceneLoadListener::Instance().ResetCounts());
-    ENTRY_STEP(m_vecAnimationFollowers.clear());
+    ENTRY_STEP(ClearInteractiveNpcList());
     if (!pSceneCtrl) return;
     const int32_t map = pSceneCtrl->GetMapIndex();
     if (!m_pFightUnitData) {

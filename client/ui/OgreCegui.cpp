@@ -169,14 +169,15 @@ ui::Imageset* COgreCegui::LoadImageset(const CEGUI::String& file, uint32_t colum
         return existing;
     }
 
-    // A missing picture shows the empty picture, without a message.
+    // A missing picture shows the empty picture, without a message. The Ogre renderer reports a missing file with
+    // the engine's own exception, the null renderer with the interface's: both are standard exceptions.
     auto* renderer = CEGUI::System::getSingleton().getRenderer();
     CEGUI::Texture* texture = nullptr;
     for (const CEGUI::String& source : {file, CEGUI::String("EmptyPic.png")}) {
         try {
             texture = &renderer->createTexture(name, source, "General");
             break;
-        } catch (const CEGUI::Exception&) {
+        } catch (const std::exception&) {
             if (renderer->isTextureDefined(name)) renderer->destroyTexture(name);
         }
     }

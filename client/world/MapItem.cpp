@@ -46,7 +46,7 @@ struct IconEntry : MapItemEntry {
 };
 
 void* PackCell(int32_t x, int32_t y) {
-    return reinterpret_cast<void*>(kFlightTag | uintptr_t(uint32_t(x * 65536 + y)));
+    return reinterpret_cast<void*>(kFlightTag | uintptr_t(uint32_t(x) << 16 | uint16_t(y)));
 }
 void UnpackCell(const void* data, int32_t& x, int32_t& y) {
     const uint32_t cell = uint32_t(reinterpret_cast<uintptr_t>(data));
@@ -63,7 +63,8 @@ void CellToWorld(int32_t x, int32_t y, float& wx, float& wy) {
 void Project(float wx, float wy, float& sx, float& sy) {
     sx = sy = 0;
     SDK::ISceneManager* scene = SceneManager::GetInstancePtr();
-    if (scene && pSceneCtrl && pSceneCtrl->GetCamera()) scene->WorldToScreen(wx, wy, 0.0f, pSceneCtrl->GetCamera(), sx, sy);
+    if (scene && pSceneCtrl && pSceneCtrl->GetCamera())
+        scene->WorldToScreen(wx, wy, 0.0f, pSceneCtrl->GetCamera(), sx, sy);
 }
 
 void SizeLabel(CEGUI::Window* window, float width, float height) {

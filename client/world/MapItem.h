@@ -23,9 +23,9 @@ public:
     int32_t nIndex = 0;  // the drop's number on the map: the key of every operation
     int32_t nItemId = 0; // item.dc
     uint8_t byState = MAPITEM_RESERVED;
-    uint8_t byDim = 0;       // shown half transparent while reserved
-    int32_t nDropTime = -1;  // game-clock second of the drop; -1 never expires
-    int32_t nX = 0, nY = 0;  // walk-grid cell
+    uint8_t byDim = 0;      // shown half transparent while reserved
+    int32_t nDropTime = -1; // game-clock second of the drop; -1 never expires
+    int32_t nX = 0, nY = 0; // walk-grid cell
     UIWnd_t* pLabel = nullptr;
 };
 

@@ -33,8 +33,12 @@ void CTreasureBox::Update(float) {
         m_pEntity->Yaw(360.0f * pGameCtrl->GetFrameTime() + pitch);
     };
     switch (m_nState) {
-    case 1: spin(); break;
-    case 2: m_nState = 3; break;
+    case 1:
+        spin();
+        break;
+    case 2:
+        m_nState = 3;
+        break;
     case 3: {
         spin();
         DebugPrintUtf8("临时这样写..将来改成..生成一个魔茹出来\n");
@@ -56,7 +60,8 @@ void CTreasureBox::Update(float) {
         }
         spin();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -66,7 +71,9 @@ void CTreasureItem::Update(float dt) {
         return;
     }
     switch (m_nState) {
-    case 0: m_pEntity->SetVisible(false); break;
+    case 0:
+        m_pEntity->SetVisible(false);
+        break;
     case 1:
         m_pEntity->SetVisible(true);
         s_fAppearTimer += dt;
@@ -77,13 +84,16 @@ void CTreasureItem::Update(float dt) {
             m_pEntity->PlayAnimation(kItemAnimation, true, false);
         }
         break;
-    case 2: UpdateGround(dt); break;
+    case 2:
+        UpdateGround(dt);
+        break;
     case 3:
         m_nState = 0;
         m_pEntity->SetVisible(false);
         LeaveCollision(m_pEntity);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
