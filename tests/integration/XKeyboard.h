@@ -23,7 +23,8 @@ public:
         if (m_pDisplay) XCloseDisplay(m_pDisplay);
     }
     // The client's own top-level window (by the process id the window carries), not whatever lies on top: a window
-    // another program left on the screen would take the keys.
+    // another program left on the screen would take the keys. Of the client's windows the game window is the largest
+    // (the side chat window stands beside it).
     bool FocusClientWindow(pid_t pid) {
         int unused = 0;
         if (!m_pDisplay || !XTestQueryExtension(m_pDisplay, &unused, &unused, &unused, &unused)) return false;
@@ -33,8 +34,14 @@ public:
             Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
             unsigned count = 0;
             if (XQueryTree(m_pDisplay, root, &root, &parent, &children, &count)) {
-                for (unsigned k = count; k-- > 0 && !client;)
-                    if (WindowPid(children[k], pidAtom) == pid) client = children[k];
+                long largest = -1;
+                for (unsigned k = count; k-- > 0;) {
+                    if (WindowPid(children[k], pidAtom) != pid) continue;
+                    XWindowAttributes attributes;
+                    XGetWindowAttributes(m_pDisplay, children[k], &attributes);
+                    const long area = long(attributes.width) * attributes.height;
+                    if (area > largest) largest = area, client = children[k];
+                }
                 XFree(children);
             }
             if (!client) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -38,8 +38,15 @@ bool CaptureClient(const std::string& file, Ogre::Image& picture) {
     unsigned count = 0;
     bool ok = XQueryTree(display, root, &root, &parent, &children, &count) && count > 0;
     if (ok) {
-        const Window client = children[count - 1];
+        // The game window is the largest one shown (the side chat window stands beside it).
+        Window client = children[count - 1];
+        long largest = -1;
         XWindowAttributes attributes;
+        for (unsigned k = 0; k < count; ++k) {
+            XGetWindowAttributes(display, children[k], &attributes);
+            const long area = long(attributes.width) * attributes.height;
+            if (attributes.map_state == IsViewable && area > largest) largest = area, client = children[k];
+        }
         XGetWindowAttributes(display, client, &attributes);
         XImage* image = XGetImage(display, client, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                                   AllPlanes, ZPixmap);
