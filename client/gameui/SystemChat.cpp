@@ -21,6 +21,8 @@
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
+#include "ui/UIModule.h"
+#include "ui/UIServices.h"
 #include "engine/Camera.h"
 #include "engine/Entity.h"
 #include "world/ObjectManager.h"
@@ -183,6 +185,8 @@ bool OnChatEditActivated(const CEGUI::EventArgs&) {
     CEGUI::Window* edit = ui::FindWindow(kEdit);
     if (edit && edit->isDisabled()) return true;
     gChatEditActive = true;
+    // The input's own activation handlers stand in for the interface's edit-box hook ("only when absent").
+    gbEditBoxFocused = true;
     Show(kPopup, false);
     Show("CHT/EDT/", false);
     DebugPrint("====================chat edit is Actived\n");
@@ -191,6 +195,7 @@ bool OnChatEditActivated(const CEGUI::EventArgs&) {
 
 bool OnChatEditDeactivated(const CEGUI::EventArgs&) {
     gChatEditActive = false;
+    gbEditBoxFocused = false;
     Show(kPopup, false);
     if (CEGUI::Window* overlay = ui::FindWindow("CHT/EDT/")) {
         overlay->show();
@@ -551,8 +556,8 @@ void OnSquadTextNotice(const char* data, int32_t length) {
     const std::string name = CodePageToUtf8String(data, strnlen(data, 24));
     int32_t itemId = 0;
     std::memcpy(&itemId, data + 24, sizeof itemId);
-    // The item's name joins with the item model; its id stands in until then.
-    AddChatMessage(FormatText(format, {name}) + std::to_string(itemId), pos, type);
+    const std::string item = GetItemNameById(itemId);
+    AddChatMessage(FormatText(format, {name}) + CodePageToUtf8String(item.data(), item.size()), pos, type);
 }
 
 int FindChatEmote(const std::string& text) {
@@ -1116,6 +1121,8 @@ void InitChat() {
         SubscribeEventIfAbsent(edit, CEGUI::Window::EventCharacterKey, CEGUI::Event::Subscriber(&OnChatEditCharacter));
         SubscribeEventIfAbsent(edit, CEGUI::Window::EventKeyDown, CEGUI::Event::Subscriber(&OnChatEditKeyDown));
     }
+    ui::GetServices().activateChatEdit = &ActivateChatEdit;
+    ui::GetServices().deactivateChatEdit = &DeactivateChatEdit;
     GetChatMarkupNames().itemName = &MarkupItemName;
     GetChatMarkupNames().npcName = &MarkupNpcName;
     GetRichTextServices().requestItemShowOther = &RequestItemShowOther;

@@ -74,6 +74,9 @@ bool VideoUp() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Window surfaces (the side chat window's GDI pictures) stay plain X images: SDL's choice of a GL texture
+        // probes with a context of its own, which leaves the engine's context no longer current.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Closing a window is the window procedure's business; only signals raise a quit.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -636,12 +639,6 @@ BOOL TranslateMessage(const MSG* message) {
     case VK_ESCAPE: ch = 0x1B; break;
     case VK_TAB: ch = '\t'; break;
     default:
-        // Control with a letter types its control character (Ctrl+C is 3), as on Windows.
-        if ((GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) && message->wParam >= 'A' &&
-            message->wParam <= 'Z') {
-            ch = message->wParam - 'A' + 1;
-            break;
-        }
         // Without the input method no text events come: the keys type their plain characters, as on Windows.
         if (g_imeOpen || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return FALSE;
         ch = PlainCharacter(message->wParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0, GetKeyState(VK_CAPITAL) & 1);
