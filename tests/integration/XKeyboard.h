@@ -33,8 +33,17 @@ public:
             Window root = DefaultRootWindow(m_pDisplay), parent = 0, *children = nullptr;
             unsigned count = 0;
             if (XQueryTree(m_pDisplay, root, &root, &parent, &children, &count)) {
-                for (unsigned k = count; k-- > 0 && !client;)
-                    if (WindowPid(children[k], pidAtom) == pid) client = children[k];
+                // The game window, not the side chat window beside it: the largest window of the process.
+                long largest = 0;
+                for (unsigned k = count; k-- > 0;) {
+                    XWindowAttributes found;
+                    if (WindowPid(children[k], pidAtom) != pid || !XGetWindowAttributes(m_pDisplay, children[k], &found))
+                        continue;
+                    if (long(found.width) * found.height > largest) {
+                        largest = long(found.width) * found.height;
+                        client = children[k];
+                    }
+                }
                 XFree(children);
             }
             if (!client) std::this_thread::sleep_for(std::chrono::milliseconds(50));
