@@ -1,4 +1,8 @@
 #include "gameui/AutoLogin.h"
+#include "handlers/MsgPet.h"
+#include "panels/UIPet2.h"
+#include "world/Pet.h"
+#include "world/Player.h"
 
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
@@ -7,6 +11,7 @@
 #include "engine/EngineInterface.h"
 #include "core/DebugLog.h"
 #include "shell/states/GameStates.h"
+#include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 
 #include "platform/dbghelp/DbgHelp.h"
@@ -49,7 +54,16 @@ struct Driver {
     int petBase = 0;             // SUNHOLLOW_AUTOLOGIN_PET: the pet (pet.dc id) called out beside the player
     std::weak_ptr<CBaseObject> pet;
     float petLogWait = 0.0f;
+    int callPet = 0;             // SUNHOLLOW_AUTOLOGIN_CALLPET: the listed pet (pet id) asked out once in the world
+    bool callAsked = false;
 };
+
+void LogPetPlace(CBaseObject& me, CBaseObject& pet) {
+    float px, py, pz, x, y, z;
+    me.GetPosition(&px, &py, &pz);
+    pet.GetPosition(&x, &y, &z);
+    DebugPrint("autologin: pet at %.2f %.2f owner at %.2f %.2f\n", double(x), double(y), double(px), double(py));
+}
 
 // The pet beside the entered player, and twice a second where it stands against its owner.
 void PetStep(Driver& d, float seconds) {
@@ -65,10 +79,31 @@ void PetStep(Driver& d, float seconds) {
     }
     if ((d.petLogWait -= seconds) > 0.0f) return;
     d.petLogWait = 0.5f;
-    float px, py, pz, x, y, z;
-    me->GetPosition(&px, &py, &pz);
-    pet->GetPosition(&x, &y, &z);
-    DebugPrint("autologin: pet at %.2f %.2f owner at %.2f %.2f\n", double(x), double(y), double(px), double(py));
+    LogPetPlace(*me, *pet);
+}
+
+// Asks the server to call a listed pet out, as the pet panel does; then logs where the follow pet stands.
+void CallPetStep(Driver& d, float seconds) {
+    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
+    if (!me) return;
+    if (!d.callAsked) {
+        if (d.waited < 1.5f || !UIPet2::FindPetById(d.callPet)) return;
+        d.callAsked = MsgPet::SendPetShow(d.callPet);
+        DebugPrint("autologin: asked for pet %d\n", d.callPet);
+        return;
+    }
+    if ((d.petLogWait -= seconds) > 0.0f) return;
+    d.petLogWait = 0.5f;
+    CEGUI::Window* frame = ui::FindWindow("PETICON");
+    auto text = [](const char* name) {
+        CEGUI::Window* window = ui::FindWindow(name);
+        return std::string(window ? window->getText().c_str() : "");
+    };
+    DebugPrint("autologin: pet frame %s name %s hp %s mood %s\n", frame && frame->isVisible() ? "shown" : "hidden",
+               text("PETICON/NAME").c_str(), text("PETICON/BAR1/HPVAL").c_str(), text("PETICON/BAR2/MPVAL").c_str());
+    std::shared_ptr<CBaseObject> pet = me->GetFollowPetRef().lock();
+    if (!pet) return;
+    LogPetPlace(*me, *pet);
 }
 
 Driver& TheDriver() {
@@ -177,6 +212,7 @@ void RunAutoLogin(float seconds) {
             d.rename = EnvText("SUNHOLLOW_AUTOLOGIN_RENAME");
             d.shots = EnvText("SUNHOLLOW_AUTOLOGIN_SHOTS");
             d.petBase = std::atoi(EnvText("SUNHOLLOW_AUTOLOGIN_PET"));
+            d.callPet = std::atoi(EnvText("SUNHOLLOW_AUTOLOGIN_CALLPET"));
             DebugPrint("autologin: on\n");
         }
     }
@@ -194,6 +230,7 @@ void RunAutoLogin(float seconds) {
     // The server may ask for a new name while the role screen waits for the world.
     if (!d.rename.empty() && !d.renamed && current == &gStateSlectRole && d.done && AnswerNameDialog(d)) return;
     if (d.petBase > 0 && current == &gStateEnterScene) PetStep(d, seconds);
+    if (d.callPet > 0 && current == &gStateEnterScene) CallPetStep(d, seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 

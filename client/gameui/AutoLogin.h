@@ -5,7 +5,8 @@
 // there, three seconds after each entry. SUNHOLLOW_AUTOLOGIN_LINE=n enters line n; SUNHOLLOW_AUTOLOGIN_ROLE=name
 // dresses and creates a role of that name on the creation screen; SUNHOLLOW_AUTOLOGIN_RENAME=name answers the
 // server's question for a new name; SUNHOLLOW_AUTOLOGIN_SHOTS=folder keeps a picture of each screen there;
-// SUNHOLLOW_AUTOLOGIN_PET=n calls pet n (pet.dc) out beside the entered player and logs where both stand.
+// SUNHOLLOW_AUTOLOGIN_PET=n calls pet n (pet.dc) out beside the entered player and logs where both stand;
+// SUNHOLLOW_AUTOLOGIN_CALLPET=id asks the server to call the listed pet of that id out, as the pet panel does.
 #pragma once
 
 #include <string>

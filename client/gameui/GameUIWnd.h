@@ -46,9 +46,12 @@ public:
     // The player menu at a screen position for the selected player; a team member gets the member menu.
     void ShowTargetPopupMenu(const CEGUI::Vector2f& position);
     static void HideTargetPopup();
-    // The pet head frame's menu; it joins with the pet frame.
-    void ShowPetPopup(const CEGUI::Vector2f& position) {}
-    void HidePetPopup() {}
+    // The pet head frame (gameui/PetHeadFrame.cpp): shown with the head picture "<kind>.dds" of the pet kind; a reset
+    // releases that picture and hides the frame. Its menu opens at a screen position and stays put while open.
+    void RefreshPetFrame(int32_t kind);
+    void ResetPetFrame();
+    void ShowPetPopup(const CEGUI::Vector2f& position);
+    void HidePetPopup();
 
     // The role screens' preview: the male (sex != 0) or female model of the selection scene shows the role in its
     // class with the given motion. False while the preview models do not exist.

@@ -1,9 +1,30 @@
 // Pets and mounts (families 0x16, 0x17 and the login pet lists).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+class CBaseObject;
+struct PetRecord;
+namespace CEGUI {
+class String;
+}
+
 namespace MsgPet {
+
+// Call out a pet and take the shown one back: false while the last request waits for its answer (3 s at most).
+bool SendPetShow(int32_t petId);
+bool SendPetTakeBack();
+// The shown pet's HP and maximum from its record, clamped, and its head frame filled.
+void SyncMyPetHp(const PetRecord& record);
+// A pet object's name tag in yellow (and the head frame when it is the local player's follow pet); the code-page
+// form reads the name within its field.
+void SetPetName(CBaseObject* pet, const CEGUI::String& name);
+void SetPetNameUtf8(CBaseObject* pet, const char* codePage, size_t field);
+// The shortcut bar's pet, mount, skill and item entries from the server's layout, once the mounts are known.
+void RebuildShortcuts();
+// The return to the login screen: the shown pet and the ridden mount belonged to the old role.
+void ResetForLogin();
 
 bool OnInitPetList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 bool OnInitPetMountList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
@@ -40,6 +61,6 @@ bool OnPetMountOtherDismount(uint32_t msgId, int32_t dwParam, const char* pchDat
 void OnPetCapture(int32_t param);
 void OnPetLifeChange(int32_t param);
 void OnPetMountBiansheng(int32_t param);
-void OnPetMountAdd(int32_t param, const char* pchData);
+void OnPetMountAdd(int32_t param, const char* pchData, int32_t ulLen);
 
 } // namespace MsgPet

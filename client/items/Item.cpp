@@ -477,8 +477,10 @@ void ItemPet::Release() {
 }
 
 void ItemPet::GetName(CEGUI::String& out) {
-    char name[sizeof m_record.name + 1] = {};
-    std::copy(std::begin(m_record.name), std::end(m_record.name), name);
+    // The name field is 18 bytes; the server need not end it with a zero.
+    constexpr size_t kNameField = 18;
+    char name[kNameField + 1] = {};
+    std::copy(m_record.name, m_record.name + kNameField, name);
     out = ui::CodePageString(name);
 }
 

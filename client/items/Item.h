@@ -213,6 +213,9 @@ public:
     void GetDescription(CEGUI::String& out, ItemSlot* slot) override;
     void GetName(CEGUI::String& out) override;
     int32_t GetLevel() override { return m_record.level; }
+    const PetSkillRecord& GetRecord() const { return m_record; }
+    // A changed level and values of the same skill (the first five words of the record).
+    void SetRecord(const PetSkillRecord& record) { m_record = record; }
     SkillCoolDown* GetCooldown() override { return m_pCooldown; }
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
@@ -249,6 +252,8 @@ public:
     int32_t FindSkillIndex(int32_t skillId) const;
     int32_t CountClassSkills() const;
     const PetRecord& GetRecord() const { return m_record; }
+    // The pet replies rewrite the record in place (experience, attributes, skills, a whole new record).
+    PetRecord& GetRecord() { return m_record; }
 
 private:
     PetRecord m_record{};
@@ -270,6 +275,7 @@ public:
     ~ItemMount() override;
     int32_t GetType() const override { return ITEM_MOUNT; }
     int32_t GetId() const override { return m_record.mountId; }
+    const MountRecord& GetRecord() const { return m_record; }
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
 

@@ -441,6 +441,21 @@ void ItemSlotManager::RegisterAllSlots() {
         }
     }
 
+    RegisterPetSlots();
+
+    RegisterSlotRange("Market/Left/part/000", 17, 0, 10, 25);
+    RegisterSlotRange("Market/pic/Item000", 15, 0, 13, 26);
+    RegisterSlotRange("Market/paiming/pic/000", 19, 0, 10, 27);
+    RegisterSlotRange("Market/buy/pic/Item000", 19, 1, 10, 28);
+
+    for (int32_t i = 0; i < 4; ++i) {
+        CEGUI::Window* window = CreateSlotWindow(nullptr);
+        RegisterSlot(CreateSlot(FST_COPY_GAIN, i, window));
+        slotservices::AddCopyGainIcon(window, i);
+    }
+}
+
+void ItemSlotManager::RegisterPetSlots() {
     for (int32_t row = 0; row < 5; ++row) {
         for (bool pet : {true, false}) {
             CEGUI::Window* rowWindow = slotservices::PetRowWindow(row, pet);
@@ -458,17 +473,6 @@ void ItemSlotManager::RegisterAllSlots() {
         CEGUI::Window* window = CreateSlotWindow(nullptr);
         RegisterSlot(CreateSlot(FST_PET_SKILL, i, window));
         slotservices::AddPetSkillSlotWindow(window, i);
-    }
-
-    RegisterSlotRange("Market/Left/part/000", 17, 0, 10, 25);
-    RegisterSlotRange("Market/pic/Item000", 15, 0, 13, 26);
-    RegisterSlotRange("Market/paiming/pic/000", 19, 0, 10, 27);
-    RegisterSlotRange("Market/buy/pic/Item000", 19, 1, 10, 28);
-
-    for (int32_t i = 0; i < 4; ++i) {
-        CEGUI::Window* window = CreateSlotWindow(nullptr);
-        RegisterSlot(CreateSlot(FST_COPY_GAIN, i, window));
-        slotservices::AddCopyGainIcon(window, i);
     }
 }
 

@@ -111,6 +111,8 @@ public:
     void RegisterNamedSlot(const char* name, int32_t kind, int32_t index, bool quiet = false);
     CEGUI::Window* FindSlotWindow(const CEGUI::String& name);
     void RegisterAllSlots();
+    // The pet and mount rows (kinds 8, 9) on the pet list's row windows and the 20 pet skill slots (kind 10).
+    void RegisterPetSlots();
     void RegisterMarketLpbSlots();
     void RegisterMailSlots();
 

@@ -1,10 +1,12 @@
-// The pet list module "PETLIST" (its services to the world objects and the item slots).
+// The pet list module "PETLIST" (its services to the world objects, the item slots and the pet handlers).
 #pragma once
 
 #include <cstdint>
 
 class CBaseObject;
+class ItemMount;
 class ItemPet;
+struct PetRecord;
 namespace CEGUI {
 class Window;
 }
@@ -23,4 +25,48 @@ public:
     // The carried pet (pet container, kind 8) of that pet id, or null; and its index there, -1 when absent.
     static ItemPet* FindPetById(int32_t petId);
     static int32_t GetPetIndexById(int32_t petId);
+    static int32_t FindPetRowById(int32_t petId) { return GetPetIndexById(petId); }
+    // The mount (kind 9) of that mount id, or null.
+    static ItemMount* FindMountById(int32_t mountId);
+
+    // The pet, mount and pet skill slots, made on first use (the pet list's rows are copies of its templates).
+    static void EnsureSlots();
+    // The pet and its skill items leave their slots; the pets after it move up a row with their skills.
+    static void RemovePet(int32_t petId);
+    // The mount leaves its slot; the mounts after it move up.
+    static void RemoveMount(int32_t mountId);
+    // The pet skill item of slot (10, index) goes; with closeGap the later skills of that pet's row move left.
+    static void RemovePetSkillIcon(int32_t index, bool closeGap);
+    // Writes the skill id into the skill-bar position slot (0..3) of the shown pet's record.
+    static void SetPetSkillSlot(int32_t skillId, int32_t slot);
+
+    // The face icon "PETICON/PetFace" by the mood value read as a percentage of 150.
+    static void SetPetFaceIcon(int32_t mood);
+    // The image name of that face ("MainUI2/PetFace1" .. "MainUI2/PetFace4").
+    static const char* PetFaceImage(int32_t mood);
+
+    // The panel's pages: the list after the initial pets, after a change, and a pet's pages (mode 0 all, 3 values).
+    static void OnInitPetList();
+    static void OnInitMountList(int32_t serverTime);
+    static void RefreshList();
+    static void RefreshPetPanels(ItemPet* pet, int32_t mode);
+    static void ResetRows(int32_t mode);
+    static void SelectRow(int32_t row);
+    static void ShowMountEquipSlots();
+    static void ClearMountEquipSlots();
+    static void SetAutoOptions(ItemPet* pet);
+    // The mount transformation runs from tick for duration milliseconds.
+    static void SetMountState(uint32_t tick, uint32_t durationMs);
+    static void ResetRiddenMount() { s_nMountTransformUntil = 0; }
+
+    // The shown pet's next-level experience remembered when it was called out (its experience notices count from it).
+    static int32_t s_nExpThreshold;
+    // Set by every mount reply.
+    static uint8_t s_byMountFlag;
+    static int32_t s_nSelectedRow;
+    static uint32_t s_nMountTransformStart;
+    static uint32_t s_nMountTransformUntil;
+    static int32_t s_nRefreshCount;
+    // The pet skill slot (10, index) chosen in the skill-forget dialog, -1 when none.
+    static int32_t s_nForgetChoice;
 };

@@ -9,6 +9,7 @@
 #include "gameui/MapMarkers.h"
 #include "gameui/TradeMoney.h"
 #include "gameui/chatwindow/ChatWindow.h"
+#include "handlers/MsgPet.h"
 #include "handlers/MsgRoutes.h"
 #include "items/CoolDown.h"
 #include "items/Item.h"
@@ -234,6 +235,7 @@ void CGameControl::Reset() {
     ResetLocalCharData();
     ResetFriendData();
     ReleaseSquadMapMarkers();
+    MsgPet::ResetForLogin();
     ItemManager::Clear();
     ItemSlotManager::ClearPlayerContainers();
     ClearAllMapItem();

@@ -77,6 +77,7 @@ bool HideAllPopupMenus() {
 
 void CloseAllGameUI() {
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
+    if (gpGameUIWnd) gpGameUIWnd->ResetPetFrame();
     HideShortcutBar();
     HideLoginScreen();
     HideRoleSelectScreen();

@@ -81,7 +81,18 @@ bool OnWindowDestroyed(const CEGUI::EventArgs& args) {
 bool OnNameChanged(const CEGUI::EventArgs& args) {
     auto* element = static_cast<const CEGUI::NamedElementEventArgs&>(args).element;
     auto* window = dynamic_cast<CEGUI::Window*>(element);
-    if (window && Registry().byWindow.count(window)) Remember(window);
+    auto& reg = Registry();
+    auto known = window ? reg.byWindow.find(window) : reg.byWindow.end();
+    if (known == reg.byWindow.end()) return false;
+    const CEGUI::String previous = known->second;
+    Remember(window);
+    // A copy is made under its template's name and then renamed: the template keeps answering to its name.
+    if (!reg.byName.count(previous))
+        for (const auto& [other, name] : reg.byWindow)
+            if (name == previous) {
+                reg.byName[previous] = const_cast<CEGUI::Window*>(other);
+                break;
+            }
     return false;
 }
 

@@ -275,3 +275,20 @@ INSERT INTO error VALUES (3000594, '背包已满，宠物停止自动拾取。',
 INSERT INTO error VALUES (3000611, '宠物的活力不足，无法自动拾取。', 32, 3);
 INSERT INTO error VALUES (3000328, '%s 为 %s 掷出了 %d 点', 16, 3);
 INSERT INTO error VALUES (3000329, '%s 获得了 %s', 16, 3);
+
+-- Pets and mounts: chat lines (3000332 the experience gained %d, 3000548 followed by the pet's name, 3000613 the
+-- player, the number and the pet), notices (3000547 the growth gained %d, 3000550 and 3000551 the skill's name) and
+-- the replies' tips.
+INSERT INTO error VALUES (3000332, '宠物获得了%d点经验。', 32, 3);
+INSERT INTO error VALUES (3000526, '宠物不存在。', 32, 3);
+INSERT INTO error VALUES (3000527, '出战中的宠物不能放生。', 32, 3);
+INSERT INTO error VALUES (3000544, '宠物蛋孵化成功！', 32, 3);
+INSERT INTO error VALUES (3000546, '宠物栏已满。', 32, 3);
+INSERT INTO error VALUES (3000547, '宠物成长值提高了%d。', 32, 3);
+INSERT INTO error VALUES (3000548, '你获得了新宠物：', 32, 3);
+INSERT INTO error VALUES (3000550, '宠物学会了技能：%s', 32, 3);
+INSERT INTO error VALUES (3000551, '宠物遗忘了技能：%s', 32, 3);
+INSERT INTO error VALUES (3000595, '这个名字不能使用。', 32, 3);
+INSERT INTO error VALUES (3000596, '宠物改名成功。', 32, 3);
+INSERT INTO error VALUES (3000599, '坐骑不能变身。', 32, 3);
+INSERT INTO error VALUES (3000613, '%s的宠物第%s次变异，成为了%s！', 2, 3);

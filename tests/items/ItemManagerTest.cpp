@@ -155,6 +155,8 @@ TEST_F(Items, SkillItemsGetTheirListSlots) {
 // The return to the login screen: the items go, then the player's containers; no slot, fixed or grid, keeps an icon
 // that was freed (run under AddressSanitizer too).
 TEST_F(Items, ReturnToLoginLeavesNoSlotWithAFreedIcon) {
+    // The pet list's row slots keep their own count texts and frame lines for the whole run.
+    const int32_t slotsInUse = GetWndPool().CountInUse(0);
     Put(2001, 3, 2, 0);
     Put(2002, 3, 2, 1);
     Put(1001, 1, 1, 6);
@@ -181,7 +183,7 @@ TEST_F(Items, ReturnToLoginLeavesNoSlotWithAFreedIcon) {
         }
     }
     ItemSlotManager::ClearPlayerContainers();
-    EXPECT_EQ(GetWndPool().CountInUse(0), 0) << "the count texts and frame lines went back to the pool";
+    EXPECT_EQ(GetWndPool().CountInUse(0), slotsInUse) << "the count texts and frame lines went back to the pool";
     EXPECT_EQ(GetItemCounters().skillClass[0], skills);
     // The next login builds the grids again and items go back in.
     gItemSlotManager.SetContainerCapacities(25, 0, 10);
