@@ -1,5 +1,6 @@
 #include "shell/GameControlServices.h"
 
+#include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgSquad.h"
@@ -32,5 +33,16 @@ void CreateWorldServices() {
     // Which buff strips show an object: its party slot and the target frame's object.
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
+    // The strips themselves: the own one (0), the team members' (1..3) and the target's (4).
+    gBuffStripServices.showBuffs = [](int32_t strip, int32_t id, int32_t kind) {
+        BuffIconStrip* const strips[] = {&gPlayerBuffIconStrip, &gTeamBuffIconStrip1, &gTeamBuffIconStrip2,
+                                         &gTeamBuffIconStrip3, &gTargetBuffIconStrip};
+        if (strip >= 0 && strip < 5) strips[strip]->SetBuffs(id, kind);
+    };
+    gBuffStripServices.resetTargetStrip = [] { gTargetBuffIconStrip.OnReset(); };
+    gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) {
+        gPlayerBuffIconStrip.SetBuffRecord(record);
+    };
+    gBuffStripServices.removePlayerBuffRecord = [](int32_t buffId) { gPlayerBuffIconStrip.RemoveBuffRecord(buffId); };
     InstallItemServices();
 }
