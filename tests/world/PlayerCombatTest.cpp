@@ -131,9 +131,15 @@ protected:
         objects.AddObject(key, entity, true, kind, out, isMe);
         return out.lock();
     }
+    // A monster as the server announces it, patrolling from the map's left edge on, then standing at (x, y).
     std::shared_ptr<CBaseObject> Monster(int32_t id, float x, float y = 0.0f) {
         std::shared_ptr<CBaseObject> monster = Add(("ene." + std::to_string(id)).c_str(), 2);
-        monster->SetID(id);
+        monster_basedata record;
+        record.nId = id;
+        record.nType = 5001;
+        record.fRight = 60000;
+        record.CurHp = record.MaxHp = 100;
+        static_cast<CNpc*>(monster.get())->UpdateEnemyInfo(&record);
         monster->SetPosition(x, y, 0);
         return monster;
     }
@@ -166,11 +172,14 @@ protected:
 } // namespace
 
 TEST_F(PlayerCombatTest, NearestFightTargetKeepsTheEarlierOfEqualOnesAndOnlyItsOwnLevel) {
-    std::shared_ptr<CBaseObject> above = Monster(11, 1.0f, 0.5f); // 0.5 above: never taken
-    std::shared_ptr<CBaseObject> left = Monster(12, -2.0f);
-    std::shared_ptr<CBaseObject> right = Monster(13, 2.0f);
-    std::shared_ptr<CBaseObject> dead = Monster(14, 0.5f);
-    std::shared_ptr<CBaseObject> far = Monster(15, 12.0f); // beyond the search range
+    // Inside the monsters' patrol ranges, which start at the map's left edge.
+    const float o = 10.0f;
+    me->SetPosition(o, 0, 0);
+    std::shared_ptr<CBaseObject> above = Monster(11, o + 1.0f, 0.5f); // 0.5 above: never taken
+    std::shared_ptr<CBaseObject> left = Monster(12, o - 2.0f);
+    std::shared_ptr<CBaseObject> right = Monster(13, o + 2.0f);
+    std::shared_ptr<CBaseObject> dead = Monster(14, o + 0.5f);
+    std::shared_ptr<CBaseObject> far = Monster(15, o + 12.0f); // beyond the search range
     dead->SetHP(0);
     for (const auto& monster : {above, left, right, dead, far})
         me->AddFightTarget(monster);

@@ -482,13 +482,16 @@ TEST_F(PlayerInMapTest, RidingSitsOnTheSaddleFollowsTheMountAndDismountsWhereItS
     ASSERT_TRUE(mount);
     EXPECT_EQ(mount->GetKind(), 7);
     EXPECT_FLOAT_EQ(me->GetSpeedScale(), mount->GetSpeedScale());
-    const float seat = Position().y - mount->GetPositionVector().y;
+    // While riding the player's position is the mount's; the rider's own body sits on the saddle above it.
+    const auto body = [&] { return me->GetEntity()->GetPositionVector(); };
+    EXPECT_NEAR(Position().y, mount->GetPositionVector().y, 0.001f);
+    const float seat = body().y - mount->GetPositionVector().y;
     EXPECT_GT(seat, 0.0f); // the saddle lies above the rider's pelvis height
     // The mount moves; the rider's frame step puts it back on the saddle.
     mount->SetPosition(23.0f, 1.0f, 0.0f);
     me->FollowMountBone(0.04f);
-    EXPECT_NEAR(Position().x, 23.0f, 0.001f);
-    EXPECT_NEAR(Position().y - mount->GetPositionVector().y, seat, 0.001f);
+    EXPECT_NEAR(body().x, 23.0f, 0.001f);
+    EXPECT_NEAR(body().y - mount->GetPositionVector().y, seat, 0.001f);
 
     std::weak_ptr<CBaseObject> gone = mount;
     mount.reset();
