@@ -246,14 +246,13 @@ bool OnFightResult(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
     }
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (!me) return true;
-    // The least form: a monster's skill starts and the targets' HP follow; the players' own skill steps, damage
-    // numbers, MP, buffs, learned skills and item cooldowns come with the rest of the fight handlers.
+    // The least form: the attacker's skill starts and its targets' HP follow; damage numbers, MP, buffs, learned
+    // skills and item cooldowns come with the rest of the fight handlers.
     const ObjectRef attackerRef{info.nAttackerKind, info.nAttackerId};
     std::weak_ptr<CBaseObject> attackerRefd;
     pObjectMgr->GetObjectByID(&attackerRef, attackerRefd);
     std::shared_ptr<CBaseObject> attacker = attackerRefd.lock();
-    if (info.nAttackerKind == 3 && info.nAction == 1 && info.nSkillId > 0 && attacker &&
-        IsObjectValid(attacker.get()) && attacker->GetHP() > 0) {
+    if (info.nAction == 1 && info.nSkillId > 0 && attacker && IsObjectValid(attacker.get()) && attacker->GetHP() > 0) {
         DebugPrint2("%d use skill, skill ID is %d\n", int(attacker->GetID()), int(info.nSkillId));
         attacker->ClearInjuredObjectList();
         if (attacker != me) attacker->SetAttackObject(std::weak_ptr<CBaseObject>());
