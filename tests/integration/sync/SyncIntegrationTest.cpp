@@ -98,7 +98,7 @@ TEST(PlayerSync, TheRolesDataAndTwoPlayersWhoWalkStallLeaveAndComeBack) {
     EXPECT_EQ(Count(text, "Player id :5001, Rowan, phyle: 1 update net info"), 1u) << text;
     EXPECT_NE(text.find("玩家:5001, 离开我的区域"), std::string::npos);
     EXPECT_NE(text.find("删除玩家:他的ID是5001"), std::string::npos);
-    // Their moves as the records say: Rowan right from x 17 to 20 and back, Mira left, then right.
+    // Their moves as the records say: Rowan right from cell 30 to 36 and back, Mira left from 38 to 34, then right.
     const std::vector<double> rowan = MoveXs(text, 5001), mira = MoveXs(text, 5002);
     ASSERT_EQ(rowan.size(), 4u) << text;
     EXPECT_LT(rowan[0], rowan[1]);
