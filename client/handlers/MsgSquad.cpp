@@ -125,7 +125,7 @@ void RemoveMember(int32_t id) {
 
 void MoveLeaderToFirstSlot() {
     SquadState& state = State();
-    if (state.leader == 0 || IsSuspended() || state.leader == GetMyId()) return;
+    if (state.leader == 0 || IsWithoutTeam() || state.leader == GetMyId()) return;
     for (int slot = 1; slot <= 3; ++slot) {
         if (state.slots[slot]->nId != state.leader) continue;
         SquadMemberInfo* leader = state.slots[slot];
@@ -141,7 +141,7 @@ void ShowLeaderMarks() {
     const SquadState& state = State();
     for (const char* name : {"ICON/DZ", "ICON1/DZ"})
         if (CEGUI::Window* mark = ui::FindWindow(name)) mark->hide();
-    if (state.leader == 0 || IsSuspended()) return;
+    if (state.leader == 0 || IsWithoutTeam()) return;
     if (CEGUI::Window* mark = ui::FindWindow(state.leader == GetMyId() ? "ICON/DZ" : "ICON1/DZ")) mark->show();
 }
 
@@ -267,7 +267,7 @@ template <int32_t Mode> bool OnMenuSharedPick(const CEGUI::EventArgs&) {
 }
 
 template <int32_t Choice> bool OnMenuPickChoice(const CEGUI::EventArgs&) {
-    if (IsSuspended()) return true;
+    if (IsWithoutTeam()) return true;
     SquadState& state = State();
     state.lastMode = state.pendingMode;
     Send(kCollect, Choice * 65536 + (state.pendingMode & 0xFFFF));
@@ -278,8 +278,8 @@ template <int32_t Choice> bool OnMenuPickChoice(const CEGUI::EventArgs&) {
 
 } // namespace
 
-bool IsSuspended() {
-    return pSceneCtrl && pSceneCtrl->GetSceneMode() == 1;
+bool IsWithoutTeam() {
+    return GetMemberCount() == 1;
 }
 
 int32_t GetMyId() {
@@ -294,8 +294,7 @@ void GetMyName(CEGUI::String& name) {
 
 int32_t FindMemberIndex(int32_t playerId) {
     if (playerId == 0) return -1;
-    if (playerId == GetMyId()) return 0;
-    if (IsSuspended()) return -1;
+    if (playerId == GetMyId()) return IsWithoutTeam() ? -1 : 0;
     for (int slot = 1; slot <= 3; ++slot)
         if (State().slots[slot]->nId == playerId) return slot;
     return -1;
@@ -361,9 +360,9 @@ void RefreshSquadUI() {
 void RefreshMemberFrames() {
     SquadState& state = State();
     Guard(__LINE__, [&] {
-        const bool suspended = IsSuspended();
-        if (suspended) state.leader = state.teamValue = 0;
-        SetChatChannelEnabled(CHAT_TEAM, !suspended);
+        const bool alone = IsWithoutTeam();
+        if (alone) state.leader = state.teamValue = 0;
+        SetChatChannelEnabled(CHAT_TEAM, !alone);
     });
     Guard(__LINE__, [] { MoveLeaderToFirstSlot(); });
     for (int slot = 1; slot <= 3; ++slot)

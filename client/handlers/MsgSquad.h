@@ -60,7 +60,7 @@ void OnSquadAdd(const char* data, int32_t length, int32_t teamValue);
 
 // Restores the slot order and refreshes the frames (role selection, HUD set-up).
 void InitSquadUI();
-// 0 for the local player, 1 to 3 for a member's slot, -1 otherwise (always -1 while the squad is suspended).
+// 0 for the local player in a team, 1 to 3 for a member's slot, -1 otherwise (the local player alone too).
 int32_t FindMemberIndex(int32_t playerId);
 int32_t GetMemberCount();
 int32_t GetMemberId(int32_t slot);
@@ -80,7 +80,7 @@ void UpdatePickMode(int32_t value);
 void EnableHeaderButtons(int32_t except);
 // Binds the leader's, the pick-mode and the player menu's team items once (the HUD calls it).
 void BindMenuHandlers();
-// True while the scene suspends the squad (scene mode 1).
-bool IsSuspended();
+// True while the local player's team holds nobody else.
+bool IsWithoutTeam();
 
 } // namespace MsgSquad

@@ -68,6 +68,7 @@ TEST_F(Team, AnInvitationIsAskedOnceAndAnsweredWithOneByte) {
 }
 
 TEST_F(Team, JoinsFillFramesAndAFullTeamAsksForTheList) {
+    EXPECT_EQ(MsgSquad::FindMemberIndex(1001), -1) << "alone, the local player is in no team";
     Join(Member(11, "Ann", 25, 100));
     EXPECT_TRUE(MsgSquad::IsMeHeader()) << "a join without a leader makes the local player lead";
     EXPECT_EQ(MsgSquad::FindMemberIndex(11), 1);

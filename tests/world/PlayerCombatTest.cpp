@@ -407,10 +407,11 @@ TEST_F(PlayerCombatTest, SkillKeysByClassAndTheBareHandedNormalAttack) {
 
 TEST_F(PlayerCombatTest, TeamMemberSlotsAndTheirMenuKeys) {
     std::shared_ptr<CBaseObject> member = Other(61, 2.0f);
-    EXPECT_EQ(MsgSquad::FindMemberIndex(1), 0); // the local player
+    EXPECT_EQ(MsgSquad::FindMemberIndex(1), -1); // the local player, alone
     EXPECT_EQ(MsgSquad::FindMemberIndex(61), -1);
     EXPECT_FALSE(ShowPlayerMenuByID(1));
     JoinTeam(61);
+    EXPECT_EQ(MsgSquad::FindMemberIndex(1), 0); // the local player in a team
     EXPECT_EQ(MsgSquad::FindMemberIndex(61), 1);
     EXPECT_TRUE(me->IsTeamMember(member));
     ASSERT_TRUE(ShowPlayerMenuByID(1));
