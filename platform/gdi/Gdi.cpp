@@ -49,6 +49,7 @@ struct DeviceContextObject {
     int stretchMode = BLACKONWHITE;
     bool ownsTarget = false;
     bool display = false;                 // the screen's device context of "DISPLAY"
+    bool drawn = false;                   // a window's device context drawn into since it was last shown
 };
 
 namespace {
@@ -60,6 +61,7 @@ cairo_surface_t* NewSurface(int width, int height) {
 void Present(HDC dc) {
     SDL_Window* sdl = platform::win32::SdlWindowOf(dc->window);
     if (!sdl || !dc->target) return;
+    dc->drawn = false;
     SDL_Surface* screen = SDL_GetWindowSurface(sdl);
     if (!screen) return;
     cairo_surface_flush(dc->target);
@@ -200,6 +202,7 @@ HDC GetDC(HWND window) {
     if (!GetClientRect(window, &rect)) return nullptr;
     auto* dc = new DeviceContextObject;
     dc->window = window;
+    dc->drawn = true;
     dc->target = NewSurface(rect.right, rect.bottom);
     dc->ownsTarget = true;
     return dc;
@@ -207,7 +210,7 @@ HDC GetDC(HWND window) {
 
 int ReleaseDC(HWND, HDC dc) {
     if (!dc) return 0;
-    Present(dc);
+    if (dc->drawn) Present(dc);
     DeleteDC(dc);
     return 1;
 }
@@ -413,6 +416,7 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
 
 int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     if (!dc || !text || !rect || !dc->target) return 0;
+    dc->drawn = true;
     if (count < 0) count = int(std::strlen(text));
     const ConvertedText converted = ConvertText(text, count);
     cairo_t* cr = cairo_create(dc->target);
@@ -496,6 +500,7 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* previous) {
 
 BOOL LineTo(HDC dc, int x, int y) {
     if (!dc || !dc->target) return FALSE;
+    dc->drawn = true;
     cairo_t* cr = cairo_create(dc->target);
     SetSourceColour(cr, dc->pen ? dc->pen->colour : 0);
     const double width = dc->pen ? dc->pen->penWidth : 1;
@@ -512,6 +517,7 @@ BOOL LineTo(HDC dc, int x, int y) {
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     if (!dc || !rect || !brush || !dc->target) return 0;
+    dc->drawn = true;
     cairo_t* cr = cairo_create(dc->target);
     cairo_rectangle(cr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     if (brush->pattern && brush->pattern->surface) {
