@@ -21,6 +21,8 @@
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
+#include "ui/UIModule.h"
+#include "ui/UIServices.h"
 #include "engine/Camera.h"
 #include "engine/Entity.h"
 #include "world/ObjectManager.h"
@@ -183,6 +185,8 @@ bool OnChatEditActivated(const CEGUI::EventArgs&) {
     CEGUI::Window* edit = ui::FindWindow(kEdit);
     if (edit && edit->isDisabled()) return true;
     gChatEditActive = true;
+    // The input's own activation handlers stand in for the interface's edit-box hook ("only when absent").
+    gbEditBoxFocused = true;
     Show(kPopup, false);
     Show("CHT/EDT/", false);
     DebugPrint("====================chat edit is Actived\n");
@@ -191,6 +195,7 @@ bool OnChatEditActivated(const CEGUI::EventArgs&) {
 
 bool OnChatEditDeactivated(const CEGUI::EventArgs&) {
     gChatEditActive = false;
+    gbEditBoxFocused = false;
     Show(kPopup, false);
     if (CEGUI::Window* overlay = ui::FindWindow("CHT/EDT/")) {
         overlay->show();
@@ -1116,9 +1121,19 @@ void InitChat() {
         SubscribeEventIfAbsent(edit, CEGUI::Window::EventCharacterKey, CEGUI::Event::Subscriber(&OnChatEditCharacter));
         SubscribeEventIfAbsent(edit, CEGUI::Window::EventKeyDown, CEGUI::Event::Subscriber(&OnChatEditKeyDown));
     }
+    ui::GetServices().activateChatEdit = &ActivateChatEdit;
+    ui::GetServices().deactivateChatEdit = &DeactivateChatEdit;
     GetChatMarkupNames().itemName = &MarkupItemName;
     GetChatMarkupNames().npcName = &MarkupNpcName;
     GetRichTextServices().requestItemShowOther = &RequestItemShowOther;
+    // Links in the lists show their item's name (the item side may give a fuller service of its own).
+    if (!GetRichTextServices().itemName)
+        GetRichTextServices().itemName = [](int32_t id, CEGUI::String& out) {
+            std::string name;
+            if (!MarkupItemName(id, name)) return false;
+            out = ui::Utf8String(name.c_str());
+            return true;
+        };
     gSceneServices.ClearTransferChatMap = &ClearTransferChatMap;
     gSceneServices.TakeChatTarget = [] {
         ChatWindow* window = GetChatWindow();

@@ -507,6 +507,7 @@ void CGameControl::SetFullScreen(bool full, int width, int height) {
     AdjustWindowRect(&outer, kWindowedStyle, FALSE);
     const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
     // The side chat window follows the client height once it is drawn beside the game window.
+    if (ChatWindow* chat = GetChatWindow()) chat->ResizeToHeight(height);
     SetSideChatMode(true);
     DebugPrint2("还原回窗口模式: window_width is %d, window_height : %d \n", outerWidth, outerHeight);
     SetWindowRgn(m_hWnd, nullptr, TRUE);
@@ -517,6 +518,9 @@ void CGameControl::SetFullScreen(bool full, int width, int height) {
 }
 
 void CGameControl::CreateSideChatWindow(int height) {
+    // The side window's height follows the game window's client area.
+    RECT client {};
+    if (m_hWnd && GetClientRect(m_hWnd, &client) && client.bottom > 0) height = client.bottom;
     if (ChatWindow* chat = GetChatWindow()) chat->Create(nullptr, m_hWnd, false, 0, height);
 }
 

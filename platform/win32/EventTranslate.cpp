@@ -119,6 +119,10 @@ std::vector<MSG> TranslateSdlEvent(const SDL_Event& event, HWND window, int scre
         UINT message = down ? (alt || vk == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN)
                             : (alt || vk == VK_F10 ? WM_SYSKEYUP : WM_KEYUP);
         out.push_back(Make(window, message, vk, lParam));
+        // Control with a letter types its control character (Ctrl+C is 3), as on Windows; taken here, where the
+        // event still knows its modifiers.
+        const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        if (down && control && !alt && vk >= 'A' && vk <= 'Z') out.push_back(Make(window, WM_CHAR, vk - 'A' + 1, lParam));
         break;
     }
     case SDL_TEXTINPUT: {

@@ -639,12 +639,6 @@ BOOL TranslateMessage(const MSG* message) {
     case VK_ESCAPE: ch = 0x1B; break;
     case VK_TAB: ch = '\t'; break;
     default:
-        // Control with a letter types its control character (Ctrl+C is 3), as on Windows.
-        if ((GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000) && message->wParam >= 'A' &&
-            message->wParam <= 'Z') {
-            ch = message->wParam - 'A' + 1;
-            break;
-        }
         // Without the input method no text events come: the keys type their plain characters, as on Windows.
         if (g_imeOpen || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return FALSE;
         ch = PlainCharacter(message->wParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0, GetKeyState(VK_CAPITAL) & 1);
