@@ -556,8 +556,8 @@ void OnSquadTextNotice(const char* data, int32_t length) {
     const std::string name = CodePageToUtf8String(data, strnlen(data, 24));
     int32_t itemId = 0;
     std::memcpy(&itemId, data + 24, sizeof itemId);
-    // The item's name joins with the item model; its id stands in until then.
-    AddChatMessage(FormatText(format, {name}) + std::to_string(itemId), pos, type);
+    const std::string item = GetItemNameById(itemId);
+    AddChatMessage(FormatText(format, {name}) + CodePageToUtf8String(item.data(), item.size()), pos, type);
 }
 
 int FindChatEmote(const std::string& text) {

@@ -196,6 +196,16 @@ TEST_F(SideChat, ItStandsBesideTheGameWindowAndFollowsIt) {
     GetWindowRect(GameWindow(), &game);
     GetWindowRect(chat->Handle(), &side);
     EXPECT_EQ(side.left, game.right);
+    // The game window's client height changes: the side window's follows, and its bar moves with it.
+    chat->ResizeToHeight(500);
+    RECT client;
+    GetClientRect(chat->Handle(), &client);
+    EXPECT_EQ(client.bottom, 500);
+    chat->AddLine(0, 7, "Ann", "after the resize", 0);
+    chat->PaintNow();
+    ASSERT_FALSE(chat->ShownChatLines().empty());
+    EXPECT_EQ(chat->ShownChatLines().front().bottom, 500 - ChatWindow::kBarHeight);
+    chat->ResizeToHeight(600);
     // Closing it only switches it off.
     chat->HandleMessage(WM_CLOSE, 0, 0);
     EXPECT_FALSE(chat->IsShown());

@@ -6,6 +6,9 @@
 #include "gameui/UINoticeBoard.h"
 #include "gameui/chatwindow/ChatWindow.h"
 #include "panels/UIQueryChat.h"
+#include "items/ItemInfo.h"
+
+#include "platform/text/Iconv.h"
 
 namespace {
 
@@ -173,7 +176,9 @@ TEST_F(ChatBox, SystemNoticesAndTeamItemNotices) {
     net.DispatchMsg(0x200013, 0, record, 20);
     EXPECT_EQ(Count("CHT/LIST"), listed) << "a short record is dropped";
     net.DispatchMsg(0x200013, 0, record, 28);
-    EXPECT_EQ(LastText("CHT/LIST"), Text(3000103) + FormatText(Text(3000715), {"Ann"}) + "21003");
+    EXPECT_EQ(LastText("CHT/LIST"),
+              Text(3000103) + FormatText(Text(3000715), {"Ann"}) + platform::text::GbkToUtf8(GetItemNameById(21003)));
+    EXPECT_FALSE(GetItemNameById(21003).empty()) << "the item's name, from the catalogue";
 }
 
 TEST_F(ChatBox, ChannelButtonsAndTheWhisperTarget) {

@@ -92,6 +92,8 @@ ChatWindow::ChatWindow() : m_lines(kRingSize) {}
 
 ChatWindow::~ChatWindow() {
     ReleaseSurfaces();
+    if (m_background) DeleteObject(m_background);
+    if (m_font) DeleteObject(m_font);
 }
 
 std::string ChatWindow::MediaPath(const char* name) const {
@@ -531,7 +533,7 @@ LRESULT ChatWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SHOWWINDOW:
-        if (wParam && (m_bSmallScreen || !m_bShown)) return 0;
+        // Showing is refused while the screen is small or the side chat is off; the layer has nothing more to do.
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
