@@ -1126,14 +1126,6 @@ void InitChat() {
     GetChatMarkupNames().itemName = &MarkupItemName;
     GetChatMarkupNames().npcName = &MarkupNpcName;
     GetRichTextServices().requestItemShowOther = &RequestItemShowOther;
-    // Links in the lists show their item's name (the item side may give a fuller service of its own).
-    if (!GetRichTextServices().itemName)
-        GetRichTextServices().itemName = [](int32_t id, CEGUI::String& out) {
-            std::string name;
-            if (!MarkupItemName(id, name)) return false;
-            out = ui::Utf8String(name.c_str());
-            return true;
-        };
     gSceneServices.ClearTransferChatMap = &ClearTransferChatMap;
     gSceneServices.TakeChatTarget = [] {
         ChatWindow* window = GetChatWindow();
