@@ -948,6 +948,7 @@ void CPlayer::UpdateKeyMove(float dt) {
     const float step = GetMoveSpeed() * GetSpeedScale() * dt;
     const float turn = 90.0f * dt;
     m_fStepTime = dt;
+    m_fLastStep = std::fabs(GetPositionVector().x - m_vLastPos.x);
     m_vLastPos = GetPositionVector();
     if (m_bJumping) {
         if (UpdateJump(dt)) m_bJumping = false;
@@ -996,7 +997,10 @@ bool CPlayer::TryHoldLadder() {
     if (!(m_nBlockFlags & BLOCK_UP_LADDER) || m_bIsAtLadder) return false;
     float x, y, z;
     GetPosition(&x, &y, &z);
-    const float reach = m_fStepTime * GetMoveSpeed() * GetSpeedScale();
+    // The ladder is seen by the probe before the frame's move, so the grab point may have been passed by the last
+    // frame's step as well as this one's: at a low frame rate a reach of one step alone misses it, and the player
+    // then sinks through the ground at the ladder's foot.
+    const float reach = m_fStepTime * GetMoveSpeed() * GetSpeedScale() + m_fLastStep;
     const float d = std::fabs(m_fLadderTopX - x);
     if (d > reach && d > 0.1f) return false;
     m_bJumping = false;

@@ -324,6 +324,7 @@ private:
     int32_t m_nLevel = 0;
     bool m_bReleased = false;
     float m_fStepTime = 0.0f; // the frame time of the running movement step
+    float m_fLastStep = 0.0f; // how far the last frame's movement went along x
 
     // ---- Network state (PlayerNet.cpp): the server's records of a player in view and the replay of its moves
 public:

@@ -281,6 +281,21 @@ TEST_F(PlayerMoveTest, ClimbsTheLadderWithUpAndStandsStillWithoutKeys) {
     EXPECT_FALSE(me->IsClimbing());
 }
 
+TEST_F(PlayerMoveTest, WalkingIntoTheLadderAtAnUnevenFrameRateTakesHoldAndNeverSinks) {
+    // Frames of 20 and 120 ms in turn: the grab point is passed by more than one frame's step.
+    me->SetPosition(-4.5f, -0.01f, 0);
+    me->FaceRight(45);
+    Frames(1);
+    me->MoveByKey(4);
+    float lowest = Y();
+    for (int i = 0; i < 40 && !me->GetIsAtLadder(); ++i) {
+        Frames(1, i % 2 ? 0.12f : 0.02f);
+        lowest = std::min(lowest, Y());
+    }
+    EXPECT_TRUE(me->GetIsAtLadder());
+    EXPECT_GE(lowest, -0.02f);
+}
+
 TEST_F(PlayerMoveTest, UpWhileWalkingSidewaysIsIgnoredAndStateFollowsTheRules) {
     me->SetPosition(0, -0.01f, 0);
     me->MoveByKey(3);
