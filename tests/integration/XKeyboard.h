@@ -80,6 +80,23 @@ public:
         XTestFakeKeyEvent(m_pDisplay, code, False, 0);
         XSync(m_pDisplay, False);
     }
+    // A left click at (dx, dy) from the middle of the client window.
+    void Click(int dx, int dy) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_pDisplay, m_window, &attributes)) return;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_pDisplay, m_window, DefaultRootWindow(m_pDisplay), attributes.width / 2 + dx,
+                              attributes.height / 2 + dy, &x, &y, &child);
+        XTestFakeMotionEvent(m_pDisplay, -1, x, y, 0);
+        XSync(m_pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XTestFakeButtonEvent(m_pDisplay, 1, True, 0);
+        XSync(m_pDisplay, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        XTestFakeButtonEvent(m_pDisplay, 1, False, 0);
+        XSync(m_pDisplay, False);
+    }
     // The client window as a picture.
     bool Capture(const std::string& file) {
         XWindowAttributes attributes;

@@ -454,6 +454,11 @@ TEST_F(PlayerInMapTest, AClickInAClickWalkedMapWalksThePathAndReportsTheWay) {
     }
     EXPECT_TRUE(walked);
     EXPECT_FALSE(me->IsWalking());
+    // Turned towards the way, still upright.
+    float qx, qy, qz, qw;
+    me->GetEntity()->GetOrientation(qx, qy, qz, qw);
+    const Ogre::Vector3 up = Ogre::Quaternion(qw, qx, qy, qz) * Ogre::Vector3::UNIT_Y;
+    EXPECT_NEAR(up.y, 1.0f, 0.01f) << up;
     EXPECT_EQ(int(Position().x * 2), int(goal[0] * 2));
     EXPECT_EQ(int(Position().z * 2), int(goal[2] * 2));
     // The way went to the server as grid positions (0x400002), not as side-view moves.
@@ -493,3 +498,4 @@ TEST_F(PlayerInMapTest, RidingSitsOnTheSaddleFollowsTheMountAndDismountsWhereItS
     EXPECT_NEAR(Position().x, 23.0f, 0.001f);
     EXPECT_FLOAT_EQ(me->GetSpeedScale(), 1.0f);
 }
+

@@ -3,8 +3,6 @@
 // test server, which echoes what it read; a picture of the strike is saved.
 #include "PlayerRoad.h"
 
-#include <Ogre.h>
-
 // After the test framework: the X headers define words it uses.
 #include "../XKeyboard.h"
 
@@ -17,10 +15,8 @@ using player_road::WaitFor;
 
 TEST(CombatIntegration, TheBareHandStrikeReachesTheServer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-    Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "combat_ogre.log").string());
-    root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
-    const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
+    player_road::Pictures pictures("combat");
+    const std::filesystem::path& folder = pictures.folder;
 
     player_road::VillageClient village(SH_COMBAT_SCENARIO, "combat");
     ASSERT_TRUE(village.Ready());

@@ -4,9 +4,11 @@
 
 #include "../ChildProcess.h"
 
+#include <Ogre.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
@@ -30,6 +32,18 @@ inline bool WaitFor(integration::ChildProcess& process, const std::string& text,
     }
     return false;
 }
+
+// Ogre, to save the pictures of the client window, and the folder they go to.
+struct Pictures {
+    explicit Pictures(const std::string& name)
+        : root("", "", (std::filesystem::temp_directory_path() / (name + "_ogre.log")).string()),
+          folder(std::filesystem::path(SH_BIN_DIR) / "screenshots") {
+        root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+        std::filesystem::create_directories(folder);
+    }
+    Ogre::Root root;
+    std::filesystem::path folder;
+};
 
 // The client against a test server playing the scenario, in the world once Ready holds.
 struct VillageClient {

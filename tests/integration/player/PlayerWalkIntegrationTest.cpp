@@ -4,8 +4,6 @@
 // the entry row. A picture of the village after the walk is saved.
 #include "PlayerRoad.h"
 
-#include <Ogre.h>
-
 // After the test framework: the X headers define words it uses.
 #include "../XKeyboard.h"
 
@@ -18,10 +16,8 @@ using player_road::WaitFor;
 
 TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-    Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "player_walk_ogre.log").string());
-    root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
-    const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
+    player_road::Pictures pictures("player_walk");
+    const std::filesystem::path& folder = pictures.folder;
 
     player_road::VillageClient village(SH_MOVES_SCENARIO, "player_walk");
     ASSERT_TRUE(village.Ready());

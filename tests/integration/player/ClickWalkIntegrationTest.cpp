@@ -1,0 +1,42 @@
+// Walking by click as a person does it: the client stands in the village, the test server moves it into the
+// click-walked meadow (map 103), and a left click on the ground in the client window, through the X server's test
+// extension, walks the player there along the walk grid. Its grid positions reach the server; a picture of the walk
+// is saved.
+#include "PlayerRoad.h"
+
+// After the test framework: the X headers define words it uses.
+#include "../XKeyboard.h"
+
+#include <csignal>
+#include <filesystem>
+
+using player_road::Echoes;
+using player_road::WaitFor;
+
+TEST(ClickWalkIntegration, AClickOnTheGroundWalksThePlayerThere) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    player_road::Pictures pictures("clickwalk");
+    const std::filesystem::path& folder = pictures.folder;
+
+    player_road::VillageClient village(SH_CLICKWALK_SCENARIO, "clickwalk");
+    ASSERT_TRUE(village.Ready());
+    integration::ChildProcess& client = *village.client;
+    ASSERT_EQ(::kill(village.server->pid, SIGUSR1), 0);
+    ASSERT_TRUE(WaitFor(client, "EnterScene: map 103,", 60)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+
+    integration::Keyboard keys;
+    ASSERT_TRUE(keys.FocusClientWindow(client.pid));
+    // The camera looks down at the player from beside it: below the middle of the window lies open ground.
+    keys.Click(0, 160);
+    ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0020", 20)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(keys.Capture((folder / "player_clickwalk_path103.png").string()));
+
+    const std::string text = client.Log();
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+    // The positions sent move away from the start (x 2, z 1.5 in twentieths: 40, 30).
+    const std::vector<long> positions = Echoes(text, "0x007f0020");
+    ASSERT_GE(positions.size(), 1u) << text;
+    EXPECT_NE(positions.back(), 40 * 10000 + 30) << text;
+}
