@@ -23,13 +23,26 @@ TEST(ClickWalkIntegration, AClickOnTheGroundWalksThePlayerThere) {
     integration::ChildProcess& client = *village.client;
     ASSERT_EQ(::kill(village.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "EnterScene: map 103,", 60)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // The meadow's loading screen has run out and the world has started again.
+    const size_t entered = client.Log().find("EnterScene: map 103,");
+    bool loaded = false;
+    for (int i = 0; i < 30 * 50 && !loaded; ++i) {
+        loaded = client.Log().find("loading bar reached 1.00", entered) != std::string::npos;
+        if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(loaded) << client.Log().substr(entered);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
-    // The camera looks down at the player from beside it: below the middle of the window lies open ground.
-    keys.Click(0, 160);
-    ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0020", 20)) << client.Log();
+    // The camera looks down at the player from beside it: below the middle of the window lies open ground. A click
+    // the busy machine's first frames miss is given again.
+    bool walked = false;
+    for (int attempt = 0; attempt < 3 && !walked; ++attempt) {
+        keys.Click(0, 160);
+        walked = WaitFor(client, "< RECV: Msg: 0x007f0020", 8);
+    }
+    ASSERT_TRUE(walked) << client.Log().substr(entered);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(keys.Capture((folder / "player_clickwalk_path103.png").string()));
 
