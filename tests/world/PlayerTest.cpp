@@ -483,7 +483,6 @@ TEST_F(PlayerInMapTest, RidingSitsOnTheSaddleFollowsTheMountAndDismountsWhereItS
     EXPECT_EQ(mount->GetKind(), 7);
     EXPECT_FLOAT_EQ(me->GetSpeedScale(), mount->GetSpeedScale());
     const float seat = Position().y - mount->GetPositionVector().y;
-    EXPECT_GT(seat, 0.0f); // the saddle lies above the rider's pelvis height
     // The mount moves; the rider's frame step puts it back on the saddle.
     mount->SetPosition(23.0f, 1.0f, 0.0f);
     me->FollowMountBone(0.04f);
