@@ -57,6 +57,7 @@ protected:
         CollisionManager::CreateWorld();
         MakeMesh("pc_body.mesh", {-0.2f, 0, 0, 0.2f, 0, 0, 0.2f, 1.6f, 0});
         control.CreateCamera();
+        control.m_fOriginX = -100.0f; // the ground reaches far to the left of the player, as a map's bounds give it
         game.SetInWorld(true);
         net.SetClientForTest(&client, true);
         me = std::dynamic_pointer_cast<CPlayer>(Add("role.1", 5, true));
@@ -134,12 +135,15 @@ protected:
     // A monster as the server announces it, patrolling from the map's left edge on, then standing at (x, y).
     std::shared_ptr<CBaseObject> Monster(int32_t id, float x, float y = 0.0f) {
         std::shared_ptr<CBaseObject> monster = Add(("ene." + std::to_string(id)).c_str(), 2);
+        // As the monster-enter message starts it: a patrol range over the whole test ground.
         monster_basedata record;
         record.nId = id;
-        record.nType = 5001;
+        record.fLeft = 0;
         record.fRight = 60000;
-        record.CurHp = record.MaxHp = 100;
-        static_cast<CNpc*>(monster.get())->UpdateEnemyInfo(&record);
+        record.CurHp = 100;
+        record.MaxHp = 100;
+        if (auto* npc = dynamic_cast<CNpc*>(monster.get())) npc->UpdateEnemyInfo(&record);
+        monster->SetID(id);
         monster->SetPosition(x, y, 0);
         return monster;
     }

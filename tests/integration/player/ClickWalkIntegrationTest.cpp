@@ -10,16 +10,16 @@
 #include <csignal>
 #include <filesystem>
 
-using player_road::Echoes;
-using player_road::WaitFor;
+using integration::Echoes;
+using integration::WaitFor;
 
 TEST(ClickWalkIntegration, AClickOnTheGroundWalksThePlayerThere) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     player_road::Pictures pictures("clickwalk");
     const std::filesystem::path& folder = pictures.folder;
 
-    player_road::VillageClient village(SH_CLICKWALK_SCENARIO, "clickwalk");
-    ASSERT_TRUE(village.Ready());
+    integration::VillageRoad village;
+    ASSERT_TRUE(village.Enter(SH_CLICKWALK_SCENARIO, "clickwalk"));
     integration::ChildProcess& client = *village.client;
     ASSERT_EQ(::kill(village.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "EnterScene: map 103,", 60)) << client.Log();

@@ -10,16 +10,16 @@
 
 #include <filesystem>
 
-using player_road::Echoes;
-using player_road::WaitFor;
+using integration::Echoes;
+using integration::WaitFor;
 
 TEST(CombatIntegration, TheBareHandStrikeReachesTheServer) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     player_road::Pictures pictures("combat");
     const std::filesystem::path& folder = pictures.folder;
 
-    player_road::VillageClient village(SH_COMBAT_SCENARIO, "combat");
-    ASSERT_TRUE(village.Ready());
+    integration::VillageRoad village;
+    ASSERT_TRUE(village.Enter(SH_COMBAT_SCENARIO, "combat"));
     integration::ChildProcess& client = *village.client;
 
     integration::Keyboard keys;

@@ -11,16 +11,16 @@
 
 #include <filesystem>
 
-using player_road::Echoes;
-using player_road::WaitFor;
+using integration::Echoes;
+using integration::WaitFor;
 
 TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     player_road::Pictures pictures("player_walk");
     const std::filesystem::path& folder = pictures.folder;
 
-    player_road::VillageClient village(SH_MOVES_SCENARIO, "player_walk");
-    ASSERT_TRUE(village.Ready());
+    integration::VillageRoad village;
+    ASSERT_TRUE(village.Enter(SH_MOVES_SCENARIO, "player_walk"));
     integration::ChildProcess& client = *village.client;
 
     integration::Keyboard keys;
