@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -55,8 +56,20 @@ struct ChatRun {
         const std::string portFile = "/tmp/chat-port-" + std::to_string(::getpid()) + tag;
         std::remove(portFile.c_str());
         serverLog = std::string(SH_BIN_DIR) + "/chat_server_" + tag + std::to_string(::getpid()) + ".log";
-        server = std::make_unique<integration::ChildProcess>(
-            "testserver", std::vector<std::string>{"--port", "0", "--port-file", portFile, "--verbose"}, serverLog);
+        // The shipped scenarios but the team's and the loot's: their team-chat lines would push the lines this test
+        // points at out of the chat list.
+        std::vector<std::string> args{"--port", "0", "--port-file", portFile, "--verbose", "--no-default"};
+        std::vector<std::string> scenarios;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(SH_BIN_DIR) + "/scenarios"))
+            if (entry.path().extension() == ".scn" && entry.path().filename() != "team.scn" &&
+                entry.path().filename() != "mapitems.scn")
+                scenarios.push_back(entry.path().string());
+        std::sort(scenarios.begin(), scenarios.end()); // the server's own order: by name
+        for (const std::string& scenario : scenarios) {
+            args.push_back("--scenario");
+            args.push_back(scenario);
+        }
+        server = std::make_unique<integration::ChildProcess>("testserver", args, serverLog);
         int port = 0;
         for (int i = 0; i < 100 && port == 0; ++i) {
             std::this_thread::sleep_for(50ms);
@@ -284,9 +297,10 @@ TEST(ChatIntegration, TypingLinksAndTheSideWindowOnAWideScreen) {
     EXPECT_EQ(s.y, g.y);
 
     // The mouse over Ann's link in the chat list asks for the item and gets its data.
-    for (int row = 0; row < 4 && !run.Await("> SEND: Msg: 0x140021", 0); ++row)
+    // The link's line lies somewhere in the upper half of the chat list, however many lines came before it.
+    for (int row = 0; row < 12 && !run.Await("> SEND: Msg: 0x140021", 0); ++row)
         for (int column = 0; column < 40; ++column) {
-            XTestFakeMotionEvent(x, -1, g.x + 12 + column * 8, g.y + g.height - 180 + row * 8, 0);
+            XTestFakeMotionEvent(x, -1, g.x + 12 + column * 8, g.y + g.height - 220 + row * 8, 0);
             XSync(x, False);
             std::this_thread::sleep_for(25ms);
         }
