@@ -159,8 +159,8 @@ public:
     // ---- Head-top windows (world/HeadWindows.cpp)
     // The name tag goes back to the window pool.
     void RemoveHeadWindow();
-    // A pooled name tag, or a bubble frame with its list, for the spec (its out fields filled).
-    void BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& colours, bool bubble);
+    // A pooled name tag, or a bubble frame with its list, as the request asks (its out fields filled).
+    void BuildHeadWindow(HeadWindowRequest& request, const CEGUI::String& colours, bool bubble);
     using HpArgs = HpPopupArgs;
     void SetHpArgs(const HpPopupArgs* args);
     // The object's own record, which the fight messages fill.

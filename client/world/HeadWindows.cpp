@@ -138,14 +138,14 @@ uint32_t& NameTagCounter() {
 
 // ---- name tag
 
-void CBaseObject::BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& colours, bool bubble) {
-    spec.list = nullptr;
-    spec.frame = nullptr;
-    spec.pooled = nullptr;
-    spec.resultWidth = 0.0f;
-    if (!InterfaceUp() || !spec.text) return;
-    const std::string frameName = MakeHeadWindowName(spec.type, 'W', this, spec.counter);
-    const std::string listName = MakeHeadWindowName(spec.type, 'L', this, spec.counter);
+void CBaseObject::BuildHeadWindow(HeadWindowRequest& request, const CEGUI::String& colours, bool bubble) {
+    request.list = nullptr;
+    request.frame = nullptr;
+    request.pooled = nullptr;
+    request.resultWidth = 0.0f;
+    if (!InterfaceUp() || !request.text) return;
+    const std::string frameName = MakeHeadWindowName(request.type, 'W', this, request.counter);
+    const std::string listName = MakeHeadWindowName(request.type, 'L', this, request.counter);
 
     if (!bubble) {
         auto phase = std::chrono::steady_clock::now();
@@ -155,7 +155,7 @@ void CBaseObject::BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& col
         DebugPrint("-----use time iss %d\n", MillisecondsSince(phase));
         phase = std::chrono::steady_clock::now();
         const CEGUI::Font* font = window->getFont();
-        const float textWidth = font ? font->getTextExtent(*spec.text, 1.0f) : 0.0f;
+        const float textWidth = font ? font->getTextExtent(*request.text, 1.0f) : 0.0f;
         const float fontHeight = font ? font->getLineSpacing(1.0f) : 0.0f;
         DebugPrint("-----use time iss %d\n", MillisecondsSince(phase));
         phase = std::chrono::steady_clock::now();
@@ -163,7 +163,7 @@ void CBaseObject::BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& col
         ui::SetProperty(window, "FrameEnabled", "False");
         ui::SetProperty(window, "BackgroundEnabled", "False");
         // Names are the players' own: the interface's markup in them is shown, never obeyed.
-        window->setText(ui::EscapeMarkup(*spec.text));
+        window->setText(ui::EscapeMarkup(*request.text));
         if (!colours.empty()) ui::SetProperty(window, "TextColours", colours);
         ui::SetProperty(window, "HorzFormatting", "HorzCentred");
         window->setMousePassThroughEnabled(true);
@@ -171,9 +171,9 @@ void CBaseObject::BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& col
         window->setAlpha(0.8f);
         window->show();
         DebugPrint("-----use time iss %d\n", MillisecondsSince(phase));
-        spec.resultWidth = textWidth;
-        spec.pooled = record;
-        spec.frame = window;
+        request.resultWidth = textWidth;
+        request.pooled = record;
+        request.frame = window;
         return;
     }
 
@@ -188,16 +188,16 @@ void CBaseObject::BuildHeadWindow(HeadWindowSpec& spec, const CEGUI::String& col
     list->setSize(CEGUI::USize(CEGUI::UDim(1, 20), CEGUI::UDim(1, 30)));
     list->setID(0);
     list->resetList();
-    frame->setWidth(CEGUI::UDim(0, spec.width));
-    auto* item = new ChatBubbleItem(*spec.text, NameTagCounter());
+    frame->setWidth(CEGUI::UDim(0, request.width));
+    auto* item = new ChatBubbleItem(*request.text, NameTagCounter());
     list->addItem(item);
     const CEGUI::Sizef size = item->getPixelSize();
     const float height = std::max(27.0f, size.d_height + 10);
-    spec.resultWidth = size.d_width + 10;
-    frame->setSize(CEGUI::USize(CEGUI::UDim(0, spec.resultWidth), CEGUI::UDim(0, height)));
+    request.resultWidth = size.d_width + 10;
+    frame->setSize(CEGUI::USize(CEGUI::UDim(0, request.resultWidth), CEGUI::UDim(0, height)));
     frame->setAlpha(0.8f);
-    spec.list = list;
-    spec.frame = frame;
+    request.list = list;
+    request.frame = frame;
 }
 
 void CBaseObject::ResetNameTag(const CEGUI::String& text, const CEGUI::String& colours, bool aboveBody) {
@@ -206,14 +206,14 @@ void CBaseObject::ResetNameTag(const CEGUI::String& text, const CEGUI::String& c
     m_bNameTagAboveBody = aboveBody;
     // A tag built again (a new name colour or title) gives its old window back first, or the pool runs dry.
     RemoveHeadWindow();
-    HeadWindowSpec spec;
-    spec.type = 'N';
-    spec.counter = NameTagCounter();
-    spec.width = 800;
-    spec.text = &m_strNameTag;
-    BuildHeadWindow(spec, colours, false);
-    m_fHeadWindowWidth = spec.resultWidth;
-    m_HeadWindows.headWindow = spec.pooled;
+    HeadWindowRequest request;
+    request.type = 'N';
+    request.counter = NameTagCounter();
+    request.width = 800;
+    request.text = &m_strNameTag;
+    BuildHeadWindow(request, colours, false);
+    m_fHeadWindowWidth = request.resultWidth;
+    m_HeadWindows.headWindow = request.pooled;
     ++NameTagCounter();
     m_bHeadWindowHidden = false;
 }
@@ -433,25 +433,25 @@ void CBaseObject::ShowChatBubble(const char* text) {
     if (m_HeadWindows.nextBubble >= kChatBubbleSlots) m_HeadWindows.nextBubble = 0;
     const int32_t index = m_HeadWindows.nextBubble;
     const CEGUI::String content = ui::Utf8String(text);
-    HeadWindowSpec spec;
-    spec.type = 'H';
-    spec.counter = uint32_t(index);
-    spec.width = 250;
-    spec.text = &content;
-    BuildHeadWindow(spec, "", true);
-    if (!spec.frame) return;
+    HeadWindowRequest request;
+    request.type = 'H';
+    request.counter = uint32_t(index);
+    request.width = 250;
+    request.text = &content;
+    BuildHeadWindow(request, "", true);
+    if (!request.frame) return;
     ChatBubbleSlot& slot = m_HeadWindows.bubbles[index];
-    slot.window = spec.frame;
+    slot.window = request.frame;
     if (!m_pEntity) return;
     float sx = 0, sy = 0;
     Project(*this, GetHeight(), sx, sy);
-    spec.frame->setPosition(
-        CEGUI::UVector2(CEGUI::UDim(sx, -spec.resultWidth / 2), CEGUI::UDim(sy, -spec.frame->getHeight().d_offset)));
+    request.frame->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(sx, -request.resultWidth / 2), CEGUI::UDim(sy, -request.frame->getHeight().d_offset)));
     ++m_HeadWindows.nextBubble;
-    slot.yScale = spec.frame->getYPosition().d_scale;
-    slot.yOffset = spec.frame->getYPosition().d_offset;
+    slot.yScale = request.frame->getYPosition().d_scale;
+    slot.yOffset = request.frame->getYPosition().d_offset;
     slot.tick = gHeadWindowClock();
-    spec.frame->show();
+    request.frame->show();
 }
 
 void CBaseObject::UpdateChatBubbles(float dt) {

@@ -25,7 +25,7 @@ struct HpPopupArgs {
 };
 
 // A name tag ('N') or chat bubble ('H') request, completed by CBaseObject::BuildHeadWindow.
-struct HeadWindowSpec {
+struct HeadWindowRequest {
     char type = 'N';
     uint32_t counter = 0;
     float width = 0.0f;
