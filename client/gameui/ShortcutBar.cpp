@@ -2,6 +2,7 @@
 
 #include "gameui/GameUIWnd.h"
 #include "items/ItemSlotManager.h"
+#include "panels/UIWorkshopMenu.h"
 
 #include "core/DebugLog.h"
 #include "net/NetMgr.h"
@@ -51,7 +52,7 @@ bool OnItemMall(const CEGUI::EventArgs&) {
 }
 
 bool OnWorkshop(const CEGUI::EventArgs&) {
-    if (CEGUI::Window* menu = Find("DLG/GF")) menu->setVisible(!menu->isVisible());
+    gUIWorkshopMenu.Toggle();
     return true;
 }
 

@@ -1,5 +1,4 @@
 // The panels that are a record and a few calls so far: their one instance each.
-#include "panels/UICollection.h"
 #include "panels/UIEquipMake.h"
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIStorage.h"
@@ -7,7 +6,6 @@
 #include "panels/UIWar.h"
 #include "panels/UIWarStat.h"
 
-UICollection gUICollection;
 UIEquipMake gUIEquipMake;
 UIPlayerTimer gUIPlayerTimer;
 UIStorage gUIStorage;

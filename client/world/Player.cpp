@@ -11,6 +11,7 @@
 #include "shell/GameControl.h"
 
 #include "items/Item.h"
+#include "items/Workshop.h"
 
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
@@ -846,7 +847,7 @@ void CPlayer::StopMove(int32_t d, bool force) {
 
 void CPlayer::TrySceneSwitch() {
     if (m_nWalkState != 7 || !(m_nBlockFlags & BlOCK_MAP_LINK_POINT) || !pSceneCtrl || pSceneCtrl->IsSceneSwitching() ||
-        !IsLocal() || !pGameCtrl)
+        !IsLocal() || !pGameCtrl || !NoBlockingDialogOpen())
         return;
     DebugPrint2("client send change scene start!!!\n");
     pSceneCtrl->SetSceneSwitching(true);

@@ -260,6 +260,9 @@ INSERT INTO error VALUES (1000021, '拾取方式：', 16, 2);
 INSERT INTO error VALUES (1000022, '品质：', 16, 2);
 INSERT INTO error VALUES (1000023, '%s离开了队伍。', 16, 2);
 
+-- The crafting panels.
+INSERT INTO error VALUES (1000105, '请先关闭正在进行的对话或制作界面。', 16, 2);
+
 -- The refusal of a skill aimed at a target it cannot take (a team member, an NPC).
 INSERT INTO error VALUES (3000319, '无法对该目标使用此技能。', 1, 4);
 
