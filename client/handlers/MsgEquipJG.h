@@ -17,7 +17,8 @@ bool OnItemStrengthOk(uint32_t msgId, int32_t dwParam, const char* pchData, int3
 bool OnItemBlendMoney(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 bool OnItemBlendEffect(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 
-void OnItemUpdate(const char* pchData);
+// 0x140016: the item at a global slot number takes its new instance record (112 bytes at least).
+void OnItemUpdate(const char* pchData, int32_t ulLen);
 void OnRecipeMakeEquipLevelUp(int32_t ulLen, const char* pchData);
 
 } // namespace MsgEquipJG

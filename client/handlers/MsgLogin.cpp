@@ -32,7 +32,7 @@
 #include "panels/UIBag.h"
 #include "panels/UICollection.h"
 #include "panels/UIConfig.h"
-#include "panels/UIEquipMake.h"
+#include "items/UIEquipMake.h"
 #include "panels/UIForge.h"
 #include "panels/UISkill.h"
 #include "panels/UIStorage.h"

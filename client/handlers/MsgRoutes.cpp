@@ -221,7 +221,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x140015, kCall, kUnguarded, "MsgEquipJG::OnItemAddBeset",
      ROUTE(Trace("MsgEquipJG::OnItemAddBeset"); MsgEquipJG::OnItemAddBeset(i, p, d, l);)},
     {0x140016, kCall, kUnguarded, "MsgEquipJG::OnItemUpdate",
-     ROUTE(Trace("MsgEquipJG::OnItemUpdate"); MsgEquipJG::OnItemUpdate(d);)},
+     ROUTE(Trace("MsgEquipJG::OnItemUpdate"); MsgEquipJG::OnItemUpdate(d, l);)},
     {0x140017, kCall, 0, "MsgPlayerSync::OnItemTimeMsg",
      ROUTE(Trace("MsgPlayerSync::OnItemTimeMsg"); MsgPlayerSync::OnItemTimeMsg(i, p, d, l);)},
     {0x140018, kCall, 0, "MsgPlayerSync::OnItemTimeMsg",
@@ -399,16 +399,16 @@ constexpr MsgRoute kRoutes[] = {
     {0x170024, kNoAction, 0, "", nullptr},
     {0x180001, kCall, kUnguarded, "MsgRecipe::OnRecipeList",
      ROUTE(if (!HasInts(i, d, l, 0, 1) || static_cast<int8_t>(d[0]) < 0) return; Trace("MsgRecipe::OnRecipeList");
-           MsgRecipe::OnRecipeList(d);)},
+           MsgRecipe::OnRecipeList(d, l);)},
     {0x180002, kCall, kUnguarded, "MsgRecipe::OnRecipeResult",
      ROUTE(if (!HasInts(i, d, l, 0, 1) || static_cast<int8_t>(d[0]) < 0) return; Trace("MsgRecipe::OnRecipeResult");
            MsgRecipe::OnRecipeResult(static_cast<int8_t>(d[0]));)},
     {0x180003, kNoAction, kUnguarded, "", nullptr},
     {0x180004, kCall, kUnguarded, "MsgRecipe::OnRecipeList",
-     ROUTE(if (!HasInts(i, d, l, 0, 1)) return; Trace("MsgRecipe::OnRecipeList"); MsgRecipe::OnRecipeList(d);)},
+     ROUTE(if (!HasInts(i, d, l, 0, 1)) return; Trace("MsgRecipe::OnRecipeList"); MsgRecipe::OnRecipeList(d, l);)},
     {0x180005, kCall, kUnguarded, "MsgRecipe::OnRecipeList",
      ROUTE(if (!HasInts(i, d, l, 0, 1) || static_cast<int8_t>(d[0]) < 0) return; Trace("MsgRecipe::OnRecipeList");
-           MsgRecipe::OnRecipeList(d);)},
+           MsgRecipe::OnRecipeList(d, l);)},
     {0x180006, kCall, 0, "MsgEquipJG::OnRecipeMakeEquipLevelUp",
      ROUTE(Trace("MsgEquipJG::OnRecipeMakeEquipLevelUp"); MsgEquipJG::OnRecipeMakeEquipLevelUp(l, d);)},
     {0x190002, kCall, 0, "MsgFight::OnAdventListRefresh",

@@ -24,4 +24,11 @@ CEGUI::Window* SkillSlotsWindow(int32_t tab);
 int32_t SetSkillTabForKind(int32_t kind);
 // A dungeon reward slot window handed to the result panel (UICopyResult::AddGainIcon).
 void AddCopyGainIcon(CEGUI::Window* window, int32_t index);
+// The bag's counts for the crafting panels: the stack counts of the bag items of a base id
+// (UIBag::CountItemsByBaseId), and the global slot number of the first usable one, 0 when none
+// (UIBag::FindUsableSlotByBaseId).
+int32_t CountBagItems(int32_t baseId);
+int32_t FindUsableBagSlot(int32_t baseId);
+// A server tip by text id (ShowServerTip without an argument).
+void ShowTip(int32_t textId);
 } // namespace slotservices

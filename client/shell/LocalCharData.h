@@ -145,6 +145,9 @@ public:
     std::vector<int32_t> m_vecAttriList = std::vector<int32_t>(kPlayerAttriCount, 0);
     uint8_t m_byBaseExtra[kBaseExtraSize] = {};
     int32_t m_nNextLevelExp = 0;
+    // Vitality now and its limit (the base record, then the value changes); the crafting costs are paid from it.
+    int32_t m_nVitality = 0;
+    int32_t m_nVitalityLimit = 0;
 
     // Account.
     std::vector<RoleRecord*> m_vecRoles;

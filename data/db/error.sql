@@ -127,20 +127,21 @@ INSERT INTO error VALUES (2070021, '成长', 1, 1);
 INSERT INTO error VALUES (2070022, '成年', 1, 1);
 INSERT INTO error VALUES (2070023, '完全体', 1, 1);
 
--- Player properties (GetEnumText208 1..4; 2080005 is cached too) and the plain constants 2080010..2080017.
+-- Player properties (GetEnumText208 1..4; 2080005 is cached too) and the plain constants 2080010..2080017 (the
+-- making panel: the next level's role level (%d), another trade, the product qualities 2..5).
 INSERT INTO error VALUES (2080001, '声望', 1, 1);
 INSERT INTO error VALUES (2080002, '荣誉', 1, 1);
 INSERT INTO error VALUES (2080003, '贡献', 1, 1);
 INSERT INTO error VALUES (2080004, '魅力', 1, 1);
 INSERT INTO error VALUES (2080005, '善恶值', 1, 1);
-INSERT INTO error VALUES (2080010, '头部', 1, 1);
-INSERT INTO error VALUES (2080011, '胸甲', 1, 1);
+INSERT INTO error VALUES (2080010, '升级需要角色等级 %d', 1, 1);
+INSERT INTO error VALUES (2080011, '这不是你所学的制造技能', 1, 1);
 INSERT INTO error VALUES (2080012, '护腿', 1, 1);
 INSERT INTO error VALUES (2080013, '鞋子', 1, 1);
-INSERT INTO error VALUES (2080014, '手套', 1, 1);
-INSERT INTO error VALUES (2080015, '武器', 1, 1);
-INSERT INTO error VALUES (2080016, '副手', 1, 1);
-INSERT INTO error VALUES (2080017, '饰品', 1, 1);
+INSERT INTO error VALUES (2080014, '优秀', 1, 1);
+INSERT INTO error VALUES (2080015, '精良', 1, 1);
+INSERT INTO error VALUES (2080016, '史诗', 1, 1);
+INSERT INTO error VALUES (2080017, '传说', 1, 1);
 
 -- Guild ranks (GetEnumText209 0, 1, 30).
 INSERT INTO error VALUES (2090000, '成员', 1, 1);
@@ -262,6 +263,14 @@ INSERT INTO error VALUES (1000023, '%s离开了队伍。', 16, 2);
 
 -- The crafting panels.
 INSERT INTO error VALUES (1000105, '请先关闭正在进行的对话或制作界面。', 16, 2);
+INSERT INTO error VALUES (2080018, '活力不足，无法制造。', 32, 3);
+INSERT INTO error VALUES (2080019, '金钱不足，无法制造。', 32, 3);
+INSERT INTO error VALUES (24019, '背包已满。', 32, 3);
+INSERT INTO error VALUES (3001020, '制造成功！', 32, 3);
+INSERT INTO error VALUES (3001022, '制造等级提升了！', 32, 3);
+-- Enhancement announcements: the player's name (%s) and the level reached (%d).
+INSERT INTO error VALUES (3001026, '%s 将装备强化到了 +%d！', 32, 2);
+INSERT INTO error VALUES (3001027, '%s 的装备强化到了 +%d，光芒四射！', 32, 2);
 
 -- The refusal of a skill aimed at a target it cannot take (a team member, an NPC).
 INSERT INTO error VALUES (3000319, '无法对该目标使用此技能。', 1, 4);

@@ -7,7 +7,7 @@
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"
 #include "panels/UICollection.h"
-#include "panels/UIEquipMake.h"
+#include "items/UIEquipMake.h"
 #include "panels/UIForge.h"
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIRobot.h"
@@ -115,7 +115,7 @@ TEST_F(PlayerDataHandlers, BaseDataFillsTheControllerAndItsPanels) {
     EXPECT_EQ(control.m_byBaseExtra[419], 'Z');
     ASSERT_EQ(gUIForge.GetRecipes().size(), 2u) << "empty recipe places are not recipes";
     EXPECT_EQ(gUIWarStat.GetRecord()[0], 7);
-    EXPECT_EQ(gUIEquipMake.GetMakeSkillInfo()[4], 9);
+    EXPECT_EQ(gUIEquipMake.GetMakeSkillInfo().gatherLevel, 9);
     EXPECT_EQ(gUICollection.GetLevel(), 9);
     // The same recipes again replace the stored ones.
     net.DispatchMsg(0x100012, 0, base.data(), int32_t(base.size()));
