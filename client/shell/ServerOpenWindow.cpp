@@ -3,6 +3,7 @@
 #include "core/DebugLog.h"
 #include "gameui/GameUIWnd.h"
 #include "handlers/ServerTip.h"
+#include "items/Workshop.h"
 #include "ui/UIModule.h"
 #include "world/ObjectManager.h"
 
@@ -46,12 +47,6 @@ const PanelRequest kRequests[] = {
 };
 
 ServerPanelRequest gLast;
-
-UIModule* ModuleByRoot(const char* root) {
-    for (UIModule* module : UIModuleManager::Modules())
-        if (module && module->GetName() == root) return module;
-    return nullptr;
-}
 
 void RunGameUi(int32_t number) {
     if (!gpGameUIWnd) return;
@@ -110,7 +105,7 @@ void OnServerOpenWindow(const char* data, int32_t length) {
         return;
     }
     if (request->takesExtra) gLast.extra = extra;
-    UIModule* module = ModuleByRoot(request->root);
+    UIModule* module = FindModuleByRoot(request->root);
     if (!module) {
         DebugPrint2("OnServerOpenWindow: panel %d (%s) is not built yet\n", number, request->root);
         gLast.action = ServerPanelAction::Missing;

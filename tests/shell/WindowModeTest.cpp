@@ -1,6 +1,7 @@
 // The controller's cursor rules, its cursor hiding, screenshot names, the version of "Update.ini", the server's panel
 // requests and the marquee, over the game's interface on CEGUI's null renderer.
 #include "InterfaceFixture.h"
+#include "items/UIEquipMake.h"
 
 #include "core/DcDatabase.h"
 #include "shell/Marquee.h"
@@ -172,20 +173,13 @@ TEST_F(WindowMode, VersionFromUpdateIni) {
     EXPECT_EQ(pGameCtrl->GetVersion(), "1.0.0.1");
 }
 
-namespace {
-// A panel as the panels' issues will register one: a module over a root window of the interface.
-struct TestPanel : UIModule {
-    TestPanel() : UIModule("EquipMake") {}
-};
-} // namespace
-
 TEST_F(WindowMode, ServerPanelRequests) {
-    CEGUI::Window* root = gpGUI->GetRootWindow();
-    CEGUI::Window* making = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "EquipMake");
+    // The making panel, a module over its root window of the interface.
+    if (!gUIEquipMake.GetRoot()) {
+        ASSERT_TRUE(gUIEquipMake.BindRootWindow());
+    }
+    CEGUI::Window* making = gUIEquipMake.GetRoot();
     making->setVisible(false);
-    root->addChild(making);
-    static TestPanel panel;
-    ASSERT_TRUE(panel.BindRootWindow());
 
     struct Case {
         const char* what;
