@@ -2,7 +2,6 @@
 #include "panels/UICollection.h"
 #include "panels/UIEquipMake.h"
 #include "panels/UIPlayerTimer.h"
-#include "panels/UIStorage.h"
 #include "panels/UIViewInspect.h"
 #include "panels/UIWar.h"
 #include "panels/UIWarStat.h"
@@ -10,7 +9,6 @@
 UICollection gUICollection;
 UIEquipMake gUIEquipMake;
 UIPlayerTimer gUIPlayerTimer;
-UIStorage gUIStorage;
 UIViewPlayer gUIViewPlayer;
 UIViewPet gUIViewPet;
 UIWar gUIWar;
