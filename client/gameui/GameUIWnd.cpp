@@ -1,6 +1,7 @@
 #include "gameui/GameUIWnd.h"
 
 #include "gameui/AutoLogin.h"
+#include "gameui/CharacterWnd.h"
 #include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
 #include "ui/OgreCegui.h"
@@ -28,6 +29,8 @@ void CGameUIWnd::UpdateFrame(float rawSeconds) {
     gUINoticeBoard.Update(rawSeconds);
     RunAutoLogin(rawSeconds);
     RunHeadWindowHook(rawSeconds);
+    RepeatAttributePointButton(rawSeconds);
+    RotateCharacterModel(rawSeconds);
 }
 
 CPlayer* CGameUIWnd::ShowPreviewPlayer(bool male) {

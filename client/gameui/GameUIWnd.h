@@ -74,7 +74,8 @@ public:
 
     // The windows the key map toggles and the NPC talk it drives; each does nothing until its window exists.
     void ToggleFriendWindow(int32_t mode) {}
-    void ToggleCharacterWindow(int32_t mode) {}
+    // The character window (gameui/CharacterWnd.cpp): closed when forced or shown, else opened; false without it.
+    bool ToggleCharacterWindow(bool force);
     void ToggleQuestLog(int32_t mode) {}
     void ToggleBigMap(int32_t mode) {}
     void ToggleWorldMap() {}
@@ -83,10 +84,13 @@ public:
     void TalkToNearestNpc() {}
     // Enter in the quest dialog: the chosen NPC option; true when one was confirmed.
     bool ConfirmNpcOption() { return false; }
-    // The character window's values, its item slots and its model view; each waits for the character window.
-    void RefreshCharacterStats(int32_t mode) {}
-    void RefreshCharacterWindow() {}
-    void RefreshCharacterModel() {}
+    // The character window's values (green where they differ from the last plain refresh when highlighting), the
+    // whole window, and its model picture (rendered again while shown).
+    void RefreshCharacterStats(bool highlight);
+    void RefreshCharacterWindow();
+    void RefreshCharacterModel();
+    bool RenderCharacterModelIfVisible();
+    bool IsCharacterWindowVisible() const;
     // The target head frame: while armed, a hide request really hides it; a click that must keep the target disarms
     // it, so that the deselect the same click causes in the scene is swallowed once.
     uint8_t m_bDeselectArmed = 1;

@@ -19,6 +19,7 @@
 #include "world/SceneControl.h"
 #include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/MainUI.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/SystemChat.h"
 #include "items/Item.h"
@@ -134,7 +135,7 @@ bool OnPlayerExtData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen
     if (!CheckPayloadLength("MsgLogin::OnPlayerExtData", msgId, pchData, ulLen, sizeof(MyCharInfo))) return false;
     if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();
     std::memcpy(pGameCtrl->m_stMyCharInfo, pchData, sizeof(MyCharInfo));
-    if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterStats(0);
+    if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterStats(false);
     return true;
 }
 // sql_player_base_t: six 80-byte recipes, the 420-byte base block, 36 bytes of war figures, five making-skill values
@@ -403,7 +404,12 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
                 int(record.stUnit.nLevel), int(record.stUnit.nHp), int(record.stUnit.nMaxHp), int(record.stUnit.nMp),
                 int(record.stUnit.nMaxMp), int(record.stUnit.nBuffNum), int(record.nSkillNum), int(record.nLastNum));
     if (pObjectMgr)
-        if (auto me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe())) me->SetClassValue(record.stUnit.nPhyle);
+        if (auto me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe())) {
+            me->SetClassValue(record.stUnit.nPhyle);
+            // A record after the scene entry brings a level the head frame has not shown yet.
+            me->SetLevel(record.stUnit.nLevel);
+            UpdateMyLevelText();
+        }
     UpdateExpBar(record.nExp, record.nNextLevelExp);
     UISkill::LoadSkillsFromRecord(record);
     gPlayerBuffIconStrip.ClearBuffRecords();

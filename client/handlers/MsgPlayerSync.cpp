@@ -415,8 +415,8 @@ bool UnderControlStateChanged(uint32_t msgId, int32_t, const char* pchData, int3
         DebugPrint2("GetCanMoveFlag is true\n");
     } else {
         DebugPrint2("GetCanMoveFlag is false\n");
-        // A running translation ends with the skill effects' translation step, which holds none yet.
         if (player) player->StopMove(player->GetType(), true);
+        object->TranslationOver(true);
     }
     return true;
 }

@@ -245,7 +245,7 @@ void OnFriend() {
     if (GameKeysAllowed() && gpGameUIWnd) gpGameUIWnd->ToggleFriendWindow(0);
 }
 void OnCharacter() {
-    if (GameKeysAllowed() && gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(0);
+    if (GameKeysAllowed() && gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(false);
 }
 void OnQuestLog() {
     if (GameKeysAllowed() && gpGameUIWnd) gpGameUIWnd->ToggleQuestLog(0);

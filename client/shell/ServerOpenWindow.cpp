@@ -65,7 +65,7 @@ void RunGameUi(int32_t number) {
         gpGameUIWnd->ToggleSystemMenu(false);
         break;
     case 11:
-        gpGameUIWnd->ToggleCharacterWindow(0);
+        gpGameUIWnd->ToggleCharacterWindow(false);
         break;
     case 12:
         gpGameUIWnd->ToggleBigMap(0);

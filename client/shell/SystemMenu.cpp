@@ -1,5 +1,6 @@
 #include "shell/SystemMenu.h"
 
+#include "gameui/CharacterWnd.h"
 #include "gameui/EventArea.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
@@ -62,6 +63,7 @@ bool InitGameUI() {
     if (pSceneCtrl) pSceneCtrl->EndLoading();
     // The help texts hook their windows before the panels subscribe theirs.
     InitTxtWndInfo();
+    InitCharacterUI();
     return UIModuleManager::Create();
 }
 

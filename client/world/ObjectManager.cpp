@@ -279,6 +279,7 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
         object->FrameStep(seconds, object->GetShowFlag());
     }
     gSelIndicator.Update();
+    CPlayer::UpdateTeamIcons();
     // Item cooldowns run on the engine's own frame time.
     ItemManager::UpdateCooldowns(rawSeconds);
 }

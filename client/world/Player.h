@@ -343,6 +343,8 @@ public:
     // The team mark over a team leader (team size 2..4), removed when he leads none.
     void UpdateTeamIcon(bool leadsTeam, int32_t teamSize);
     int32_t GetTeamIconKind() const { return m_nTeamIconKind; }
+    // Every frame: the team marks follow their players; marks of players that are gone are removed.
+    static void UpdateTeamIcons();
     void UpdateTeamMark();
 
 private:

@@ -11,7 +11,14 @@
 #include "core/ReportedStep.h"
 #include "core/TextConv.h"
 
+#include "world/HeadWindows.h"
+
+#include <CEGUI/ImageManager.h>
+
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
 #include <cstring>
 
 namespace {
@@ -245,9 +252,50 @@ void CPlayer::SetStallSignShown(bool shown, const CEGUI::String& stallName) {
     SetInSale(shown);
 }
 
+namespace {
+
+// The team marks over the heads of team leaders, by player id; each follows its player every frame.
+std::map<int32_t, std::unique_ptr<EffectHandle>>& TeamIcons() {
+    static std::map<int32_t, std::unique_ptr<EffectHandle>> icons;
+    return icons;
+}
+
+} // namespace
+
 void CPlayer::UpdateTeamIcon(bool leadsTeam, int32_t teamSize) {
-    // Team sizes 2..4 have their pictures (Team1..Team3); the head-window service draws the mark.
+    // Team sizes 2..4 have their pictures (Team1..Team3).
     m_nTeamIconKind = leadsTeam && teamSize >= 2 && teamSize <= 4 ? teamSize : 0;
+    auto& icons = TeamIcons();
+    auto found = icons.find(m_nID);
+    if (m_nTeamIconKind == 0) {
+        if (found != icons.end()) {
+            found->second->Reset(true);
+            icons.erase(found);
+        }
+        return;
+    }
+    if (found == icons.end())
+        found = icons.emplace(m_nID, std::make_unique<EffectHandle>(("squadheader" + std::to_string(m_nID)).c_str()))
+                    .first;
+    const std::string image = "MainUI6/Team" + std::to_string(m_nTeamIconKind - 1);
+    const bool defined = CEGUI::ImageManager::getSingletonPtr() && CEGUI::ImageManager::getSingleton().isDefined(image);
+    if (!defined) DebugPrint("warning: team mark picture %s is not in the interface; the mark is empty\n", image.c_str());
+    found->second->Attach(weak_from_this(), defined ? ("set:MainUI6 image:Team" + std::to_string(m_nTeamIconKind - 1)).c_str()
+                                                    : "");
+}
+
+void CPlayer::UpdateTeamIcons() {
+    auto& icons = TeamIcons();
+    for (auto it = icons.begin(); it != icons.end();) {
+        if (!it->second->GetOwner()) {
+            // The player is gone: so is his mark.
+            it->second->Reset(true);
+            it = icons.erase(it);
+        } else {
+            it->second->Update();
+            ++it;
+        }
+    }
 }
 
 void CPlayer::UpdateTeamMark() {

@@ -304,3 +304,8 @@ INSERT INTO error VALUES (3000595, '这个名字不能使用。', 32, 3);
 INSERT INTO error VALUES (3000596, '宠物改名成功。', 32, 3);
 INSERT INTO error VALUES (3000599, '坐骑不能变身。', 32, 3);
 INSERT INTO error VALUES (3000613, '%s的宠物第%s次变异，成为了%s！', 2, 3);
+
+-- The bag: its first page's tab and the money changes told in the chat (the amount follows the text).
+INSERT INTO error VALUES (3000011, '行囊', 1, 1);
+INSERT INTO error VALUES (3000419, '你获得了金钱：', 32, 3);
+INSERT INTO error VALUES (3000420, '你失去了金钱：', 32, 3);
