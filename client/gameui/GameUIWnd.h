@@ -76,8 +76,11 @@ public:
     void ToggleFriendWindow(int32_t mode) {}
     void ToggleCharacterWindow(int32_t mode) {}
     void ToggleQuestLog(int32_t mode) {}
-    void ToggleBigMap(int32_t mode) {}
-    void ToggleWorldMap() {}
+    // The big map (gameui/BigMap.cpp): a non-zero mode, or a shown map, hides it and takes it off the window stack;
+    // otherwise it shows on top and goes on the stack. The map key opens the link map page or closes every page
+    // (gameui/WorldMaps.cpp).
+    void ToggleBigMap(int32_t mode);
+    void ToggleWorldMap();
     bool IsNpcDialogOpen() const { return false; }
     void CloseNpcTalk(int32_t mode) {}
     void TalkToNearestNpc() {}

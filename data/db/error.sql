@@ -295,3 +295,12 @@ INSERT INTO error VALUES (3000595, '这个名字不能使用。', 32, 3);
 INSERT INTO error VALUES (3000596, '宠物改名成功。', 32, 3);
 INSERT INTO error VALUES (3000599, '坐骑不能变身。', 32, 3);
 INSERT INTO error VALUES (3000613, '%s的宠物第%s次变异，成为了%s！', 2, 3);
+
+-- The minimap's clock: the weekday after the time, Monday to Saturday, then Sunday.
+INSERT INTO error VALUES (3001700, '星期一', 1, 1);
+INSERT INTO error VALUES (3001701, '星期二', 1, 1);
+INSERT INTO error VALUES (3001702, '星期三', 1, 1);
+INSERT INTO error VALUES (3001703, '星期四', 1, 1);
+INSERT INTO error VALUES (3001704, '星期五', 1, 1);
+INSERT INTO error VALUES (3001705, '星期六', 1, 1);
+INSERT INTO error VALUES (3001706, '星期日', 1, 1);
