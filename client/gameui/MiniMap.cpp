@@ -366,7 +366,11 @@ void UpdateMiniMapView(CBaseObject* object) {
                             double(picture->getXPosition().d_offset), double(picture->getYPosition().d_offset));
         }
     }
-    if (CEGUI::Window* clock = Find("SM/TITLE/Time")) clock->setText(FormatMapClockText());
+    // Written at every move; an unchanged text is left alone, so that the title bar is not drawn again each frame.
+    if (CEGUI::Window* clock = Find("SM/TITLE/Time")) {
+        const CEGUI::String text = FormatMapClockText();
+        if (clock->getText() != text) clock->setText(text);
+    }
 }
 
 CEGUI::String FormatMapClockText() {
