@@ -77,8 +77,11 @@ public:
     // The character window (gameui/CharacterWnd.cpp): closed when forced or shown, else opened; false without it.
     bool ToggleCharacterWindow(bool force);
     void ToggleQuestLog(int32_t mode) {}
-    void ToggleBigMap(int32_t mode) {}
-    void ToggleWorldMap() {}
+    // The big map (gameui/BigMap.cpp): a non-zero mode, or a shown map, hides it and takes it off the window stack;
+    // otherwise it shows on top and goes on the stack. The map key opens the link map page or closes every page
+    // (gameui/WorldMaps.cpp).
+    void ToggleBigMap(int32_t mode);
+    void ToggleWorldMap();
     bool IsNpcDialogOpen() const { return false; }
     void CloseNpcTalk(int32_t mode) {}
     void TalkToNearestNpc() {}

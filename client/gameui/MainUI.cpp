@@ -3,6 +3,8 @@
 #include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
+#include "gameui/MiniMap.h"
+#include "gameui/WorldMaps.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"

@@ -335,6 +335,13 @@ const SquadMemberInfo* GetMemberRecord(int32_t slot) {
     return slot >= 1 && slot <= 3 ? State().slots[slot] : nullptr;
 }
 
+SquadMemberInfo* FindMemberInfo(int32_t id) {
+    if (id == 0) return nullptr;
+    for (int slot = 1; slot <= 3; ++slot)
+        if (State().slots[slot]->stPos.nId == id || State().slots[slot]->nId == id) return State().slots[slot];
+    return nullptr;
+}
+
 void InitSquadUI() {
     SquadState& state = State();
     for (int slot = 1; slot <= 3; ++slot)

@@ -71,6 +71,8 @@ bool IsHeader(int32_t playerId);
 bool IsMeHeader();
 // The member record of a slot 1..3; null for another slot.
 const SquadMemberInfo* GetMemberRecord(int32_t slot);
+// The member record whose place carries the id; null for anyone else (the maps skip an unknown member).
+SquadMemberInfo* FindMemberInfo(int32_t id);
 // Clears the squad.
 void RefreshSquadUI();
 void RefreshMemberFrames();

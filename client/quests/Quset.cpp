@@ -1,6 +1,12 @@
 #include "quests/Quset.h"
 
+#include "quests/QuestText.h"
 #include "shell/GameControl.h"
+
+#include "core/DcDatabase.h"
+#include "ui/RichTextItem.h"
+
+#include <CEGUI/widgets/Listbox.h>
 
 #include "ui/CeguiLayer.h"
 #include "world/Npc.h"
@@ -26,6 +32,36 @@ void OnNpcQuestState(int32_t dwParam, const char* pchData, int32_t ulLen) {
         if (pair[0] == 0) continue;
         if (auto* npc = dynamic_cast<CNpc*>(pSceneCtrl->FindSceneObject(pair[0]))) npc->SetTask(pair[1]);
     }
+}
+
+CDcDatabase& ObjectDb() {
+    static CDcDatabase database;
+    return database;
+}
+
+bool OpenObjectDb() {
+    CDcDatabase& database = ObjectDb();
+    if (!database.IsOpen() && !database.Open("Object.dc", DC_OPEN_READONLY, false))
+        database.Open("./media/Object.dc", DC_OPEN_READONLY, true);
+    return database.IsOpen();
+}
+
+void BuildQuestCatalogue() {
+    static bool built = false;
+    if (built || !OpenObjectDb()) return;
+    built = true;
+    FillType4TaskList(ObjectDb());
+}
+
+void BuildQuestDescription(const QuestDescription& description) {
+    if (!description.list || description.text.empty()) return;
+    description.list->addItem(new CEGUIListboxRichTextItem(ReplaceMeMarker(description.text)));
+}
+
+size_t AddEmptyListRow(CEGUI::Listbox* list) {
+    if (!list) return 0;
+    list->addItem(new CEGUIListboxRichTextItem(""));
+    return list->getItemCount();
 }
 
 } // namespace Quset

@@ -3,7 +3,13 @@
 
 #include <CEGUI/String.h>
 
+#include <cstddef>
 #include <cstdint>
+
+class CDcDatabase;
+namespace CEGUI {
+class Listbox;
+}
 
 namespace Quset {
 
@@ -15,8 +21,24 @@ void OnTaskDelete(int32_t value);
 void OnNpcQuestState(int32_t dwParam, const char* pchData, int32_t ulLen);
 // A function key in the quest dialog chooses an answer row; true when it did. No rows until the dialog exists.
 inline bool OnAnswerHotKey(uint32_t virtualKey) { return false; }
-// The quest catalogue of the quest log; nothing until the quest log exists.
-inline void BuildQuestCatalogue() {}
+// The quest data's Object.dc holder, opened read-only by OpenObjectDb and kept open.
+CDcDatabase& ObjectDb();
+bool OpenObjectDb();
+// The quest catalogue: for now the items of the tasks of type 4 (the quest log that lists them comes later).
+void BuildQuestCatalogue();
+// A quest text's rows added to a list. Until the quest text builder exists, one rich-text row with the local
+// player's name for "#ME"; the switches are kept for it.
+struct QuestDescription {
+    CEGUI::String text;
+    CEGUI::Listbox* list = nullptr;
+    int32_t taskId = 0;
+    bool switch1 = false;
+    bool switch2 = false;
+    bool switch3 = false;
+};
+void BuildQuestDescription(const QuestDescription& description);
+// An empty spacer row; the list's row count after it.
+size_t AddEmptyListRow(CEGUI::Listbox* list);
 
 } // namespace Quset
 

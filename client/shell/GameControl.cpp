@@ -234,7 +234,7 @@ void CGameControl::Reset() {
     // The own account, character, lines, roles, player records and server settings.
     ResetLocalCharData();
     ResetFriendData();
-    ReleaseSquadMapMarkers();
+    ReleaseSquadMarkers();
     MsgPet::ResetForLogin();
     ItemManager::Clear();
     ItemSlotManager::ClearPlayerContainers();

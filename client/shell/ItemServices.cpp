@@ -2,6 +2,7 @@
 // above them, filled in once at start.
 #include "shell/GameControlServices.h"
 
+#include "gameui/MapMarkers.h"
 #include "handlers/ServerTip.h"
 #include "items/Item.h"
 #include "world/MapItem.h"
@@ -64,19 +65,11 @@ bool EquipDescription(const RTEquipRecord& record, CEGUI::String& out) {
 }
 
 bool MapName(int32_t mapIndex, CEGUI::String& out) {
-    CDcDatabase map;
-    if (!map.Open("Map.dc", DC_OPEN_READONLY, false)) return false;
-    CDcStatement statement;
-    bool found = false;
-    if (map.Prepare("select Name From BigMap Where MapIndex = ?1", statement)) {
-        statement.BindInt(1, mapIndex);
-        if (statement.Step()) {
-            out = ui::CodePageString(statement.GetText().c_str());
-            found = true;
-        }
-    }
-    map.Close();
-    return found;
+    std::string name;
+    GetMapNameByIndex(mapIndex, name);
+    if (name.empty()) return false;
+    out = ui::Utf8String(name.c_str());
+    return true;
 }
 
 bool NpcGridPosition(int32_t npcId, CEGUI::String& name, int32_t& x, int32_t& y) {

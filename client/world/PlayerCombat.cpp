@@ -818,6 +818,9 @@ void CPlayer::UpdateInScene(float seconds) {
     if (!local) return;
     Step(__LINE__, [&] { UpdateAttack(); });
     Step(__LINE__, [&] {
+        if (gSceneServices.UpdateMiniMapPosition) gSceneServices.UpdateMiniMapPosition(this);
+    });
+    Step(__LINE__, [&] {
         if (mode2)
             SendGridPosition();
         else

@@ -18,6 +18,8 @@ struct SceneServices {
     void (*ClearMapMarkers)() = nullptr;
     void (*HideAllSquadMarkers)() = nullptr;
     void (*AddNpcMapMarker)(int32_t npcId, int32_t flag) = nullptr;
+    // The local player moved: the minimap scrolls after him, the big map moves his icon.
+    void (*UpdateMiniMapPosition)(CBaseObject* player) = nullptr;
     // Items on the map, event areas, the chat's transfer map.
     void (*ClearAllMapItem)() = nullptr;
     void (*ClearEventAreas)() = nullptr;

@@ -309,3 +309,11 @@ INSERT INTO error VALUES (3000613, '%s的宠物第%s次变异，成为了%s！',
 INSERT INTO error VALUES (3000011, '行囊', 1, 1);
 INSERT INTO error VALUES (3000419, '你获得了金钱：', 32, 3);
 INSERT INTO error VALUES (3000420, '你失去了金钱：', 32, 3);
+-- The minimap's clock: the weekday after the time, Monday to Saturday, then Sunday.
+INSERT INTO error VALUES (3001700, '星期一', 1, 1);
+INSERT INTO error VALUES (3001701, '星期二', 1, 1);
+INSERT INTO error VALUES (3001702, '星期三', 1, 1);
+INSERT INTO error VALUES (3001703, '星期四', 1, 1);
+INSERT INTO error VALUES (3001704, '星期五', 1, 1);
+INSERT INTO error VALUES (3001705, '星期六', 1, 1);
+INSERT INTO error VALUES (3001706, '星期日', 1, 1);

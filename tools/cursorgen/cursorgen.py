@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the client's six animated mouse cursors as RIFF "ACON" files (32 x 32, four frames each, 32-bit colour
 with an AND mask) and, with --pictures, the animated emoticons (four frames side by side, TGA), their frame counts
-("smilies.cfg") and the alpha-hit test picture and its button face.
+("smilies.cfg"), the link map's current-map mark and the alpha-hit test picture and its button face.
 
     cursorgen.py MOUSE_DIR [--pictures GUI_DIR]
 """
@@ -117,9 +117,17 @@ def pictures(folder):
     # A still picture without an entry in smilies.cfg: one frame.
     with open(os.path.join(folder, "face03.tga"), "wb") as out:
         out.write(tga(24, 24, lambda x, y: face(0, x, y, (200, 120, 240))))
+    # "#9999": the link map's mark over the current map, an arrow bobbing down in four frames of 32 x 32.
+    def arrow(x, y):
+        cell, u = divmod(x, 32)
+        v = y - 4 - 2 * (cell if cell < 3 else 1)
+        on = (abs(u - 15.5) <= 4 and 0 <= v <= 12) or (12 <= v <= 24 and abs(u - 15.5) <= 24 - v)
+        return (255, 220, 60, 255) if on else (0, 0, 0, 0)
+    with open(os.path.join(folder, "9999.tga"), "wb") as out:
+        out.write(tga(32 * FRAMES, 32, arrow))
     with open(os.path.join(folder, "smilies.cfg"), "w") as out:
         out.write("# Frames (pictures side by side) of each animated emoticon, by picture name without \".tga\".\n")
-        for name in smilies:
+        for name in list(smilies) + ["9999"]:
             out.write("%s=%d\n" % (name, FRAMES))
     # The alpha-hit test: a diamond on a transparent square; only the diamond takes clicks.
     def diamond(x, y):

@@ -62,8 +62,9 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
-    if y >= 40:
-        return (0, 0, 0, 0)
+    if y >= 40:  # the map icons below the slot frames
+        from map_media import map_icon
+        return map_icon(x, y - 40)
     if cell == 0:  # Slot: recessed square
         return frame(local, y, 40, 2, (60, 66, 80, 255), (20, 24, 30, 220))
     if cell == 1:  # SlotFrame: gold border, transparent inside
