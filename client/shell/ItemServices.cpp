@@ -7,6 +7,7 @@
 #include "handlers/ServerTip.h"
 #include "items/Item.h"
 #include "items/ItemUse.h"
+#include "panels/UICollection.h"
 #include "panels/UIPet2.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
@@ -143,4 +144,5 @@ void InstallItemServices() {
     use.sendPetShow = &MsgPet::SendPetShow;
     use.sendPetTakeBack = &MsgPet::SendPetTakeBack;
     use.isShownPetUsable = &UIPet2::IsShownPetUsable;
+    use.toggleCollection = [] { gUICollection.Toggle(); };
 }
