@@ -286,6 +286,22 @@ const char* GetItemPropText(int property) {
     }
 }
 
+std::string FormatPropertyValue(int property, int value) {
+    switch (property) {
+    case 16:
+    case 105:
+    case 106:
+    case 110: return std::to_string(value) + "%";
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 212:
+    case 213: return {};
+    default: return std::to_string(value);
+    }
+}
+
 const char* GetEnumText205(int code) { return In(code, 1, 5) ? Cached(2050000 + code) : ""; }
 
 const char* GetEnumText206(int code) {

@@ -203,6 +203,9 @@ void LoadEnumTexts();
 const char* GetJobName(int profession);        // 0..28 -> 2010000 + v
 const char* GetItemPropText(int property);     // 1..32, 38, 39, 100..121, and six fixed pet/recipe labels
 const char* GetEnumText205(int code);          // 1..5
+// The value text of an item property: "<value>%" for 16, 105, 106 and 110, empty for 130..133, 212 and 213, else the
+// decimal value. A text of its own per call: a tooltip holds several at once.
+std::string FormatPropertyValue(int property, int value);
 const char* GetEnumText206(int code);          // 0..3 -> 2060000 + v; 20..23 -> 2070000 + v
 const char* GetEnumText208(int code);          // 1..4
 const char* GetEnumText209(int code);          // 0, 1, 30

@@ -53,6 +53,10 @@ public:
     void ShowPetPopup(const CEGUI::Vector2f& position);
     void HidePetPopup();
 
+    // The trade window (gameui/TradeWnd.cpp): 0 shows a hidden one on top of the open-window stack; anything else,
+    // or a shown window, hides it. False before the window was found.
+    bool ShowTradeWindow(int32_t flag);
+
     // The role screens' preview: the male (sex != 0) or female model of the selection scene shows the role in its
     // class with the given motion. False while the preview models do not exist.
     bool ShowRolePreviewModel(const RoleRecord& role, int32_t motion);

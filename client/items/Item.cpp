@@ -64,13 +64,8 @@ void SetSkillAttackStarter(SkillAttackStarter starter) {
     gSkillAttackStarter = starter;
 }
 
-bool ItemSkill::Use(ItemIconBase*) {
-    if (m_pCooldown && !m_pCooldown->IsReady()) {
-        // A developer's notice: the debug log, not the chat.
-        DebugPrint2("item spell useaction error 4\n");
-        return false;
-    }
-    return gSkillAttackStarter && gSkillAttackStarter(GetId());
+bool StartSkillAttack(int32_t skillId) {
+    return gSkillAttackStarter && gSkillAttackStarter(skillId);
 }
 
 int64_t GetLocalSkillKey(int32_t skillId, bool allowMount) {
@@ -207,11 +202,6 @@ void ItemWeapon::FreeInfo() {
 ItemInfo* ItemWeapon::GetItemInfo() {
     if (!info) info = ReadItemInfo(GetId());
     return info;
-}
-
-void ItemWeapon::GetDescription(CEGUI::String& out, ItemSlot*) {
-    // The full tooltip (properties, addons, durability, prices) is the item descriptions' work; the name leads it.
-    GetName(out);
 }
 
 void ItemWeapon::GetName(CEGUI::String& out) {

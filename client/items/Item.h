@@ -111,6 +111,7 @@ public:
     int32_t GetStackLimit() override;
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
+    bool Use(ItemIconBase* icon) override;
     int32_t GetEquipPos() override;
     ItemInfo* GetItemInfo() override;
     ItemVariable* GetAddonProperty() override { return nullptr; }
@@ -135,6 +136,7 @@ public:
     ~ItemWeaponVar() override;
     int32_t GetType() const override { return ITEM_WEAPON_VAR; }
     Item* Clone() const override { return new ItemWeaponVar(m_block); }
+    void GetDescription(CEGUI::String& out, ItemSlot* slot) override;
     int32_t GetCount() override { return m_block.count; }
     SkillCoolDown* GetCooldown() override { return m_pCooldown; }
     void Release() override;
@@ -219,6 +221,7 @@ public:
     SkillCoolDown* GetCooldown() override { return m_pCooldown; }
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
+    bool Use(ItemIconBase* icon) override { return true; }
 
 private:
     PetSkillRecord m_record{};
@@ -247,8 +250,10 @@ public:
     int32_t GetType() const override { return ITEM_PET; }
     int32_t GetId() const override { return m_record.baseId; }
     void GetName(CEGUI::String& out) override;
+    void GetDescription(CEGUI::String& out, ItemSlot* slot) override;
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
+    bool Use(ItemIconBase* icon) override;
     int32_t FindSkillIndex(int32_t skillId) const;
     int32_t CountClassSkills() const;
     const PetRecord& GetRecord() const { return m_record; }
@@ -278,6 +283,7 @@ public:
     const MountRecord& GetRecord() const { return m_record; }
     void GetItemImageFileName(std::string& out) override;
     void Release() override;
+    bool Use(ItemIconBase* icon) override;
 
 private:
     MountRecord m_record{};
@@ -305,6 +311,7 @@ using SkillKeyProvider = int64_t (*)(int32_t skillId, bool allowMount);
 // Using a skill item starts the local player's automatic attack with it; the player code installs it (false without).
 using SkillAttackStarter = bool (*)(int32_t skillId);
 void SetSkillAttackStarter(SkillAttackStarter starter);
+bool StartSkillAttack(int32_t skillId);
 void SetSkillKeyProvider(SkillKeyProvider provider);
 int64_t GetLocalSkillKey(int32_t skillId, bool allowMount = false);
 

@@ -17,6 +17,8 @@ public:
     static int32_t GetRiddenMountModel(const CBaseObject* object);
     // Mounts or dismounts the selected mount (the key X); nothing until the pet list holds mounts.
     static void ToggleRide() {}
+    // Whether the pet the panel shows may be used; every pet may until the panel shows pets.
+    static bool IsShownPetUsable() { return true; }
     // The row window of row + 1 of the pet list (pet) or of the mount list: a copy of "Pet/Pet1Panel" or
     // "Ride/RidePanel" at x 382, y 84 x row + 42, alpha 0.5; null when the layouts lack the template.
     static CEGUI::Window* InitSlotWindows(int32_t row, bool pet);

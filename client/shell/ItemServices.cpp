@@ -3,8 +3,13 @@
 #include "shell/GameControlServices.h"
 
 #include "gameui/MapMarkers.h"
+#include "gameui/SystemChat.h"
+#include "handlers/MsgPet.h"
 #include "handlers/ServerTip.h"
 #include "items/Item.h"
+#include "items/ItemUse.h"
+#include "panels/UICollection.h"
+#include "panels/UIPet2.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
@@ -119,4 +124,18 @@ void InstallItemServices() {
     items.clearPetAutoPickSwitch = [] {
         if (CEGUI::ToggleButton* box = PetAutoPickBox()) box->setSelected(false);
     };
+
+    // Item use: the panels by their frame windows (the guild storage and the item mall join with their panels).
+    ItemUseServices& use = GetItemUseServices();
+    use.isPanelVisible = [](UsePanel panel) {
+        const char* frame = panel == UsePanel::Bag ? "BaG/WND" : panel == UsePanel::Storage ? "BaGStorage/WND" : "";
+        CEGUI::Window* window = *frame ? ui::FindWindow(frame) : nullptr;
+        return window && window->isVisible();
+    };
+    use.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    use.addChatMessage = [](const std::string& text, int32_t flags, int32_t type) { AddChatMessage(text, flags, type); };
+    use.sendPetShow = &MsgPet::SendPetShow;
+    use.sendPetTakeBack = &MsgPet::SendPetTakeBack;
+    use.isShownPetUsable = &UIPet2::IsShownPetUsable;
+    use.toggleCollection = [] { gUICollection.Toggle(); };
 }

@@ -6,6 +6,7 @@
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
 #include "gameui/ShortcutBar.h"
+#include "gameui/TradeWnd.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
@@ -56,6 +57,7 @@ bool InitGameUI() {
     HideRoleCreateScreen();
     HideServerLineScreen();
     // The character, trade, friend and quest windows are built here as their systems land.
+    InitTradeUI();
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
     HideAllPopupMenus();
     HidePopupWizardInitially();

@@ -317,3 +317,74 @@ INSERT INTO error VALUES (3001703, '星期四', 1, 1);
 INSERT INTO error VALUES (3001704, '星期五', 1, 1);
 INSERT INTO error VALUES (3001705, '星期六', 1, 1);
 INSERT INTO error VALUES (3001706, '星期日', 1, 1);
+-- Item tooltips: labels of the item lines (3000336 takes days, hours, minutes and seconds as %d), the pet lines and
+-- the pet classes (3000552 to 3000560, 3000607).
+INSERT INTO error VALUES (3000008, '级', 1, 1);
+INSERT INTO error VALUES (3000301, '已绑定', 1, 1);
+INSERT INTO error VALUES (3000302, '附加一：', 1, 1);
+INSERT INTO error VALUES (3000303, '附加二：', 1, 1);
+INSERT INTO error VALUES (3000304, '装备后绑定', 1, 1);
+INSERT INTO error VALUES (3000305, '叠加上限：', 1, 1);
+INSERT INTO error VALUES (3000306, '可强化', 1, 1);
+INSERT INTO error VALUES (3000307, '耐久度：', 1, 1);
+INSERT INTO error VALUES (3000308, '按住Shift点击可拆分', 1, 1);
+INSERT INTO error VALUES (3000309, '右键点击召唤或收回', 1, 1);
+INSERT INTO error VALUES (3000310, '价格：', 1, 1);
+INSERT INTO error VALUES (3000313, '需要等级：', 1, 1);
+INSERT INTO error VALUES (3000314, '当前装备', 1, 1);
+INSERT INTO error VALUES (3000336, '剩余时间：%d天%d时%d分%d秒', 1, 1);
+INSERT INTO error VALUES (3000345, '剩余次数：', 1, 1);
+INSERT INTO error VALUES (3000552, '普通宠物', 1, 1);
+INSERT INTO error VALUES (3000553, '一阶宠物', 1, 1);
+INSERT INTO error VALUES (3000554, '二阶宠物', 1, 1);
+INSERT INTO error VALUES (3000555, '三阶宠物', 1, 1);
+INSERT INTO error VALUES (3000556, '四阶宠物', 1, 1);
+INSERT INTO error VALUES (3000557, '五阶宠物', 1, 1);
+INSERT INTO error VALUES (3000558, '六阶宠物', 1, 1);
+INSERT INTO error VALUES (3000559, '七阶宠物', 1, 1);
+INSERT INTO error VALUES (3000560, '八阶宠物', 1, 1);
+INSERT INTO error VALUES (3000565, '生命：', 1, 1);
+INSERT INTO error VALUES (3000566, '成长：', 1, 1);
+INSERT INTO error VALUES (3000567, '经验：', 1, 1);
+INSERT INTO error VALUES (3000569, '代数：', 1, 1);
+INSERT INTO error VALUES (3000570, '品质：', 1, 1);
+INSERT INTO error VALUES (3000571, '性格：', 1, 1);
+INSERT INTO error VALUES (3000572, '种类：', 1, 1);
+INSERT INTO error VALUES (3000573, '亲密：', 1, 1);
+INSERT INTO error VALUES (3000575, '悟性：', 1, 1);
+INSERT INTO error VALUES (3000576, '力量：', 1, 1);
+INSERT INTO error VALUES (3000577, '敏捷：', 1, 1);
+INSERT INTO error VALUES (3000578, '智力：', 1, 1);
+INSERT INTO error VALUES (3000579, '体质：', 1, 1);
+INSERT INTO error VALUES (3000580, '精神：', 1, 1);
+INSERT INTO error VALUES (3000581, '物攻：', 1, 1);
+INSERT INTO error VALUES (3000582, '魔攻：', 1, 1);
+INSERT INTO error VALUES (3000583, '物防：', 1, 1);
+INSERT INTO error VALUES (3000584, '魔防：', 1, 1);
+INSERT INTO error VALUES (3000585, '速度：', 1, 1);
+INSERT INTO error VALUES (3000586, '火抗：', 1, 1);
+INSERT INTO error VALUES (3000587, '冰抗：', 1, 1);
+INSERT INTO error VALUES (3000588, '雷抗：', 1, 1);
+INSERT INTO error VALUES (3000589, '毒抗：', 1, 1);
+INSERT INTO error VALUES (3000590, '命中：', 1, 1);
+INSERT INTO error VALUES (3000591, '暴击：', 1, 1);
+INSERT INTO error VALUES (3000592, '闪避：', 1, 1);
+INSERT INTO error VALUES (3000607, '野生宠物', 1, 1);
+INSERT INTO error VALUES (3000608, '寿命：', 1, 1);
+INSERT INTO error VALUES (3000609, '携带等级：', 1, 1);
+INSERT INTO error VALUES (3000610, '类别：', 1, 1);
+INSERT INTO error VALUES (3000804, '名字', 1, 1);
+INSERT INTO error VALUES (3000805, '职业：', 1, 1);
+INSERT INTO error VALUES (3000806, '等级', 1, 1);
+INSERT INTO error VALUES (3001012, '强化 +', 1, 1);
+INSERT INTO error VALUES (3001030, '特殊属性', 1, 1);
+
+-- Trade: the refused request on the notice board, the received item in the chat (followed by the count, "x " and
+-- the name), the refused bag-to-trade move.
+INSERT INTO error VALUES (1000104, '对方拒绝了你的交易请求。', 1, 1);
+INSERT INTO error VALUES (3000706, '交易获得：', 32, 3);
+INSERT INTO error VALUES (3000334, '该物品不能交易。', 32, 3);
+-- Item use: the sale confirmation while the NPC shop is open (%s: the item's name), equipment while the item mall
+-- is open.
+INSERT INTO error VALUES (3000711, '确定要把%s卖给商店吗？', 1, 1);
+INSERT INTO error VALUES (3001210, '商城打开时不能穿戴装备。', 32, 3);

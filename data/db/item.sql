@@ -9,10 +9,9 @@ CREATE TABLE item (
     [使用次数] INTEGER, [需要等级] INTEGER, [武器技能] INTEGER, Quality INTEGER, [类别] TEXT, [附加说明] TEXT,
     [加成1] REAL, [加成2] REAL, [可强化] INTEGER, [性别] INTEGER, [职业] TEXT, [限时] INTEGER, [时限] INTEGER);
 
--- The name colour of each quality grade (a rich-text colour code).
+-- The name colour of each quality grade: the tooltip's colour code, which the "|" after the name closes.
 CREATE TABLE NameColor (NameColor INTEGER PRIMARY KEY, String TEXT);
-INSERT INTO NameColor VALUES (1, '#cFFFFFFFF'), (2, '#cFF40FF40'), (3, '#cFF4080FF'), (4, '#cFFC040FF'),
-    (5, '#cFFFFC000');
+INSERT INTO NameColor VALUES (1, '|cffffff'), (2, '|c40ff40'), (3, '|c4080ff'), (4, '|cc040ff'), (5, '|cffc000');
 
 -- Columns: id, class, phyle, mesh, part, name, description, sell factor, price, type, flags, weight, droppable,
 -- sellable, stack, repairable, storable, no player trade, mailable, stallable, splittable, socketable, durability,
@@ -140,6 +139,12 @@ INSERT INTO item VALUES (27003, 1, 1, 13, 5, gbk('白练裤'), gbk('白练缝的
 INSERT INTO item VALUES (33003, 1, 1, 13, 7, gbk('白练鞋'), gbk('白练缝的鞋子。'), 0.0, 0, 1, 0, 0.1,
     0, 0, 1, 0, 0, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 1, gbk('【鞋子】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
+
+-- The property types the tooltips show (type 30 and the item-mall types are left out).
+CREATE TABLE ItemDescript (allow_show_effect_type INTEGER);
+INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), (12), (13), (14), (15), (16),
+    (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
+    (101);
 
 -- require: SELECT count(*) = 36 FROM item
 -- require: SELECT count(*) = 36 FROM item, NameColor WHERE NameColor.NameColor = item.Quality

@@ -65,7 +65,7 @@ TEST_F(ItemRecords, ColumnsByPosition) {
     EXPECT_EQ(sword->propIds[2], 0);
     EXPECT_EQ(sword->weaponSkill, 10100);
     EXPECT_EQ(sword->quality, 2);
-    EXPECT_EQ(sword->nameColour, "#cFF40FF40");
+    EXPECT_EQ(sword->nameColour, "|c40ff40");
     EXPECT_EQ(sword->careers, "1,2");
 
     std::unique_ptr<ItemInfo> potion(ReadItemInfo(2001));

@@ -13,7 +13,7 @@
 
 #include "platform/win32/Windows.h"
 
-#include "../TestWindow.h"
+#include "../ItemWindow.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -24,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (gpGUI && gpGUI->HandleWindowMessage(window, message, wParam, lParam)) return 0;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 void PumpAndRender(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -83,22 +78,10 @@ TEST(ItemsIntegration, BagGridAndShortcutRow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
 
-    HWND window = integration::MakeTestWindow("ItemsTestWindow", Procedure, 1024, 768);
+    Ogre::RenderWindow* target = nullptr;
+    HWND window = integration::OpenItemWindow("ItemsTestWindow", target);
     ASSERT_NE(window, nullptr);
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
-    ASSERT_TRUE(engine->Init(window, false));
-    Ogre::RenderWindow* target = engine->GetRenderWindow();
-    ASSERT_NE(target, nullptr);
-    Ogre::Camera* camera = engine->GetSceneManager()->createCamera("items_test_camera");
-    engine->GetSceneManager()->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
-    if (target->getNumViewports() == 0) target->addViewport(camera);
-    target->getViewport(0)->setBackgroundColour(Ogre::ColourValue(0.12f, 0.2f, 0.3f));
-    ASSERT_TRUE(ui::BootstrapOgreGui(*target));
-    ASSERT_TRUE(SetupGUI());
-    CEGUI::Window* layout = ui::LoadLayout("ItemTest.layout");
-    ASSERT_NE(layout, nullptr);
-    gpGUI->GetRootWindow()->addChild(layout);
-    GetWndPool();
 
     gItemSlotManager.RegisterAllSlots();
     gItemSlotManager.SetContainerCapacities(25, 0, 0);

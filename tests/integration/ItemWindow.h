@@ -1,0 +1,43 @@
+// The item tests' interface in a real client window: the engine over a test window, CEGUI over its renderer with the
+// game's interface files and the item test layout (a bag grid, the shortcut row, the fixed slot windows).
+#pragma once
+
+#include "engine/EngineInterface.h"
+#include "ui/CeguiLayer.h"
+#include "ui/CeguiSetup.h"
+#include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
+
+#include "TestWindow.h"
+
+#include <CEGUI/CEGUI.h>
+#include <Ogre.h>
+
+#include <string>
+
+namespace integration {
+
+inline LRESULT ItemWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (gpGUI && gpGUI->HandleWindowMessage(window, message, wParam, lParam)) return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The window (null when it could not be made or the engine or the interface did not start) with its render target.
+inline HWND OpenItemWindow(const char* className, Ogre::RenderWindow*& target) {
+    target = nullptr;
+    HWND window = MakeTestWindow(className, ItemWindowProcedure, 1024, 768);
+    SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
+    if (!window || !engine->Init(window, false) || !(target = engine->GetRenderWindow())) return nullptr;
+    Ogre::Camera* camera = engine->GetSceneManager()->createCamera(std::string(className) + "_camera");
+    engine->GetSceneManager()->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
+    if (target->getNumViewports() == 0) target->addViewport(camera);
+    target->getViewport(0)->setBackgroundColour(Ogre::ColourValue(0.12f, 0.2f, 0.3f));
+    if (!ui::BootstrapOgreGui(*target) || !SetupGUI()) return nullptr;
+    CEGUI::Window* layout = ui::LoadLayout("ItemTest.layout");
+    if (!layout) return nullptr;
+    gpGUI->GetRootWindow()->addChild(layout);
+    GetWndPool();
+    return window;
+}
+
+} // namespace integration
