@@ -83,6 +83,10 @@ public:
     void TalkToNearestNpc() {}
     // Enter in the quest dialog: the chosen NPC option; true when one was confirmed.
     bool ConfirmNpcOption() { return false; }
+    // The convenient shops: the NPC quest dialog closes and the NPC function list opens with 8-byte entries for a
+    // pseudo NPC id; both wait for the NPC dialog.
+    void HideNpcQuestDialog() {}
+    void OpenNpcFunctionList(const char* entries, int32_t count, int32_t npcId) {}
     // The character window's values, its item slots and its model view; each waits for the character window.
     void RefreshCharacterStats(int32_t mode) {}
     void RefreshCharacterWindow() {}

@@ -1,7 +1,8 @@
 // Item icons over the Ogre frame in a real client window: the bag grid with item pictures, stack counts, quality
 // edges and a disabled icon, and a shortcut row whose skills and potions cool down on a fake clock (frame times the
 // test chooses). The screenshot "items_bag.png" is left in the working folder for a look.
-#include "engine/EngineInterface.h"
+#include "ItemTestWindow.h"
+
 #include "items/CoolDown.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
@@ -13,7 +14,6 @@
 
 #include "platform/win32/Windows.h"
 
-#include "../TestWindow.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
@@ -24,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-LRESULT Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (gpGUI && gpGUI->HandleWindowMessage(window, message, wParam, lParam)) return 0;
-    return DefWindowProcA(window, message, wParam, lParam);
-}
 
 void PumpAndRender(int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -83,22 +78,10 @@ TEST(ItemsIntegration, BagGridAndShortcutRow) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
 
-    HWND window = integration::MakeTestWindow("ItemsTestWindow", Procedure, 1024, 768);
+    HWND window = integration::OpenItemTestWindow("ItemsTestWindow");
     ASSERT_NE(window, nullptr);
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
-    ASSERT_TRUE(engine->Init(window, false));
     Ogre::RenderWindow* target = engine->GetRenderWindow();
-    ASSERT_NE(target, nullptr);
-    Ogre::Camera* camera = engine->GetSceneManager()->createCamera("items_test_camera");
-    engine->GetSceneManager()->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
-    if (target->getNumViewports() == 0) target->addViewport(camera);
-    target->getViewport(0)->setBackgroundColour(Ogre::ColourValue(0.12f, 0.2f, 0.3f));
-    ASSERT_TRUE(ui::BootstrapOgreGui(*target));
-    ASSERT_TRUE(SetupGUI());
-    CEGUI::Window* layout = ui::LoadLayout("ItemTest.layout");
-    ASSERT_NE(layout, nullptr);
-    gpGUI->GetRootWindow()->addChild(layout);
-    GetWndPool();
 
     gItemSlotManager.RegisterAllSlots();
     gItemSlotManager.SetContainerCapacities(25, 0, 0);
