@@ -86,7 +86,7 @@ bool OnItemChangePos(uint32_t msgId, int32_t dwParam, const char* pchData, int32
     pObjectMgr->GetObject(CObjectManager::MakeRoleKey(playerId, key), weak);
     auto player = std::dynamic_pointer_cast<CPlayer>(weak.lock());
     // A transformed player shows another model: the record waits for the transformation to end.
-    if (!player || player->GetKind() != 5 || !player->GetTransformSpec().empty()) return false;
+    if (!player || player->GetKind() != 5 || player->IsTransformed() || !player->GetTransformSpec().empty()) return false;
     player->SetAllParts(record);
     return true;
 }

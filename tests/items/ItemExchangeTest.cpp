@@ -6,6 +6,9 @@
 #include "handlers/MsgItemChangePos.h"
 #include "net/DispatchTargets.h"
 #include "shell/LocalCharData.h"
+#include "engine/SceneManager.h"
+#include "world/BaseObject.h"
+#include "world/SceneControl.h"
 
 #include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
@@ -324,6 +327,85 @@ TEST_F(Exchange, MoveAnswersAndItemUse) {
     for (int32_t code : {0, 12, 17})
         EXPECT_TRUE(MsgItemChangePos::OnItemUse(0x14000a, code, nullptr, 0)) << code;
     EXPECT_FALSE(pErrorReporter->IsShowing());
+}
+
+} // namespace
+} // namespace itemtest
+
+namespace itemtest {
+namespace {
+
+// Another player changes his equipment (0x12000e): the word goes into his record, his model follows unless he is
+// transformed.
+TEST_F(Exchange, OtherPlayersEquipment) {
+    if (!EnterWithLocalPlayer()) GTEST_SKIP() << "no display for the players' entities";
+    CSceneControl sceneControl;
+    auto* record = new sql_load_char_list_t();
+    record->nId = 5001;
+    m_control->StorePlayerInfo(record);
+    auto word = [&](int32_t position) {
+        const int32_t order = position < 8 ? position : position >= 17 ? 8 + position - 17 : 11 + position - 8;
+        uint32_t value = 0;
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(record) + 52 + 4 * order, 4);
+        return value;
+    };
+    auto change = [&](int32_t player, int32_t position, uint32_t item, int32_t length, uint32_t variable = 0) {
+        const uint32_t payload[4] = {static_cast<uint32_t>(player), static_cast<uint32_t>(position), item, variable};
+        return MsgItemChangePos::OnItemChangePos(0x12000e, 0, reinterpret_cast<const char*>(payload), length);
+    };
+    // Not in view yet: the record keeps the word, nothing to redraw.
+    EXPECT_FALSE(change(5001, 6, 1002u << 16, 12));
+    EXPECT_EQ(word(6), 1002u);
+    // With the instance word: the enhancement level rides in bits 16..21; positions 17 and 8 keep their order.
+    EXPECT_FALSE(change(5001, 17, 1001u << 16 | 1, 16, 5u << 2));
+    EXPECT_EQ(word(17), 1001u | 5u << 16);
+    EXPECT_FALSE(change(5001, 8, 1101u << 16, 12));
+    EXPECT_EQ(word(8), 1101u);
+    // A flagged change without its word, a position outside 0..19 and an unknown player change nothing.
+    EXPECT_FALSE(change(5001, 6, 1001u << 16 | 1, 12));
+    EXPECT_EQ(word(6), 1002u);
+    EXPECT_FALSE(change(5001, 20, 1001u << 16, 12));
+    EXPECT_FALSE(change(5002, 6, 1001u << 16, 12));
+    EXPECT_TRUE(MsgItemChangePos::OnItemChangePos(0x12000e, 1, nullptr, 0)) << "a refusal is ignored";
+    // In view: his parts are applied again; transformed, the record waits.
+    std::weak_ptr<CBaseObject> other;
+    m_objects->AddObject("role.5001", SceneManager::GetInstancePtr()->CreateEntity("role.5001"), true, 5, other, false);
+    ASSERT_TRUE(other.lock());
+    EXPECT_TRUE(change(5001, 6, 1001u << 16, 12));
+    other.lock()->Transform("all:npc");
+    ASSERT_TRUE(other.lock()->IsTransformed());
+    EXPECT_FALSE(change(5001, 6, 1002u << 16, 12));
+    EXPECT_EQ(word(6), 1002u);
+}
+
+} // namespace
+} // namespace itemtest
+
+namespace itemtest {
+namespace {
+
+// Shortcut assignments go through the client configuration message: position = index + 1, the id and its type code.
+TEST_F(Exchange, ShortcutAssignmentsTellTheServer) {
+    if (!EnterWithLocalPlayer()) GTEST_SKIP() << "no display for the local player's entity";
+    ItemIconBase* potion = Put(2001, 5, FST_BAG, 0);
+    ASSERT_TRUE(Move(2, 0, 6, 3));
+    ASSERT_GE(client.sent.size(), 1u);
+    EXPECT_EQ(client.sent[0].id, 0x130008u);
+    EXPECT_EQ(client.sent[0].param, 4 << 24 | 2001);
+    EXPECT_EQ(client.sent[0].payload, std::string(1, '\x02'));
+    ASSERT_NE(Slot(6, 3)->GetIcon(), nullptr);
+    EXPECT_EQ(Slot(2, 0)->GetIcon(), potion) << "the bag keeps its icon";
+    // From one shortcut to another: the source position gets the target's (nothing), then the target the source's.
+    client.sent.clear();
+    ASSERT_TRUE(Move(6, 3, 6, 5));
+    ASSERT_GE(client.sent.size(), 2u);
+    EXPECT_EQ(client.sent[0].param, 4 << 24);
+    EXPECT_TRUE(client.sent[0].payload.empty());
+    EXPECT_EQ(client.sent[1].param, 6 << 24 | 2001);
+    EXPECT_EQ(client.sent[1].payload, std::string(1, '\x02'));
+    EXPECT_NE(Slot(6, 5)->GetIcon(), nullptr);
+    EXPECT_EQ(Slot(6, 3)->GetIcon(), nullptr);
+    EXPECT_FALSE(ItemExchange::IsMoveAwaitingAnswer()) << "no answer is awaited for a shortcut";
 }
 
 } // namespace
