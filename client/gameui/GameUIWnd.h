@@ -98,6 +98,10 @@ public:
     void RefreshCharacterModel();
     bool RenderCharacterModelIfVisible();
     bool IsCharacterWindowVisible() const;
+    // The convenient shops: the NPC quest dialog closes and the NPC function list opens with 8-byte entries for a
+    // pseudo NPC id; both wait for the NPC dialog.
+    void HideNpcQuestDialog() {}
+    void OpenNpcFunctionList(const char* entries, int32_t count, int32_t npcId) {}
     // The target head frame: while armed, a hide request really hides it; a click that must keep the target disarms
     // it, so that the deselect the same click causes in the scene is swallowed once.
     uint8_t m_bDeselectArmed = 1;

@@ -58,6 +58,8 @@ public:
     CEGUI::Window* GetPicture() const { return m_pPicture; }
     // The picture's child of that window id, or null.
     CEGUI::Window* GetPictureChild(uint32_t id) const;
+    // The number a stall's goods icon carries for the purchase request (set by the stall browser).
+    int32_t m_nStallNumber = 0;
 
 protected:
     // Picture, count text and quality edge (creation steps 2 to 4).

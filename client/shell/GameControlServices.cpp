@@ -39,6 +39,7 @@ void CreateWorldServices() {
     gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) { gPlayerBuffIconStrip.SetBuffRecord(record); };
     gBuffStripServices.removePlayerBuffRecord = [](int32_t key) { gPlayerBuffIconStrip.RemoveBuffRecord(key); };
     InstallItemServices();
+    InstallItemMoveServices();
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);

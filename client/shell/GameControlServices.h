@@ -6,3 +6,6 @@ void CreateWorldServices();
 
 // The item, map and scene lookups of the rich text, the items on the map and the scene control.
 void InstallItemServices();
+
+// What the item mouse handlers and the item exchange ask of the interface systems and panels.
+void InstallItemMoveServices();

@@ -195,7 +195,7 @@ INSERT INTO error VALUES (3003204, '维护', 1, 1);
 
 -- The role screens and the road's answers (type and pos of a tip: its chat class and where it shows, bit 1 the
 -- system list, bit 2 the chat list, bit 4 the notice board).
-INSERT INTO error VALUES (3000002, '改名', 1, 1);
+INSERT INTO error VALUES (3000002, '确认', 1, 1);
 INSERT INTO error VALUES (3000204, '昵称不可用，请重新输入。', 1, 1);
 INSERT INTO error VALUES (3000205, '该昵称已存在。', 1, 1);
 INSERT INTO error VALUES (3000206, '创建角色失败，请稍后再试。', 1, 1);
@@ -388,3 +388,22 @@ INSERT INTO error VALUES (3000334, '该物品不能交易。', 32, 3);
 -- is open.
 INSERT INTO error VALUES (3000711, '确定要把%s卖给商店吗？', 1, 1);
 INSERT INTO error VALUES (3001210, '商城打开时不能穿戴装备。', 32, 3);
+-- Moving, discarding, repairing and using items; the NPC shop's special shops.
+INSERT INTO error VALUES (1000103, '确定要丢弃这件物品吗？', 1, 1);
+INSERT INTO error VALUES (1000202, '这件物品现在不能使用。', 32, 3);
+INSERT INTO error VALUES (1000203, '你的等级不够，不能使用这件物品。', 32, 3);
+INSERT INTO error VALUES (1000205, '物品还在冷却中。', 32, 3);
+INSERT INTO error VALUES (1000213, '死亡状态下不能使用物品。', 32, 3);
+INSERT INTO error VALUES (1000320, '确定以 %d 的价格购买这件物品吗？', 1, 1); -- %d: the stall's price
+INSERT INTO error VALUES (1000322, '这件物品不能与玩家交易。', 32, 3);
+INSERT INTO error VALUES (3000322, '这件物品不能放在这里。', 32, 3);
+INSERT INTO error VALUES (3000330, '这件物品不需要修理。', 32, 3);
+INSERT INTO error VALUES (3000334, '这件物品不能交易。', 32, 3);
+INSERT INTO error VALUES (3000337, '修理强化7级以上的装备需要修理锤。', 32, 3);
+INSERT INTO error VALUES (3000338, '装备后这件物品将与你绑定，确定要装备吗？', 1, 1);
+INSERT INTO error VALUES (3000593, '你还没有宠物。', 32, 3);
+INSERT INTO error VALUES (3000713, '这家商店不收购物品。', 32, 3);
+INSERT INTO error VALUES (3000714, '这家商店不出售物品。', 32, 3);
+INSERT INTO error VALUES (3001033, '强化等级4级以上的装备才能作为融合的来源。', 32, 3);
+INSERT INTO error VALUES (3002006, '已选择保护强化装备，不能拆解强化过的装备。', 32, 3);
+INSERT INTO error VALUES (3002007, '只能拆解背包里的装备。', 32, 3);

@@ -804,6 +804,10 @@ short GetKeyState(int virtualKey) {
     switch (virtualKey) {
     case VK_SHIFT: down = mod & KMOD_SHIFT; break;
     case VK_CONTROL: down = mod & KMOD_CTRL; break;
+    case VK_LCONTROL: down = mod & KMOD_LCTRL; break;
+    case VK_RCONTROL: down = mod & KMOD_RCTRL; break;
+    case VK_LSHIFT: down = mod & KMOD_LSHIFT; break;
+    case VK_RSHIFT: down = mod & KMOD_RSHIFT; break;
     case VK_MENU: down = mod & KMOD_ALT; break;
     case VK_LBUTTON: down = SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_LEFT); break;
     case VK_RBUTTON: down = SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(SDL_BUTTON_RIGHT); break;

@@ -1,0 +1,48 @@
+// What the item mouse handlers and the item exchange ask of the interface above them, filled in once at start.
+#include "shell/GameControlServices.h"
+
+#include "gameui/GameUIWnd.h"
+#include "gameui/SystemChat.h"
+#include "gameui/UINoticeBoard.h"
+#include "handlers/ServerTip.h"
+#include "items/ItemMoveServices.h"
+#include "panels/UIBag.h"
+#include "panels/UIPet2.h"
+#include "shell/KeyMap.h"
+
+#include "core/Utility.h"
+#include "ui/CeguiLayer.h"
+
+#include <CEGUI/CEGUI.h>
+
+namespace {
+
+constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
+
+void EnableWindow(const char* name, bool enabled) {
+    if (CEGUI::Window* window = ui::FindWindow(name)) window->setEnabled(enabled);
+}
+
+} // namespace
+
+void InstallItemMoveServices() {
+    ItemMoveServices& services = gItemMoveServices;
+    services.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    services.showNoticeText = [](int32_t textId) { gUINoticeBoard.ShowNoticeText(GetErrorText(textId), kWhite); };
+    services.registerChatLink = &RegisterChatLink;
+    services.focusChatInput = &OnKeyEnter;
+    services.insertChatText = [](const CEGUI::String& text) {
+        if (CEGUI::Window* edit = ui::FindWindow("CHT/EDT")) InsertTextAtEditSelection(edit, text);
+    };
+    services.findBagSlotWithProperty = &UIBag::FindSlotOfItemWithProperty;
+    services.selectPetRow = &UIPet2::SelectRow;
+    // The trade window's confirm buttons: "BTN/JoY/QD2" the own, "BTN/JoY/QD1" the partner's.
+    services.lockOwnConfirm = [](bool locked) { EnableWindow("BTN/JoY/QD2", !locked); };
+    services.unlockTradeConfirms = [] {
+        EnableWindow("BTN/JoY/QD1", true);
+        EnableWindow("BTN/JoY/QD2", true);
+    };
+    services.refreshCharacterModel = [] {
+        if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
+    };
+}

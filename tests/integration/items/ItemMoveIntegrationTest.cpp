@@ -1,0 +1,126 @@
+// Dragging bag icons with the mouse in a real client window against the test server: the move shows at once, the
+// server's answer keeps it, and a refused move (bag slot 10 is kept for quest items in the scenario) goes back. The
+// screenshots "items_move_kept.png", "items_move_shown.png" and "items_move_refused.png" are left in the working
+// folder for a look.
+#include "../ItemWindow.h"
+
+#include "items/ItemIcon.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
+#include "net/NetMgr.h"
+#include "shell/GameControl.h"
+
+#include "platform/winsock/WinSock.h"
+
+#include "../ChildProcess.h"
+#include "../WindowInput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+namespace {
+
+CEGUI::Vector2f CentreOf(CEGUI::Window* window) {
+    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
+    return CEGUI::Vector2f(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
+}
+
+// Press on the icon, carry it in small steps past the drag threshold and let it go over the target window.
+void DragTo(HWND window, ItemIconBase* icon, CEGUI::Window* target) {
+    const CEGUI::Vector2f from = CentreOf(icon->GetWindow());
+    const CEGUI::Vector2f to = CentreOf(target);
+    auto at = [](float x, float y) { return MAKELPARAM(static_cast<int>(x), static_cast<int>(y)); };
+    PostMessageA(window, WM_MOUSEMOVE, 0, at(from.d_x, from.d_y));
+    integration::PumpAndRender(1);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(from.d_x, from.d_y));
+    integration::PumpAndRender(1);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON,
+                     at(from.d_x + (to.d_x - from.d_x) * t, from.d_y + (to.d_y - from.d_y) * t));
+        integration::PumpAndRender(1);
+    }
+    PostMessageA(window, WM_LBUTTONUP, 0, at(to.d_x, to.d_y));
+    integration::PumpAndRender(2);
+}
+
+ItemIconBase* Put(uint16_t id, uint8_t count, int32_t index) {
+    ItemBlock block{};
+    block.itemId = id;
+    block.count = count;
+    return ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, index});
+}
+
+TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    std::unique_ptr<integration::ChildProcess> server;
+    const int port = integration::StartTestServer(server, {"--no-default", "--scenario", SH_ITEMS_SCENARIO});
+    ASSERT_GT(port, 0);
+
+    Ogre::RenderWindow* renderWindow = nullptr;
+    HWND window = integration::OpenItemWindow("ItemMoveTestWindow", renderWindow);
+    ASSERT_NE(window, nullptr);
+    SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
+
+    CGameControl control;
+    control.SetInWorld(true);
+    NetMgr net;
+    ASSERT_EQ(net.Init(), 0);
+    ASSERT_EQ(net.Connect(net.AddressFromText("127.0.0.1"), port, platform::winsock::InetAddr("0.1.8.9")), 0);
+    auto pollUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 300; ++i) {
+            if (net.Poll() == -1) return false;
+            integration::PumpAndRender(1);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+
+    gItemSlotManager.RegisterAllSlots();
+    gItemSlotManager.SetContainerCapacities(25, 0, 0);
+    ItemIconBase* potion = Put(2001, 15, 0);
+    ItemIconBase* cloth = Put(1101, 1, 4);
+    integration::PumpAndRender(3);
+    auto slotWindow = [](int32_t index) { return gItemSlotManager.GetSlot(FST_BAG, index)->GetWindow(); };
+
+    // The potion goes to slot 5; the server keeps it there.
+    DragTo(window, potion, slotWindow(5));
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 5)->GetIcon(), potion) << "shown at once";
+    EXPECT_TRUE(net.IsMsgLocked(0x140010));
+    ASSERT_TRUE(pollUntil([&] { return !net.IsMsgLocked(0x140010); }));
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 5)->GetIcon(), potion);
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 0)->GetIcon(), nullptr);
+    EXPECT_EQ(potion->GetWindow()->getParent(), slotWindow(5));
+    integration::PumpAndRender(2);
+    std::filesystem::remove("items_move_kept.png");
+    engine->SaveScreenshot("items_move_kept.png");
+
+    // The cloth goes to slot 10: shown at once, refused by the server, back in slot 4.
+    DragTo(window, cloth, slotWindow(10));
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 10)->GetIcon(), cloth) << "shown at once";
+    integration::PumpAndRender(1);
+    engine->SaveScreenshot("items_move_shown.png");
+    ASSERT_TRUE(pollUntil([&] { return !net.IsMsgLocked(0x140010); }));
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 4)->GetIcon(), cloth);
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 10)->GetIcon(), nullptr);
+    EXPECT_EQ(cloth->GetWindow()->getParent(), slotWindow(4));
+    integration::PumpAndRender(2);
+    engine->SaveScreenshot("items_move_refused.png");
+    EXPECT_TRUE(std::filesystem::exists("items_move_refused.png"));
+
+    net.Release();
+    ItemManager::Clear();
+    ItemSlotManager::ClearPlayerContainers();
+    SDK::IEngineInterface::Destroy();
+    DestroyWindow(window);
+}
+
+} // namespace
