@@ -1,6 +1,7 @@
 #include "gameui/GameUIWnd.h"
 
 #include "gameui/AutoLogin.h"
+#include "gameui/FriendDriver.h"
 #include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
 #include "ui/OgreCegui.h"
@@ -27,6 +28,7 @@ CGameUIWnd::~CGameUIWnd() {
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
     gUINoticeBoard.Update(rawSeconds);
     RunAutoLogin(rawSeconds);
+    RunFriendDriver(rawSeconds);
     RunHeadWindowHook(rawSeconds);
 }
 

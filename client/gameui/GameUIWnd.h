@@ -73,7 +73,9 @@ public:
     bool m_bMenuOpen = false;
 
     // The windows the key map toggles and the NPC talk it drives; each does nothing until its window exists.
-    void ToggleFriendWindow(int32_t mode) {}
+    // The friend window (gameui/FriendList.cpp): hidden when forceHide is set or it is shown, else shown on top and
+    // stacked, asking the server for the friends' maps. False when the window does not exist.
+    bool ToggleFriendWindow(int32_t forceHide);
     void ToggleCharacterWindow(int32_t mode) {}
     void ToggleQuestLog(int32_t mode) {}
     void ToggleBigMap(int32_t mode) {}

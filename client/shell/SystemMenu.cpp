@@ -1,6 +1,7 @@
 #include "shell/SystemMenu.h"
 
 #include "gameui/EventArea.h"
+#include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
@@ -56,6 +57,7 @@ bool InitGameUI() {
     HideServerLineScreen();
     // The character, trade, friend and quest windows are built here as their systems land.
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
+    InitFriendUI();
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();

@@ -292,3 +292,37 @@ INSERT INTO error VALUES (3000595, '这个名字不能使用。', 32, 3);
 INSERT INTO error VALUES (3000596, '宠物改名成功。', 32, 3);
 INSERT INTO error VALUES (3000599, '坐骑不能变身。', 32, 3);
 INSERT INTO error VALUES (3000613, '%s的宠物第%s次变异，成为了%s！', 2, 3);
+
+-- Friends. %s: a player's name; 3000821..3000823 also the item's name, the job's name or the quest's title.
+INSERT INTO error VALUES (3000801, '好友请求', 1, 1);
+INSERT INTO error VALUES (3000802, '加入黑名单', 1, 1);
+INSERT INTO error VALUES (3000803, '删除好友', 1, 1);
+INSERT INTO error VALUES (3000804, '名字', 1, 1);
+INSERT INTO error VALUES (3000805, '职业', 1, 1);
+INSERT INTO error VALUES (3000806, '等级', 1, 1);
+INSERT INTO error VALUES (3000810, '%s 想加你为好友，同意吗？', 1, 1);
+INSERT INTO error VALUES (3000812, '%s 拒绝了你的好友请求。', 32, 3);
+INSERT INTO error VALUES (3000813, '%s 不在线，无法添加。', 32, 3);
+INSERT INTO error VALUES (3000814, '你的好友列表已满。', 32, 5);
+INSERT INTO error VALUES (3000815, '%s 已经在你的列表中。', 32, 3);
+INSERT INTO error VALUES (3000817, '确定要删除 %s 吗？', 1, 1);
+INSERT INTO error VALUES (3000818, '确定要把 %s 加入黑名单吗？', 1, 1);
+INSERT INTO error VALUES (3000819, '你的好友 %s 上线了。', 32, 3);
+INSERT INTO error VALUES (3000820, '你的好友 %s 下线了。', 32, 3);
+INSERT INTO error VALUES (3000821, '你的好友 %s 得到了 %s。', 1, 1);
+INSERT INTO error VALUES (3000822, '你的好友 %s 转职为 %s。', 1, 1);
+INSERT INTO error VALUES (3000823, '你的好友 %s 完成了任务 %s。', 1, 1);
+INSERT INTO error VALUES (3000824, '身价', 1, 1);
+INSERT INTO error VALUES (3000825, '所在地图', 1, 1);
+INSERT INTO error VALUES (3000826, '你的仇人 %s 上线了。', 32, 3);
+INSERT INTO error VALUES (3000827, '你的仇人 %s 下线了。', 32, 3);
+-- Slavery. 3001501: the slave's and the master's names; 3001502: the friend's name and a price.
+INSERT INTO error VALUES (3001501, '%s 成为了 %s 的奴隶。', 32, 3);
+INSERT INTO error VALUES (3001502, '%s 想以 %d 金币的身价把你买为奴隶，同意吗？', 1, 1);
+INSERT INTO error VALUES (3001503, '确定要买下这位好友作为奴隶吗？', 1, 1);
+INSERT INTO error VALUES (3001504, '最近互动', 1, 1);
+INSERT INTO error VALUES (3001505, '昵称', 1, 1);
+INSERT INTO error VALUES (3001506, '%s 恢复了自由之身。', 32, 3);
+INSERT INTO error VALUES (3001507, '确定吗？', 1, 1);
+INSERT INTO error VALUES (3001508, '%s 的主人释放了他。', 32, 3);
+INSERT INTO error VALUES (3001509, '%s 为自己赎了身。', 32, 3);
