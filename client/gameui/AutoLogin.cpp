@@ -190,6 +190,14 @@ bool AnswerNameDialog(Driver& d) {
 
 } // namespace
 
+bool DriverClickWindow(const char* name) {
+    return ClickWindow(name);
+}
+
+void DriverTypeText(const std::string& text) {
+    TypeText(text);
+}
+
 bool ParseAutoLogin(const char* text, std::string& account, std::string& password) {
     if (!text) return false;
     const char* colon = std::strchr(text, ':');

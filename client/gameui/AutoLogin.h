@@ -16,3 +16,8 @@ void RunAutoLogin(float seconds);
 
 // "account:password" into its two parts; false when there is no colon or the account is empty.
 bool ParseAutoLogin(const char* text, std::string& account, std::string& password);
+
+// The driver's input for the test drivers of other screens: a left click in the middle of a shown window (false when
+// it is not shown), and characters typed into the interface.
+bool DriverClickWindow(const char* name);
+void DriverTypeText(const std::string& text);

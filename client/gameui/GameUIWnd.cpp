@@ -2,6 +2,7 @@
 
 #include "gameui/AutoLogin.h"
 #include "gameui/CharacterWnd.h"
+#include "gameui/FriendDriver.h"
 #include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
 #include "ui/OgreCegui.h"
@@ -28,6 +29,7 @@ CGameUIWnd::~CGameUIWnd() {
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
     gUINoticeBoard.Update(rawSeconds);
     RunAutoLogin(rawSeconds);
+    RunFriendDriver(rawSeconds);
     RunHeadWindowHook(rawSeconds);
     RepeatAttributePointButton(rawSeconds);
     RotateCharacterModel(rawSeconds);

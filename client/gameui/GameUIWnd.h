@@ -77,7 +77,9 @@ public:
     bool m_bMenuOpen = false;
 
     // The windows the key map toggles and the NPC talk it drives; each does nothing until its window exists.
-    void ToggleFriendWindow(int32_t mode) {}
+    // The friend window (gameui/FriendList.cpp): hidden when forceHide is set or it is shown, else shown on top and
+    // stacked, asking the server for the friends' maps. False when the window does not exist.
+    bool ToggleFriendWindow(int32_t forceHide);
     // The character window (gameui/CharacterWnd.cpp): closed when forced or shown, else opened; false without it.
     bool ToggleCharacterWindow(bool force);
     void ToggleQuestLog(int32_t mode) {}

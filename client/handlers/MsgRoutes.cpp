@@ -595,6 +595,12 @@ constexpr MsgRoute kRoutes[] = {
      ROUTE(Trace("MsgSlavery::OnSlaveryMsg"); MsgSlavery::OnSlaveryMsg(i, p, d, l);)},
     {0x24001b, kCall, 0, "MsgFriend::OnFriendSync",
      ROUTE(Trace("MsgFriend::OnFriendSync"); MsgFriend::OnFriendSync(i, p, d, l);)},
+    {0x24001c, kCall, kUnguarded, "MsgSlavery::OnSlaveryMsg",
+     ROUTE(Trace("MsgSlavery::OnSlaveryMsg"); MsgSlavery::OnSlaveryMsg(i, p, d, l);)},
+    {0x24001d, kCall, kUnguarded, "MsgSlavery::OnSlaveryMsg",
+     ROUTE(Trace("MsgSlavery::OnSlaveryMsg"); MsgSlavery::OnSlaveryMsg(i, p, d, l);)},
+    {0x24001e, kCall, kUnguarded, "MsgSlavery::OnSlaveryMsg",
+     ROUTE(Trace("MsgSlavery::OnSlaveryMsg"); MsgSlavery::OnSlaveryMsg(i, p, d, l);)},
     {0x270000, kCall, 0, "OnChatMessage",
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("OnChatMessage");
            if (gDispatchTargets.OnChatMessage) gDispatchTargets.OnChatMessage(p, Int(d, 0), d + 4, l - 4);)},

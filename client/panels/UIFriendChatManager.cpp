@@ -16,3 +16,7 @@ void UIFriendChatManager::ShowMessage(int32_t, const std::string&, const std::st
 void UIFriendChatManager::StoreHistory(int32_t friendId, const std::string&, const std::string& line) {
     AddHistory(friendId, line);
 }
+
+void UIFriendChatManager::OpenChat(int32_t friendId, const std::string&) {
+    m_nOpenedFriend = friendId;
+}

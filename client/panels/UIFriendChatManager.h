@@ -13,6 +13,11 @@ public:
     // Hides every private-chat window that is visible.
     void HideAll();
 
+    // Finds or opens the friend's window, bound to him and titled with his name (UTF-8). The windows come with the
+    // friend chat panels; until then the last partner opened is only remembered.
+    void OpenChat(int32_t friendId, const std::string& name);
+    int32_t GetOpenedFriend() const { return m_nOpenedFriend; }
+
     void AddHistory(int32_t friendId, const std::string& line) { m_mapHistory[friendId].push_back(line); }
     // A friend's chat line (UTF-8): shown in that friend's window once the windows exist, and kept in the history.
     void ShowMessage(int32_t friendId, const std::string& name, const std::string& line);
@@ -24,6 +29,7 @@ public:
     bool HasHistory() const { return !m_mapHistory.empty(); }
 
 private:
+    int32_t m_nOpenedFriend = 0;
     std::map<int32_t, std::list<std::string>> m_mapHistory;
 };
 

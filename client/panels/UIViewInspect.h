@@ -2,13 +2,24 @@
 // (send_pet_final_info_t). Hiding and showing a panel again redraws it from its record.
 #pragma once
 
+#include "net/NetMgr.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+// Asks the server to inspect a player (or his pet): not again while the last request of that id waits (3 s).
+inline void RequestInspect(uint32_t request, int32_t playerId) {
+    if (!pNet || pNet->IsMsgLocked(request)) return;
+    pNet->SendMsg(request, playerId, nullptr, 0);
+    pNet->LockMsg(request, 3, 1);
+}
+
 class UIViewPlayer {
 public:
     static constexpr int kRecordSize = 2476;
+
+    static void RequestView(int32_t playerId) { RequestInspect(0x310001, playerId); }
 
     uint8_t* GetRecord() { return m_record.data(); }
     void Hide() { m_bShown = false; }
@@ -28,6 +39,8 @@ private:
 class UIViewPet {
 public:
     static constexpr int kRecordSize = 340;
+
+    static void RequestView(int32_t playerId) { RequestInspect(0x310002, playerId); }
 
     void SetPetInfo(const void* record) {
         if (record) std::memcpy(m_record.data(), record, kRecordSize);

@@ -49,3 +49,12 @@ inline void ShowIfEnabled() {}
 
 // The text with every "#ME" replaced by the local player's name.
 CEGUI::String ReplaceMeMarker(const CEGUI::String& text);
+
+// A quest of the quest data by id. The quest data is read with the quest log; until then no quest is known.
+struct QuestRecord {
+    int32_t id = 0;
+    CEGUI::String title;
+};
+inline const QuestRecord* FindQuest(int32_t) {
+    return nullptr;
+}

@@ -62,14 +62,41 @@ struct sql_load_char_list_t {
 };
 using PlayerInfoRecord = sql_load_char_list_t;
 
-// A friend list entry (100 bytes; the first int32 is the friend's id).
+// A friend list entry (100 bytes, the wire record of the friend messages). Texts are GBK in fixed fields; a full
+// field has no terminator.
 struct FriendRecord {
-    int32_t nId = 0;
-    uint8_t byData[96] = {};
+    int32_t nId = 0;              // the related player
+    uint8_t byFriendType = 0;     // bits: 1 friend, 4 blacklisted, 8 enemy
+    char szName[17] = {};         // 5
+    int8_t cLevel = 0;            // 22
+    int8_t cJob = 0;              // 23
+    uint8_t byReserved24[8] = {};
+    int32_t nPrice = 0;           // 32: his price as a slave
+    uint8_t byReserved36[4] = {};
+    int32_t nMasterId = 0;        // 40: 0 while free
+    char szMasterName[17] = {};   // 44
+    char szNickname[17] = {};     // 61: given by his master
+    uint8_t byReserved78[2] = {};
+    int32_t nSlaveCommunion = 0;  // 80: the last communion text sent to him as a slave
+    int32_t nMasterCommunion = 0; // 84: the last one he sent to his master
+    uint8_t byOnline = 0;         // 88
+    uint8_t byReserved89[3] = {};
+    int32_t nLine = 0;            // 92
+    int32_t nMapIndex = 0;        // 96: 0 or less is none
 };
+using CHAT_FRIEND_LIST = FriendRecord;
+constexpr uint8_t FRIEND_NORMAL = 1;
+constexpr uint8_t FRIEND_BLACKLIST = 4;
+constexpr uint8_t FRIEND_ENEMY = 8;
 
+// A player's slavery state (68 bytes).
 struct sql_friend_self_t {
-    uint8_t byData[68] = {};
+    int32_t nPrice = 0;
+    uint8_t byReserved4[4] = {};
+    int32_t nMasterId = 0;      // 8: 0 while free
+    char szMasterName[17] = {}; // 12
+    char szNickname[17] = {};   // 29
+    uint8_t byReserved46[22] = {};
 };
 
 // The client configuration block of message 0x130008.
@@ -88,8 +115,12 @@ static_assert(sizeof(RoleRecord) == 148 && offsetof(RoleRecord, byLevel) == 21 &
               offsetof(RoleRecord, nMapIndex) == 136 && offsetof(RoleRecord, nJob) == 144);
 static_assert(sizeof(LineRecord) == 40);
 static_assert(sizeof(sql_load_char_list_t) == 656);
-static_assert(sizeof(FriendRecord) == 100);
-static_assert(sizeof(sql_friend_self_t) == 68);
+static_assert(sizeof(FriendRecord) == 100 && offsetof(FriendRecord, cLevel) == 22 &&
+              offsetof(FriendRecord, nPrice) == 32 && offsetof(FriendRecord, szMasterName) == 44 &&
+              offsetof(FriendRecord, szNickname) == 61 && offsetof(FriendRecord, nSlaveCommunion) == 80 &&
+              offsetof(FriendRecord, byOnline) == 88 && offsetof(FriendRecord, nMapIndex) == 96);
+static_assert(sizeof(sql_friend_self_t) == 68 && offsetof(sql_friend_self_t, szMasterName) == 12 &&
+              offsetof(sql_friend_self_t, szNickname) == 29);
 static_assert(sizeof(ServerSettings) == 168);
 
 class CLocalCharData {

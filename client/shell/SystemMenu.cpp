@@ -2,6 +2,7 @@
 
 #include "gameui/CharacterWnd.h"
 #include "gameui/EventArea.h"
+#include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
@@ -59,6 +60,7 @@ bool InitGameUI() {
     // The character, trade, friend and quest windows are built here as their systems land.
     InitTradeUI();
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
+    InitFriendUI();
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();

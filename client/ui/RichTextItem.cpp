@@ -526,6 +526,11 @@ void FlagListItem::OnHover(bool inside, const CEGUI::Vector2f&) {
     SelectAndRedraw(*this, inside);
 }
 
+FriendListItem::FriendListItem(const CEGUI::String& text, intptr_t userData, CEGUI::uint itemId)
+    : ui::HookedListItem(text, itemId, nullptr), m_nUserData(userData) {
+    setSelectionBrushImage(CEGUI::String(ui::kGameImageset) + "/" + ui::kInputBackImage);
+}
+
 void FriendListItem::OnRightButtonDown(const CEGUI::Vector2f& position) {
     m_nClickX = static_cast<int32_t>(position.d_x);
     m_nClickY = static_cast<int32_t>(position.d_y);

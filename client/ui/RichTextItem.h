@@ -155,9 +155,15 @@ public:
     void OnClick() override {}
 };
 
-// A plain row of the friend list: a right click shows the friend popup where it was made and selects the row.
+// A cell of the friend lists and of other player lists: it carries its player id in a field of its own (no CEGUI
+// user data), is drawn with the "InputBack" brush when selected, and a right click selects it and shows the friend
+// popup where it was made.
 class FriendListItem : public ui::HookedListItem {
 public:
-    using ui::HookedListItem::HookedListItem;
+    FriendListItem(const CEGUI::String& text, intptr_t userData, CEGUI::uint itemId = 0);
+    intptr_t GetPlayerData() const { return m_nUserData; }
     void OnRightButtonDown(const CEGUI::Vector2f& position) override;
+
+private:
+    intptr_t m_nUserData = 0;
 };

@@ -457,8 +457,8 @@ bool Scenario::LoadText(const std::string& text, const std::string& name, std::s
                             return fail("hex <even number of hex digits>");
                         field.bytes.push_back(char(std::stoi(arg.substr(h, 2), nullptr, 16)));
                     }
-                } else if (kind == "copy") {
-                    field.type = FieldType::Copy;
+                } else if (kind == "copy" || kind == "copyfix") {
+                    field.type = kind == "copy" ? FieldType::Copy : FieldType::CopyFixed;
                     if (!next(arg) || !expr(arg, field.copyOffset) || !next(arg2) || !expr(arg2, field.copyLength))
                         return fail("copy <offset> <length>");
                 } else {
@@ -520,13 +520,18 @@ std::string BuildPayload(const Action& action, const EvalContext& context) {
         case FieldType::Bytes:
             out += f.bytes;
             break;
-        case FieldType::Copy: {
+        case FieldType::Copy:
+        case FieldType::CopyFixed: {
             int64_t at = int64_t(f.copyOffset->Eval(context));
-            int64_t n = int64_t(f.copyLength->Eval(context));
+            const int64_t field = std::max<int64_t>(int64_t(f.copyLength->Eval(context)), 0);
+            int64_t n = field;
+            const size_t start = out.size();
             if (context.data && at >= 0 && n > 0 && at <= context.length) {
                 n = std::min<int64_t>(n, context.length - at);
                 out.append(context.data + at, size_t(n));
             }
+            // A fixed field of the record: what the payload lacks is zeros.
+            if (f.type == FieldType::CopyFixed) out.resize(start + size_t(field), '\0');
             break;
         }
         }

@@ -32,7 +32,7 @@ public:
     virtual double Eval(const EvalContext& context) const = 0;
 };
 
-enum class FieldType { I8, U8, I16, U16, I32, U32, I64, F32, F64, Bytes, Copy };
+enum class FieldType { I8, U8, I16, U16, I32, U32, I64, F32, F64, Bytes, Copy, CopyFixed };
 
 struct Field {
     FieldType type = FieldType::I32;
