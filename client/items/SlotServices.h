@@ -24,4 +24,7 @@ CEGUI::Window* SkillSlotsWindow(int32_t tab);
 int32_t SetSkillTabForKind(int32_t kind);
 // A dungeon reward slot window handed to the result panel (UICopyResult::AddGainIcon).
 void AddCopyGainIcon(CEGUI::Window* window, int32_t index);
+// The open NPC shop's price of an item (GetNpcShopGoodsPrice; 0 when it sells none) and a shop tip by text id.
+int32_t NpcShopGoodsPrice(int32_t itemId);
+void ShowShopTip(int32_t textId);
 } // namespace slotservices

@@ -4,6 +4,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
+#include "gameui/NpcShop.h"
 #include "gameui/ShortcutBar.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
@@ -56,6 +57,7 @@ bool InitGameUI() {
     HideServerLineScreen();
     // The character, trade, friend and quest windows are built here as their systems land.
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
+    InitNpcShop();
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();
