@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 // ---- CDcDatabase
 
@@ -243,4 +244,10 @@ bool CDcCommand::Execute() {
     const int result = sqlite3_step(m_pStmt);
     m_bStepped = true;
     return result == SQLITE_DONE;
+}
+
+bool OpenGameDb(CDcDatabase& database, const char* name) {
+    if (database.IsOpen()) return true;
+    if (database.Open(name, DC_OPEN_READONLY, false)) return true;
+    return database.Open((std::string("./media/") + name).c_str(), DC_OPEN_READONLY, true);
 }

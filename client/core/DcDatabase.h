@@ -60,6 +60,9 @@ protected:
     std::vector<CDcStatementBase*> m_statements;
 };
 
+// A game-data file opened read-only once: by its resource name, else as "./media/" + name. True while it is open.
+bool OpenGameDb(CDcDatabase& database, const char* name);
+
 // A connection holding an in-memory copy of its file (item.dc, queried often).
 class CDcMemoryDatabase : public CDcDatabase {
 public:

@@ -192,9 +192,6 @@ bool OnObjectValuePairs(uint32_t, int32_t, const char*, int32_t) {
 bool OnMonsterFightStateChange(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
-bool OnInitAdventList(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
 bool OnPlayerFreePoint(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
@@ -217,15 +214,6 @@ bool OnPlayerParamChange(uint32_t msgId, int32_t dwParam, const char* pchData, i
     std::memcpy(&value, pchData, 4);
     pGameCtrl->m_nArrMyValues[dwParam] = value;
     pGameCtrl->ApplyMyValues();
-    return true;
-}
-bool OnAdventListRefresh(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnAdventListReset(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnAdventNoteSet(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
 bool OnObjectValueSet(uint32_t, int32_t, const char*, int32_t) {
@@ -344,6 +332,50 @@ void OnBuffLose(CBaseObject* object, int32_t key) {
     BuffRecord* record = held->second;
     NetLogLine("Lose Buff : %d, %d\n", int(record->nEffectId), key);
     RunReportedStep(kSource, __LINE__, [&] { object->TakeOffBuff(record); });
+}
+
+} // namespace MsgFight
+
+// ---- Adventure notes: the earned notes at login, the worn title's replies and the titles of other players
+
+#include "gameui/Adventure.h"
+#include "ui/CeguiLayer.h"
+
+#include <CEGUI/widgets/ToggleButton.h>
+
+namespace MsgFight {
+
+bool OnInitAdventList(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (ulLen < 0 || ulLen % 4 != 0 || (ulLen > 0 && !pchData)) {
+        WarnPayloadDropped("MsgFight::OnInitAdventList", msgId, ulLen, "not whole note ids");
+        return false;
+    }
+    for (int32_t at = 0; at < ulLen; at += 4)
+        gUIAdvent.QueueAdventNote(PayloadInt(pchData + at));
+    if (pGameCtrl && pGameCtrl->m_stMyCharInfo) {
+        gUIAdvent.m_nCurrentTitle = pGameCtrl->m_stMyCharInfo->nAdventValue;
+        gUIAdvent.m_nShowTitle = pGameCtrl->m_stMyCharInfo->byAdventFlag;
+    }
+    // The character window's hide-title box is ticked while titles are not shown.
+    if (auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("Rew/YCCH")))
+        box->setSelected(gUIAdvent.m_nShowTitle == 0);
+    return true;
+}
+bool OnAdventListRefresh(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam != 0) return false;
+    gUIAdvent.RefreshMyAdventTitle();
+    return true;
+}
+bool OnAdventListReset(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam != 0) return false;
+    gUIAdvent.ApplyRequestedTitle();
+    // The character window's title line reads GetMyAdventTitle when that window is drawn.
+    return true;
+}
+bool OnAdventNoteSet(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!CheckPayloadLength("MsgFight::OnAdventNoteSet", msgId, pchData, ulLen, 8)) return false;
+    gUIAdvent.SetPlayerAdventTitle(dwParam, PayloadInt(pchData), PayloadInt(pchData + 4) != 0);
+    return true;
 }
 
 } // namespace MsgFight

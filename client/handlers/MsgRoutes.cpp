@@ -560,7 +560,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x23011a, kCall, 0, "MsgUnion::OnUnionRecordLodList",
      ROUTE(Trace("MsgUnion::OnUnionRecordLodList"); MsgUnion::OnUnionRecordLodList(i, p, d, l);)},
     {0x23011b, kCall, 0, "MsgUnion::OnUnionRecordLod",
-     ROUTE(Trace("MsgUnion::OnUnionRecordLod"); MsgUnion::OnUnionRecordLod(d);)},
+     ROUTE(Trace("MsgUnion::OnUnionRecordLod"); MsgUnion::OnUnionRecordLod(d, l);)},
     {0x23011c, kCall, 0, "MsgUnion::OnUnionChangeItem",
      ROUTE(Trace("MsgUnion::OnUnionChangeItem"); MsgUnion::OnUnionChangeItem(i, p);)},
     {0x240001, kCall, kNeedData, "MsgFriend::OnFriendListReturn",

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace CEGUI {
+class Window;
+}
+
 namespace MsgUnion {
 
 bool OnSyncUnionName(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
@@ -32,7 +36,14 @@ bool OnUnionItemList(uint32_t msgId, int32_t dwParam, const char* pchData, int32
 bool OnUnionRecordLodList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 
 void OnUnionMax(const char* pchData, int32_t ulLen);
-void OnUnionRecordLod(const char* pchData);
-void OnUnionChangeItem(uint32_t msgId, int32_t dwParam);
+void OnUnionRecordLod(const char* pchData, int32_t ulLen);
+bool OnUnionChangeItem(uint32_t msgId, int32_t dwParam);
+
+// The invitation dialog's answer (OK joins, cancel refuses) and the guild name dialog's confirmation.
+void OnUnionInviteAnswer(int32_t answer, CEGUI::Window* dialog, void* userData);
+void OnUnionNameConfirm(int32_t answer, CEGUI::Window* dialog, void* userData);
+// The inviter whose dialog is open (0: none); the return to the login screen forgets him.
+int32_t GetPendingInviter();
+void ResetForLogin();
 
 } // namespace MsgUnion

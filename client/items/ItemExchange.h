@@ -61,3 +61,10 @@ void SetDragRulePathForTest(const char* path);
 // other side); mode 1 puts a new icon of the source item into the target (the source keeps its own). False when
 // either slot does not exist or the mode is another, and then nothing moves.
 bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode);
+
+// Guild storage moves that the guild handlers confirm (OnUnionItemMove) or undo (SwapUnionSlots) for the answer id.
+// Least form until the exchange keeps its pending move: both log the answer.
+namespace ItemExchange {
+void OnUnionItemMove(uint32_t id);
+void SwapUnionSlots(uint32_t id);
+} // namespace ItemExchange

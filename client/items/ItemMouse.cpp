@@ -424,3 +424,39 @@ bool OnFramedIconHover(const CEGUI::EventArgs& args) {
     if (SetTooltipText(text)) ShowTooltipAt(GetRootWindow(), mouse.position, false);
     return true;
 }
+
+// ---- NPC shop purchase and sale
+
+namespace {
+int32_t NpcShopMode() {
+    CEGUI::Window* shop = ui::FindWindow("DEL/WND");
+    return shop ? int32_t(reinterpret_cast<intptr_t>(shop->getUserData())) : 0;
+}
+} // namespace
+
+void BuyFromNpcShop(Item* item, int32_t count) {
+    if (!item || !pNet) return;
+    const int32_t mode = NpcShopMode();
+    if (mode == -1) {
+        slotservices::ShowTip(3000713);
+        return;
+    }
+    const int32_t request[2] = {item->GetId(), slotservices::NpcShopGoodsPrice(item->GetId())};
+    pNet->SendMsg(MSG_C_D_NPC_SHOP_BUY, count, request, mode == -2 ? 8 : 4);
+}
+
+void SellToNpcShop(ItemSlot* slot) {
+    if (!slot || slot->GetKind() != FST_BAG || !slot->GetItem() || !pNet) return;
+    const int32_t mode = NpcShopMode();
+    const int32_t number = ContainerSlotId(slot->GetKindField(), slot->GetIndex());
+    if (mode == -2) {
+        slotservices::ShowTip(3000714);
+        return;
+    }
+    if (mode == -1) {
+        const int32_t price = slotservices::NpcShopGoodsPrice(slot->GetItem()->GetId());
+        pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, &price, 4);
+        return;
+    }
+    pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, nullptr, 0);
+}

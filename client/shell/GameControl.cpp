@@ -10,6 +10,8 @@
 #include "gameui/TradeMoney.h"
 #include "gameui/chatwindow/ChatWindow.h"
 #include "handlers/MsgPet.h"
+#include "handlers/MsgUnion.h"
+#include "panels/UIUnion.h"
 #include "handlers/MsgRoutes.h"
 #include "items/CoolDown.h"
 #include "items/Item.h"
@@ -236,6 +238,8 @@ void CGameControl::Reset() {
     ResetFriendData();
     ReleaseSquadMarkers();
     MsgPet::ResetForLogin();
+    gUIUnion.OnReset();
+    MsgUnion::ResetForLogin();
     ItemManager::Clear();
     ItemSlotManager::ClearPlayerContainers();
     ClearAllMapItem();

@@ -6,6 +6,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
+#include "gameui/NpcShop.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/TradeWnd.h"
 #include "items/ItemIcon.h"
@@ -61,6 +62,7 @@ bool InitGameUI() {
     InitTradeUI();
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
     InitFriendUI();
+    InitNpcShop();
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();

@@ -744,3 +744,12 @@ int32_t FitScrollbarPageSize(CEGUI::Scrollbar* scrollbar) {
     scrollbar->setPageSize(scrollbar->getDocumentSize());
     return 0;
 }
+
+CEGUI::Window* COgreCegui::FindDialogEdit(CEGUI::Window* dialog) {
+    for (size_t i = 0; dialog && i < dialog->getChildCount(); ++i) {
+        CEGUI::Window* child = dialog->getChildAtIdx(i);
+        if (child->getID() == 10) return child;
+        if (CEGUI::Window* nested = child->getChildRecursive(10)) return nested;
+    }
+    return nullptr;
+}

@@ -56,6 +56,8 @@ public:
     CEGUI::Window* ShowCommonDialog(const CEGUI::String& text, const CEGUI::String& title, DialogCallback callback,
                                     bool withCancel, bool modal, void* userData, bool withInput);
     bool OnDialogButton(CEGUI::Window* dialog, const char* code);
+    // The dialog's input box (the child with id 10), or null.
+    static CEGUI::Window* FindDialogEdit(CEGUI::Window* dialog);
     bool OnDialogButtonClicked(const CEGUI::EventArgs& args);
     bool OnDialogClosed(const CEGUI::EventArgs& args);
     void CloseDialogs(bool hideFirstVisible);

@@ -113,7 +113,12 @@ public:
     using CEGUIListboxRichTextItem::CEGUIListboxRichTextItem;
     CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFF11BBFF)); }
     void OnHover(bool inside, const CEGUI::Vector2f& position) override;
+    int32_t GetId() const { return m_nId; }
+    void SetId(int32_t id) { m_nId = id; }
     bool m_bInside = false;
+
+private:
+    int32_t m_nId = -1;
 };
 
 class FlagListItem : public CEGUIListboxRichTextItem {
@@ -137,7 +142,7 @@ public:
 class AdventListItem : public CEGUIListboxRichTextItem {
 public:
     using CEGUIListboxRichTextItem::CEGUIListboxRichTextItem;
-    CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFF000000)); }
+    CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFFFFFFFF)); }
 };
 
 // The event-area popup's lines: light text, as the popup's list is drawn on the interface's dark panel.

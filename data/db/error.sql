@@ -438,3 +438,35 @@ INSERT INTO error VALUES (3001506, '%s 恢复了自由之身。', 32, 3);
 INSERT INTO error VALUES (3001507, '确定吗？', 1, 1);
 INSERT INTO error VALUES (3001508, '%s 的主人释放了他。', 32, 3);
 INSERT INTO error VALUES (3001509, '%s 为自己赎了身。', 32, 3);
+-- Guilds: %s is a member's or an inviter's name.
+INSERT INTO error VALUES (3000903, '公会邀请', 1, 1);
+INSERT INTO error VALUES (3000905, '%s邀请你加入公会，是否同意？', 1, 1);
+INSERT INTO error VALUES (3000907, '%s离开了公会。', 8, 3);
+INSERT INTO error VALUES (3000911, '%s被逐出了公会。', 8, 3);
+INSERT INTO error VALUES (3000912, '你被逐出了公会。', 32, 3);
+INSERT INTO error VALUES (3000914, '%s上线了。', 8, 3);
+INSERT INTO error VALUES (3000915, '%s下线了。', 8, 3);
+INSERT INTO error VALUES (3000917, '你的等级不够，不能创建公会。', 32, 3);
+INSERT INTO error VALUES (3000918, '公会创建成功！', 32, 3);
+INSERT INTO error VALUES (3000919, '这个公会名字已经有人用了。', 32, 3);
+INSERT INTO error VALUES (3000920, '你已经在一个公会里了。', 32, 3);
+INSERT INTO error VALUES (3000921, '你的金钱不够，不能创建公会。', 32, 3);
+INSERT INTO error VALUES (3000922, '公会名字不能使用。', 32, 3);
+INSERT INTO error VALUES (3000923, '无法邀请%s加入公会。', 8, 3);
+INSERT INTO error VALUES (3000926, '公会已经解散了。', 32, 3);
+INSERT INTO error VALUES (3000928, '%s加入了公会。', 8, 3);
+INSERT INTO error VALUES (3000929, '公会公告已更新。', 8, 3);
+INSERT INTO error VALUES (3000930, '请输入公会的名字：', 1, 1);
+-- The NPC dialogue's shop rows (%d: the shop's currency value) and the shop's tips.
+INSERT INTO error VALUES (3000701, '买卖物品', 1, 1);
+INSERT INTO error VALUES (3000702, '用%d兑换物品', 1, 1);
+INSERT INTO error VALUES (3000703, '打开仓库', 1, 1);
+INSERT INTO error VALUES (3000704, '闲聊', 1, 1);
+INSERT INTO error VALUES (3000708, '用积分%d兑换物品', 1, 1);
+INSERT INTO error VALUES (3000709, '便利商店（出售）', 1, 1);
+INSERT INTO error VALUES (3000710, '便利商店（购买）', 1, 1);
+INSERT INTO error VALUES (3000713, '这个商店只收购物品。', 32, 3);
+INSERT INTO error VALUES (3000714, '这个商店不收购物品。', 32, 3);
+INSERT INTO error VALUES (3000932, '打开公会仓库', 1, 1);
+-- Adventure notes.
+INSERT INTO error VALUES (3000327, '请先卸下当前的称号。', 32, 3);

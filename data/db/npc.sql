@@ -11,3 +11,12 @@ INSERT INTO npc VALUES (46003, 'keeper.mesh', gbk('仓库管理员'), '仓库管
     101);
 
 -- require: SELECT count(*) = 3 FROM npc WHERE scene_id = 101
+
+-- Guild NPC looks: a building (idx) names its guild NPC and its level table; each level has the normal mesh, the
+-- mesh and the particle shown while it is upgraded.
+CREATE TABLE union_npc_level_up (idx INTEGER, npc_id INTEGER, building_level_up_id INTEGER);
+CREATE TABLE union_npc_level_up_detail (idx INTEGER, level INTEGER, mesh_name TEXT, transform_mesh_name TEXT,
+    transform_particle_name TEXT);
+INSERT INTO union_npc_level_up VALUES (1, 46003, 10);
+INSERT INTO union_npc_level_up_detail VALUES (10, 1, 'keeper.mesh', 'keeper.mesh', 'SQcs001');
+INSERT INTO union_npc_level_up_detail VALUES (10, 2, 'keeper.mesh', 'smith.mesh', 'SQcs002');

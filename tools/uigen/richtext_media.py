@@ -81,11 +81,25 @@ def marks(x, y):
     return colour + (255,) if on else (0, 0, 0, 0)
 
 
+def medal(colour):
+    """A 16 x 16 round medal in front of a title: gold when earned, grey when not."""
+    def pixel(x, y):
+        r = math.hypot(x - 7.5, y - 7.5)
+        if r > 7:
+            return (0, 0, 0, 0)
+        if r > 5.5:
+            return tuple(c // 2 for c in colour) + (255,)
+        return colour + (255,)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_dds(out / "1.dds", 48, 24, banner((170, 40, 40)))
     write_dds(out / "2.dds", 48, 24, banner((40, 90, 170)))
+    write_dds(out / "9997.dds", 16, 16, medal((130, 130, 130)))
+    write_dds(out / "9998.dds", 16, 16, medal((240, 190, 40)))
     for number, mood in ((1, 0), (2, 1), (3, 2)):
         write_tga(out / ("%d.tga" % number), 24, 24, face(mood))
     write_png(out / "WH.png", 8 * 24, 24, marks)

@@ -1,7 +1,9 @@
 #include "shell/states/GameStates.h"
 
 #include "core/DebugLog.h"
+#include "gameui/Adventure.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/NpcShop.h"
 #include "shell/GameControl.h"
 
 StateEnterScene gStateEnterScene;
@@ -14,6 +16,12 @@ void StateEnterScene::Enter() {
     CATCH_REPORT()
     try {
         if (gpGameUIWnd) gpGameUIWnd->ShowMainHud();
+    }
+    CATCH_REPORT()
+    // No shop's goods outlive a scene; the worn title goes over the player again.
+    try {
+        ResetNpcShopGoods();
+        gUIAdvent.RefreshMyAdventTitle();
     }
     CATCH_REPORT()
     // The next ticks finish the entry.
