@@ -342,10 +342,3 @@ void CloseNpcShop() {
     window->setUserData(nullptr);
     UIModuleManager::RemoveWindow(window);
 }
-
-// The item side's questions of the open shop.
-namespace slotservices {
-int32_t NpcShopGoodsPrice(int32_t itemId) {
-    return GetNpcShopGoodsPrice(itemId);
-}
-} // namespace slotservices

@@ -726,12 +726,3 @@ bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode
     if (to.kind == 33 && gItemMoveServices.requestBlendInfo) gItemMoveServices.requestBlendInfo();
     return copy != nullptr;
 }
-
-namespace ItemExchange {
-void OnUnionItemMove(uint32_t id) {
-    DebugPrint2("guild storage move 0x%x confirmed\n", unsigned(id));
-}
-void SwapUnionSlots(uint32_t id) {
-    DebugPrint2("guild storage move 0x%x undone\n", unsigned(id));
-}
-} // namespace ItemExchange

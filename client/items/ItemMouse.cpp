@@ -160,10 +160,10 @@ void BuyFromNpcShop(Item* item, int32_t count) {
         const int32_t price =
             gItemMoveServices.npcShopGoodsPrice ? gItemMoveServices.npcShopGoodsPrice(item->GetId()) : 0;
         const int32_t payload[2] = {item->GetId(), price};
-        pNet->SendMsg(0x140009, count, payload, sizeof payload);
+        pNet->SendMsg(MSG_C_D_NPC_SHOP_BUY, count, payload, sizeof payload);
     } else {
         const int32_t id = item->GetId();
-        pNet->SendMsg(0x140009, count, &id, 4);
+        pNet->SendMsg(MSG_C_D_NPC_SHOP_BUY, count, &id, 4);
     }
 }
 
@@ -179,9 +179,9 @@ void SellToNpcShop(ItemSlot* slot) {
     if (mode == -1) {
         const int32_t id = slot->GetItem()->GetId();
         const int32_t price = gItemMoveServices.npcShopGoodsPrice ? gItemMoveServices.npcShopGoodsPrice(id) : 0;
-        pNet->SendMsg(0x140008, number, &price, 4);
+        pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, &price, 4);
     } else {
-        pNet->SendMsg(0x140008, number, nullptr, 0);
+        pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, nullptr, 0);
     }
 }
 
@@ -423,40 +423,4 @@ bool OnFramedIconHover(const CEGUI::EventArgs& args) {
     const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
     if (SetTooltipText(text)) ShowTooltipAt(GetRootWindow(), mouse.position, false);
     return true;
-}
-
-// ---- NPC shop purchase and sale
-
-namespace {
-int32_t NpcShopMode() {
-    CEGUI::Window* shop = ui::FindWindow("DEL/WND");
-    return shop ? int32_t(reinterpret_cast<intptr_t>(shop->getUserData())) : 0;
-}
-} // namespace
-
-void BuyFromNpcShop(Item* item, int32_t count) {
-    if (!item || !pNet) return;
-    const int32_t mode = NpcShopMode();
-    if (mode == -1) {
-        slotservices::ShowTip(3000713);
-        return;
-    }
-    const int32_t request[2] = {item->GetId(), slotservices::NpcShopGoodsPrice(item->GetId())};
-    pNet->SendMsg(MSG_C_D_NPC_SHOP_BUY, count, request, mode == -2 ? 8 : 4);
-}
-
-void SellToNpcShop(ItemSlot* slot) {
-    if (!slot || slot->GetKind() != FST_BAG || !slot->GetItem() || !pNet) return;
-    const int32_t mode = NpcShopMode();
-    const int32_t number = ContainerSlotId(slot->GetKindField(), slot->GetIndex());
-    if (mode == -2) {
-        slotservices::ShowTip(3000714);
-        return;
-    }
-    if (mode == -1) {
-        const int32_t price = slotservices::NpcShopGoodsPrice(slot->GetItem()->GetId());
-        pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, &price, 4);
-        return;
-    }
-    pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, nullptr, 0);
 }

@@ -53,11 +53,7 @@ bool OnItemDroppedOnRoot(const CEGUI::EventArgs& args);
 bool OnFramedIconHover(const CEGUI::EventArgs& args);
 bool OnHideTooltips(const CEGUI::EventArgs& args);
 
-class Item;
-class ItemSlot;
 // The NPC shop's purchase (0x140009, count as dwParam) and sale (0x140008, the bag slot's number as dwParam); the
 // shop mode is the user data of "DEL/WND": -1 and -2 are the two special shops.
 inline constexpr uint32_t MSG_C_D_NPC_SHOP_BUY = 0x140009;
 inline constexpr uint32_t MSG_C_D_NPC_SHOP_SELL = 0x140008;
-void BuyFromNpcShop(Item* item, int32_t count);
-void SellToNpcShop(ItemSlot* slot);

@@ -31,6 +31,4 @@ int32_t CountBagItems(int32_t baseId);
 int32_t FindUsableBagSlot(int32_t baseId);
 // A server tip by text id (ShowServerTip without an argument).
 void ShowTip(int32_t textId);
-// The open NPC shop's price of an item (GetNpcShopGoodsPrice; 0 when it sells none).
-int32_t NpcShopGoodsPrice(int32_t itemId);
 } // namespace slotservices

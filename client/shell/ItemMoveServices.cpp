@@ -2,6 +2,7 @@
 #include "shell/GameControlServices.h"
 
 #include "gameui/GameUIWnd.h"
+#include "gameui/NpcShop.h"
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/ServerTip.h"
@@ -36,6 +37,8 @@ void InstallItemMoveServices() {
     };
     services.findBagSlotWithProperty = &UIBag::FindSlotOfItemWithProperty;
     services.selectPetRow = &UIPet2::SelectRow;
+    services.npcShopGoodsPrice = &GetNpcShopGoodsPrice;
+    services.selectBagTabUnderPoint = [](float x, float y) { UIBag::SelectTabUnderPoint(CEGUI::Vector2f(x, y)); };
     // The trade window's confirm buttons: "BTN/JoY/QD2" the own, "BTN/JoY/QD1" the partner's.
     services.lockOwnConfirm = [](bool locked) { EnableWindow("BTN/JoY/QD2", !locked); };
     services.unlockTradeConfirms = [] {

@@ -1,7 +1,6 @@
 // Item icons over the Ogre frame in a real client window: the bag grid with item pictures, stack counts, quality
 // edges and a disabled icon, and a shortcut row whose skills and potions cool down on a fake clock (frame times the
 // test chooses). The screenshot "items_bag.png" is left in the working folder for a look.
-#include "ItemTestWindow.h"
 
 #include "items/CoolDown.h"
 #include "items/ItemIcon.h"
