@@ -389,6 +389,7 @@ INSERT INTO error VALUES (3000711, '确定要把%s卖给商店吗？', 1, 1);
 INSERT INTO error VALUES (3001210, '商城打开时不能穿戴装备。', 32, 3);
 -- Moving, discarding, repairing and using items; the NPC shop's special shops.
 INSERT INTO error VALUES (1000103, '确定要丢弃这件物品吗？', 1, 1);
+INSERT INTO error VALUES (1000201, '这件物品不能选择。', 32, 3); -- the use answers' tips count from this id
 INSERT INTO error VALUES (1000202, '这件物品现在不能使用。', 32, 3);
 INSERT INTO error VALUES (1000203, '你的等级不够，不能使用这件物品。', 32, 3);
 INSERT INTO error VALUES (1000205, '物品还在冷却中。', 32, 3);
@@ -407,7 +408,7 @@ INSERT INTO error VALUES (3002007, '只能拆解背包里的装备。', 32, 3);
 INSERT INTO error VALUES (3000801, '好友请求', 1, 1);
 INSERT INTO error VALUES (3000802, '加入黑名单', 1, 1);
 INSERT INTO error VALUES (3000803, '删除好友', 1, 1);
-INSERT INTO error VALUES (3000805, '职业', 1, 1);
+INSERT INTO error VALUES (3000805, '职业：', 1, 1);
 INSERT INTO error VALUES (3000810, '%s 想加你为好友，同意吗？', 1, 1);
 INSERT INTO error VALUES (3000812, '%s 拒绝了你的好友请求。', 32, 3);
 INSERT INTO error VALUES (3000813, '%s 不在线，无法添加。', 32, 3);
@@ -463,6 +464,8 @@ INSERT INTO error VALUES (3000709, '便利商店（出售）', 1, 1);
 INSERT INTO error VALUES (3000710, '便利商店（购买）', 1, 1);
 INSERT INTO error VALUES (3000713, '这个商店只收购物品。', 32, 3);
 INSERT INTO error VALUES (3000714, '这个商店不收购物品。', 32, 3);
+INSERT INTO error VALUES (3000716, '购买成功。', 32, 3);
+INSERT INTO error VALUES (3000717, '出售成功。', 32, 3);
 INSERT INTO error VALUES (3000932, '打开公会仓库', 1, 1);
 -- Adventure notes.
 INSERT INTO error VALUES (3000327, '请先卸下当前的称号。', 32, 3);

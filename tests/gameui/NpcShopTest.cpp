@@ -3,6 +3,8 @@
 // sale requests that ask the shop for prices.
 #include "GameUiFixture.h"
 
+#include "shell/GameControlServices.h"
+
 #include "gameui/NpcShop.h"
 #include "gameui/UINoticeBoard.h"
 #include "items/Item.h"
@@ -23,6 +25,7 @@ class NpcShop : public GameUiTest {
 protected:
     void SetUp() override {
         GameUiTest::SetUp();
+        CreateWorldServices(); // the hooks the controller's start installs, the shop's prices among them
         client.sent.clear();
     }
     void TearDown() override {
