@@ -185,7 +185,3 @@ void InitSlaveryPanel() {
     Bind("DLG/Input/Cancel", &OnNicknameCancel);
     if (CEGUI::Window* dialog = ui::FindWindow(kNicknameDialog)) dialog->hide();
 }
-
-void CloseSlaveryData() {
-    SlaveryDb().Close();
-}

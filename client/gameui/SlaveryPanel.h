@@ -10,5 +10,3 @@
 bool ReadCommunionText(int32_t id, std::string& title, std::string& content);
 // Binds the slavery menu entries, the buy entry of the friend menu and the nickname dialog (called by InitFriendUI).
 void InitSlaveryPanel();
-// Tests and a table change: closes Slavery.dc so that the next read opens it again.
-void CloseSlaveryData();

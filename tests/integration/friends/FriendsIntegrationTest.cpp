@@ -42,7 +42,7 @@ TEST(Friends, TheWindowListsFriendsAnswersARequestAndBuysANamedSlave) {
     std::filesystem::create_directories(folder);
 
     std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {});
+    const int port = integration::StartTestServer(server, {"--scenario", SH_FRIENDS_SCENARIO});
     ASSERT_NE(port, 0);
     setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
     setenv("SUNHOLLOW_AUTOLOGIN_FRIENDS", "1", 1);
@@ -81,7 +81,7 @@ TEST(Friends, TheWindowListsFriendsAnswersARequestAndBuysANamedSlave) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(keys.Capture((folder / "friends_slave.png").string()));
 
-    // The server's question: a dialog the client answers by sending nothing until asked.
+    // The server's question: Rex asks to buy the role; the dialog waits for the player.
     ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(keys.Capture((folder / "friends_question.png").string()));
