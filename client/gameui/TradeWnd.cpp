@@ -138,7 +138,11 @@ void JoinGroupIcons(Item* item) {
 } // namespace
 
 bool InitTradeUI() {
-    SH_ASSERT(pGameCtrl);
+    // The trade answers go through the controller: without one (an interface on its own) there is no trade window.
+    if (!pGameCtrl) {
+        DebugPrint2("InitTradeUI: no game controller (pGameCtrl)\n");
+        return false;
+    }
     gpTradeWnd = ui::FindWindow(kFrame);
     if (!gpTradeWnd) return false;
     gpTradeWnd->hide();
