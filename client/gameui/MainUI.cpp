@@ -9,6 +9,7 @@
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"
 #include "handlers/MsgSquad.h"
+#include "items/ItemSlotManager.h"
 #include "quests/Quset.h"
 
 #include "core/DebugLog.h"
@@ -337,8 +338,8 @@ void InitMainUI() {
     gMarquee.Close();
     InitWorldMap();
     Quset::BuildQuestCatalogue();
-    // The item slot windows are registered here once the panels that hold them (bag, equipment, skills, shops) are
-    // all in the interface files; today several are missing, and a missing slot window is a fatal report.
+    // Every fixed slot window of the interface files; a panel whose windows are not there yet is skipped.
+    gItemSlotManager.RegisterAllSlots();
 }
 
 void SetPKModeButtons(int32_t mode) {

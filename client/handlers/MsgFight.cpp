@@ -1,23 +1,90 @@
 #include "handlers/MsgFight.h"
 
+#include "handlers/MsgPet.h"
+#include "handlers/MsgSquad.h"
 #include "handlers/PayloadCheck.h"
-#include "net/NetLog.h"
-#include "net/PacketReader.h"
+#include "handlers/ServerTip.h"
+#include "gameui/CharacterWnd.h"
+#include "gameui/GameUIWnd.h"
+#include "gameui/MainUI.h"
+#include "gameui/ShortcutBar.h"
+#include "gameui/SystemChat.h"
+#include "gameui/UINoticeBoard.h"
+#include "panels/UICollection.h"
+#include "panels/UIEquipFenJie.h"
+#include "panels/UIEquipGF.h"
+#include "panels/UILevelTip.h"
+#include "panels/UIPet2.h"
+#include "panels/UIRepute.h"
+#include "panels/UIRobot.h"
+#include "panels/UISkill.h"
 #include "shell/GameControl.h"
+#include "shell/KeyMap.h"
+#include "shell/ServerOpenWindow.h"
+#include "shell/SystemMenu.h"
+#include "items/Item.h"
+#include "items/ItemIcon.h"
+#include "items/ItemInfo.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
+#include "items/UIEquipMake.h"
 #include "world/BaseObject.h"
 #include "world/BuffEffect.h"
+#include "world/FightEffectData.h"
 #include "world/MonsterLoader.h"
 #include "world/Npc.h"
 #include "world/ObjectManager.h"
+#include "world/Pet.h"
 #include "world/Player.h"
+#include "world/SceneControl.h"
+#include "ui/CeguiLayer.h"
+#include "ui/UIModule.h"
+#include "net/NetLog.h"
+#include "net/NetMgr.h"
+#include "net/PacketReader.h"
 #include "core/DebugLog.h"
+#include "core/GameDefs.h"
 #include "core/ReportedStep.h"
+#include "core/Utility.h"
+
+#include <CEGUI/Window.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
+
+constexpr const char* kSource = ".\\src_main\\MsgFight";
+// The local lock of the own skill request, released by the server's start or refusal of it.
+constexpr uint32_t kSkillRequestLock = 0x1001;
+constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
+// Buff ids of the mounts: losing one ends the ridden-mount state of the pet panel.
+constexpr int32_t kMountBuffFirst = 60001, kMountBuffLast = 65599;
+// The skill the "keep the dying target while casting" rule does not apply to.
+constexpr int32_t kTargetlessSkill = 79999;
+// The fight attribute record: 132 bytes, the two extra values at 124 and 128.
+constexpr int32_t kFightAttriSize = 132;
+
+template <class Body> void Guarded(int line, Body&& body) {
+    RunReportedStep(kSource, line, body);
+}
+
+// Reads the object's position: an object whose body is gone is reported, and the caller goes on.
+void ProbeObject(CBaseObject* object, int line) {
+    try {
+        float x, y, z;
+        object->GetPosition(&x, &y, &z);
+    } catch (...) {
+        try {
+            ReportCheckObjectPoint(kSource, line);
+        } catch (...) {
+            // Reported above; the rethrow of the report ends here so that the message still applies.
+        }
+    }
+}
 
 // The record count of a message whose payload is count records of size bytes; -1 (with the drop warning) when the
 // count and the length disagree.
@@ -30,6 +97,28 @@ int32_t RecordCount(const char* handler, uint32_t msgId, int32_t dwParam, const 
     return dwParam;
 }
 
+std::shared_ptr<CBaseObject> Me() {
+    return pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+}
+
+CPlayer* MePlayer() {
+    return dynamic_cast<CPlayer*>(Me().get());
+}
+
+bool IsMe(const CBaseObject* object) {
+    std::shared_ptr<CBaseObject> me = Me();
+    return object && me && me.get() == object;
+}
+
+std::shared_ptr<CBaseObject> FindByRef(int32_t kind, int32_t id, std::weak_ptr<CBaseObject>* weak = nullptr) {
+    if (!pObjectMgr) return nullptr;
+    const ObjectRef ref{kind, id};
+    std::weak_ptr<CBaseObject> found;
+    pObjectMgr->GetObjectByID(&ref, found);
+    if (weak) *weak = found;
+    return found.lock();
+}
+
 std::shared_ptr<CNpc> FindMonster(int32_t id) {
     if (!pObjectMgr) return nullptr;
     char key[32];
@@ -38,39 +127,166 @@ std::shared_ptr<CNpc> FindMonster(int32_t id) {
     return std::dynamic_pointer_cast<CNpc>(out.lock());
 }
 
-constexpr const char* kSource = ".\\src_main\\MsgFight";
-
-bool IsMe(const CBaseObject* object) {
-    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
-    return me && me.get() == object;
+std::shared_ptr<CPlayer> FindPlayer(int32_t id) {
+    if (!pObjectMgr) return nullptr;
+    char key[32];
+    std::weak_ptr<CBaseObject> out;
+    pObjectMgr->GetObject(CObjectManager::MakeRoleKey(id, key), out);
+    return std::dynamic_pointer_cast<CPlayer>(out.lock());
 }
 
-// The buff records of a fight result: 3 adds (low 16 bits the buff id, high 16 the key), 4 removes by key.
-void ApplyFightResultBuffs(const FightResultInfo& info) {
-    if (!pObjectMgr) return;
-    const int count = std::min(info.nAttectNum, kMaxFightTargets);
-    for (int i = 0; i < count; ++i) {
-        const FightTargetInfo& target = info.stTargets[i];
-        if (target.nKind < 1 || target.nKind > 3) continue;
-        std::weak_ptr<CBaseObject> found;
-        const ObjectRef ref{target.nKind, target.nId};
-        pObjectMgr->GetObjectByID(&ref, found);
-        std::shared_ptr<CBaseObject> object = found.lock();
-        if (!object) continue;
-        const int records = std::min(target.nRecNum, kMaxFightEffects);
-        for (int r = 0; r < records; ++r) {
-            const FightTargetEffect& effect = target.stRec[r];
-            const int32_t key = int32_t(uint32_t(effect.nValue) >> 16);
-            if (effect.nType == 3 && key != 0) MsgFight::OnBuffAdd(object.get(), effect.nValue & 0xFFFF, key, 0);
-            if (effect.nType == 4 && effect.nValue > 0) MsgFight::OnBuffLose(object.get(), effect.nValue);
-        }
+// The local player's live follow pet.
+std::shared_ptr<CBaseObject> MyFollowPet() {
+    CPlayer* me = MePlayer();
+    return me ? me->GetFollowPetRef().lock() : nullptr;
+}
+
+PlayerFightUnitData* FightUnit() {
+    return pGameCtrl ? pGameCtrl->m_pFightUnitData : nullptr;
+}
+
+void SetColour(HpPopupArgs& args, float r, float g, float b) {
+    args.r = r;
+    args.g = g;
+    args.b = b;
+    args.a = 1.0f;
+}
+
+void SetGreen(HpPopupArgs& args) {
+    SetColour(args, 0.0f, 1.0f, 0.0f);
+}
+
+// The damage colour of the attacker's current fight effect, else red.
+void SetDamageColour(HpPopupArgs& args, CBaseObject* attacker, bool fromEffect) {
+    const FightEffectRecord* effect = attacker && fromEffect ? attacker->GetFightEffect() : nullptr;
+    if (effect) {
+        args.r = effect->damageNumColour.r;
+        args.g = effect->damageNumColour.g;
+        args.b = effect->damageNumColour.b;
+        args.a = effect->damageNumColour.a;
+    } else {
+        SetColour(args, 1.0f, 0.0f, 0.0f);
+    }
+}
+
+std::string TableText(int32_t id, int& type, int& flags) {
+    std::string row;
+    if (!CUtility::LookupText(id, type, flags, row)) row = std::to_string(id);
+    return row;
+}
+
+// A text of the table, formatted and added to the chat with the table's own flags and chat type.
+void ChatText(int32_t id, std::initializer_list<TextArg> args) {
+    int type = CHAT_SYSTEM, flags = CHAT_SHOW_INFO;
+    AddChatMessage(FormatText(TableText(id, type, flags), args), flags, type);
+}
+
+void NoticeText(int32_t id, std::initializer_list<TextArg> args) {
+    int type = 0, flags = 0;
+    gUINoticeBoard.ShowNotice(ui::Utf8String(FormatText(TableText(id, type, flags), args).c_str()), kWhite);
+}
+
+// The character window's edited attribute copy, its point texts and its stat texts.
+void RefreshAttributeWindows() {
+    Guarded(__LINE__, [] { LoadAttributePointsForEdit(); });
+    Guarded(__LINE__, [] { ShowAttributePointTexts(); });
+    Guarded(__LINE__, [] {
+        if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterStats(0);
+    });
+}
+
+void RefreshCharacterStats() {
+    if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterStats(0);
+}
+
+// Hides the death dialog's module when one is registered and shown.
+void HideDeathDialog() {
+    for (UIModule* module : UIModuleManager::Modules())
+        if (module && module->GetName() == "DLG/DIE/BK" && module->IsVisible()) module->Hide();
+}
+
+// The making panel's five values in the order the server sends them.
+void MakeSkillValues(int32_t out[UIEquipMake::kSkillValues]) {
+    const MakeSkillInfo& info = gUIEquipMake.GetMakeSkillInfo();
+    const int32_t values[UIEquipMake::kSkillValues] = {info.makeType, info.skillExp, info.makeLevel, info.carried,
+                                                       info.gatherLevel};
+    std::memcpy(out, values, sizeof values);
+}
+
+void SetWindowText(const char* name, int32_t value) {
+    if (CEGUI::Window* window = ui::FindWindow(name)) window->setText(std::to_string(value));
+}
+
+// The values of a 0x120015 payload: how many int32 its type reads.
+int32_t PropertyValueCount(int32_t type) {
+    switch (type) {
+    case 6:
+    case 8:
+    case 19:
+    case 20:
+        return 2;
+    case 9:
+        return UIEquipMake::kSkillValues;
+    case 13:
+    case 14:
+    case 15:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+// One effect record of a fight result on its target.
+void ApplyEffectRecord(const FightResultInfo& info, const FightTargetInfo& entry, const FightTargetEffect& record,
+                       const std::shared_ptr<CBaseObject>& attacker, const std::weak_ptr<CBaseObject>& attackerRef,
+                       const std::shared_ptr<CBaseObject>& target, const std::weak_ptr<CBaseObject>& targetRef,
+                       HpPopupArgs& popup) {
+    const bool meAttacks = attacker && IsMe(attacker.get());
+    const bool itemUse = meAttacks && info.nAction == 2;
+    const bool buffApplies = entry.nKind >= 1 && entry.nKind <= 3;
+    const int32_t key = int32_t(uint32_t(record.nValue) >> 16);
+    const bool startsCooldown =
+        record.nType == 1 || record.nType == 2 || (record.nType == 3 && key != 0 && buffApplies);
+    if (itemUse && startsCooldown) MsgFight::StartUsedItemCooldown(info.nSkillId);
+    switch (record.nType) {
+    case 1:
+        MsgFight::OnHpChange(target.get(), attacker.get(), &popup, record.nValue, info.nAction, info.nSkillId);
+        break;
+    case 2:
+        MsgFight::AddMpClamped(target.get(), record.nValue);
+        break;
+    case 3:
+        if (key != 0 && buffApplies) MsgFight::OnBuffAdd(target.get(), record.nValue & 0xFFFF, key, 0);
+        break;
+    case 4:
+        if (record.nValue > 0 && buffApplies) MsgFight::OnBuffLose(target.get(), record.nValue);
+        break;
+    case 5:
+    case 7:
+        if (itemUse) MsgFight::ApplyLearnedSkill(record.nValue / 100, record.nValue % 100);
+        break;
+    case 9: {
+        std::shared_ptr<CBaseObject> liveAttacker = attackerRef.lock();
+        std::shared_ptr<CBaseObject> liveTarget = targetRef.lock();
+        if (!liveTarget || (attacker && !liveAttacker)) break;
+        const bool counted = !liveAttacker || IsMe(liveAttacker.get()) ||
+                             (liveAttacker->GetKind() == 5 && MsgSquad::FindMemberIndex(liveAttacker->GetID()) >= 0 &&
+                              MsgSquad::FindMemberIndex(liveAttacker->GetID()) <= 3);
+        if (!counted || liveTarget->GetKind() != 2) break;
+        if (auto* monster = dynamic_cast<CNpc*>(liveTarget.get()))
+            monster->AddFightCount(FightCountInfo{attackerRef, 2, record.nValue});
+        break;
+    }
+    default:
+        break;
     }
 }
 
 } // namespace
 
-// Handlers not yet filled in by the issue of their feature take a message and ignore it.
 namespace MsgFight {
+
+// ---- Monsters
 
 bool OnMonsterActionChange(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
     const int32_t count = RecordCount("MsgFight::OnMonsterActionChange", msgId, dwParam, pchData, ulLen,
@@ -86,8 +302,7 @@ bool OnMonsterActionChange(uint32_t msgId, int32_t dwParam, const char* pchData,
         std::shared_ptr<CNpc> monster = FindMonster(record.nId);
         if (!monster) continue;
         if (monster->GetHP() <= 0) {
-            DebugPrint2("注意这里:血量为0的怪还在移动.idx:%d, dir:%d\n", int(record.nId),
-                        int(record.nDirection));
+            DebugPrint2("注意这里:血量为0的怪还在移动.idx:%d, dir:%d\n", int(record.nId), int(record.nDirection));
             continue;
         }
         if (!monster->SetPathTarget(&record)) continue;
@@ -97,25 +312,26 @@ bool OnMonsterActionChange(uint32_t msgId, int32_t dwParam, const char* pchData,
     }
     return true;
 }
+
 bool OnMonsterDead(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
-    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    std::shared_ptr<CBaseObject> me = Me();
     if (!me) return false;
     // Each record is the monster id and 8 bytes the client does not read.
     const int32_t count = RecordCount("MsgFight::OnMonsterDead", msgId, dwParam, pchData, ulLen, 12);
     if (count < 0) return false;
     auto* player = dynamic_cast<CPlayer*>(me.get());
     for (int32_t i = 0; i < count; ++i) {
-        int32_t id;
-        std::memcpy(&id, pchData + i * 12, 4);
-        const ObjectRef ref{3, id};
+        const int32_t id = PayloadInt(pchData + i * 12);
         std::weak_ptr<CBaseObject> found;
-        pObjectMgr->GetObjectByID(&ref, found);
-        std::shared_ptr<CBaseObject> monster = found.lock();
+        std::shared_ptr<CBaseObject> monster = FindByRef(3, id, &found);
         if (monster) {
-            // The buff icons of the target come with the buff effects.
-            monster->SetHP(0);
             const bool target = me->GetAttackObject().lock() == monster;
-            if (target && player && player->GetState() == 11) {
+            // The buffs' effects again; the target strip shows the dead monster's icons no more.
+            Guarded(__LINE__, [&] { RefreshBuffIcons(monster.get()); });
+            if (target && gBuffStripServices.resetTargetStrip) gBuffStripServices.resetTargetStrip();
+            monster->SetHP(0);
+            const CBaseObject::SkillShow* casting = me->GetSkillShow();
+            if (target && player && player->GetState() == 11 && casting && casting->nSkillId != kTargetlessSkill) {
                 DebugPrint2("是我的目标,且我正在施法..那么打完再清除目标\n");
             } else if (player) {
                 player->RemoveFightTarget(found);
@@ -125,9 +341,15 @@ bool OnMonsterDead(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t
     }
     return true;
 }
-bool OnFightTip(uint32_t, int32_t, const char*, int32_t) {
+
+bool OnFightTip(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pchData || ulLen < 4) return true;
+    const int32_t code = PayloadInt(pchData);
+    // Codes 1..5 are the texts 1000501..1000505.
+    if (code >= 1 && code <= 5) ShowServerTip(1000501 + code - 1, nullptr, 0);
     return true;
 }
+
 bool OnMonsterAdd(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (dwParam == 0) return true;
     const int32_t count =
@@ -162,8 +384,9 @@ bool OnMonsterAdd(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t 
     DebugPrint2("MonsterEnterArea over\n");
     return true;
 }
+
 bool OnMonsterRemove(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
-    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    std::shared_ptr<CBaseObject> me = Me();
     if (!me) return false;
     if (!pchData) return true;
     const int32_t count = RecordCount("MsgFight::OnMonsterRemove", msgId, dwParam, pchData, ulLen, 4);
@@ -171,11 +394,8 @@ bool OnMonsterRemove(uint32_t msgId, int32_t dwParam, const char* pchData, int32
     DebugPrint2("MonsterLeaveArea total num:%d\n", int(count));
     auto* player = dynamic_cast<CPlayer*>(me.get());
     for (int32_t i = 0; i < count; ++i) {
-        ObjectRef lookup{3, 0};
-        std::memcpy(&lookup.nId, pchData + i * 4, 4);
         std::weak_ptr<CBaseObject> found;
-        pObjectMgr->GetObjectByID(&lookup, found);
-        std::shared_ptr<CBaseObject> monster = found.lock();
+        std::shared_ptr<CBaseObject> monster = FindByRef(3, PayloadInt(pchData + i * 4), &found);
         if (!monster) continue;
         monster->StopSkillEffects(true, false);
         // Hidden, not released: it shows again when it re-enters.
@@ -186,118 +406,264 @@ bool OnMonsterRemove(uint32_t msgId, int32_t dwParam, const char* pchData, int32
     DebugPrint2("MonsterLeaveArea op over\n");
     return true;
 }
-bool OnObjectValuePairs(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnMonsterFightStateChange(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerFreePoint(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerFloatValue(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerPropertyChange(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnMyFightStateChange(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerParamChange(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
-    if (!pGameCtrl || !CheckPayloadMinimum("MsgFight::OnPlayerParamChange", msgId, pchData, ulLen, 4)) return false;
-    if (dwParam < 0 || dwParam >= MAX_PLAYER_PARAM_NUM) {
-        WarnPayloadDropped("MsgFight::OnPlayerParamChange", msgId, ulLen, "parameter index out of range");
+
+bool OnObjectValuePairs(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    const int32_t count = RecordCount("MsgFight::OnObjectValuePairs", msgId, dwParam, pchData, ulLen, 8);
+    if (count < 0) {
+        DebugPrint("ulLen == sizeof(int) * 2 * nNum\n");
         return false;
     }
-    int32_t value;
-    std::memcpy(&value, pchData, 4);
-    pGameCtrl->m_nArrMyValues[dwParam] = value;
-    pGameCtrl->ApplyMyValues();
+    for (int32_t i = 0; i < count; ++i)
+        if (std::shared_ptr<CNpc> monster = FindMonster(PayloadInt(pchData + i * 8)))
+            monster->SetMaxHP(PayloadInt(pchData + i * 8 + 4));
     return true;
 }
-bool OnObjectValueSet(uint32_t, int32_t, const char*, int32_t) {
+
+bool OnMonsterFightStateChange(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData || ulLen < 4) return true;
+    std::shared_ptr<CBaseObject> monster = FindByRef(3, dwParam);
+    if (!monster || !IsObjectValid(monster.get())) return true;
+    const bool fighting = PayloadInt(pchData) != 0;
+    monster->SetFighting(fighting);
+    DebugPrint2(fighting ? "monster id:%d enter fight\n" : "monster id:%d left fight\n", int(dwParam));
     return true;
 }
-bool OnFightSkillUseRequest(uint32_t, int32_t, const char*, int32_t) {
+
+bool OnMyFightStateChange(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData || ulLen < 4) return true;
+    std::shared_ptr<CBaseObject> player = FindByRef(1, dwParam);
+    if (!player) return true;
+    const bool fighting = PayloadInt(pchData) != 0;
+    player->SetFighting(fighting);
+    DebugPrint2(fighting ? "Enter fight,myself\n" : "left fight,myself\n");
     return true;
 }
-bool OnFightSkillUseCancel(uint32_t, int32_t, const char*, int32_t) {
+
+// ---- Skills
+
+bool OnFightSkillUseRequest(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData) return false;
+    if (dwParam == 0) return true;
+    // Each record is the skill id and the object that begins it.
+    if (dwParam < 0 || int64_t(dwParam) * 12 > ulLen) {
+        WarnPayloadDropped("MsgFight::OnFightSkillUseRequest", msgId, ulLen, "shorter than its skill records");
+        return false;
+    }
+    for (int32_t i = 0; i < dwParam; ++i) {
+        const char* record = pchData + i * 12;
+        const int32_t skillId = PayloadInt(record);
+        const int32_t kind = PayloadInt(record + 4), id = PayloadInt(record + 8);
+        DebugPrint2("!!request skill %d,type%d,id%d \n", int(skillId), int(kind), int(id));
+        std::shared_ptr<CBaseObject> object = FindByRef(kind, id);
+        if (!object) continue;
+        if (IsMe(object.get())) {
+            if (pNet) pNet->UnlockMsg(kSkillRequestLock);
+            object->PreReadSkill(skillId, 1);
+            if (pGameCtrl) pGameCtrl->RemoveExecSkill(skillId);
+        } else {
+            object->PreReadSkill(skillId, 0);
+        }
+    }
     return true;
 }
+
+bool OnFightSkillUseCancel(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pchData || ulLen < 12) return true;
+    if (PayloadInt(pchData + 4) != 1) return true;
+    if (std::shared_ptr<CPlayer> player = FindPlayer(PayloadInt(pchData + 8))) player->CancelCast();
+    return true;
+}
+
+bool OnFightSkillUseError(uint32_t, int32_t, const char*, int32_t) {
+    if (pGameCtrl) pGameCtrl->ClearExecSkills();
+    if (pNet) pNet->UnlockMsg(kSkillRequestLock);
+    CPlayer* me = MePlayer();
+    if (!me) return true;
+    if (me->IsFighting()) {
+        me->SetAttackState(CPlayer::AttackOver);
+        OnKeyWeaponSkill();
+        return true;
+    }
+    std::shared_ptr<CBaseObject> target = me->GetAttackObject().lock();
+    me->SetAttackState(!target || target.get() == me ? CPlayer::AttackOver : CPlayer::AutoMoving);
+    return true;
+}
+
+bool OnSelectTargetReturn(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam == 0) {
+        DebugPrint2("选择目标成功!\n");
+        return true;
+    }
+    DebugPrint2("服务器返回,选择目标NO成功!\n");
+    if (std::shared_ptr<CBaseObject> me = Me()) me->SetAttackObject(std::weak_ptr<CBaseObject>());
+    return true;
+}
+
+// ---- The fight result
+
 bool OnFightResult(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pchData) return true;
     PacketReader reader(pchData, ulLen, 0);
     FightResultInfo info;
+    // The stream carries no length of its own: one that ends inside a record, or counts beyond the record's room,
+    // is dropped whole.
     if (ReadFightResult(reader, info) < 0 || reader.HasError()) {
         WarnPayloadDropped("MsgFight::OnFightResult", msgId, ulLen, "does not decode");
         return false;
     }
-    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    std::shared_ptr<CBaseObject> me = Me();
     if (!me) return true;
-    // The least form: the attacker's skill starts and its targets' HP follow; damage numbers, MP, buffs, learned
-    // skills and item cooldowns come with the rest of the fight handlers.
-    const ObjectRef attackerRef{info.nAttackerKind, info.nAttackerId};
-    std::weak_ptr<CBaseObject> attackerRefd;
-    pObjectMgr->GetObjectByID(&attackerRef, attackerRefd);
-    std::shared_ptr<CBaseObject> attacker = attackerRefd.lock();
-    if (info.nAction == 1 && info.nSkillId > 0 && attacker && IsObjectValid(attacker.get()) && attacker->GetHP() > 0) {
+    std::weak_ptr<CBaseObject> attackerRef;
+    std::shared_ptr<CBaseObject> attacker = FindByRef(info.nAttackerKind, info.nAttackerId, &attackerRef);
+    bool startSkill = info.nAction == 1;
+    if (info.nAttackerKind == 1 && attacker) {
+        if (info.nAction == 1 && IsObjectValid(attacker.get()) && attacker == me) {
+            attacker->ResetMotion();
+            if (auto* player = dynamic_cast<CPlayer*>(attacker.get())) player->StopSkillCast();
+        }
+    }
+    startSkill = startSkill && info.nSkillId > 0 && attacker && IsObjectValid(attacker.get()) && attacker->GetHP() > 0;
+    if (startSkill) {
         DebugPrint2("%d use skill, skill ID is %d\n", int(attacker->GetID()), int(info.nSkillId));
         attacker->ClearInjuredObjectList();
         if (attacker != me) attacker->SetAttackObject(std::weak_ptr<CBaseObject>());
-        attacker->UseSkill(info.nSkillId, 1);
+        AddMpClamped(attacker.get(), info.nAttackerHpChange);
     }
-    for (int32_t t = 0; t < info.nAttectNum && t < kMaxFightTargets; ++t) {
+    DebugPrint2("-----------nAttectNum is %d\n", int(info.nAttectNum));
+    for (int32_t t = 0; t < info.nAttectNum; ++t) {
         const FightTargetInfo& entry = info.stTargets[t];
-        const ObjectRef targetRef{entry.nKind, entry.nId};
-        std::weak_ptr<CBaseObject> found;
-        pObjectMgr->GetObjectByID(&targetRef, found);
-        std::shared_ptr<CBaseObject> target = found.lock();
+        std::weak_ptr<CBaseObject> targetRef;
+        std::shared_ptr<CBaseObject> target = FindByRef(entry.nKind, entry.nId, &targetRef);
         if (!target || !IsObjectValid(target.get())) continue;
-        if (attacker && IsObjectValid(attacker.get())) attacker->AddToInjuredObjectList(found);
-        for (int32_t r = 0; r < entry.nRecNum && r < kMaxFightEffects; ++r) {
-            if (entry.stRec[r].nType != 1) continue;
-            int32_t hp = target->GetHP() + entry.stRec[r].nValue;
-            if (hp < 1) hp = 0;
-            if (hp >= target->GetMaxHP()) hp = target->GetMaxHP();
-            target->SetHP(hp);
+        HpPopupArgs popup;
+        popup.value = 0;
+        if (entry.nResult == 1) {
+            DebugPrint2("FIGHT_RESUTL_MISS\n");
+            SetGreen(popup);
+            Guarded(__LINE__,
+                    [&] { OnHpChange(target.get(), attacker.get(), &popup, 0, info.nAction, info.nSkillId); });
+        } else if (entry.nResult == 2) {
+            DebugPrint2("------FIGHT_RESULT_CRITICAL\n");
+            popup.emphasised = true;
         }
+        if (attacker && IsObjectValid(attacker.get())) {
+            attacker->AddToInjuredObjectList(targetRef);
+            if (attacker->GetAttackObject().expired() && attacker != me && !attacker->GetInjuredObjects().empty())
+                attacker->SetAttackObject(attacker->GetInjuredObjects().front());
+        }
+        DebugPrint2("-----------nRecNum is %d\n", int(entry.nRecNum));
+        for (int32_t r = 0; r < entry.nRecNum; ++r)
+            Guarded(__LINE__, [&] {
+                ApplyEffectRecord(info, entry, entry.stRec[r], attacker, attackerRef, target, targetRef, popup);
+            });
     }
-    ApplyFightResultBuffs(info);
+    // The skill starts once its targets and their numbers are known: a skill of one step strikes at once, and its
+    // strike shows the numbers of the injured objects it finds.
+    if (startSkill && attackerRef.lock()) attacker->UseSkill(info.nSkillId, 1);
     return true;
 }
-bool OnSelectTargetReturn(uint32_t, int32_t, const char*, int32_t) {
-    return true;
+
+void OnHpChange(CBaseObject* target, CBaseObject* attacker, HpPopupArgs* record, int32_t change, int32_t useKind,
+                int32_t skillId) {
+    if (!target || !record) return;
+    DebugPrint2("============%d HP Change %d\n", int(target->GetID()), int(change));
+    int32_t hp = target->GetHP() + change;
+    if (hp < 1) {
+        DebugPrint2("old HP:%d, server hp:%d", int(target->GetHP()), int(change));
+        hp = 0;
+    }
+    if (hp >= target->GetMaxHP()) hp = target->GetMaxHP();
+    target->SetHP(hp);
+
+    std::shared_ptr<CBaseObject> me = Me();
+    const bool meHit = me && me.get() == target;
+    if (meHit) {
+        if (useKind == 0 && skillId != 9) return;
+        DebugPrint2("Me HP change\n");
+        if (attacker && attacker->GetKind() == 5 && attacker != me.get() && change < 0) {
+            if (!(pUtl && pUtl->IsCurrentMapType(1)))
+                ChatText(3000317, {std::string(attacker->GetNameTagText().c_str())});
+            gUIRobot.CheckAutoLogoff();
+        }
+        if (change >= 0)
+            SetGreen(*record);
+        else
+            SetDamageColour(*record, attacker, useKind == 1);
+        record->value = std::abs(change);
+        if (useKind == 1)
+            target->SetHpArgs(record);
+        else
+            target->NewHPPopup(record, false);
+    }
+
+    std::shared_ptr<CBaseObject> pet = MyFollowPet();
+    if (pet && pet.get() == target) {
+        DebugPrint2("My pet HP change\n");
+        if (useKind != 0) {
+            if (change >= 1)
+                SetGreen(*record);
+            else
+                SetDamageColour(*record, attacker, true);
+            record->value = std::abs(change);
+            target->NewHPPopup(record, false);
+        }
+        // The shown pet's record takes the HP; a pet whose record is gone keeps only its object's value.
+        Guarded(__LINE__, [&] {
+            if (!MsgPet::SetShownPetHp(hp))
+                DebugPrint2("WARNING: no record of the shown pet %d (pItem)\n", int(gShownPetId));
+        });
+        Guarded(__LINE__, [&] {
+            const int32_t maximum = target->GetMaxHP();
+            if (pGameCtrl && pGameCtrl->GetPetOption(1) && float(hp) < GetPetHpSliderPos() * float(maximum))
+                UIPet2::AutoUseBagItemForPet();
+        });
+    }
+
+    const bool fromMine = attacker && attacker != target && ((me && attacker == me.get()) || attacker == pet.get());
+    if (fromMine && !meHit) {
+        DebugPrint2("My attack target HP change\n");
+        if (change >= 1)
+            SetGreen(*record);
+        else if (change < 0)
+            SetDamageColour(*record, attacker, true);
+        record->value = std::abs(change);
+        if (useKind == 1 && me && attacker == me.get())
+            target->SetHpArgs(record);
+        else
+            target->NewHPPopup(record, false);
+    }
 }
-bool OnObjectDeath(uint32_t, int32_t, const char*, int32_t) {
-    return true;
+
+void AddMpClamped(CBaseObject* object, int32_t change) {
+    if (!object) return;
+    const int64_t mp = int64_t(object->GetMP()) + change;
+    object->SetMP(int32_t(std::clamp<int64_t>(mp, 0, std::max(object->GetMaxMP(), 0))));
 }
-bool OnFightSkillUseError(uint32_t, int32_t, const char*, int32_t) {
-    return true;
+
+void ApplyLearnedSkill(int32_t id, int32_t level) {
+    const bool weaponFamily = id >= 800 && id <= 900;
+    const int32_t itemId = weaponFamily ? id * 100 : id;
+    if (auto* skill = dynamic_cast<ItemSkill*>(ItemManager::FindItem(itemId, ITEM_SKILL))) {
+        SkillRecord record{};
+        record.skillId = itemId;
+        record.level = level;
+        skill->SetSkillRecord(record);
+        if (ClassifySkillId(itemId) == 1) UISkill::SetIconState(skill);
+        if (weaponFamily)
+            for (ItemIconBase* icon : skill->GetIcons())
+                if (auto* shown = dynamic_cast<ItemIcon*>(icon)) shown->EnableDrag(false);
+    }
+    UISkill::Redraw();
 }
-bool OnFightPlayerRelive(uint32_t, int32_t, const char*, int32_t) {
-    return true;
+
+void StartUsedItemCooldown(int32_t itemId) {
+    ItemWeapon item(itemId & 0xFFFF);
+    const ItemInfo* info = item.GetItemInfo();
+    ItemManager::StartItemCooldown(itemId, info ? info->cooldownGroup : 0);
 }
-bool OnObjectRecordList(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerExpChange(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnAttriPointButtons(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerLevelUp(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
-    if (!pGameCtrl || !CheckPayloadMinimum("MsgFight::OnPlayerLevelUp", msgId, pchData, ulLen, 4)) return false;
-    std::memcpy(&pGameCtrl->m_pFightUnitData->stUnit.nLevel, pchData, 4);
-    return true;
-}
-bool OnPlayerAttriValues(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-bool OnPlayerFightAttri(uint32_t, int32_t, const char*, int32_t) {
-    return true;
-}
-void OnMainUINotify(int32_t) {}
+
+// ---- Buffs
+
 void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds) {
     if (!object || buffId == 0) return;
     auto held = object->GetBuffs().find(key);
@@ -312,26 +678,386 @@ void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds)
     if (seconds != 0) {
         record->dSecondsLeft = seconds;
     } else {
+        // The row must be there: the reader answers with defaults for a missing one.
         BuffEffectRow row;
         bool found = false;
-        if (!LoadBuffEffect(uint32_t(buffId), &row, &found) || !found) return;
+        if (!LoadBuffEffect(record->nEffectId, &row, &found) || !found) return;
         record->dSecondsLeft = row.dTime;
     }
     if (IsMe(object) && gBuffStripServices.setPlayerBuffRecord) gBuffStripServices.setPlayerBuffRecord(*record);
-    RunReportedStep(kSource, __LINE__, [&] { object->PutOnBuff(record); });
+    Guarded(__LINE__, [&] { object->PutOnBuff(record); });
     // The object's buff map owns the record once it holds it.
     auto entered = object->GetBuffs().find(key);
     if (entered != object->GetBuffs().end() && entered->second == record) made.release();
-    NetLogLine("Add Buff : %d, %d\n", buffId, key);
+    NetLogLine("Add Buff : %d, %d\n", int(record->nEffectId), key);
 }
-void OnBuffLose(CBaseObject* object, int32_t key) {
-    if (!object) return;
+
+bool OnBuffLose(CBaseObject* object, int32_t key) {
+    if (!object) return false;
     if (IsMe(object) && gBuffStripServices.removePlayerBuffRecord) gBuffStripServices.removePlayerBuffRecord(key);
     auto held = object->GetBuffs().find(key);
-    if (held == object->GetBuffs().end()) return;
+    if (held == object->GetBuffs().end()) return false;
     BuffRecord* record = held->second;
-    NetLogLine("Lose Buff : %d, %d\n", int(record->nEffectId), key);
-    RunReportedStep(kSource, __LINE__, [&] { object->TakeOffBuff(record); });
+    const int32_t buffId = int32_t(record->nEffectId);
+    ProbeObject(object, __LINE__);
+    NetLogLine("Lose Buff : %d, %d\n", buffId, key);
+    Guarded(__LINE__, [&] { object->TakeOffBuff(record); });
+    const bool mount = buffId >= kMountBuffFirst && buffId <= kMountBuffLast;
+    if (mount) UIPet2::ResetRiddenMount();
+    return mount;
+}
+
+// ---- Attributes, death and revival
+
+bool OnPlayerAttriValues(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    PlayerFightUnitData* unit = FightUnit();
+    if (!unit || !pchData || ulLen < 8) return true;
+    const int32_t pairs = ulLen / 8;
+    if (dwParam == 0) {
+        FightAttributes& a = unit->stAttri;
+        int32_t* fields[] = {nullptr,     &a.StrVal,       &a.IntVal,       &a.DexVal,    &a.ConVal,
+                             &a.MenVal,   &a.CriVal,       &a.DogVal,       &a.AccVal,    &a.MaxHpVal,
+                             &a.MaxMpVal, &a.PhyAttackVal, &a.MagAttackVal, &a.PhyDefVal, &a.MagDefVal};
+        std::vector<int32_t>& list = pGameCtrl->m_vecAttriList;
+        for (int32_t i = 0; i < pairs; ++i) {
+            const int32_t code = PayloadInt(pchData + i * 8), value = PayloadInt(pchData + i * 8 + 4);
+            if (code >= 1 && code <= 14)
+                *fields[code] += value;
+            else if ((code >= 20 && code <= 23) || code == 31 || code == 32)
+                list[size_t(code)] += value;
+        }
+        RefreshAttributeWindows();
+        return true;
+    }
+    std::shared_ptr<CPlayer> player = FindPlayer(dwParam);
+    if (!player) return false;
+    const bool mine = IsMe(player.get());
+    for (int32_t i = 0; i < pairs; ++i) {
+        const int32_t code = PayloadInt(pchData + i * 8), value = PayloadInt(pchData + i * 8 + 4);
+        switch (code) {
+        case 1:
+            player->SetMaxHP(value);
+            if (mine) unit->stUnit.nMaxHp = value;
+            break;
+        case 2:
+            player->SetMaxMP(value);
+            if (mine) unit->stUnit.nMaxMp = value;
+            break;
+        case 3:
+            player->SetJob(value);
+            player->SetClassValue(value);
+            if (mine) {
+                NoticeText(3000320, {GetJobName(value)});
+                UISkill::AddSkill(value);
+            }
+            break;
+        case 4:
+            if (mine && pUtl) pUtl->LoadMonsterParams(value);
+            break;
+        case 5:
+            if (mine) unit->stUnit.nExtra = value;
+            break;
+        default:
+            break;
+        }
+    }
+    RefreshCharacterStats();
+    return true;
+}
+
+bool OnPlayerFightAttri(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    PlayerFightUnitData* unit = FightUnit();
+    if (!pchData || !unit) return true;
+    if (!CheckPayloadMinimum("MsgFight::OnPlayerFightAttri", msgId, pchData, ulLen, kFightAttriSize)) return false;
+    FightAttributes& a = unit->stAttri;
+    int32_t* fields[] = {&a.StrVal,       &a.IntVal,       &a.DexVal,    &a.ConVal,   &a.MenVal,
+                         &a.CriVal,       &a.DogVal,       &a.AccVal,    &a.MaxHpVal, &a.MaxMpVal,
+                         &a.PhyAttackVal, &a.MagAttackVal, &a.PhyDefVal, &a.MagDefVal};
+    for (size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = PayloadInt(pchData + 4 + 4 * int32_t(i));
+    pGameCtrl->m_vecAttriList[31] = PayloadInt(pchData + 124);
+    pGameCtrl->m_vecAttriList[32] = PayloadInt(pchData + 128);
+    RefreshAttributeWindows();
+    return true;
+}
+
+bool OnObjectDeath(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    const int32_t count = RecordCount("MsgFight::OnObjectDeath", msgId, dwParam, pchData, ulLen, 8);
+    if (count < 0) return false;
+    CPlayer* me = MePlayer();
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t kind = PayloadInt(pchData + i * 8), id = PayloadInt(pchData + i * 8 + 4);
+        if (kind == 1) {
+            std::shared_ptr<CPlayer> player = FindPlayer(id);
+            if (!player) continue;
+            ProbeObject(player.get(), __LINE__);
+            player->SetHP(0);
+            player->SetState(16);
+            player->StopMove(player->GetType(), true);
+            std::weak_ptr<CBaseObject> weak = player;
+            if (me) me->RemoveFightTarget(weak);
+            player->SetAttackObject(std::weak_ptr<CBaseObject>());
+            DebugPrint2("ClearInjuredObjectList\n");
+            player->ClearInjuredObjectList();
+            if (player.get() == me && gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(1);
+            DebugPrint2("ID:%d, 角色死了\n", int(id));
+        } else if (kind == 2) {
+            std::shared_ptr<CPlayer> owner = FindPlayer(id);
+            if (!owner) continue;
+            auto pet = std::dynamic_pointer_cast<CPet>(owner->GetFollowPetRef().lock());
+            if (!pet) continue;
+            pet->SetHP(0);
+            pet->SetPetState(CPet::PET_DEAD);
+            pet->PlayMotion(1016, 1, false, 1);
+            // The pet panel's record of the shown pet, only when it is found.
+            if (owner.get() == me) MsgPet::MarkShownPetDead();
+        }
+    }
+    return true;
+}
+
+bool OnFightPlayerRelive(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!pchData) return true;
+    if (!CheckPayloadMinimum("MsgFight::OnFightPlayerRelive", msgId, pchData, ulLen, 20)) return false;
+    std::shared_ptr<CPlayer> player = FindPlayer(PayloadInt(pchData + 4));
+    if (!player) return false;
+    const bool mine = IsMe(player.get());
+    if (PayloadInt(pchData + 8) == 0) {
+        float x = 0, y = 0;
+        if (pSceneCtrl)
+            pSceneCtrl->GridToWorld(uint16_t(PayloadInt(pchData + 12) & 0xFFFF),
+                                    uint16_t(PayloadInt(pchData + 16) & 0xFFFF), x, y);
+        player->SetPosition(x, y, 0.0f);
+        // The dead state lets only its waiting state follow: a revival before the next frame passes through it.
+        if (player->GetState() == 16) player->SetState(17);
+        player->SetState(1);
+        player->SetHP(0);
+        if (mine) {
+            if (PlayerFightUnitData* unit = FightUnit()) {
+                player->SetMaxHP(unit->stUnit.nMaxHp);
+                player->SetMaxMP(unit->stUnit.nMaxMp);
+            }
+            HideDeathDialog();
+            if (pGameCtrl) pGameCtrl->LoadMeBuff();
+        }
+    }
+    if (mine) {
+        HideAllPopupMenus();
+        player->SetAttackObject(std::weak_ptr<CBaseObject>());
+        DebugPrint2("myself reborn\n");
+    }
+    return true;
+}
+
+// ---- Character progress
+
+bool OnPlayerFreePoint(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
+    PlayerFightUnitData* unit = FightUnit();
+    if (!unit || !pchData || ulLen < 4) return true;
+    unit->nFreePoint = PayloadInt(pchData);
+    SetFreeAttributePointsText(unit->nFreePoint);
+    return true;
+}
+
+bool OnPlayerFloatValue(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (!pGameCtrl || !pGameCtrl->m_stMyCharInfo) return true;
+    pGameCtrl->m_stMyCharInfo->fValue64 = float(dwParam);
+    RefreshCharacterStats();
+    return true;
+}
+
+bool OnPlayerPropertyChange(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pGameCtrl) return true;
+    const int32_t needed = PropertyValueCount(dwParam) * 4;
+    if (needed > 0 && !CheckPayloadMinimum("MsgFight::OnPlayerPropertyChange", msgId, pchData, ulLen, needed))
+        return false;
+    const int32_t first = needed >= 4 ? PayloadInt(pchData) : 0;
+    const int32_t second = needed >= 8 ? PayloadInt(pchData + 4) : 0;
+    switch (dwParam) {
+    case 1:
+        pGameCtrl->m_nVitality = first;
+        SetWindowText("EquipGF/myAPVal", first);
+        SetWindowText("EquipFJ/myAPVal", first);
+        break;
+    case 2:
+        pGameCtrl->m_nVitalityLimit = first;
+        break;
+    case 4:
+        gUICollection.SetExp(first);
+        gUICollection.RefreshTexts();
+        break;
+    case 5:
+        ShowServerTip(3001023, nullptr, 0);
+        gUICollection.SetLevel(first);
+        gUICollection.RefreshTexts();
+        break;
+    case 6: {
+        int32_t values[UIEquipMake::kSkillValues];
+        MakeSkillValues(values);
+        values[1] = second;
+        gUIEquipMake.SetMakeSkillInfo(values);
+        gUIEquipMake.Refresh();
+        break;
+    }
+    case 7: {
+        int32_t values[UIEquipMake::kSkillValues];
+        MakeSkillValues(values);
+        values[2] = first;
+        gUIEquipMake.SetMakeSkillInfo(values);
+        break;
+    }
+    case 8:
+        gUIEquipGF.SetExpAndLevel(first, second);
+        EquipGFCompose::LoadLevelCosts();
+        break;
+    case 9: {
+        if (first != 0)
+            ChatText(3001021, {GetEnumText208(first)});
+        else
+            ShowServerTip(2080013, nullptr, 0);
+        int32_t values[UIEquipMake::kSkillValues];
+        std::memcpy(values, pchData, sizeof values);
+        gUIEquipMake.SetMakeSkillInfo(values);
+        break;
+    }
+    case 11:
+        gItemSlotManager.SetBagCapacity(first);
+        break;
+    case 12:
+        gItemSlotManager.SetStorageCapacity(first);
+        break;
+    case 13:
+    case 14:
+    case 15:
+        ShowResultTypeText(dwParam);
+        break;
+    case 16:
+        // The title's notice and the adventure note wait for the adventure notes' panel.
+        DebugPrint2("adventure title %d: no adventure panel yet\n", int(first));
+        break;
+    case 19:
+        if (first == 5) {
+            gUIEquipFenJie.SetLevel(second);
+            gUIEquipFenJie.ReloadAndRefresh();
+        }
+        break;
+    case 20:
+        if (first == 5) gUIEquipFenJie.SetExp(second);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool OnPlayerParamChange(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData) return true;
+    if (!pGameCtrl || !CheckPayloadMinimum("MsgFight::OnPlayerParamChange", msgId, pchData, ulLen, 4)) return false;
+    if (dwParam < 0 || dwParam >= MAX_PLAYER_PARAM_NUM) {
+        DebugPrint("nType < MAX_PLAYER_PARAM_NUM\n");
+        WarnPayloadDropped("MsgFight::OnPlayerParamChange", msgId, ulLen, "parameter index out of range");
+        return false;
+    }
+    const int32_t value = PayloadInt(pchData);
+    Guarded(__LINE__, [&] { UIRepute::OnReputeChange(dwParam, value); });
+    pGameCtrl->m_nArrMyValues[dwParam] = value;
+    Guarded(__LINE__, [] { pGameCtrl->ApplyMyValues(); });
+    return true;
+}
+
+bool OnObjectValueSet(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (dwParam == 0) return true;
+    std::shared_ptr<CPlayer> player = FindPlayer(dwParam);
+    if (!player) return false;
+    if (!pchData || ulLen < 4) return true;
+    const int32_t kind = PayloadInt(pchData);
+    player->SetNamePrefix(kind);
+    if (IsMe(player.get()) && pGameCtrl && pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo->nTitle = kind;
+    return true;
+}
+
+bool OnObjectRecordList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!pchData) {
+        DebugPrint("pchData\n");
+        return false;
+    }
+    const int32_t count = RecordCount("MsgFight::OnObjectRecordList", msgId, dwParam, pchData, ulLen, 12);
+    if (count < 0) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        std::shared_ptr<CPlayer> player = FindPlayer(PayloadInt(pchData + i * 12));
+        if (!player) continue;
+        player->SetLevel(PayloadInt(pchData + i * 12 + 4));
+        Guarded(__LINE__, [&] { ShowBuffEffectDefault(player.get()); });
+    }
+    return true;
+}
+
+// The experience needed for the next level as the experience message last saw it.
+int32_t s_nLevelThreshold = 0;
+
+int32_t GetLevelThreshold() {
+    return s_nLevelThreshold;
+}
+
+void ResetLevelThreshold() {
+    s_nLevelThreshold = 0;
+}
+
+bool OnPlayerExpChange(uint32_t, int32_t dwParam, const char*, int32_t) {
+    PlayerFightUnitData* unit = FightUnit();
+    if (!unit) return true;
+    const int32_t old = CBaseObject::GetMyExp();
+    const int32_t next = unit->nNextLevelExp;
+    int64_t gain;
+    if (s_nLevelThreshold < next) {
+        // Across a level: what was left to the boundary, then the new level's experience.
+        gain = int64_t(s_nLevelThreshold) - old + dwParam;
+        s_nLevelThreshold = next;
+    } else {
+        gain = int64_t(dwParam) - old;
+    }
+    const int32_t shown = int32_t(std::clamp<int64_t>(gain, INT32_MIN, INT32_MAX));
+    if (shown <= 0) {
+        ChatText(3000316, {shown});
+    } else {
+        ChatText(3000315, {shown});
+        if (std::shared_ptr<CBaseObject> me = Me()) {
+            HpPopupArgs popup;
+            popup.value = shown;
+            SetGreen(popup);
+            me->NewHPPopup(&popup, true);
+        }
+    }
+    CBaseObject::SetMyExp(dwParam);
+    UpdateExpBar(dwParam, next);
+    return true;
+}
+
+bool OnAttriPointButtons(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam == 0) ShowAttributeButtons();
+    return true;
+}
+
+bool OnPlayerLevelUp(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    PlayerFightUnitData* unit = FightUnit();
+    if (!unit || !CheckPayloadMinimum("MsgFight::OnPlayerLevelUp", msgId, pchData, ulLen, 8)) return false;
+    const int32_t level = PayloadInt(pchData), next = PayloadInt(pchData + 4);
+    const int32_t old = unit->stUnit.nLevel;
+    if (CPlayer* me = MePlayer()) me->SetLevel(level);
+    unit->nNextLevelExp = next;
+    pGameCtrl->m_nNextLevelExp = next;
+    unit->stUnit.nLevel = level;
+    unit->nFreePoint += 5 * (level - old);
+    Guarded(__LINE__, [] { LoadAttributePointsForEdit(); });
+    Guarded(__LINE__, [] { ShowAttributePointTexts(); });
+    Guarded(__LINE__, [] { UpdateMyLevelText(); });
+    Guarded(__LINE__, [] { RefreshCharacterStats(); });
+    UILevelTip::OnLevelUp();
+    return true;
+}
+
+void OnMainUINotify(int32_t param) {
+    SetPKModeButtons(param);
 }
 
 } // namespace MsgFight

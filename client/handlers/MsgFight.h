@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class CBaseObject;
+struct HpPopupArgs;
 
 namespace MsgFight {
 
@@ -42,7 +43,22 @@ bool OnPlayerAttriValues(uint32_t msgId, int32_t dwParam, const char* pchData, i
 bool OnPlayerFightAttri(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 
 void OnMainUINotify(int32_t param);
+// A buff under its key: a key the object holds keeps its buff and renews the time; time 0 takes the time of the
+// buff's row, and a buff without a row is not added.
 void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds);
-void OnBuffLose(CBaseObject* object, int32_t buffId);
+// The buff under the key comes off (the local player's strip forgets the key either way); true when it was a mount's.
+bool OnBuffLose(CBaseObject* object, int32_t key);
+
+// The fight result's helpers. The HP change clamps to 0..maximum and shows the number where the local player sees
+// it; use kind 1 keeps the number for the strike of the attack's motion.
+void OnHpChange(CBaseObject* target, CBaseObject* attacker, HpPopupArgs* record, int32_t change, int32_t useKind,
+                int32_t skillId);
+void AddMpClamped(CBaseObject* object, int32_t change);
+void ApplyLearnedSkill(int32_t skillId, int32_t level);
+void StartUsedItemCooldown(int32_t itemId);
+
+// The experience needed for the next level as the experience message last saw it (0 at start and after a reset).
+int32_t GetLevelThreshold();
+void ResetLevelThreshold();
 
 } // namespace MsgFight

@@ -303,6 +303,30 @@ void ResetForLogin() {
     gRiddenMountId = 0;
 }
 
+// ---- The fight's changes of the shown pet
+
+bool SetShownPetHp(int32_t hp) {
+    ItemPet* item = gShownPetId ? UIPet2::FindPetById(gShownPetId) : nullptr;
+    if (!item) return false;
+    PetRecord& record = item->GetRecord();
+    SetField<int32_t>(record, kHp, hp);
+    SyncMyPetHp(record);
+    UIPet2::RefreshPetPanels(item, 3);
+    return true;
+}
+
+bool MarkShownPetDead() {
+    ItemPet* item = gShownPetId ? UIPet2::FindPetById(gShownPetId) : nullptr;
+    if (!item) return false;
+    SetField<int32_t>(item->GetRecord(), kDeadFlag - kWrapped, 1);
+    return true;
+}
+
+bool IsShownPetDead() {
+    ItemPet* item = gShownPetId ? UIPet2::FindPetById(gShownPetId) : nullptr;
+    return item && Field<int32_t>(item->GetRecord(), kDeadFlag - kWrapped) != 0;
+}
+
 // ---- Pet lists and new pets
 
 bool OnInitPetList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {

@@ -25,6 +25,11 @@ void SetPetNameUtf8(CBaseObject* pet, const char* codePage, size_t field);
 void RebuildShortcuts();
 // The return to the login screen: the shown pet and the ridden mount belonged to the old role.
 void ResetForLogin();
+// The fight's changes of the shown pet's record: its HP (the object and the head frame follow) and its dead flag,
+// which showing a pet clears. False when the shown pet has no record.
+bool SetShownPetHp(int32_t hp);
+bool MarkShownPetDead();
+bool IsShownPetDead();
 
 bool OnInitPetList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 bool OnInitPetMountList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);

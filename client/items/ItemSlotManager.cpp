@@ -376,20 +376,26 @@ CEGUI::Window* ItemSlotManager::FindSlotWindow(const CEGUI::String& name) {
     return window;
 }
 
-void ItemSlotManager::RegisterNamedSlot(const char* name, int32_t kind, int32_t index, bool quiet) {
+bool ItemSlotManager::RegisterNamedSlot(const char* name, int32_t kind, int32_t index, bool quiet) {
     CEGUI::Window* window = FindSlotWindow(name);
     if (!window) {
-        if (!quiet) pErrorReporter->ReportAssert("pSlot", __FILE__, __LINE__, true);
-        return;
+        // A panel the interface files do not hold yet leaves its slots out; the rest of the interface still works.
+        if (!quiet) DebugPrint("warning: no slot window %s (pSlot); its slot is not registered\n", name);
+        return false;
     }
     RegisterSlot(CreateSlot(kind, index, window));
+    return true;
 }
 
 void ItemSlotManager::RegisterSlotRange(const char* name, int32_t digitOffset, int32_t first, int32_t count,
                                         int32_t kind) {
     const std::string stem = std::string(name).substr(0, digitOffset);
+    int32_t missing = 0;
     for (int32_t index = first; index < first + count; ++index)
-        RegisterNamedSlot((stem + std::to_string(index)).c_str(), kind, index);
+        missing += !RegisterNamedSlot((stem + std::to_string(index)).c_str(), kind, index, true);
+    if (missing)
+        DebugPrint("warning: %d of %d slot windows %s%d.. missing (pSlot); their slots are not registered\n",
+                   int(missing), int(count), stem.c_str(), int(first));
 }
 
 void ItemSlotManager::RegisterAllSlots() {

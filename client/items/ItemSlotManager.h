@@ -107,8 +107,9 @@ public:
 
     // Registers the slots of the numbered windows name[0..digitOffset) + index, for count indices from first.
     void RegisterSlotRange(const char* name, int32_t digitOffset, int32_t first, int32_t count, int32_t kind);
-    // One window; a missing window is the assertion "pSlot" unless quiet.
-    void RegisterNamedSlot(const char* name, int32_t kind, int32_t index, bool quiet = false);
+    // One window; a missing window is skipped (false), with a warning in the debug log unless quiet. A range warns
+    // once for the windows it misses.
+    bool RegisterNamedSlot(const char* name, int32_t kind, int32_t index, bool quiet = false);
     CEGUI::Window* FindSlotWindow(const CEGUI::String& name);
     void RegisterAllSlots();
     // The pet and mount rows (kinds 8, 9) on the pet list's row windows and the 20 pet skill slots (kind 10).

@@ -60,6 +60,8 @@ public:
     // The mount transformation runs from tick for duration milliseconds.
     static void SetMountState(uint32_t tick, uint32_t durationMs);
     static void ResetRiddenMount() { s_nMountTransformUntil = 0; }
+    // Feeds the shown pet from the bag below the HP slider's share; waits for the pet list's food data.
+    static void AutoUseBagItemForPet() {}
 
     // The shown pet's next-level experience remembered when it was called out (its experience notices count from it).
     static int32_t s_nExpThreshold;

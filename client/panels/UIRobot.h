@@ -11,6 +11,8 @@ public:
     void Stop() { m_bRunning = 0; }
     // Saves the robot settings and sends the start request; nothing until the robot's settings exist.
     void SendStart() {}
+    // Another player's hit checks the robot's log-off rule; waits for the robot's settings.
+    void CheckAutoLogoff() {}
 
 private:
     uint8_t m_bRunning = 0;

@@ -8,6 +8,7 @@ namespace CEGUI {
 class Window;
 }
 struct PlayerFightUnitData;
+class Item;
 
 class UISkill {
 public:
@@ -18,6 +19,11 @@ public:
     static int32_t GetHighestTab() { return s_nHighestTab; }
     // The skills of the own fight record; the panel's slots for them come with the skill panel.
     static void LoadSkillsFromRecord(const PlayerFightUnitData& record);
+    // A learned skill's icon state, the redraw of the window and the skill list of a new job; each waits for the
+    // skill window.
+    static void SetIconState(Item*) {}
+    static void Redraw() {}
+    static void AddSkill(int32_t) {}
     static const std::vector<int32_t>& GetLoadedSkills() { return s_vecSkillIds; }
 
 private:

@@ -9,6 +9,7 @@
 #include "gameui/MapMarkers.h"
 #include "gameui/TradeMoney.h"
 #include "gameui/chatwindow/ChatWindow.h"
+#include "handlers/MsgFight.h"
 #include "handlers/MsgPet.h"
 #include "handlers/MsgUnion.h"
 #include "panels/UIUnion.h"
@@ -240,6 +241,7 @@ void CGameControl::Reset() {
     MsgPet::ResetForLogin();
     gUIUnion.OnReset();
     MsgUnion::ResetForLogin();
+    MsgFight::ResetLevelThreshold();
     ItemManager::Clear();
     ItemSlotManager::ClearPlayerContainers();
     ClearAllMapItem();

@@ -4,11 +4,13 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgSquad.h"
+#include "panels/UIAttackBaoji.h"
 #include "panels/UIPet2.h"
 #include "shell/SystemMenu.h"
 #include "ui/CeguiLayer.h"
 #include "world/BuffEffect.h"
 #include "world/FightEffectData.h"
+#include "world/HeadWindows.h"
 #include "world/SceneServices.h"
 
 void CreateWorldServices() {
@@ -40,6 +42,8 @@ void CreateWorldServices() {
     gBuffStripServices.removePlayerBuffRecord = [](int32_t key) { gPlayerBuffIconStrip.RemoveBuffRecord(key); };
     InstallItemServices();
     InstallItemMoveServices();
+    // A critical hit on the local player's target.
+    gHeadWindowServices.showCriticalHitPanel = [] { gUIAttackBaoji.Show(); };
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);

@@ -11,7 +11,8 @@ extern int32_t gRiddenMountId;
 class CPet : public CBaseObject {
 public:
     // m_nPetState: 0 inactive, 1 following, 2 using a skill, 4 fading out after its death motion.
-    enum { PET_INACTIVE = 0, PET_FOLLOW = 1, PET_SKILL = 2, PET_DYING = 4 };
+    // 3 dead: its death motion plays, then it fades out.
+    enum { PET_INACTIVE = 0, PET_FOLLOW = 1, PET_SKILL = 2, PET_DEAD = 3, PET_DYING = 4 };
 
     // The skill being used: its id, the stage reached, the stage count of its fight data (-1 without a row).
     struct SkillRecord {
@@ -42,6 +43,7 @@ public:
     void FollowStep(float dt);
 
     int32_t GetPetState() const { return m_nPetState; }
+    void SetPetState(int32_t state) { m_nPetState = state; }
     const SkillRecord* GetSkillRecord() const { return m_pSkillRecord.get(); }
 
     bool m_bFollow = false;

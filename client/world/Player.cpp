@@ -574,6 +574,19 @@ void CPlayer::ReSetNameWithPkTitle(int32_t pkTitle) {
     // The team colour of members comes with the team service.
 }
 
+void CPlayer::SetNamePrefix(int32_t kind) {
+    const bool warning = ResetNameByPkTitle(kind);
+    if (warning || IsLocal() || !gSceneServices.FindTeamMemberIndex) return;
+    const int32_t slot = gSceneServices.FindTeamMemberIndex(m_nID);
+    const CEGUI::String text = m_strNameTag;
+    if (slot >= 1 && slot <= 3) ResetNameTag(text, kNameTeam, m_bNameTagAboveBody);
+}
+
+void CPlayer::SetJob(int32_t job) {
+    SetPhyle(job);
+    if (IsLocal() && pGameCtrl && pGameCtrl->m_pFightUnitData) pGameCtrl->m_pFightUnitData->stUnit.nPhyle = job;
+}
+
 void CPlayer::RefreshNameColour() {
     if (const PlayerRecordView record = GetSqlLoadCharList_t()) ReSetNameWithPkTitle(record.Int(640));
 }

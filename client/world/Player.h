@@ -127,6 +127,11 @@ public:
     bool ResetNameByPkTitle(int32_t pkTitle);
     void ReSetNameWithPkTitle(int32_t pkTitle);
     void RefreshNameColour();
+    // The name with the prefix of the kind (0 plain, 1 grey, 2..4 the prefix in yellow, others in red); a team
+    // member other than the local player takes the team colour unless the kind warns.
+    void SetNamePrefix(int32_t kind);
+    // The job: the class of the player's skills, and for the local player its fight record's.
+    void SetJob(int32_t job);
     const CEGUI::String& GetNameColours() const { return m_strNameTagColours; }
 
     // ---- Motion of the state
@@ -218,6 +223,9 @@ public:
     bool CollectNearby();
     // Cancels the running action (the key map calls it before each move and jump).
     void ResetAction();
+    // The server cancelled the cast: cast bar hidden, skill effects ended, queued skills cleared, attack state 5,
+    // standing again unless dead or standing.
+    void CancelCast();
     void CheckDead();
     void UpdateHeadBars() override;
     // The skill request of the last call (the request lock and the cooldown it waits for).

@@ -701,14 +701,18 @@ void CPlayer::OnHit(std::weak_ptr<CBaseObject> attacker) {
         FaceLeft(90.0f);
 }
 
-void CPlayer::ResetAction() {
+void CPlayer::CancelCast() {
     StopSkillCast();
     StopSkillEffects(true, false);
     ClearExecSkills();
-    ClearExecSkills();
     m_nAttackState = AttackOver;
-    m_nComboCount = -1;
     if (m_nState != 16 && m_nState != 1) SetState(1);
+}
+
+void CPlayer::ResetAction() {
+    CancelCast();
+    ClearExecSkills();
+    m_nComboCount = -1;
 }
 
 void CPlayer::CheckDead() {

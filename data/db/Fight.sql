@@ -113,6 +113,13 @@ INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'a
 INSERT INTO fighteffect VALUES (10070005, '10321', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0, 1.5, '', 1,
     'ffffffff');
 
+-- The phyles' plain attack and the fire skill under the keys a player's skill steps look them up by (class 0:
+-- skill + 10000000): the strike with its weapon trail, the cast glowing in the hand, the fireball and its burst.
+INSERT INTO fighteffect VALUES (10010100, '10321', '', '', '', 'slash_cast', '', '', '', 'slash_hit', 0, 2.0, '',
+    1, 'ffffffff');
+INSERT INTO fighteffect VALUES (10010300, '10321', '10341', '', '', 'fire_cast', 'fire_fly', '', '', 'fire_hit', 0,
+    8.0, '', 2, 'ffff8000');
+
 -- require: SELECT count(*) = 62 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig

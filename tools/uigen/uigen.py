@@ -373,6 +373,21 @@ PORTRAITS = {"5001.dds": (150, 110, 70), "5002.dds": (120, 120, 130), "5003.dds"
              "M1.dds": (60, 90, 160), "M2.dds": (150, 60, 60), "W1.dds": (90, 130, 190), "W2.dds": (190, 90, 110)}
 
 
+def attack_baoji(x, y):
+    """The critical-hit picture: an orange burst with a white exclamation mark."""
+    import math
+    u, v = x - 63.5, (y - 31.5) * 2.0
+    radius = math.hypot(u, v)
+    angle = math.atan2(v, u)
+    rim = 50 + 10 * math.cos(angle * 8)
+    if radius > rim:
+        return (0, 0, 0, 0)
+    if abs(u) < 5 and (-44 < v < 16 or 26 < v < 40):
+        return (255, 255, 255, 255)
+    heat = radius / rim
+    return (255, int(220 - 150 * heat), int(60 - 50 * heat), 235 if heat < 0.92 else 255)
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -391,6 +406,7 @@ def main():
         write_dds(out / name, PICTURE_SIZE, PICTURE_SIZE, item_picture(shape, tile, colour))
     write_png(out / "LoginUI.png", 96, 96, login_ui)
     write_png(out / "MainUI4.png", 256, 128, main_ui4)
+    write_png(out / "AttackBaoji.png", 128, 64, attack_baoji)
     for name, colour in PORTRAITS.items():
         write_dds(out / name, 64, 64, portrait(colour, name.startswith("W")))
     # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.
