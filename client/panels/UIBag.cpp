@@ -7,6 +7,7 @@
 #include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
+#include "items/Workshop.h"
 
 #include "core/DebugLog.h"
 #include "core/Utility.h"
@@ -189,9 +190,8 @@ bool UIBag::OnCreate() {
                                    CEGUI::Event::Subscriber(&OnItemDroppedOnBag));
     auto toggleModule = [](const char* module, bool toggle) {
         return CEGUI::Event::Subscriber([module, toggle](const CEGUI::EventArgs&) {
-            for (UIModule* other : UIModuleManager::Modules())
-                if (other && other->GetName() == module) return toggle ? other->Toggle() : other->Show();
-            return true;
+            UIModule* other = FindModuleByRoot(module);
+            return other && (toggle ? other->Toggle() : other->Show());
         });
     };
     subscribe("BaG/WND/StartSale", toggleModule("personal_shop", true));
