@@ -14,6 +14,7 @@
 #include "engine/SceneSnapshot.h"
 #include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
+#include "items/Workshop.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
@@ -162,9 +163,8 @@ bool OnViewPlayerClicked(const CEGUI::EventArgs& args) {
 }
 
 bool OnModuleButton(const char* module) {
-    for (UIModule* other : UIModuleManager::Modules())
-        if (other && other->GetName() == module) return other->Toggle();
-    return false;
+    UIModule* other = FindModuleByRoot(module);
+    return other && other->Toggle();
 }
 
 void SubscribeButton(const char* name, const CEGUI::Event::Subscriber& subscriber) {

@@ -7,6 +7,7 @@
 #include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
+#include "items/Workshop.h"
 
 #include "core/DebugLog.h"
 #include "core/Utility.h"
@@ -57,8 +58,13 @@ bool FirstIconUsable(Item* item) {
     return icon && icon->IsEnabled();
 }
 
+// Only items of the item table have properties; an id the table lacks came from the server and has none.
+bool HasProp(Item* item, int32_t property) {
+    return item->GetItemInfo() && item->HasProperty(property);
+}
+
 bool HasPropertyValue(Item* item, int32_t property, int32_t value) {
-    return (item->HasProperty(property) && item->GetPropertyValue(property) == value) ||
+    return (HasProp(item, property) && item->GetPropertyValue(property) == value) ||
            (item->HasAddon(property) && item->GetAddonValue(property) == value);
 }
 
@@ -189,9 +195,8 @@ bool UIBag::OnCreate() {
                                    CEGUI::Event::Subscriber(&OnItemDroppedOnBag));
     auto toggleModule = [](const char* module, bool toggle) {
         return CEGUI::Event::Subscriber([module, toggle](const CEGUI::EventArgs&) {
-            for (UIModule* other : UIModuleManager::Modules())
-                if (other && other->GetName() == module) return toggle ? other->Toggle() : other->Show();
-            return true;
+            UIModule* other = FindModuleByRoot(module);
+            return other && (toggle ? other->Toggle() : other->Show());
         });
     };
     subscribe("BaG/WND/StartSale", toggleModule("personal_shop", true));
@@ -323,17 +328,15 @@ bool UIBag::BuildSortMoves(uint8_t* buffer, int32_t& length) {
 // ---- searches
 
 int32_t UIBag::FindFriendItemSlot() {
-    return FirstSlot(
-        -1, [](Item* item) { return item->HasProperty(218) && (item->HasProperty(318) || item->HasProperty(319)); });
+    return FirstSlot(-1, [](Item* item) { return HasProp(item, 218) && (HasProp(item, 318) || HasProp(item, 319)); });
 }
 
 int32_t UIBag::FindLaBaItemSlot() {
-    return FirstSlot(-1, [](Item* item) { return item->HasProperty(218) && item->HasProperty(317); });
+    return FirstSlot(-1, [](Item* item) { return HasProp(item, 218) && HasProp(item, 317); });
 }
 
 int32_t UIBag::FindMapItemSlot() {
-    return FirstSlot(
-        -1, [](Item* item) { return item->HasProperty(218) && (item->HasProperty(320) || item->HasProperty(321)); });
+    return FirstSlot(-1, [](Item* item) { return HasProp(item, 218) && (HasProp(item, 320) || HasProp(item, 321)); });
 }
 
 int32_t UIBag::FindSlotOfItemWithProperty(int32_t property) {
@@ -380,7 +383,7 @@ int32_t UIBag::CountItemsByPropertyValue(int32_t property, int32_t value) {
 int32_t UIBag::SearchBagForPetItem(int32_t property) {
     std::map<int32_t, Item*> found;
     ForEachBagItem([&](int32_t index, Item* item) {
-        if (item->HasProperty(property)) found.emplace(index, item);
+        if (HasProp(item, property)) found.emplace(index, item);
         return false;
     });
     if (found.empty()) return 0;

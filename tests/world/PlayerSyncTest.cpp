@@ -294,3 +294,31 @@ TEST_F(PlayerSyncTest, ModeTwoRebuildsOnANewLookAndWalksOneStepMovesOnTheGrid) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlayerSyncTest, AStoppedPlayersTranslationEndsAndALaterFightRecordSetsTheOwnLevel) {
+    Enter(std::vector<PlayerRecord>{Player(300, 5, 20)});
+    std::shared_ptr<CPlayer> walker = Find(300);
+    ASSERT_TRUE(walker);
+    ASSERT_TRUE(walker->LoadTranslation("0,0:5,0:1:0", 6));
+    walker->StartTranslation(6, nullptr);
+    ASSERT_TRUE(walker->GetTranslation().active);
+    // May move: the dash goes on; may not move: it ends where the server put him.
+    const int32_t free[] = {300, 170, 5, 20};
+    net.DispatchMsg(0x120014, 1, reinterpret_cast<const char*>(free), 16);
+    EXPECT_TRUE(walker->GetTranslation().active);
+    const int32_t stopped[] = {300, int32_t(1u << 16 | 170), 5, 20};
+    net.DispatchMsg(0x120014, 1, reinterpret_cast<const char*>(stopped), 16);
+    EXPECT_FALSE(walker->GetTranslation().active);
+
+    // A fight record after the scene entry: head, no buffs, 14 attributes, 8 values, no skills, entries or cooldowns.
+    std::vector<int32_t> record(32, 0);
+    record[0] = record[2] = 300;
+    record[4] = 17;
+    net.DispatchMsg(0x220101, 0, reinterpret_cast<const char*>(record.data()), int32_t(record.size() * 4));
+    EXPECT_EQ(game.m_pFightUnitData->stUnit.nLevel, 17);
+    EXPECT_EQ(me->GetLevel(), 17);
+}
+
+} // namespace

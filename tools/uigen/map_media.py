@@ -4,7 +4,7 @@ map ("SM<map>.png", seen from the camera on side-on maps, from above on the maps
 per PIXELS_PER_UNIT of a world unit, the picture covering the scene from its "TL" to its "BR" help object), the
 fallback "SM.png", the minimap's background "SMBK1.png", the region and country pictures of the map pages
 ("BM1.dds", "COUN0.dds" to "COUN2.dds"), the quest state marks "1.png" to "10.png" and the door buttons of the
-"MainUI6" set. uigen.py takes the map icons of the "MainUI2" set from here.
+"MainUI6" set (with the team marks). uigen.py takes the map icons of the "MainUI2" set from here.
 
     map_media.py MAPS_DIR OUT_DIR
 """
@@ -198,6 +198,22 @@ def door(state):
     return pixel
 
 
+def team_mark(size):
+    """The mark over a team leader's head: a pennant on a pole with one dot per member (two to four)."""
+
+    def pixel(x, y):
+        if 6 <= x <= 7 and 2 <= y <= 30:
+            return (90, 60, 30, 255)
+        if 8 <= x <= 27 and 3 <= y <= 17 and (x - 8) <= (17 - y) * 2 + 6:
+            for dot in range(size):
+                if math.hypot(x - (12 + dot * 4), y - 9) <= 1.6:
+                    return (250, 250, 240, 255)
+            return (230, 170, 30, 255)
+        return (0, 0, 0, 0)
+
+    return pixel
+
+
 def region_picture(x, y):
     """The region of the sample maps on the link map page: a village, the meadow east of it and the path."""
     u, v = x / 255.0, y / 191.0
@@ -245,7 +261,9 @@ def main():
     for state in range(1, 11):
         write_png(out / ("%d.png" % state), 16, 16, quest_state(state))
     pictures = [door(state) for state in range(4)]
-    write_png(out / "MainUI6.png", 96, 32, lambda x, y: pictures[x // 24](x % 24, y))
+    marks = [team_mark(size) for size in (2, 3, 4)]
+    write_png(out / "MainUI6.png", 96, 64,
+              lambda x, y: pictures[x // 24](x % 24, y) if y < 32 else marks[x // 32](x % 32, y - 32))
 
 
 if __name__ == "__main__":
