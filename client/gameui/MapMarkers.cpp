@@ -247,10 +247,6 @@ const std::vector<NpcMapMarker>& GetMiniMapNpcMarkers() {
     return gMiniNpcMarkers;
 }
 
-const std::vector<NpcMapMarker>& GetBigMapNpcMarkers() {
-    return gBigNpcMarkers;
-}
-
 // ---- Team markers
 
 void CreateSquadMarkers() {
@@ -265,8 +261,8 @@ void CreateSquadMarkers() {
         if (!bigPicture) pErrorReporter->ReportAssert("pBMImg", __FILE__, __LINE__, true);
         std::snprintf(name, sizeof name, "BM/PIC/Squad%d", i);
         CEGUI::Window* big = GetOrCreateChildWindow(name, bigPicture, "GameUI2/StaticImage");
-        for (auto [icon, image] : {std::pair{mini, "set:MainUI2 image:PlayerIconSM"},
-                                   std::pair{big, "set:MainUI2 image:PlayerIconBM"}}) {
+        for (auto [icon, image] :
+             {std::pair{mini, "set:MainUI2 image:PlayerIconSM"}, std::pair{big, "set:MainUI2 image:PlayerIconBM"}}) {
             SetWindowPixelSize(icon, CEGUI::UDim(0, 18), CEGUI::UDim(0, 18));
             SetWindowPosition(icon, CEGUI::UDim(0.5f, -9), CEGUI::UDim(0.5f, -18));
             ui::SetProperty(icon, "Image", image);
@@ -290,8 +286,7 @@ void CreateSquadMarkers() {
         marker->pName = label;
         vSquadBMIcon.push_back(marker);
     }
-    if (vSquadBMIcon.size() != 4)
-        pErrorReporter->ReportAssert("vSquadBMIcon.size() == 4", __FILE__, __LINE__, true);
+    if (vSquadBMIcon.size() != 4) pErrorReporter->ReportAssert("vSquadBMIcon.size() == 4", __FILE__, __LINE__, true);
 }
 
 void ReleaseSquadMarkers() {
@@ -365,8 +360,7 @@ void UpdateSquadMarker(const SquadPosInfo& position) {
 void PlaceSquadMarkerOnBigMap(const SquadPosInfo& position) {
     SquadMarker* marker = FindSquadMarker(position.nId);
     if (!marker || !marker->pBigIcon || !marker->pMiniIcon || !pSceneCtrl) return;
-    if (marker->pName && marker->pName->getText().empty())
-        marker->pName->setText(ui::EscapeMarkup(marker->strName));
+    if (marker->pName && marker->pName->getText().empty()) marker->pName->setText(ui::EscapeMarkup(marker->strName));
     float wx = 0, wy = 0;
     pSceneCtrl->GridToWorld(uint16_t(position.nX), uint16_t(position.nY), wx, wy);
     const MapViewState& view = GetMapViewState();

@@ -60,7 +60,6 @@ void AddNpcMapMarker(int32_t npcId, int32_t state);
 void UpdateNpcMapMarkers(int32_t npcId, int32_t state);
 void ClearMapMarkers();
 const std::vector<NpcMapMarker>& GetMiniMapNpcMarkers();
-const std::vector<NpcMapMarker>& GetBigMapNpcMarkers();
 
 // Team markers, fed by the team handlers.
 void CreateSquadMarkers();

@@ -362,8 +362,8 @@ void UpdateMiniMapView(CBaseObject* object) {
             std::snprintf(gMapView.szPosText, sizeof gMapView.szPosText, "%s", text);
             position->setText(text);
             if (picture)
-                DebugPrint2("minimap: cell %s, picture at %.1f %.1f\n", text,
-                            double(picture->getXPosition().d_offset), double(picture->getYPosition().d_offset));
+                DebugPrint2("minimap: cell %s, picture at %.1f %.1f\n", text, double(picture->getXPosition().d_offset),
+                            double(picture->getYPosition().d_offset));
         }
     }
     // Written at every move; an unchanged text is left alone, so that the title bar is not drawn again each frame.
@@ -396,8 +396,4 @@ void ShowMiniMapTitle() {
         title->activate();
         title->moveToFront();
     }
-}
-
-void ResetMapViewForTest() {
-    gMapView = MapViewState();
 }

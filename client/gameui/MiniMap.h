@@ -78,6 +78,3 @@ void SubscribeMapButtons();
 bool ReadBigMapRecord(int32_t mapIndex, BigMapRecord& record);
 void LoadMiniMapBackground(int32_t number);
 void LoadMiniMapImage(int32_t mapIndex, int32_t width, int32_t height, float sceneWidth, float sceneHeight);
-
-// Forgets what the first scene set-up measured and read (tests only).
-void ResetMapViewForTest();

@@ -108,13 +108,11 @@ void InitWorldMap() {
         }
     }
     for (const char* name : {"LinkMap/CLS", "CountryMap/CLS", "WorldMap/CLS"})
-        CGameUIWnd::SubscribeButtonClicked(Find(name), CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) {
-                                               return CloseAllMapPages();
-                                           }));
+        CGameUIWnd::SubscribeButtonClicked(
+            Find(name), CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return CloseAllMapPages(); }));
     for (const char* name : {"LinkMap/UP", "CountryMap/UP", "WorldMap/UP"})
-        CGameUIWnd::SubscribeButtonClicked(Find(name), CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) {
-                                               return OnMapPageUp();
-                                           }));
+        CGameUIWnd::SubscribeButtonClicked(
+            Find(name), CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnMapPageUp(); }));
     CDcDatabase& database = LinkMapDatabase();
     if (!database.IsOpen() && !database.Open("Map.dc", DC_OPEN_READONLY, false))
         database.Open("./media/Map.dc", DC_OPEN_READONLY, true);
@@ -295,8 +293,8 @@ void BuildLinkMapLabels() {
         CEGUI::Window* label = GetOrCreateChildWindow("LM.Text." + index, page, "GameUI2/StaticText");
         gLabelWindows.push_back(label);
         label->setID(n);
-        label->setArea(RelativeArea(float(record.nLeft), float(record.nTop), float(record.nRight),
-                                    float(record.nBottom)));
+        label->setArea(
+            RelativeArea(float(record.nLeft), float(record.nTop), float(record.nRight), float(record.nBottom)));
         ui::SetProperty(label, "VertFormatting", "VertCentred");
         ui::SetProperty(label, "HorzFormatting", "WordWrapCentred");
         ui::SetProperty(label, "FrameEnabled", "False");
@@ -328,8 +326,4 @@ void BuildLinkMapLabels() {
         door->setID(uint32_t(record.nMapIndex));
         gLabelWindows.push_back(door);
     }
-}
-
-const std::vector<CEGUI::Window*>& GetLinkMapLabels() {
-    return gLabelWindows;
 }

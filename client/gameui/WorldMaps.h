@@ -57,4 +57,3 @@ std::vector<MapLinkRecord>& GetLinkRecords();
 void SetLinkLabelsBuiltFor(int32_t mapIndex);
 void BuildLinkMapLabels();
 void ClearLinkMapLabels();
-const std::vector<CEGUI::Window*>& GetLinkMapLabels();

@@ -230,6 +230,17 @@ CEGUI::String MapPropertyName(const CEGUI::String& name) {
     return name;
 }
 
+CEGUI::String MapFormattingValue(const CEGUI::String& value) {
+    // The older names of the text formats; the unknown ones would silently fall back to left and top.
+    static const std::map<CEGUI::String, CEGUI::String> older = {
+        {"HorzCentred", "CentreAligned"}, {"VertCentred", "CentreAligned"},
+        {"HorzLeft", "LeftAligned"},      {"HorzRight", "RightAligned"},
+        {"WordWrapCentred", "WordWrapCentreAligned"}, {"WordWrapLeft", "WordWrapLeftAligned"},
+        {"WordWrapRight", "WordWrapRightAligned"}};
+    const auto found = older.find(value);
+    return found == older.end() ? value : found->second;
+}
+
 void SetProperty(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::String& value) {
     if (!window) return;
     // The single-axis forms have no property of their own any more.
@@ -241,6 +252,8 @@ void SetProperty(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::
         window->setWidth(CEGUI::PropertyHelper<CEGUI::UDim>::fromString(value));
     } else if (name == "UnifiedHeight") {
         window->setHeight(CEGUI::PropertyHelper<CEGUI::UDim>::fromString(value));
+    } else if (name == "HorzFormatting" || name == "VertFormatting") {
+        window->setProperty(name, MapFormattingValue(value));
     } else {
         window->setProperty(MapPropertyName(name), TranslateImageText(value));
     }

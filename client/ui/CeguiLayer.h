@@ -57,7 +57,9 @@ CEGUI::Window* LoadLayout(const CEGUI::String& file, const CEGUI::String& prefix
 CEGUI::String TranslateImageText(const CEGUI::String& text);
 // The current name of a property known by an older name ("UnifiedAreaRect" gives "Area"); others unchanged.
 CEGUI::String MapPropertyName(const CEGUI::String& name);
-// Sets a property by its older or current name; image texts in the value are translated.
+// The current text format of an older one ("HorzCentred" gives "CentreAligned"); others unchanged.
+CEGUI::String MapFormattingValue(const CEGUI::String& value);
+// Sets a property by its older or current name; image texts and older text formats in the value are translated.
 void SetProperty(CEGUI::Window* window, const CEGUI::String& name, const CEGUI::String& value);
 CEGUI::String GetProperty(const CEGUI::Window* window, const CEGUI::String& name);
 

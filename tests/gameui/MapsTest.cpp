@@ -63,8 +63,8 @@ protected:
             return true;
         }();
         (void)located;
-        auto* provider = static_cast<CEGUI::DefaultResourceProvider*>(
-            CEGUI::System::getSingleton().getResourceProvider());
+        auto* provider =
+            static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
         generalFolder = provider->getResourceGroupDirectory("General");
         provider->setResourceGroupDirectory("General", std::string(SH_MEDIA_ROOT) + "/gui/imagesets/");
         CollisionManager::CreateWorld();
@@ -83,8 +83,8 @@ protected:
             sceneControl->ChangeScene();
             // A camera made by a test goes with its scene manager: its viewport must not outlive it.
             testing_ogre::g_window->removeAllViewports();
-            auto* provider = static_cast<CEGUI::DefaultResourceProvider*>(
-                CEGUI::System::getSingleton().getResourceProvider());
+            auto* provider =
+                static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
             provider->setResourceGroupDirectory("General", generalFolder);
         }
         SceneUiTest::TearDown();
@@ -150,12 +150,12 @@ TEST_F(Maps, TheBigMapFitsWideNarrowAndTallPictures) {
         float shownW, shownH;
     };
     const Case cases[] = {
-        {1024, 256, 1024, 256, 64, 16, 700, 175},   // wider than the frame: held to its width
-        {384, 256, 384, 256, 24, 16, 384, 256},     // narrower: shown as the picture is
-        {256, 1024, 256, 1024, 16, 64, 125, 500},   // taller: held to the frame's height
-        {512, 512, 256, 256, 20, 20, 500, 500},     // a square scene is measured by its height
-        {1024, 256, 1024, 256, 64, 0, 500, 500},    // a scene without height changes nothing
-        {1024, 256, 0, 256, 64, 16, 500, 500},      // nor a picture rectangle without width
+        {1024, 256, 1024, 256, 64, 16, 700, 175}, // wider than the frame: held to its width
+        {384, 256, 384, 256, 24, 16, 384, 256},   // narrower: shown as the picture is
+        {256, 1024, 256, 1024, 16, 64, 125, 500}, // taller: held to the frame's height
+        {512, 512, 256, 256, 20, 20, 500, 500},   // a square scene is measured by its height
+        {1024, 256, 1024, 256, 64, 0, 500, 500},  // a scene without height changes nothing
+        {1024, 256, 0, 256, 64, 16, 500, 500},    // nor a picture rectangle without width
     };
     for (const Case& c : cases) {
         MapViewState& view = GetMapViewState();
@@ -250,8 +250,8 @@ TEST_F(Maps, NpcMarkersShowTheirQuestStateAndGoWithTheScene) {
         int32_t state;
         const char* image;
     };
-    const Case cases[] = {{1, "1.png.FI/0.0"}, {9, "9.png.FI/0.0"}, {10, "10.png.FI/0.0"}, {23, "10.png.FI/0.0"},
-                          {0, ""}};
+    const Case cases[] = {
+        {1, "1.png.FI/0.0"}, {9, "9.png.FI/0.0"}, {10, "10.png.FI/0.0"}, {23, "10.png.FI/0.0"}, {0, ""}};
     for (const Case& c : cases) {
         const int32_t pair[2] = {46001, c.state};
         net.DispatchMsg(0x150020, 1, reinterpret_cast<const char*>(pair), sizeof pair);
@@ -460,8 +460,7 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
         EXPECT_EQ(list->getItemCount(), c.rows) << c.task;
     }
     ShowTaskDescription(1001);
-    EXPECT_NE(Utf8(list->getListboxItemFromIndex(2)->getText()).find("Me，"), std::string::npos)
-        << "#ME is the player";
+    EXPECT_NE(Utf8(list->getListboxItemFromIndex(2)->getText()).find("Me，"), std::string::npos) << "#ME is the player";
     // A hidden list is left as it is.
     list->hide();
     EXPECT_TRUE(ShowTaskDescription(1002));

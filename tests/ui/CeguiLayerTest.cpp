@@ -80,6 +80,21 @@ TEST_F(CeguiLayerTest, OlderPropertyNamesAndImageValues) {
 
     ui::SetProperty(image, "Image", "set:MainUI2 image:SlotFrame");
     EXPECT_EQ(image->getProperty("Image"), CEGUI::String("MainUI2/SlotFrame"));
+
+    // Text formats by their older names; the interface would take an unknown one for left or top.
+    CEGUI::Window* text = MakeWindow("GameUI2/StaticText", "TXT/Mapped");
+    const struct {
+        const char* property;
+        const char* value;
+        const char* current;
+    } formats[] = {{"HorzFormatting", "HorzCentred", "CentreAligned"},
+                   {"VertFormatting", "VertCentred", "CentreAligned"},
+                   {"HorzFormatting", "WordWrapCentred", "WordWrapCentreAligned"},
+                   {"HorzFormatting", "RightAligned", "RightAligned"}};
+    for (const auto& f : formats) {
+        ui::SetProperty(text, f.property, f.value);
+        EXPECT_EQ(text->getProperty(f.property), CEGUI::String(f.current)) << f.value;
+    }
 }
 
 TEST_F(CeguiLayerTest, FirstSubscriberWins) {
