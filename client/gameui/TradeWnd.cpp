@@ -138,7 +138,8 @@ void JoinGroupIcons(Item* item) {
 } // namespace
 
 bool InitTradeUI() {
-    SH_ASSERT(pGameCtrl);
+    // The controller is asked for where the window needs it (names, the money's pending action), so the interface is
+    // built without one too.
     gpTradeWnd = ui::FindWindow(kFrame);
     if (!gpTradeWnd) return false;
     gpTradeWnd->hide();
