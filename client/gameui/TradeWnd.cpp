@@ -138,11 +138,8 @@ void JoinGroupIcons(Item* item) {
 } // namespace
 
 bool InitTradeUI() {
-    // The trade answers go through the controller: without one (an interface on its own) there is no trade window.
-    if (!pGameCtrl) {
-        DebugPrint2("InitTradeUI: no game controller (pGameCtrl)\n");
-        return false;
-    }
+    // The controller is asked for where the window needs it (names, the money's pending action), so the interface is
+    // built without one too.
     gpTradeWnd = ui::FindWindow(kFrame);
     if (!gpTradeWnd) return false;
     gpTradeWnd->hide();

@@ -132,16 +132,6 @@ protected:
         ResetShownEffectTypes();
         ItemTest::TearDown();
     }
-    // A copy of the sword's row under another id with some columns changed.
-    static void AddRow(int id, const std::string& changes) {
-        ASSERT_TRUE(OpenItemDb());
-        const std::string copy = "copy" + std::to_string(id);
-        ASSERT_TRUE(ItemDb().Execute(("create temporary table " + copy + " as select * from item where ID = 1001; " +
-                                      "update " + copy + " set ID = " + std::to_string(id) + ", " + changes +
-                                      "; insert into item select * from " + copy)
-                                         .c_str()))
-            << ItemDb().ErrorMessage();
-    }
     Item* Place(uint16_t id, int32_t kind, int32_t index, const ItemVariable& var, uint8_t count = 1) {
         ItemBlock block = Block(id, count);
         block.var = var;
@@ -203,8 +193,9 @@ TEST_F(ItemDescribing, TheSwordInTheBagWornAndInAShop) {
 }
 
 TEST_F(ItemDescribing, RequirementsTheLocalPlayerMissesAreRed) {
-    AddRow(9001, "[需要等级] = 30, [职业] = '3,4', [耐久] = 0, [属性] = '38,30', [属性值] = '1234,5', [叠加数量] = 5, "
-                 "[描述] = 'a#Eb#E|cff0000c', [加成1] = 0.5");
+    CopyItemRow(1001, 9001,
+                "[需要等级] = 30, [职业] = '3,4', [耐久] = 0, [属性] = '38,30', [属性值] = '1234,5', [叠加数量] = 5, "
+                "[描述] = 'a#Eb#E|cff0000c', [加成1] = 0.5");
     ItemVariable var{};
     var.curWear = 7;
     var.state = 2 | (3 << 2);

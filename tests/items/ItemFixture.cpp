@@ -83,6 +83,16 @@ ItemIconBase* ItemTest::Put(uint16_t id, uint8_t count, int32_t kind, int32_t in
                                             ItemSlotPos{kind, index});
 }
 
+void ItemTest::CopyItemRow(int from, int id, const std::string& changes) {
+    ASSERT_TRUE(OpenItemDb());
+    // A table of its own per copy: the prepared record query keeps the item table busy, so nothing is dropped.
+    const std::string copy = "copy" + std::to_string(id);
+    const std::string sql =
+        "create temporary table " + copy + " as select * from item where ID = " + std::to_string(from) + "; update " +
+        copy + " set ID = " + std::to_string(id) + ", " + changes + "; insert into item select * from " + copy;
+    ASSERT_TRUE(ItemDb().Execute(sql.c_str())) << ItemDb().ErrorMessage();
+}
+
 CEGUI::String ItemTest::ImageOf(CEGUI::Window* window) {
     return window ? window->getProperty("Image") : CEGUI::String("(none)");
 }

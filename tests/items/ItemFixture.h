@@ -16,6 +16,7 @@
 #include "world/ObjectManager.h"
 
 #include <memory>
+#include <string>
 
 namespace Ogre {
 class SceneManager;
@@ -42,6 +43,9 @@ protected:
     // The item and icon in a slot, through the manager as the handlers do.
     static ItemIconBase* Put(uint16_t id, uint8_t count, int32_t kind, int32_t index, bool group = false);
     static CEGUI::String ImageOf(CEGUI::Window* window);
+    // A copy of a row of the in-memory item.dc under another id with some columns changed (SQL assignments); the
+    // test closes the database again to drop it.
+    static void CopyItemRow(int from, int id, const std::string& changes);
     // The local player enters the scene, as the scene entry registers it (its entity needs Ogre: false without a
     // display).
     bool EnterWithLocalPlayer();

@@ -72,6 +72,7 @@ protected:
         use.toggleCollection = [] { ++gRecord.collectionToggles; };
     }
     void TearDown() override {
+        ItemDb().Close();
         GetItemUseServices() = saved;
         gRiddenMountId = 0;
         gShownPetId = 0;
@@ -149,6 +150,20 @@ TEST_F(ItemUsing, TheSlotAndTheOpenPanelsDecide) {
     EXPECT_EQ(gRecord.moves[1].second.kind, FST_STOR_);
     EXPECT_EQ(gRecord.moves[1].second.index, 0);
     EXPECT_EQ(client.SentCount(MSG_C_D_ITEM_USE), 0);
+
+    // Neither equipment nor usable: taken care of, nothing moves or is sent.
+    gRecord.storageVisible = false;
+    CopyItemRow(2003, 9002, "[use] = 0");
+    Put(9002, 1, FST_BAG, 6);
+    EXPECT_TRUE(UseAt(FST_BAG, 6));
+    EXPECT_EQ(gRecord.moves.size(), 2u);
+    EXPECT_EQ(client.SentCount(MSG_C_D_ITEM_USE), 0);
+    // Usable without a cooldown: each use is sent, without a lock.
+    Put(2201, 1, FST_BAG, 7);
+    EXPECT_TRUE(UseAt(FST_BAG, 7));
+    EXPECT_TRUE(UseAt(FST_BAG, 7));
+    EXPECT_EQ(client.SentCount(MSG_C_D_ITEM_USE), 2);
+    EXPECT_EQ(client.sent.back().param, 30 + 7);
 
     // Dead, nothing is used.
     me->SetState(16);
