@@ -1,5 +1,6 @@
 #include "items/ItemExchange.h"
 
+#include "items/CraftTables.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemMouse.h"
@@ -682,19 +683,7 @@ bool IsCombinableEquipment(ItemSlot* slot) {
 }
 
 int32_t GetCombineMaterialCount(int32_t quality) {
-    CDcDatabase database;
-    int32_t count = 0;
-    if (database.Open("./media/EquipMakeInfo.dc", DC_OPEN_READONLY, true)) {
-        CDcStatement statement;
-        if (database.Prepare("select hc_need_material_num from EquipHC where equip_quality = ?1", statement)) {
-            statement.BindInt(1, quality);
-            while (statement.Step())
-                count = statement.GetInt();
-        }
-    }
-    // Missing game data is told in the log; the panel shows 0.
-    if (count == 0) DebugPrint("warning: nNeedNum: no combine material count for quality %d\n", quality);
-    return count;
+    return EquipHCMaterialCount(quality);
 }
 
 } // namespace ItemExchange
