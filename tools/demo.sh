@@ -62,7 +62,8 @@ run() {
     child=""
 }
 
-"$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" &
+# The item moves' answers (kept out of the default folder: the network tests answer those requests themselves).
+"$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" --scenario "$root/data/scenarios/extra/items.scn" &
 server_pid=$!
 sleep 0.5
 

@@ -1,5 +1,6 @@
 #include "items/ItemExchange.h"
 
+#include "items/CraftTables.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemMouse.h"
@@ -233,6 +234,7 @@ struct BindQuestion {
     int32_t param;
     int32_t payload;
     int32_t mode;
+    Item* item;
 };
 BindQuestion gBindQuestion{};
 
@@ -240,7 +242,9 @@ void OnBindAnswer(int32_t answer, CEGUI::Window*, void*) {
     if (answer != 0) return;
     const BindQuestion question = gBindQuestion;
     if (Locked(0x14000e) || ItemExchange::IsMoveAwaitingAnswer()) return;
-    if (!gItemSlotManager.GetSlot(question.source) || !gItemSlotManager.GetSlot(question.target)) return;
+    // The asked item must still be where it was asked from.
+    ItemSlot* source = gItemSlotManager.GetSlot(question.source);
+    if (!source || source->GetItem() != question.item || !gItemSlotManager.GetSlot(question.target)) return;
     if (!Send(0x14000e, question.param, &question.payload, 4)) return;
     Lock(0x14000e, true);
     gPending.source = question.param;
@@ -513,7 +517,7 @@ bool SendMoveRequest(int32_t request, ItemSlot* source, ItemSlot* target) {
         const ItemVariable* var = item ? item->GetAddonProperty() : nullptr;
         if (info && (info->flags & 1) && !(var && var->IsBound()) && gpGUI) {
             // Equipping binds the item: the player says yes first.
-            gBindQuestion = {source->GetPos(), target->GetPos(), param, payload, gPending.mode};
+            gBindQuestion = {source->GetPos(), target->GetPos(), param, payload, gPending.mode, item};
             gpGUI->ShowCommonDialog(GetErrorText(3000338), GetErrorText(3000001), &OnBindAnswer, true, true, nullptr,
                                     false);
             return false;
@@ -599,8 +603,12 @@ bool RequestMove(ItemSlot* source, ItemSlot* target) {
         return false;
     }
     const DragRule rule = LookupDragRule(source, target);
-    gPending.mode = rule.mode;
-    gPending.request = rule.request;
+    // While a move waits for its answer the pending record stays that move's: the answer must find it.
+    const bool awaiting = IsMoveAwaitingAnswer();
+    if (!awaiting) {
+        gPending.mode = rule.mode;
+        gPending.request = rule.request;
+    }
     if (rule.request >= 1 && pObjectMgr) {
         auto* me = dynamic_cast<CPlayer*>(pObjectMgr->GetMe().get());
         if (me && me->IsStallSignShown()) return false;
@@ -608,7 +616,8 @@ bool RequestMove(ItemSlot* source, ItemSlot* target) {
     if (rule.mode == 0) return false;
     if (rule.request >= 1) {
         // The answer of the pending move would act on a newer one.
-        if (IsMoveAwaitingAnswer() && rule.request != 0x130008 && rule.request != 0x160062) {
+        const bool noMoveAnswer = rule.request == 0x130008 || rule.request == 0x160062 || rule.request == 0x140203;
+        if (awaiting && !noMoveAnswer) {
             DebugPrint("move refused: the last move request is not answered yet\n");
             EnableIcon(source, true);
             return false;
@@ -674,19 +683,7 @@ bool IsCombinableEquipment(ItemSlot* slot) {
 }
 
 int32_t GetCombineMaterialCount(int32_t quality) {
-    CDcDatabase database;
-    int32_t count = 0;
-    if (database.Open("./media/EquipMakeInfo.dc", DC_OPEN_READONLY, true)) {
-        CDcStatement statement;
-        if (database.Prepare("select hc_need_material_num from EquipHC where equip_quality = ?1", statement)) {
-            statement.BindInt(1, quality);
-            while (statement.Step())
-                count = statement.GetInt();
-        }
-    }
-    // Missing game data is told in the log; the panel shows 0.
-    if (count == 0) DebugPrint("warning: nNeedNum: no combine material count for quality %d\n", quality);
-    return count;
+    return EquipHCMaterialCount(quality);
 }
 
 } // namespace ItemExchange

@@ -157,7 +157,13 @@ TEST_F(Exchange, ABagMoveIsShownSentLockedAndKeptOrUndone) {
 TEST_F(Exchange, ARequestWaitsForItsAnswerAtMostThreeSeconds) {
     ItemIconBase* potion = Put(2001, 5, FST_BAG, 0);
     Put(1101, 1, FST_BAG, 1);
+    Put(2002, 3, FST_BAG, 2);
     ASSERT_TRUE(Move(2, 0, 2, 5));
+    // A shortcut needs no move answer: it goes meanwhile and leaves the waiting move as it is.
+    EXPECT_TRUE(Move(2, 2, 6, 2));
+    EXPECT_NE(Slot(6, 2)->GetIcon(), nullptr);
+    EXPECT_EQ(ItemExchange::Pending().request, 0x140010);
+    EXPECT_EQ(ItemExchange::Pending().mode, 2);
     // Another kind of move while the first is unanswered: its answer would act on the newer one.
     EXPECT_FALSE(Move(2, 1, 4, 0));
     EXPECT_EQ(client.SentCount(0x140020), 0);
