@@ -64,6 +64,10 @@ void UISingleConfirm::OnOfferRecord(const MarketOfferRecord& record) {
     Show();
 }
 
+void UISingleConfirm::OnHide() {
+    if (Item* item = gItemSlotManager.GetItem(26, 0)) ItemManager::DestroyItem(item);
+}
+
 void UIMarketLpb::OnMarketData(const char* records, int32_t count) {
     if (!records || count <= 0) {
         m_vecRecords.clear();

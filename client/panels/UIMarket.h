@@ -81,6 +81,8 @@ public:
     void RequestItem();
     // The server's record of the offer: copied into the dialog, which is then shown.
     void OnOfferRecord(const MarketOfferRecord& record);
+    // Hiding the dialog destroys the item its slot (kind 26, index 0) shows.
+    void OnHide() override;
     int32_t GetOfferId() const { return m_nOfferId; }
     int32_t GetCount() const { return m_nCount; }
     const MarketOfferRecord& GetRecord() const { return m_record; }
