@@ -76,7 +76,8 @@ void OnSold(int32_t positionOrPetId, int32_t sold) {
 void FillShopWindow(const PersonalShopInfo& info) {
     // The goods of the stall browsed before are not kept: the rows show one stall.
     gUIPersonalSale.ClearRows();
-    // The Part toggles the panel; a toggle that closed it leaves nothing to fill (the goods would stay unseen).
+    // A second look at a stall closes its panel; a toggle that closed it leaves nothing to fill (the goods would stay
+    // unseen).
     gUIPersonalSale.Toggle();
     if (!gUIPersonalSale.IsShown()) return;
     const ItemIconStyle style;
