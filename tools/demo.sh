@@ -5,7 +5,8 @@
 # kept, so the patch lands there and never in the build; remove the folder to start again from the old version.
 #   --client   the client from build/bin against the test server, without the updater.
 # Uses the current display; without one it starts Xvfb (then nothing is shown, but everything runs, the updater
-# from its command line). Ports: PORT (game), LINE_PORT (line list), WEB_PORT (patch site).
+# from its command line). Ports: PORT (game), LINE_PORT (line list), WEB_PORT (patch site). DEMO_SCENARIO names one
+# more scenario file for the test server (data/scenarios/extra/commerce.scn: mail, a stall, the mall, a boss, ...).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=updater
@@ -62,8 +63,10 @@ run() {
     child=""
 }
 
-# The item moves' answers (kept out of the default folder: the network tests answer those requests themselves).
-"$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" --scenario "$root/data/scenarios/extra/items.scn" &
+# The item moves' answers (kept out of the default folder: the network tests answer those requests themselves), and
+# a further scenario when DEMO_SCENARIO names one.
+"$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" --scenario "$root/data/scenarios/extra/items.scn" \
+    ${DEMO_SCENARIO:+--scenario "$(realpath "$DEMO_SCENARIO")"} &
 server_pid=$!
 sleep 0.5
 

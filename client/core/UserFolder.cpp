@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kShippedSettings = "./media/Data.dc";
 constexpr const char* kSettingsFile = "Data.dc";
+constexpr const char* kShippedMarket = "./media/market.dc";
+constexpr const char* kMarketFile = "market.dc";
 
 } // namespace
 
@@ -41,29 +43,43 @@ std::string UserDataFolder() {
     return folder.string();
 }
 
-std::string SettingsDatabasePath() {
+namespace {
+
+// The user copy of a shipped database: made on first use from the shipped file (written beside it and renamed into
+// place). Empty when there is no copy and none can be made.
+std::string UserDatabaseCopy(const char* shippedPath, const char* fileName) {
     const std::string folder = UserDataFolder();
     if (folder.empty()) return std::string();
-    const fs::path copy = fs::path(folder) / kSettingsFile;
+    const fs::path copy = fs::path(folder) / fileName;
     std::error_code error;
     if (fs::exists(copy, error)) return copy.string();
-    const std::string shipped = platform::files::Resolve(kShippedSettings);
+    const std::string shipped = platform::files::Resolve(shippedPath);
     if (!fs::exists(shipped, error)) return std::string();
     // Seeded under a name of its own, then renamed: a second client seeding at the same time, or a copy cut short,
     // never leaves a half-written database under the real name.
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count() ^
                        static_cast<long long>(std::hash<std::thread::id>()(std::this_thread::get_id()));
-    const fs::path partial = fs::path(folder) / (std::string(kSettingsFile) + ".new" + std::to_string(stamp));
+    const fs::path partial = fs::path(folder) / (std::string(fileName) + ".new" + std::to_string(stamp));
     fs::copy_file(shipped, partial, fs::copy_options::overwrite_existing, error);
     if (!error) fs::rename(partial, copy, error);
     if (error) {
         fs::remove(partial, error);
-        DebugPrint("settings copy %s cannot be made\n", copy.string().c_str());
+        DebugPrint("user copy %s cannot be made\n", copy.string().c_str());
         return fs::exists(copy, error) ? copy.string() : std::string();
     }
     // The shipped file is read-only in an installation; the copy is the player's to write.
     fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
     return copy.string();
+}
+
+} // namespace
+
+std::string SettingsDatabasePath() {
+    return UserDatabaseCopy(kShippedSettings, kSettingsFile);
+}
+
+std::string MarketDatabasePath() {
+    return UserDatabaseCopy(kShippedMarket, kMarketFile);
 }
 
 bool OpenSettingsDatabase(CDcDatabase& database, int flags) {

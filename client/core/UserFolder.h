@@ -15,6 +15,10 @@ std::string UserDataFolder();
 // can be made.
 std::string SettingsDatabasePath();
 
+// The item-mall catalogue the client rebuilds from the server's lists: the user copy, seeded from the shipped
+// "./media/market.dc" like the settings database. Every reader and the rebuild open this copy.
+std::string MarketDatabasePath();
+
 // Opens the settings database: the user copy, or, to read only, the shipped one when there is no user copy.
 bool OpenSettingsDatabase(CDcDatabase& database, int flags);
 

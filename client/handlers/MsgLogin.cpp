@@ -446,16 +446,20 @@ bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
                        int(entry.nSlot));
             continue;
         }
-        ItemBlock block{};
-        block.itemId = uint16_t(entry.ItemId());
-        block.count = uint8_t(entry.ByteValue());
-        if (entry.HasVariable())
-            std::memcpy(&block.var, entry.byItemVariable, sizeof block.var);
-        else
-            RunReportedStep(__FILE__, __LINE__, [&] { ApplyItemBaseData(block.itemId, &block.var); });
-        ItemManager::CreateWeaponVarItem(block, style, {kind, entry.nSlot});
+        ItemManager::CreateWeaponVarItem(ItemBlockOf(entry), style, {kind, entry.nSlot});
     }
     return true;
+}
+
+ItemBlock ItemBlockOf(const ItemEntry& entry) {
+    ItemBlock block{};
+    block.itemId = uint16_t(entry.ItemId());
+    block.count = uint8_t(entry.ByteValue());
+    if (entry.HasVariable())
+        std::memcpy(&block.var, entry.byItemVariable, sizeof block.var);
+    else
+        RunReportedStep(__FILE__, __LINE__, [&] { ApplyItemBaseData(block.itemId, &block.var); });
+    return block;
 }
 void OnInitServerValue(int32_t value) {
     gServerValue = value;

@@ -6,6 +6,7 @@
 namespace CEGUI {
 class Window;
 }
+struct ItemBlock;
 struct ItemEntry;
 struct ItemVariable;
 
@@ -36,6 +37,8 @@ void ApplyItemBaseData(int32_t itemId, ItemVariable* variable);
 // Creates the items of 112-byte records in container kind, each at its record's slot; empty records (packed word 0)
 // and records of a slot the container lacks (a warning) make nothing. True.
 bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records);
+// The item block of a 112-byte record: its own instance record, or one from the item's base data.
+ItemBlock ItemBlockOf(const ItemEntry& entry);
 
 void OnInitServerValue(int32_t value);
 // The server value the web-link buttons put in place of "{2}" in their link texts.

@@ -17,3 +17,10 @@ inline int32_t PayloadInt(const char* data) {
     std::memcpy(&value, data, sizeof value);
     return value;
 }
+
+// A fixed record read unaligned from the payload; the caller has checked that the payload holds it.
+template <class Record> Record PayloadRecord(const char* data) {
+    Record record;
+    std::memcpy(&record, data, sizeof record);
+    return record;
+}

@@ -435,17 +435,7 @@ void ItemSlotManager::RegisterAllSlots() {
     for (const Fixed& slot : crafting)
         RegisterNamedSlot(slot.name, slot.kind, slot.index);
 
-    if (CEGUI::Window* list = ui::FindWindow("Personal_sale/LIST")) {
-        for (int32_t i = 0; i < 17; ++i) {
-            SlotWindowDesc desc;
-            desc.kind = 2;
-            desc.x = (i % 2) * 145.0f;
-            desc.y = (i / 2) * 39.0f;
-            desc.parent = list;
-            desc.onDrop = &OnItemDroppedOnShopGoods;
-            RegisterSlot(CreateSlot(23, i, CreateItemSlotWindow(desc)));
-        }
-    }
+    RegisterPersonalSaleSlots();
 
     RegisterPetSlots();
 
@@ -458,6 +448,22 @@ void ItemSlotManager::RegisterAllSlots() {
         CEGUI::Window* window = CreateSlotWindow(nullptr);
         RegisterSlot(CreateSlot(FST_COPY_GAIN, i, window));
         slotservices::AddCopyGainIcon(window, i);
+    }
+}
+
+void ItemSlotManager::RegisterPersonalSaleSlots() {
+    // Once: the browsing panel asks for them when it is created, the full registration again.
+    if (GetSlot(23, 0)) return;
+    CEGUI::Window* list = ui::FindWindow("Personal_sale/LIST");
+    if (!list) return;
+    for (int32_t i = 0; i < 17; ++i) {
+        SlotWindowDesc desc;
+        desc.kind = 2;
+        desc.x = (i % 2) * 145.0f;
+        desc.y = (i / 2) * 39.0f;
+        desc.parent = list;
+        desc.onDrop = &OnItemDroppedOnShopGoods;
+        RegisterSlot(CreateSlot(23, i, CreateItemSlotWindow(desc)));
     }
 }
 

@@ -114,6 +114,8 @@ public:
     void RegisterAllSlots();
     // The pet and mount rows (kinds 8, 9) on the pet list's row windows and the 20 pet skill slots (kind 10).
     void RegisterPetSlots();
+    // The 17 goods slots (kind 23) of the stall browsing list "Personal_sale/LIST"; nothing when made already.
+    void RegisterPersonalSaleSlots();
     void RegisterMarketLpbSlots();
     void RegisterMailSlots();
 

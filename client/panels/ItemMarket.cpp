@@ -4,6 +4,7 @@
 #include "ui/CeguiLayer.h"
 
 #include "core/DcDatabase.h"
+#include "core/UserFolder.h"
 
 #include <string>
 
@@ -18,12 +19,16 @@ struct CatalogueRow {
     int32_t meshId = 0;
 };
 
-// The catalogue the client rebuilds from the server's lists; an offer it does not hold yet has no row.
+// The catalogue the client rebuilds from the server's lists (the user copy; the shipped one while there is none); an
+// offer it does not hold yet has no row.
 bool FindCatalogueRow(int32_t offerId, CatalogueRow& row) {
     static CDcDatabase database;
-    if (!database.IsOpen() && !database.Open("market.dc", DC_OPEN_READONLY, false) &&
-        !database.Open("./media/market.dc", DC_OPEN_READONLY, true))
-        return false;
+    if (!database.IsOpen()) {
+        const std::string copy = MarketDatabasePath();
+        if ((copy.empty() || !database.Open(copy.c_str(), DC_OPEN_READONLY, true)) &&
+            !database.Open("./media/market.dc", DC_OPEN_READONLY, true))
+            return false;
+    }
     CDcStatement statement;
     if (!database.Prepare("select item_name, phyle, equip_pos, mesh_id from MarketItem where id = ?1", statement))
         return false;

@@ -119,6 +119,10 @@ public:
 
 } // namespace
 
+void ProjectHeadPoint(const CBaseObject& object, float raise, float& sx, float& sy) {
+    Project(object, raise, sx, sy);
+}
+
 std::string MakeHeadWindowName(char letter, char kind, const void* object, uint32_t counter) {
     char name[64];
     snprintf(name, sizeof name, "%c%" PRIxPTR "%c%u", letter, uintptr_t(object), kind, counter);

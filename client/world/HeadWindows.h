@@ -17,6 +17,10 @@ class Window;
 struct UIWnd_t;
 class CBaseObject;
 
+// The object's body position raised by `raise`, projected through "main_camera" to screen fractions; (0, 0) without
+// a body, a scene manager or the camera.
+void ProjectHeadPoint(const CBaseObject& object, float raise, float& sx, float& sy);
+
 // What the fight messages fill in for a damage number: the value (-1: none pending), its colour and a critical mark.
 struct HpPopupArgs {
     int32_t value = -1;

@@ -163,6 +163,26 @@ INSERT INTO error VALUES (2110001, '和平模式', 1, 1);
 INSERT INTO error VALUES (2110002, '组队模式', 1, 1);
 INSERT INTO error VALUES (2110003, '全体模式', 1, 1);
 
+-- Mail, the item mall, battlefields and the melee (the melee's tips go to the system and chat lists).
+INSERT INTO error VALUES (3001404, '系统', 1, 1);
+INSERT INTO error VALUES (3001405, '退信', 1, 1);
+INSERT INTO error VALUES (3001408, '邮件已发送。', 1, 1);
+INSERT INTO error VALUES (3001202, '购买失败，请稍后再试。', 1, 1);
+INSERT INTO error VALUES (3001204, '你收到了一份礼物！', 32, 3);
+-- 3001119, 3001120: %s the battlefield's name.
+INSERT INTO error VALUES (3001119, '你已加入%s的排队。', 1, 1);
+INSERT INTO error VALUES (3001120, '你已离开%s的排队。', 1, 1);
+INSERT INTO error VALUES (3001121, '乱斗开始了！', 32, 3);
+-- 3001122: %s the round; 3001123: %s the winner; 3001124: %s his victories; 3001127: %s the round.
+INSERT INTO error VALUES (3001122, '乱斗第%s轮开始了！', 32, 3);
+INSERT INTO error VALUES (3001123, '乱斗胜者：%s', 32, 3);
+INSERT INTO error VALUES (3001124, '胜者共击败%s名对手。', 32, 3);
+INSERT INTO error VALUES (3001125, '本场乱斗结束。', 32, 3);
+INSERT INTO error VALUES (3001126, '乱斗即将开始，请做好准备。', 32, 3);
+INSERT INTO error VALUES (3001127, '乱斗第%s轮即将开放报名。', 32, 3);
+-- 3001128: %d the round, %d the players, %s the winners, %d day, %d hour, %d minute.
+INSERT INTO error VALUES (3001128, '第%d届乱斗（%d人参加）的胜者：%s（%d日%d:%02d）', 32, 3);
+
 -- Boss announcements.
 INSERT INTO BossSound VALUES (1, '谷底传来低沉的咆哮……');
 INSERT INTO BossSound VALUES (2, '守谷石像苏醒了！');

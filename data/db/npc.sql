@@ -9,8 +9,10 @@ INSERT INTO npc VALUES (46001, 'elder.mesh', gbk('村长'), '村长', 1, 12, 0, 
 INSERT INTO npc VALUES (46002, 'smith.mesh', gbk('铁匠'), '铁匠', 2, 20, 0, 1, 90, 1.0, 1.0, 0, 0, 0, 101);
 INSERT INTO npc VALUES (46003, 'keeper.mesh', gbk('仓库管理员'), '仓库管理员', 3, 40, 0, 1, 270, 1.0, 1.0, 1, 1, 1,
     101);
+-- The valley's stone guardian beyond the stone arch: a boss the server scripts (speech, state, forced moves).
+INSERT INTO npc VALUES (46004, 'npc.mesh', gbk('守谷石像'), '守谷石像', 4, 30, 0, 1, 270, 1.4, 1.0, 0, 0, 0, 101);
 
--- require: SELECT count(*) = 3 FROM npc WHERE scene_id = 101
+-- require: SELECT count(*) = 4 FROM npc WHERE scene_id = 101
 
 -- Guild NPC looks: a building (idx) names its guild NPC and its level table; each level has the normal mesh, the
 -- mesh and the particle shown while it is upgraded.

@@ -183,7 +183,7 @@ TEST(SampleTables, LoadAtStartWithoutAReport) {
     ASSERT_TRUE(utility.GetNpcInfo(46001, npc));
     std::vector<int32_t> ids;
     utility.GetSceneNpcIds(101, ids);
-    EXPECT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids.size(), 4u); // the elder, the smith, the storage keeper and the stone guardian
     utility.LoadMonsterParams(10);
     EXPECT_NE(utility.m_nKacc, 0);
 
