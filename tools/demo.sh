@@ -62,7 +62,8 @@ run() {
     child=""
 }
 
-"$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" &
+# The guild, the NPC shop and the adventure notes are played on top of the default scenarios.
+"$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" --scenario "$root/data/scenarios/extra/guild.scn" &
 server_pid=$!
 sleep 0.5
 

@@ -118,7 +118,10 @@ using namespace player_rules;
 
 CPlayer::CPlayer(const std::string& name, int32_t sex) : CBaseObject(name), m_nSex(sex) {}
 
-CPlayer::~CPlayer() = default;
+CPlayer::~CPlayer() {
+    for (int32_t part = 0; part < 4; ++part)
+        DestroyPartWindow(part);
+}
 
 bool CPlayer::IsLocal() const {
     if (!pObjectMgr) return false;
@@ -512,17 +515,20 @@ void CPlayer::SetPartWindow(const CEGUI::String& text, int32_t part, bool raised
     entry.raised = raised;
     entry.present = !text.empty();
     entry.visible = entry.present && IsEntityVisible();
+    BuildPartWindow(part & 3);
 }
 
 void CPlayer::RemovePartWindow(int32_t part) {
     PartWindow& entry = m_vecPartWindow[size_t(part & 3)];
     entry.present = false;
     entry.visible = false;
+    DestroyPartWindow(part & 3);
 }
 
 void CPlayer::SetPartWindowVisible(int32_t part, bool visible) {
     PartWindow& entry = m_vecPartWindow[size_t(part & 3)];
     entry.visible = entry.present && visible;
+    ShowPartWindow(part & 3);
 }
 
 void CPlayer::SetInSale(bool inSale) {

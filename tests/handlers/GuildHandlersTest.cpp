@@ -101,11 +101,14 @@ TEST_F(GuildHandlers, TheFullNameFieldGoesOverTheHeadAndTheLeaderHoldsOfficeZero
     // 17 bytes without a terminator: the name is read within its field.
     BaseData(5, "ABCDEFGHIJKLMNOPQ", 1, {Member(1, "Me"), Member(2, "Ann")});
     EXPECT_EQ(Utf8(player->GetPartWindowText(2)), "ABCDEFGHIJKLMNOPQ");
+    ASSERT_NE(player->GetPartWindowHandle(2), nullptr);
+    EXPECT_EQ(Utf8(player->GetPartWindowHandle(2)->getText()), "<ABCDEFGHIJKLMNOPQ>") << "drawn in its brackets";
     EXPECT_EQ(gUIUnion.GetMember(1)->nOffice, 0) << "the local player leads";
     EXPECT_EQ(gUIUnion.GetMember(2)->nOffice, 30);
     // Disbanding takes the name off again.
     Send(0x230019, 0, "");
-    EXPECT_TRUE(player->GetPartWindowText(2).empty() || !player->IsPartWindowVisible(2));
+    EXPECT_FALSE(player->IsPartWindowVisible(2));
+    EXPECT_EQ(player->GetPartWindowHandle(2), nullptr) << "its window is gone";
     EXPECT_EQ(gUIUnion.GetUnionId(), 0);
 }
 
