@@ -239,6 +239,7 @@ void RunAutoLogin(float seconds) {
     if (!d.rename.empty() && !d.renamed && current == &gStateSlectRole && d.done && AnswerNameDialog(d)) return;
     if (d.petBase > 0 && current == &gStateEnterScene) PetStep(d, seconds);
     if (d.callPet > 0 && current == &gStateEnterScene) CallPetStep(d, seconds);
+    if (current == &gStateEnterScene) RunGuildDriver(seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 

@@ -6,7 +6,9 @@
 // dresses and creates a role of that name on the creation screen; SUNHOLLOW_AUTOLOGIN_RENAME=name answers the
 // server's question for a new name; SUNHOLLOW_AUTOLOGIN_SHOTS=folder keeps a picture of each screen there;
 // SUNHOLLOW_AUTOLOGIN_PET=n calls pet n (pet.dc) out beside the entered player and logs where both stand;
-// SUNHOLLOW_AUTOLOGIN_CALLPET=id asks the server to call the listed pet of that id out, as the pet panel does.
+// SUNHOLLOW_AUTOLOGIN_CALLPET=id asks the server to call the listed pet of that id out, as the pet panel does;
+// SUNHOLLOW_AUTOLOGIN_GUILD=title accepts a guild invitation, buys and sells at an open NPC shop and wears that title
+// (gameui/AutoLoginGuild.cpp).
 #pragma once
 
 #include <string>
@@ -21,3 +23,5 @@ bool ParseAutoLogin(const char* text, std::string& account, std::string& passwor
 // it is not shown), and characters typed into the interface.
 bool DriverClickWindow(const char* name);
 void DriverTypeText(const std::string& text);
+// The guild, shop and title steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_GUILD names a title.
+void RunGuildDriver(float seconds);

@@ -9,6 +9,7 @@
 #include "items/ItemIcon.h"
 #include "items/ItemInfo.h"
 #include "items/ItemManager.h"
+#include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 #include "net/DispatchTargets.h"
@@ -71,10 +72,14 @@ void CreateGoodsEntry(int32_t shopId, int32_t n, const NpcShopGoods& article) {
         if (ItemInfo* info = item->GetItemInfo()) info->price = article.price;
     ItemIconStyle style;
     ItemIconBase* icon = CreateItemIcon(item, style);
+    // The frame's two lines: the article's name and the price it sells at (the item's own for coin type 0).
     SlotWindowDesc desc;
     desc.kind = 2;
     desc.x = float(n % 2) * kColumnWidth;
     desc.y = float(n / 2) * kRowHeight;
+    item->GetName(desc.upperText);
+    desc.lowerText = CEGUI::PropertyHelper<int>::toString(item->GetPrice());
+    desc.onDrop = &OnItemDroppedOnShopGoods;
     CEGUI::Window* window = CreateItemSlotWindow(desc);
     entry.slot = gItemSlotManager.CreateSlot(FST_SHOP_GOODS, n, window);
     if (entry.slot && icon) entry.slot->SetIcon(icon);

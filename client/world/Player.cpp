@@ -118,7 +118,10 @@ using namespace player_rules;
 
 CPlayer::CPlayer(const std::string& name, int32_t sex) : CBaseObject(name), m_nSex(sex) {}
 
-CPlayer::~CPlayer() = default;
+CPlayer::~CPlayer() {
+    for (int32_t part = 0; part < 4; ++part)
+        DestroyPartWindow(part);
+}
 
 bool CPlayer::IsLocal() const {
     if (!pObjectMgr) return false;

@@ -121,6 +121,8 @@ public:
     void UpdateHeadWindow() override;
     const CEGUI::String& GetPartWindowText(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].text; }
     bool IsPartWindowVisible(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].visible; }
+    // The window that shows the part's text over the head (null while the part is empty or without an interface).
+    CEGUI::Window* GetPartWindowHandle(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].window; }
     void SetInSale(bool inSale);
     bool GetIsInSale() const { return m_bInSale; }
     void HideHeadWindows();
@@ -265,7 +267,13 @@ private:
         float width = 0.0f;
         CEGUI::String text;
         float height = 0.0f;
+        CEGUI::Window* window = nullptr;
     };
+    // The head texts' windows (world/PlayerHeadParts.cpp): made with their text, shown with the part, stacked over
+    // the name tag each frame, destroyed with the part or the player.
+    void BuildPartWindow(int32_t part);
+    void DestroyPartWindow(int32_t part);
+    void ShowPartWindow(int32_t part);
 
     void SendMove(uint32_t msgId, int32_t word, int32_t direction);
     void KeepLastSent();

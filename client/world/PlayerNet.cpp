@@ -112,8 +112,8 @@ void CPlayer::UpdateInfo(const sql_load_char_list_t* record) {
     });
     Step(__LINE__, [&] {
         const std::string guild = view.Text(kGuildOffset, kGuildLength);
-        SetPartWindow(guild.empty() ? CEGUI::String() : CEGUI::String("<") + Utf8Text(guild) + CEGUI::String(">"), 2,
-                      true);
+        // The head window puts the guild name in its angle brackets.
+        SetPartWindow(guild.empty() ? CEGUI::String() : Utf8Text(guild), 2, true);
         ReSetNameWithPkTitle(view.Int(kPkTitleOffset));
     });
     Step(__LINE__, [&] { ApplyPetAndMount(view, kMountOffset); });

@@ -42,6 +42,14 @@ protected:
         CEGUI::Window* frame = entry->slot->GetWindow()->getParent();
         return {frame->getPosition().d_x.d_offset, frame->getPosition().d_y.d_offset};
     }
+    // Every text of the goods' icon frame (its name and price lines).
+    static std::string FrameText(const NpcShopGoodsEntry* entry) {
+        std::string text;
+        CEGUI::Window* frame = entry->slot->GetWindow()->getParent();
+        for (size_t i = 0; i < frame->getChildCount(); ++i)
+            text += Utf8(frame->getChildAtIdx(i)->getText()) + "|";
+        return text;
+    }
     // The dialogue's list, as the NPC dialogue makes it.
     static CEGUI::Listbox* DialogueList() {
         auto* list = static_cast<CEGUI::Listbox*>(
@@ -89,6 +97,7 @@ TEST_F(NpcShop, CoinTypesPricesAndDuplicates) {
         }
         ASSERT_TRUE(entry && entry->item) << c.item;
         EXPECT_EQ(entry->item->GetItemInfo()->price, c.shown) << c.item;
+        EXPECT_NE(FrameText(entry).find(std::to_string(c.shown)), std::string::npos) << c.item << ": " << FrameText(entry);
     }
     // Opening another shop tears the first one's goods down.
     OpenNpcShop(3);

@@ -101,11 +101,14 @@ TEST_F(GuildHandlers, TheFullNameFieldGoesOverTheHeadAndTheLeaderHoldsOfficeZero
     // 17 bytes without a terminator: the name is read within its field.
     BaseData(5, "ABCDEFGHIJKLMNOPQ", 1, {Member(1, "Me"), Member(2, "Ann")});
     EXPECT_EQ(Utf8(player->GetPartWindowText(2)), "ABCDEFGHIJKLMNOPQ");
+    ASSERT_NE(player->GetPartWindowHandle(2), nullptr);
+    EXPECT_EQ(Utf8(player->GetPartWindowHandle(2)->getText()), "<ABCDEFGHIJKLMNOPQ>") << "drawn in its brackets";
     EXPECT_EQ(gUIUnion.GetMember(1)->nOffice, 0) << "the local player leads";
     EXPECT_EQ(gUIUnion.GetMember(2)->nOffice, 30);
     // Disbanding takes the name off again.
     Send(0x230019, 0, "");
-    EXPECT_TRUE(player->GetPartWindowText(2).empty() || !player->IsPartWindowVisible(2));
+    EXPECT_FALSE(player->IsPartWindowVisible(2));
+    EXPECT_EQ(player->GetPartWindowHandle(2), nullptr) << "its window is gone";
     EXPECT_EQ(gUIUnion.GetUnionId(), 0);
 }
 
@@ -164,6 +167,24 @@ TEST_F(GuildHandlers, AnExpelOfTheLocalPlayerShowsOnlyItsTip) {
     EXPECT_EQ(gUIQueryChat.Lines(32).size(), system + 1) << "tip 3000912";
     EXPECT_TRUE(gUIUnion.Members().empty());
     EXPECT_EQ(gUIUnion.GetBaseData().nId, 0);
+}
+
+TEST_F(GuildHandlers, CreateResultsTellTheirTipAndOnlySuccessOpensTheGuild) {
+    struct Case {
+        int32_t result;
+        const char* tip; // the system line, or null for none
+    };
+    const Case cases[] = {{-2, "这个公会名字已经有人用了。"}, {-3, "你已经在一个公会里了。"},
+                          {-4, "你的金钱不够，不能创建公会。"}, {-5, "公会名字不能使用。"},
+                          {-6, "你的等级不够，不能创建公会。"}, {int32_t(0x80004005), nullptr}, {7, nullptr},
+                          {0, "公会创建成功！"}};
+    for (const Case& c : cases) {
+        const size_t lines = gUIQueryChat.Lines(32).size();
+        Send(0x230037, c.result, "");
+        EXPECT_EQ(gUIQueryChat.Lines(32).size(), lines + (c.tip ? 1 : 0)) << c.result;
+        if (c.tip) EXPECT_NE(Utf8(gUIQueryChat.Lines(32).back()).find(c.tip), std::string::npos) << c.result;
+        EXPECT_EQ(gUIUnion.GetUnionId() != 0, c.result == 0) << "guild chat opens only for a created guild";
+    }
 }
 
 TEST_F(GuildHandlers, ParametersStoreAndApplyTheNpcLook) {
