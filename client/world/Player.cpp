@@ -509,6 +509,28 @@ void CPlayer::UpdateWeaponShown() {
 
 // ---- Texts over the head
 
+void CPlayer::SetPartWindow(const CEGUI::String& text, int32_t part, bool raised) {
+    PartWindow& entry = m_vecPartWindow[size_t(part & 3)];
+    entry.text = text;
+    entry.raised = raised;
+    entry.present = !text.empty();
+    entry.visible = entry.present && IsEntityVisible();
+    BuildPartWindow(part & 3);
+}
+
+void CPlayer::RemovePartWindow(int32_t part) {
+    PartWindow& entry = m_vecPartWindow[size_t(part & 3)];
+    entry.present = false;
+    entry.visible = false;
+    DestroyPartWindow(part & 3);
+}
+
+void CPlayer::SetPartWindowVisible(int32_t part, bool visible) {
+    PartWindow& entry = m_vecPartWindow[size_t(part & 3)];
+    entry.visible = entry.present && visible;
+    ShowPartWindow(part & 3);
+}
+
 void CPlayer::SetInSale(bool inSale) {
     if (inSale == m_bInSale) return;
     if (inSale)

@@ -117,7 +117,6 @@ public:
     void SetPartWindow(const CEGUI::String& text, int32_t part, bool raised);
     void RemovePartWindow(int32_t part);
     void SetPartWindowVisible(int32_t part, bool visible);
-    // The name tag, then the part windows over the head (world/PlayerPartWindows.cpp).
     void UpdateHeadWindow() override;
     const CEGUI::String& GetPartWindowText(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].text; }
     bool IsPartWindowVisible(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].visible; }
@@ -260,7 +259,6 @@ public:
 
 private:
     struct PartWindow {
-        UIWnd_t* window = nullptr; // the pooled window that shows the text, placed each frame
         bool raised = false;
         bool visible = false;
         bool present = false;
