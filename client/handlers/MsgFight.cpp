@@ -4,6 +4,7 @@
 #include "handlers/MsgSquad.h"
 #include "handlers/PayloadCheck.h"
 #include "handlers/ServerTip.h"
+#include "gameui/Adventure.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
@@ -931,10 +932,13 @@ bool OnPlayerPropertyChange(uint32_t msgId, int32_t dwParam, const char* pchData
     case 15:
         ShowResultTypeText(dwParam);
         break;
-    case 16:
-        // The title's notice and the adventure note wait for the adventure notes' panel.
-        DebugPrint2("adventure title %d: no adventure panel yet\n", int(first));
+    case 16: {
+        CEGUI::String title;
+        gUIAdvent.GetAdventTitle(first, title);
+        NoticeText(3000422, {std::string(title.c_str())});
+        gUIAdvent.QueueAdventNote(first);
         break;
+    }
     case 19:
         if (first == 5) {
             gUIEquipFenJie.SetLevel(second);

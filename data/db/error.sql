@@ -489,6 +489,7 @@ INSERT INTO error VALUES (3000717, '出售成功。', 32, 3);
 INSERT INTO error VALUES (3000932, '打开公会仓库', 1, 1);
 -- Adventure notes.
 INSERT INTO error VALUES (3000327, '请先卸下当前的称号。', 32, 3);
+
 -- The fight's texts: tips of the fight family, experience and hits in the chat, the new job, professions and
 -- gathering.
 INSERT INTO error VALUES (1000501, '目标太远了。', 32, 5);
@@ -502,3 +503,4 @@ INSERT INTO error VALUES (3000317, '你受到了%s的攻击！', 32, 3); -- the 
 INSERT INTO error VALUES (3000320, '你已转职为%s。', 32, 4); -- the job's name
 INSERT INTO error VALUES (3001021, '你选择了%s作为你的专业。', 32, 1); -- the profession's name
 INSERT INTO error VALUES (3001023, '你的采集等级提升了！', 32, 5);
+INSERT INTO error VALUES (3000422, '你获得了新的冒险称号：%s', 32, 4); -- the title

@@ -5,6 +5,7 @@
 #include "../gameui/SceneUiFixture.h"
 #include "FightStream.h"
 
+#include "gameui/Adventure.h"
 #include "gameui/BuffIconStrip.h"
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
@@ -499,6 +500,10 @@ TEST_F(FightHandlers, PropertyChangesAndCharacterValues) {
     EXPECT_EQ(gUICollection.GetExp(), 321);
     Send(0x120015, 4, {});
     Send(0x120015, 13, {});
+    // A new adventure title: its notice, and the note earned.
+    Send(0x120015, 16, Ints({90017}));
+    EXPECT_TRUE(gUIAdvent.IsOwned(90017));
+    EXPECT_NE(Utf8(gUINoticeBoard.LastNotice()).find(GetErrorTextUtf8(3000422).substr(0, 9)), std::string::npos);
 
     // Character values: 199 is the last index; 200 is reported and not stored.
     Send(0x120025, 199, Ints({5}));
