@@ -4,6 +4,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/NpcShop.h"
 #include "gameui/SystemChat.h"
+#include "gameui/TradeWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/ServerTip.h"
 #include "items/ItemMoveServices.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
 
-void EnableWindow(const char* name, bool enabled) {
-    if (CEGUI::Window* window = ui::FindWindow(name)) window->setEnabled(enabled);
-}
-
 } // namespace
 
 void InstallItemMoveServices() {
@@ -39,12 +36,9 @@ void InstallItemMoveServices() {
     services.selectPetRow = &UIPet2::SelectRow;
     services.npcShopGoodsPrice = &GetNpcShopGoodsPrice;
     services.selectBagTabUnderPoint = [](float x, float y) { UIBag::SelectTabUnderPoint(CEGUI::Vector2f(x, y)); };
-    // The trade window's confirm buttons: "BTN/JoY/QD2" the own, "BTN/JoY/QD1" the partner's.
-    services.lockOwnConfirm = [](bool locked) { EnableWindow("BTN/JoY/QD2", !locked); };
-    services.unlockTradeConfirms = [] {
-        EnableWindow("BTN/JoY/QD1", true);
-        EnableWindow("BTN/JoY/QD2", true);
-    };
+    // The trade window's confirm buttons.
+    services.lockOwnConfirm = [](bool locked) { SetTradeConfirm2Locked(locked); };
+    services.unlockTradeConfirms = &UnlockTradeConfirms;
     services.refreshCharacterModel = [] {
         if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
     };

@@ -7,6 +7,8 @@
 #include "handlers/MsgPet.h"
 #include "handlers/ServerTip.h"
 #include "items/Item.h"
+#include "items/ItemExchange.h"
+#include "items/ItemMouse.h"
 #include "items/ItemUse.h"
 #include "panels/UICollection.h"
 #include "panels/UIPet2.h"
@@ -133,9 +135,19 @@ void InstallItemServices() {
         return window && window->isVisible();
     };
     use.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
-    use.addChatMessage = [](const std::string& text, int32_t flags, int32_t type) { AddChatMessage(text, flags, type); };
+    use.addChatMessage = [](const std::string& text, int32_t flags, int32_t type) {
+        AddChatMessage(text, flags, type);
+    };
     use.sendPetShow = &MsgPet::SendPetShow;
     use.sendPetTakeBack = &MsgPet::SendPetTakeBack;
     use.isShownPetUsable = &UIPet2::IsShownPetUsable;
     use.toggleCollection = [] { gUICollection.Toggle(); };
+    use.requestMove = &ItemExchange::RequestMove;
+    use.confirmStallPurchase = &ItemExchange::ConfirmStallPurchase;
+    use.buyFromNpcShop = &BuyFromNpcShop;
+    use.onSellConfirmAnswer = &OnSellConfirmAnswer;
+    use.craftTargetSlot = [] {
+        ItemSlot* slot = nullptr;
+        return FindCraftTargetSlot(slot) ? slot : nullptr;
+    };
 }
