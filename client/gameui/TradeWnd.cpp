@@ -14,7 +14,7 @@
 #include "core/Utility.h"
 #include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
-#include "ui/EditValidation.h"
+#include "ui/RegexValidator.h"
 #include "ui/OgreCegui.h"
 #include "ui/Tooltips.h"
 #include "ui/UIModule.h"
@@ -153,7 +153,7 @@ bool InitTradeUI() {
     SubscribeWindowClicked("MaI/JYi", CEGUI::Event::Subscriber(&OnRequestTrade));
     SubscribeWindowClicked("DZ/JYi", CEGUI::Event::Subscriber(&OnRequestTrade));
     SubscribeCharacterKey(kOwnMoney, CEGUI::Event::Subscriber(&OnMoneyKey));
-    ui::SetValidationString(dynamic_cast<CEGUI::Editbox*>(ui::FindWindow(kOwnMoney)), "[0-9]*");
+    ui::SetValidationString(ui::FindWindow(kOwnMoney), "[0-9]*");
     return true;
 }
 

@@ -471,11 +471,7 @@ int32_t GetServerValue() {
 
 void OnRenameConfirm(int32_t answer, CEGUI::Window* dialog, void* userData) {
     if (answer != 0 || !dialog) return;
-    CEGUI::Window* edit = nullptr;
-    for (size_t i = 0; i < dialog->getChildCount() && !edit; ++i) {
-        CEGUI::Window* child = dialog->getChildAtIdx(i);
-        edit = child->getID() == 10 ? child : child->getChildRecursive(10);
-    }
+    CEGUI::Window* edit = COgreCegui::FindDialogEdit(dialog);
     if (!edit) {
         pErrorReporter->ReportAssert("pEditWnd", __FILE__, __LINE__, false);
         return;

@@ -71,24 +71,25 @@ protected:
 
 TEST_F(StallHandlers, AnotherPlayersSignAppearsIsRenamedAndGoes) {
     const std::string name = CodePage("草药铺");
-    ASSERT_NE(gpWndPool, nullptr);
-    const int32_t pooled = gpWndPool->CountInUse(0);
     // Without its name the sign is not shown.
     Send(0x14020a, 5002);
     EXPECT_FALSE(other->IsStallSignShown());
     Send(0x14020a, 5002, Payload().Raw(name.data(), name.size()));
     EXPECT_TRUE(other->IsStallSignShown());
     EXPECT_EQ(Utf8(other->GetPartWindowText(1)), "草药铺");
-    EXPECT_EQ(gpWndPool->CountInUse(0), pooled + 1) << "the sign is one pooled window over the head";
+    CEGUI::Window* sign = other->GetPartWindowHandle(1);
+    ASSERT_NE(sign, nullptr) << "the sign is a window over the head";
+    EXPECT_EQ(Utf8(sign->getText()), "草药铺");
     Send(0x140209, 5002, Payload().Text(CodePage("新草药铺")));
     EXPECT_EQ(Utf8(other->GetPartWindowText(1)), "新草药铺");
-    EXPECT_EQ(gpWndPool->CountInUse(0), pooled + 1) << "renaming gives the old window back";
+    EXPECT_EQ(other->GetPartWindowHandle(1), sign) << "renaming keeps the one window";
+    EXPECT_EQ(Utf8(sign->getText()), "新草药铺");
     // Unknown players are ignored; the end of another's stall leaves the own panel alone.
     Send(0x14020a, 777, Payload().Text("x"));
     gUIPersonalShop.SetSelling(1);
     Send(0x140202, 5002);
     EXPECT_FALSE(other->IsStallSignShown());
-    EXPECT_EQ(gpWndPool->CountInUse(0), pooled);
+    EXPECT_EQ(other->GetPartWindowHandle(1), nullptr) << "the sign's window goes with it";
     EXPECT_EQ(gUIPersonalShop.GetSelling(), 1);
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }

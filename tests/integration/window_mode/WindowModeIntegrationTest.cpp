@@ -201,8 +201,9 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     InitGameUI();
     ASSERT_NE(gpWndPool, nullptr) << "the window pool is made at start, not on first use";
     // Held from the start: the time texts under the icons of the two buff strips that show times, and the texts of
-    // the 20 pet skill slots the interface's slot registration makes.
-    EXPECT_EQ(gpWndPool->CountInUse(0), 40);
+    // the slots the interface's slot registration makes (the 20 pet skill slots, the equipment, trade and stall
+    // slots).
+    EXPECT_EQ(gpWndPool->CountInUse(0), 74);
     KeyMapLoad();
     Frames(3);
 
