@@ -3,17 +3,21 @@
 #pragma once
 
 #include "engine/EngineInterface.h"
+#include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 
 #include "TestWindow.h"
+#include "WindowInput.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace integration {
 
@@ -38,6 +42,19 @@ inline HWND OpenItemWindow(const char* className, Ogre::RenderWindow*& target) {
     gpGUI->GetRootWindow()->addChild(layout);
     GetWndPool();
     return window;
+}
+
+// Polls the network and draws a frame every 10 ms until done answers true; false when the connection is lost or the
+// tries run out.
+template <typename Done>
+inline bool PollNetUntil(NetMgr& net, Done done, int tries) {
+    for (int i = 0; i < tries; ++i) {
+        if (net.Poll() == -1) return false;
+        PumpAndRender(1);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 } // namespace integration

@@ -74,15 +74,7 @@ TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
     NetMgr net;
     ASSERT_EQ(net.Init(), 0);
     ASSERT_EQ(net.Connect(net.AddressFromText("127.0.0.1"), port, platform::winsock::InetAddr("0.1.8.9")), 0);
-    auto pollUntil = [&](const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
-            if (net.Poll() == -1) return false;
-            integration::PumpAndRender(1);
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    };
+    auto pollUntil = [&](auto done) { return integration::PollNetUntil(net, done, 300); };
 
     gItemSlotManager.RegisterAllSlots();
     gItemSlotManager.SetContainerCapacities(25, 0, 0);
