@@ -450,6 +450,7 @@ bool TryMergeStacks(ItemSlot* source, ItemSlot* target) {
                    target->GetIndex());
         return true;
     }
+    if (gItemMoveServices.setMergeRequest) gItemMoveServices.setMergeRequest(payload[0], payload[1], payload[2]);
     Send(0x14000d, 0, payload, sizeof payload);
     return true;
 }

@@ -28,8 +28,9 @@ struct ItemMoveServices {
     // The bag: the tab under a carried icon, and the global slot number of a bag item with a property (-1 none).
     void (*selectBagTabUnderPoint)(float x, float y) = nullptr;
     int32_t (*findBagSlotWithProperty)(int32_t property) = nullptr;
-    // The split dialog for an icon (Shift-click).
+    // The split dialog for an icon (Shift-click), and the drag merge's request, which it completes on the reply.
     void (*openSplitDialog)(ItemIconBase* icon) = nullptr;
+    void (*setMergeRequest)(int32_t source, int32_t target, int32_t count) = nullptr;
 
     // The pet panel: a list row chosen, the pet it shows, and a pet skill position set to an id (0: emptied).
     void (*selectPetRow)(int32_t row) = nullptr;

@@ -10,6 +10,7 @@
 #include "items/ItemMoveServices.h"
 #include "panels/UIBag.h"
 #include "panels/UIPet2.h"
+#include "panels/UISplite.h"
 #include "shell/KeyMap.h"
 
 #include "core/Utility.h"
@@ -34,6 +35,11 @@ void InstallItemMoveServices() {
     };
     services.findBagSlotWithProperty = &UIBag::FindSlotOfItemWithProperty;
     services.selectPetRow = &UIPet2::SelectRow;
+    // The quantity dialog: Shift-click splits a stack; a drag onto a like stack is completed by the merge reply.
+    services.openSplitDialog = [](ItemIconBase* icon) { gUISplite.OpenForSlot(icon); };
+    services.setMergeRequest = [](int32_t source, int32_t target, int32_t count) {
+        gUISplite.SetMergeRequest(source, target, count);
+    };
     services.npcShopGoodsPrice = &GetNpcShopGoodsPrice;
     services.selectBagTabUnderPoint = [](float x, float y) { UIBag::SelectTabUnderPoint(CEGUI::Vector2f(x, y)); };
     // The trade window's confirm buttons.

@@ -3,8 +3,12 @@
 #include "PanelFixture.h"
 
 #include "items/Item.h"
+#include "items/ItemExchange.h"
+#include "items/ItemIcon.h"
+#include "items/ItemMoveServices.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UISplite.h"
+#include "shell/GameControlServices.h"
 #include "ui/CeguiLayer.h"
 
 #include <cstring>
@@ -86,6 +90,29 @@ TEST_F(SplitDialog, TheMergeReplyMovesTheCountOnlyWhenConfirmed) {
     gUISplite.SetMergeRequest(31, 33, 1);
     Receive(kMergeMsg, 0);
     EXPECT_EQ(CountAt(3), 23);
+}
+
+// The shell's item services as the client installs them: the drag merge hands its request to the dialog, whose reply
+// completes it, and Shift-click opens the dialog for the clicked stack.
+TEST_F(SplitDialog, TheInstalledServicesReachTheDialogFromADragAndAShiftClick) {
+    struct Restore {
+        ItemMoveServices saved = gItemMoveServices;
+        ~Restore() { gItemMoveServices = saved; }
+    } restore;
+    InstallItemMoveServices();
+    // The full stack of 20 onto the 4: 16 go over.
+    ASSERT_TRUE(ItemExchange::RequestMove(gItemSlotManager.GetSlot({FST_BAG, 3}), gItemSlotManager.GetSlot({FST_BAG, 0})));
+    ASSERT_EQ(SentOf(kMergeMsg).size(), 1u);
+    Receive(kMergeMsg, 0);
+    EXPECT_EQ(CountAt(0), 20);
+    EXPECT_EQ(CountAt(3), 4);
+
+    ASSERT_NE(gItemMoveServices.openSplitDialog, nullptr);
+    gItemMoveServices.openSplitDialog(gItemSlotManager.GetItem(FST_BAG, 3)->GetIcon(0));
+    EXPECT_TRUE(gUISplite.IsVisible());
+    Type("2");
+    gUISplite.OnOkClicked();
+    EXPECT_EQ(LastSplit(), (std::vector<int32_t>{33, 31, 2}));
 }
 
 TEST_F(SplitDialog, DigitsAndACountForACallback) {
