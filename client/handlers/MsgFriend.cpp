@@ -60,7 +60,8 @@ std::string PayloadName(const char* data, int32_t length) {
 
 void OnRequestAnswered(int32_t result, CEGUI::Window*, void*) {
     SH_ASSERT(pNet);
-    if (pNet && (result == 0 || result == 1)) {
+    // A forgotten request (the world was left) is answered by no one.
+    if (pNet && gPendingRequester != 0 && (result == 0 || result == 1)) {
         const int32_t answer = result == 0 ? 0 : -1;
         pNet->SendMsg(kRequestAnswer, gPendingRequester, &answer, int32_t(sizeof answer));
     }
@@ -68,6 +69,10 @@ void OnRequestAnswered(int32_t result, CEGUI::Window*, void*) {
 }
 
 } // namespace
+
+void ForgetPendingRequest() {
+    gPendingRequester = 0;
+}
 
 bool OnFriendListReturn(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     const int32_t held = pchData && ulLen > 0 ? ulLen / kRecordSize : 0;

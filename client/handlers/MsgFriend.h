@@ -5,6 +5,9 @@
 
 namespace MsgFriend {
 
+// Leaving the world: a pending friend request is not answered any more.
+void ForgetPendingRequest();
+
 bool OnFriendListReturn(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 bool OnFriendAddReturn(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 bool OnFriendUpdate(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);

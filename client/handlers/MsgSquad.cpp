@@ -189,7 +189,8 @@ CEGUI::String PickModeName(int32_t mode) {
 
 void OnInviteAnswered(int32_t result, CEGUI::Window*, void*) {
     SquadState& state = State();
-    if (result >= 0 && result <= 2 && pNet) {
+    // A forgotten invitation (the world was left) is answered by no one.
+    if (result >= 0 && result <= 2 && pNet && state.pendingInviter != 0) {
         const char accept = result == 0 ? 1 : 0;
         pNet->SendMsg(kInviteAnswer, state.pendingInviter, &accept, 1);
     }
@@ -459,6 +460,10 @@ void OnSquadHeaderInfo(int32_t playerId, const char* data, int32_t length) {
     std::memcpy(&size, data + 4, 4);
     // The team icon over the player's head joins with the head windows.
     DebugPrint2("team header of %d: %d, %d\n", playerId, leads, size);
+}
+
+void ForgetPendingInvite() {
+    State().pendingInviter = 0;
 }
 
 void OnSquadInvite(const char* data, int32_t length, int32_t inviterId) {

@@ -60,6 +60,8 @@ void OnSquadAdd(const char* data, int32_t length, int32_t teamValue);
 
 // Restores the slot order and refreshes the frames (role selection, HUD set-up).
 void InitSquadUI();
+// Leaving the world: a pending invitation is not answered any more.
+void ForgetPendingInvite();
 // 0 for the local player in a team, 1 to 3 for a member's slot, -1 otherwise (the local player alone too).
 int32_t FindMemberIndex(int32_t playerId);
 int32_t GetMemberCount();

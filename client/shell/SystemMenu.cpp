@@ -1,5 +1,6 @@
 #include "shell/SystemMenu.h"
 
+#include "gameui/BigMap.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/EventArea.h"
 #include "gameui/FriendList.h"
@@ -9,6 +10,9 @@
 #include "gameui/NpcShop.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/TradeWnd.h"
+#include "handlers/MsgFriend.h"
+#include "handlers/MsgSquad.h"
+#include "handlers/MsgUnion.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
@@ -24,6 +28,7 @@
 #include "ui/WidgetFactory.h"
 #include "ui/TxtWndInfo.h"
 #include "world/ObjectManager.h"
+#include "world/LoadingScreen.h"
 #include "world/SceneControl.h"
 
 #include <CEGUI/Window.h>
@@ -91,8 +96,24 @@ void CloseAllGameUI() {
     HideRoleSelectScreen();
     HideRoleCreateScreen();
     HideServerLineScreen();
-    if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(true);
+    if (gpGameUIWnd) {
+        gpGameUIWnd->ToggleSystemMenu(true);
+        gpGameUIWnd->ToggleCharacterWindow(true);
+        gpGameUIWnd->ShowTradeWindow(1);
+        gpGameUIWnd->ToggleFriendWindow(1);
+        gpGameUIWnd->ToggleQuestLog(1);
+        gpGameUIWnd->HideNpcQuestDialog();
+    }
+    CloseNpcShop();
+    HideSelectedObjectIcon();
     HideAllPopupMenus();
+    gLoadingBar.Hide();
+    HideBigMap();
+    // No answer goes out for a question asked before the world was left, not even the "closed" of the dialog
+    // hidden below.
+    MsgSquad::ForgetPendingInvite();
+    MsgUnion::ResetForLogin();
+    MsgFriend::ForgetPendingRequest();
     gUIConfig.Hide();
     if (CEGUI::Window* keys = ui::FindWindow("KBD/Frame")) keys->hide();
     if (gpGUI) {

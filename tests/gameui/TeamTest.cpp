@@ -5,6 +5,10 @@
 #include "gameui/MainUI.h"
 #include "gameui/TeamFrames.h"
 #include "handlers/MsgSquad.h"
+#include "shell/SystemMenu.h"
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,27 @@ TEST_F(Team, AnInvitationIsAskedOnceAndAnsweredWithOneByte) {
     net.DispatchMsg(0x200001, 77, "Bob", 3);
     gpGUI->OnDialogButton(gpGUI->GetDialogs().back(), "X");
     EXPECT_EQ(client.sent.back().payload, std::string(1, '\0'));
+}
+
+// Leaving the world forgets the questions asked before: answering them afterwards sends nothing.
+TEST_F(Team, QuestionsAskedBeforeLeavingTheWorldAreNotAnswered) {
+    net.DispatchMsg(0x200001, 77, "Bob", 3);
+    std::string request(25, '\0');
+    const int32_t listed[2] = {50, 0};
+    std::memcpy(request.data(), listed, sizeof listed);
+    std::memcpy(request.data() + 8, "Neu", 3);
+    net.DispatchMsg(0x24000d, 50, request.data(), int32_t(request.size()));
+    CloseAllGameUI();
+    // The first was closed with the world (as "closed"); the one still listed is answered now.
+    const std::vector<CEGUI::Window*> left(gpGUI->GetDialogs().begin(), gpGUI->GetDialogs().end());
+    ASSERT_FALSE(left.empty());
+    for (CEGUI::Window* dialog : left) gpGUI->OnDialogButton(dialog, "D");
+    EXPECT_EQ(CountSent(0x200002), 0u);
+    EXPECT_EQ(CountSent(0x24000e), 0u);
+    // Asked again after coming back, they are answered as before.
+    net.DispatchMsg(0x200001, 77, "Bob", 3);
+    gpGUI->OnDialogButton(gpGUI->GetDialogs().back(), "D");
+    EXPECT_EQ(CountSent(0x200002), 1u);
 }
 
 TEST_F(Team, JoinsFillFramesAndAFullTeamAsksForTheList) {
