@@ -1,9 +1,12 @@
 #include "shell/GameControlServices.h"
 
 #include "gameui/BuffIconStrip.h"
+#include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgSquad.h"
+#include "items/ItemDescribe.h"
+#include "panels/PetDb.h"
 #include "panels/UIAttackBaoji.h"
 #include "panels/UIPet2.h"
 #include "shell/SystemMenu.h"
@@ -42,10 +45,21 @@ void CreateWorldServices() {
     gBuffStripServices.removePlayerBuffRecord = [](int32_t key) { gPlayerBuffIconStrip.RemoveBuffRecord(key); };
     InstallItemServices();
     InstallItemMoveServices();
+    InstallItemDescribeServices();
     // A critical hit on the local player's target.
     gHeadWindowServices.showCriticalHitPanel = [] { gUIAttackBaoji.Show(); };
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
+    };
+}
+
+void InstallItemDescribeServices() {
+    // The pet tooltip's carry level and the character window's rate rule.
+    GetItemDescribeServices().petCarryLevel = &GetPetXiedaiLevel;
+    GetItemDescribeServices().statRates = [](int32_t level, int32_t hit, int32_t critical, int32_t dodge,
+                                             float& hitRate, float& critRate, float& dodgeRate) {
+        int32_t wholes[3];
+        ComputeStatRates(level, hit, critical, dodge, hitRate, critRate, dodgeRate, wholes[0], wholes[1], wholes[2]);
     };
 }

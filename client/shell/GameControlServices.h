@@ -9,3 +9,6 @@ void InstallItemServices();
 
 // What the item mouse handlers and the item exchange ask of the interface systems and panels.
 void InstallItemMoveServices();
+
+// What the item tooltips ask of the pet database and the character window.
+void InstallItemDescribeServices();

@@ -8,6 +8,7 @@
 #include "core/DcDatabase.h"
 #include "core/Utility.h"
 #include "ui/OgreCegui.h"
+#include "shell/GameControlServices.h"
 #include "shell/LocalCharData.h"
 #include "world/Player.h"
 
@@ -306,6 +307,25 @@ TEST_F(ItemDescribing, ThePetTooltip) {
     EXPECT_EQ(shown.find("#PIC0"), std::string::npos) << "skills of id 0 are left out";
     const std::string tail = "|cff0000右键点击召唤或收回|#E";
     EXPECT_EQ(shown.substr(shown.size() - tail.size()), tail);
+
+    // With the services the client installs: the carry level from the pet table and the rates of the level's rule
+    // (level 12: dodge 17, kcri 148, kacc 160, kdod 148).
+    InstallItemDescribeServices();
+    CUtility::SetTableFolder(SH_MEDIA_ROOT);
+    pUtl->LoadMonsterParams(12);
+    CUtility::SetTableFolder(nullptr);
+    put(244, int32_t(160));
+    put(236, int32_t(74));
+    put(240, int32_t(37));
+    ItemPet rated(record, false);
+    text.clear();
+    rated.GetDescription(text, nullptr);
+    const std::string full = Utf8(text);
+    EXPECT_NE(full.find("携带等级：5#E"), std::string::npos) << full;
+    EXPECT_NE(full.find("命中：100%"), std::string::npos) << full;
+    EXPECT_NE(full.find("闪避：0.25%"), std::string::npos) << full;
+    EXPECT_NE(full.find("暴击：0.5%"), std::string::npos) << full;
+    GetItemDescribeServices() = ItemDescribeServices();
 }
 
 } // namespace
