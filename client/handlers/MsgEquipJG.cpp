@@ -7,6 +7,7 @@
 #include "gameui/UINoticeBoard.h"
 #include "items/ItemSlotManager.h"
 #include "items/UIEquipMake.h"
+#include "items/UIEquipQH.h"
 
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
@@ -35,8 +36,10 @@ bool OnItemAddStiletto(uint32_t, int32_t dwParam, const char*, int32_t) {
     return true;
 }
 
-// The enhancement panel re-reads its target when it is there; until then the update of the item says it all.
+// The enhancement reply: the panel's target has its new record by now (the item update comes first).
 bool OnItemAddStrengthen(uint32_t, int32_t, const char*, int32_t) {
+    gUIEquipQH.ReadTargetEnhanceLevel();
+    gUIEquipQH.Refresh();
     return true;
 }
 

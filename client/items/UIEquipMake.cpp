@@ -1,5 +1,6 @@
 #include "items/UIEquipMake.h"
 
+#include "items/CraftPanel.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
@@ -29,8 +30,8 @@ UIEquipMake gUIEquipMake;
 namespace {
 
 constexpr uint32_t kMakeEquipMsg = 0x14001a;
-constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
-constexpr const char* kRed = "tl:FFFF0000 tr:FFFF0000 bl:FFFF0000 br:FFFF0000";
+using namespace craftpanel;
+
 constexpr const char* kTabs[] = {"EquipMake/Btn1", "EquipMake/Btn2", "EquipMake/Btn3", "EquipMake/Btn4"};
 constexpr int32_t kTabTrades[] = {4, 3, 2, 1};
 constexpr const char* kModeButtons[] = {"EquipMake/MakeAll", "EquipMake/MakeStart", "EquipMake/MakeCancel",
@@ -54,22 +55,7 @@ int32_t repeatMode = 0;
 float repeatTimer = 0.5f;
 int32_t repeatFrame = 0;
 
-CEGUI::Window* Win(const char* name) { return gpGUI ? gpGUI->GetWindow(name) : nullptr; }
-
-void SetText(const char* name, const CEGUI::String& text) {
-    if (CEGUI::Window* window = Win(name)) window->setText(text);
-}
-
-void SetColour(const char* name, const char* colour) {
-    if (CEGUI::Window* window = Win(name)) window->setProperty("TextColours", colour);
-}
-
-void SetEnabled(const char* name, bool enabled) {
-    if (CEGUI::Window* window = Win(name)) window->setEnabled(enabled);
-}
-
 int32_t Vitality() { return pGameCtrl ? pGameCtrl->m_nVitality : 0; }
-int64_t PlayerMoney() { return pGameCtrl && pGameCtrl->m_stMyCharInfo ? pGameCtrl->m_stMyCharInfo->llMoney : 0; }
 
 int32_t ProductQuality() {
     ItemInfo* info = selectedRecipe.product ? selectedRecipe.product->GetItemInfo() : nullptr;

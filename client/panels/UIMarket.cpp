@@ -66,6 +66,11 @@ void UISingleConfirm::OnOfferRecord(const MarketOfferRecord& record) {
 
 void UISingleConfirm::OnHide() {
     if (Item* item = gItemSlotManager.GetItem(26, 0)) ItemManager::DestroyItem(item);
+    // Once: a later purchase from another panel must not redraw this owner.
+    if (void (*onClose)() = m_pfnOnClose) {
+        m_pfnOnClose = nullptr;
+        onClose();
+    }
 }
 
 void UIMarketLpb::OnMarketData(const char* records, int32_t count) {

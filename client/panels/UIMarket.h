@@ -79,9 +79,11 @@ public:
     void SetItem(int32_t offerId, int32_t count);
     // Asks the server for the offer's record (0x1b000a); the answer opens the dialog.
     void RequestItem();
+    // The owner panel's redraw, run once when the dialog next closes (null: none).
+    void SetCloseCallback(void (*callback)()) { m_pfnOnClose = callback; }
     // The server's record of the offer: copied into the dialog, which is then shown.
     void OnOfferRecord(const MarketOfferRecord& record);
-    // Hiding the dialog destroys the item its slot (kind 26, index 0) shows.
+    // Hiding the dialog destroys the item its slot (kind 26, index 0) shows and runs the owner's callback.
     void OnHide() override;
     int32_t GetOfferId() const { return m_nOfferId; }
     int32_t GetCount() const { return m_nCount; }
@@ -91,6 +93,7 @@ private:
     int32_t m_nOfferId = 0;
     int32_t m_nCount = 1;
     MarketOfferRecord m_record{};
+    void (*m_pfnOnClose)() = nullptr;
 };
 
 class UIMarketLpb : public LeastPanel {

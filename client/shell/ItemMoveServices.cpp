@@ -8,6 +8,8 @@
 #include "gameui/UINoticeBoard.h"
 #include "handlers/ServerTip.h"
 #include "items/ItemMoveServices.h"
+#include "items/UIEquipQH.h"
+#include "items/UIEquipQHRH.h"
 #include "panels/UIBag.h"
 #include "panels/UIPet2.h"
 #include "panels/UISplite.h"
@@ -21,6 +23,15 @@
 namespace {
 
 constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
+
+// The crafting panel whose slots are of that kind is shown.
+bool CraftPanelVisible(int32_t kind) {
+    switch (kind) {
+    case UIEquipQH::kSlotKind: return gUIEquipQH.IsVisible();
+    case UIEquipQHRH::kSlotKind: return gUIEquipQHRH.IsVisible();
+    default: return false;
+    }
+}
 
 } // namespace
 
@@ -48,4 +59,8 @@ void InstallItemMoveServices() {
     services.refreshCharacterModel = [] {
         if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
     };
+    // The crafting panels.
+    services.isCraftPanelVisible = &CraftPanelVisible;
+    services.setEnhanceLevel = [](int32_t level) { gUIEquipQH.SetTargetLevel(level); };
+    services.showFusionSourceLevel = [](int32_t level) { gUIEquipQHRH.ShowSourceLevel(level); };
 }

@@ -29,9 +29,10 @@ INSERT INTO EquipRecipe VALUES (102, 1002, 2001, 5, 2003, 1, 0, 2, 1, 1);
 INSERT INTO EquipRecipe VALUES (103, 24002, 2002, 4, 0, 0, 0, 1, 2, 1);
 
 -- Enhancement levels 0..10: base chance, fee, the most stones that may be added.
-INSERT INTO EquipQH VALUES (0, 0.9, 100, 3), (1, 0.8, 200, 3), (2, 0.7, 300, 4), (3, 0.6, 500, 4), (4, 0.5, 800, 5),
-    (5, 0.4, 1200, 5), (6, 0.3, 1600, 6), (7, 0.25, 2000, 6), (8, 0.2, 2500, 7), (9, 0.15, 3000, 8),
-    (10, 0.1, 4000, 10);
+-- The base chance of an enhancement level is in percent; the stones add to it.
+INSERT INTO EquipQH VALUES (0, 90, 100, 3), (1, 80, 200, 3), (2, 60, 300, 4), (3, 40, 500, 4), (4, 20, 800, 5),
+    (5, 15, 1200, 5), (6, 12, 1600, 6), (7, 10, 2000, 6), (8, 8, 2500, 7), (9, 6, 3000, 8),
+    (10, 5, 4000, 10);
 INSERT INTO EquipQHRH VALUES (4, 2), (5, 3), (6, 4), (7, 5), (8, 6), (9, 8), (10, 10);
 INSERT INTO EquipHC VALUES (1, 1), (2, 2), (3, 3), (4, 5), (5, 8);
 INSERT INTO Collect VALUES (0, 10, 100), (1, 20, 300), (2, 30, 800), (3, 40, 1500), (4, 50, 3000), (5, 60, 0);

@@ -14,6 +14,9 @@ INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (6, 'BTN/SYSTEM/FHYX', 
 -- The bag (1001) and the storage (1002) panels do not stay open together.
 INSERT INTO WndMutex VALUES (1001, '1002');
 INSERT INTO WndMutex VALUES (1002, '1001');
+-- The enhancement panel (14) hides the other crafting panels when it opens; the transfer panel (35) is listed too.
+INSERT INTO WndMutex VALUES (14, '13,16,24,25,35,38');
+INSERT INTO WndMutex VALUES (35, '13,14,16,24,25,38');
 
 -- require: SELECT count(*) = 6 FROM TxtWndInfo
--- require: SELECT count(*) = 2 FROM WndMutex
+-- require: SELECT count(*) = 4 FROM WndMutex

@@ -504,3 +504,10 @@ INSERT INTO error VALUES (3000320, '你已转职为%s。', 32, 4); -- the job's 
 INSERT INTO error VALUES (3001021, '你选择了%s作为你的专业。', 32, 1); -- the profession's name
 INSERT INTO error VALUES (3001023, '你的采集等级提升了！', 32, 5);
 INSERT INTO error VALUES (3000422, '你获得了新的冒险称号：%s', 32, 4); -- the title
+-- Enhancement and transfer: 3001031 the missing stones (%d) and the chance (%f); 3001032 the chance (%f) and the
+-- stones used (%d); 3001036 the chance (%f).
+INSERT INTO error VALUES (3001031, '还缺少%d颗石头，当前成功率%.2f%%。', 1, 1);
+INSERT INTO error VALUES (3001032, '成功率%.2f%%，使用%d颗石头，确定吗？', 1, 1);
+INSERT INTO error VALUES (3001036, '成功率%.2f%%，确定强化吗？', 1, 1);
+INSERT INTO error VALUES (3001037, '背包中没有适合这件装备等级的保护符。', 32, 3);
+INSERT INTO error VALUES (3001038, '使用这个保护符后，装备将与你绑定，确定继续吗？', 1, 1);

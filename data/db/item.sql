@@ -140,13 +140,32 @@ INSERT INTO item VALUES (33003, 1, 1, 13, 7, gbk('白练鞋'), gbk('白练缝的
     0, 0, 1, 0, 0, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 1, gbk('【鞋子】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
+-- Enhancement: the stone that raises the chance, the transfer stone (property 322: its strength in the transfer
+-- chance) and the protection items of levels 0..2, 3..5 and above (property 316: the group that counts as one kind;
+-- the two higher ones are always bound, so using them binds the piece).
+INSERT INTO item VALUES (42634, 2, 0, 42634, 0, gbk('强化石'), gbk('提高装备强化的成功率。'), 0.5, 50, 2, 0, 0.1,
+    1, 1, 99, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, 1, 1, 0, 2, gbk('【强化材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (42633, 2, 0, 42633, 0, gbk('融合石'), gbk('提高强化融合的成功率。'), 0.5, 80, 2, 0, 0.1,
+    1, 1, 99, 0, 1, 0, 1, 1, 1, 0, -1, '322', '3', 0, 0, 0, 1, 1, 0, 3, gbk('【强化材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (42548, 2, 0, 42548, 0, gbk('初级保护符'), gbk('强化0至2级的装备时保护装备。'), 0.5, 100, 2, 0,
+    0.1, 1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '316', '1', 0, 0, 0, 1, 1, 0, 2, gbk('【强化材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (42629, 2, 0, 42629, 0, gbk('中级保护符'), gbk('强化3至5级的装备时保护装备。'), 0.5, 300, 2, 2,
+    0.1, 1, 1, 20, 0, 1, 1, 0, 0, 1, 0, -1, '316', '2', 0, 0, 0, 1, 1, 0, 3, gbk('【强化材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (42630, 2, 0, 42630, 0, gbk('高级保护符'), gbk('强化6级以上的装备时保护装备。'), 0.5, 800, 2, 2,
+    0.1, 1, 1, 20, 0, 1, 1, 0, 0, 1, 0, -1, '316', '3', 0, 0, 0, 1, 1, 0, 4, gbk('【强化材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- The property types the tooltips show (type 30 and the item-mall types are left out).
 CREATE TABLE ItemDescript (allow_show_effect_type INTEGER);
 INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), (12), (13), (14), (15), (16),
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 36 FROM item
--- require: SELECT count(*) = 36 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 41 FROM item
+-- require: SELECT count(*) = 41 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

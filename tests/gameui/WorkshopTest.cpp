@@ -2,6 +2,7 @@
 // player data and the scene change use them.
 #include "GameUiFixture.h"
 
+#include "items/ItemManager.h"
 #include "items/Workshop.h"
 #include "panels/UICollection.h"
 #include "panels/UIWorkshopMenu.h"
@@ -29,6 +30,10 @@ TEST_F(Workshop, ToolbarOpensTheMenuAndEachButtonClosesIt) {
         Click(button);
         EXPECT_FALSE(gUIWorkshopMenu.IsVisible()) << button;
     }
+    // Closed again, the panels keep no items of their own.
+    for (const char* button : {"DLG/GF/zz", "DLG/GF/qh", "DLG/GF/rh", "DLG/GF/hc", "DLG/GF/fj"})
+        if (UIModule* panel = FindModuleByRoot(UIWorkshopMenu::PanelOfButton(button))) panel->Hide();
+    EXPECT_TRUE(ItemManager::Items().empty());
     EXPECT_STREQ(UIWorkshopMenu::PanelOfButton("DLG/GF/qh"), "DLG/EQUIP_QH");
     EXPECT_EQ(UIWorkshopMenu::PanelOfButton("DLG/GF"), nullptr);
 }

@@ -126,7 +126,7 @@ TEST_F(CraftTables, EnhancementTransferAndCombiningLookups) {
     ASSERT_TRUE(OpenEquipMakeInfo());
     ASSERT_TRUE(EquipQHQuery(3, fee, percent, stones));
     EXPECT_EQ(fee, 500);
-    EXPECT_FLOAT_EQ(percent, 0.6f);
+    EXPECT_FLOAT_EQ(percent, 40.0f);
     EXPECT_EQ(stones, 4);
     EXPECT_FALSE(EquipQHQuery(11, fee, percent, stones));
     EXPECT_EQ(fee, 500) << "no row leaves the outputs";

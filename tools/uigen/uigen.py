@@ -165,6 +165,12 @@ ITEM_PICTURES = [
     ("S0_0_6.dds", "horse", (30, 50, 30), (245, 245, 235)),
     ("S0_0_7.dds", "star", (60, 40, 10), (255, 220, 60)),
     ("S1_4_2.dds", "garment", (60, 20, 40), (240, 90, 160)),
+    # Enhancement stones and protection items, by their ids.
+    ("S0_0_42634.dds", "star", (40, 30, 60), (250, 120, 250)),
+    ("S0_0_42633.dds", "swirl", (20, 40, 60), (120, 220, 250)),
+    ("S0_0_42548.dds", "shield", (30, 40, 30), (160, 220, 160)),
+    ("S0_0_42629.dds", "shield", (30, 30, 50), (130, 160, 250)),
+    ("S0_0_42630.dds", "shield", (50, 30, 20), (250, 190, 80)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
     ("S1_2_10.dds", "hair", (110, 130, 160), (25, 25, 30)),
     ("S1_2_11.dds", "hair", (110, 130, 160), (90, 55, 30)),
