@@ -6,8 +6,11 @@
 #include "gameui/SystemChat.h"
 #include "gameui/TradeWnd.h"
 #include "gameui/UINoticeBoard.h"
+#include "handlers/MsgEquipJG.h"
 #include "handlers/ServerTip.h"
 #include "items/ItemMoveServices.h"
+#include "items/UIEquipFenJie.h"
+#include "items/Workshop.h"
 #include "panels/UIBag.h"
 #include "panels/UIPet2.h"
 #include "shell/KeyMap.h"
@@ -20,6 +23,22 @@
 namespace {
 
 constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
+
+// The crafting panels by the slot kind they own, for the item exchange's "is that panel open".
+constexpr struct {
+    int32_t kind;
+    const char* root;
+} kCraftPanels[] = {
+    {19, "EquipFenJie"},
+};
+
+bool IsCraftPanelVisible(int32_t kind) {
+    for (const auto& panel : kCraftPanels) {
+        if (panel.kind != kind) continue;
+        if (UIModule* module = FindModuleByRoot(panel.root); module && module->IsVisible()) return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -42,4 +61,9 @@ void InstallItemMoveServices() {
     services.refreshCharacterModel = [] {
         if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
     };
+    services.isCraftPanelVisible = &IsCraftPanelVisible;
+    services.placeCraftIcon = &MsgEquipJG::PlaceJiaGongIcon;
+    // Dismantling.
+    services.isProtectEnhancedChecked = [] { return gUIEquipFenJie.IsProtectEnhancedChecked(); };
+    services.showDismantleCosts = [](Item* item) { gUIEquipFenJie.ShowItemCosts(item); };
 }

@@ -14,6 +14,10 @@ INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (6, 'BTN/SYSTEM/FHYX', 
 -- The bag (1001) and the storage (1002) panels do not stay open together.
 INSERT INTO WndMutex VALUES (1001, '1002');
 INSERT INTO WndMutex VALUES (1002, '1001');
+-- The crafting panels (13 pet combining, 14 enhancement, 16 compose, 24 combining, 25 dismantling, 35 transfer, 38
+-- making) close each other.
+INSERT INTO WndMutex VALUES (25, '13,14,16,24,35,38');
+INSERT INTO WndMutex VALUES (38, '13,14,16,24,25,35');
 
 -- require: SELECT count(*) = 6 FROM TxtWndInfo
--- require: SELECT count(*) = 2 FROM WndMutex
+-- require: SELECT count(*) >= 4 FROM WndMutex

@@ -165,6 +165,10 @@ ITEM_PICTURES = [
     ("S0_0_6.dds", "horse", (30, 50, 30), (245, 245, 235)),
     ("S0_0_7.dds", "star", (60, 40, 10), (255, 220, 60)),
     ("S1_4_2.dds", "garment", (60, 20, 40), (240, 90, 160)),
+    # The making materials of the item mall and the gathered lingzhi.
+    ("S0_0_8.dds", "swirl", (40, 40, 45), (170, 170, 180)),
+    ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
+    ("S0_0_10.dds", "egg", (25, 40, 20), (170, 70, 40)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
     ("S1_2_10.dds", "hair", (110, 130, 160), (25, 25, 30)),
     ("S1_2_11.dds", "hair", (110, 130, 160), (90, 55, 30)),
