@@ -5,16 +5,24 @@
 
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
+#include "items/ItemIcon.h"
 #include "items/ItemSlotManager.h"
+#include "items/UICraftPanel.h"
+#include "items/UIEquipFenJie.h"
 #include "items/UIEquipMake.h"
 #include "items/UIEquipQH.h"
+#include "items/Workshop.h"
 
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
 
+#include <CEGUI/Exceptions.h>
+#include <CEGUI/Window.h>
+
 #include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
@@ -23,6 +31,18 @@ constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF"
 constexpr int32_t kItemUpdateSize = 112;
 constexpr int32_t kNameLength = 17;
 constexpr int32_t kStrengthOkSize = kNameLength + 4 + 4;
+constexpr int32_t kProfessionRecordSize = 12;
+
+// One step of a reply run on its own: a failing panel operation is logged and the next step still runs.
+template <typename Step> void Guarded(int line, Step&& step) {
+    try {
+        step();
+    } catch (const CEGUI::Exception& e) {
+        DebugPrint("Except function : %s, %d (%s)\n", __FILE__, line, e.getMessage().c_str());
+    } catch (const std::exception& e) {
+        DebugPrint("Except function : %s, %d (%s)\n", __FILE__, line, e.what());
+    }
+}
 
 } // namespace
 
@@ -71,7 +91,20 @@ bool OnItemMakeEquipFine(uint32_t, int32_t dwParam, const char*, int32_t) {
 bool OnItemBlend(uint32_t, int32_t, const char*, int32_t) {
     return true;
 }
-bool OnItemRelove(uint32_t, int32_t, const char*, int32_t) {
+bool OnItemRelove(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam != 0) {
+        ShowServerTip(3002001, nullptr, 0);
+        gUIEquipFenJie.ClearEquipSlot();
+        gUIEquipFenJie.OnShow();
+        return false;
+    }
+    ShowServerTip(3002000, nullptr, 0);
+    if (gUIEquipFenJie.IsVisible()) {
+        Guarded(__LINE__, [] { gUIEquipFenJie.DecreaseCount(); });
+        Guarded(__LINE__, [] { gUIEquipFenJie.RefreshTarget(); });
+        Guarded(__LINE__, [] { gUIEquipFenJie.DismantleNext(); });
+    }
+    Guarded(__LINE__, [] { gUIEquipFenJie.RefreshTexts(); });
     return true;
 }
 
@@ -118,6 +151,40 @@ void OnItemUpdate(const char* pchData, int32_t ulLen) {
     item->SetItemVariable(var);
 }
 
-void OnRecipeMakeEquipLevelUp(int32_t, const char*) {}
+void OnRecipeMakeEquipLevelUp(int32_t ulLen, const char* pchData) {
+    UICraftPanel* panel = SkillPanelAt(0);
+    if (!panel) return;
+    // The record is cleared first: a list without the panel's craft type leaves the player without the profession.
+    panel->GetProfession().type = 0;
+    const int32_t craftType = panel->GetCraftType();
+    const int32_t count = pchData && ulLen > 0 ? ulLen / kProfessionRecordSize : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* record = pchData + i * kProfessionRecordSize;
+        if (PayloadInt(record) != craftType) continue;
+        const int32_t values[3] = {PayloadInt(record), PayloadInt(record + 4), PayloadInt(record + 8)};
+        panel->SetProfession(values);
+        break;
+    }
+}
+
+void PlaceJiaGongIcon(Item* item) {
+    if (!item) return;
+    const std::vector<ItemIconBase*>& icons = item->GetIcons();
+    DebugPrint2("item's icon num is %d\n", int(icons.size()));
+    if (icons.empty()) {
+        DebugPrint("warning: nIconNum: the item has no icon to seat\n");
+        return;
+    }
+    for (ItemIconBase* icon : icons) {
+        CEGUI::Window* window = icon ? icon->GetWindow() : nullptr;
+        if (!window) continue;
+        const CEGUI::UVector2 position = window->getPosition();
+        const int x = int(position.d_x.d_offset);
+        const int y = int(position.d_y.d_offset);
+        if (y == 0 || y == x) continue;
+        DebugPrint2("error dragContainer pos error : %d,%d", x, y);
+        window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
+    }
+}
 
 } // namespace MsgEquipJG

@@ -12,7 +12,7 @@
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
 #include "panels/UICollection.h"
-#include "panels/UIEquipFenJie.h"
+#include "items/UIEquipFenJie.h"
 #include "panels/UIEquipGF.h"
 #include "panels/UILevelTip.h"
 #include "panels/UIPet2.h"

@@ -122,6 +122,7 @@ CDcDatabase& EquipMakeInfoDb() {
 }
 
 bool OpenEquipMakeInfo() { return OpenReadOnly(EquipMakeInfoDb()); }
+bool OpenEquipMakeInfoFile(CDcDatabase& database) { return OpenReadOnly(database); }
 
 bool EquipQHQuery(int32_t level, int32_t& fee, float& basePercent, int32_t& maxStones) {
     CDcDatabase& database = EquipMakeInfoDb();

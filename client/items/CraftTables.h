@@ -77,6 +77,8 @@ RecipeCache& GetRecipeCache();
 // when it is not open yet.
 CDcDatabase& EquipMakeInfoDb();
 bool OpenEquipMakeInfo();
+// Opens another handle of the same file read-only (a panel that keeps its own); true when it is open.
+bool OpenEquipMakeInfoFile(CDcDatabase& database);
 // Tests: read the rules from another file (the handles are closed and the recipe lists forgotten).
 void UseEquipMakeInfoFileForTest(const std::string& path);
 

@@ -709,9 +709,7 @@ bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode
     if (!item) return false;
     DebugPrint("before ChangeItemIcon\n");
     auto seat = [&] {
-        if (!gItemMoveServices.placeCraftIcon) return;
-        for (ItemIconBase* icon : item->GetIcons())
-            gItemMoveServices.placeCraftIcon(icon);
+        if (gItemMoveServices.placeCraftIcon) gItemMoveServices.placeCraftIcon(item);
     };
     seat();
     ItemIconStyle plain;

@@ -47,7 +47,7 @@ struct ItemMoveServices {
 
     // The crafting panels: visible by their slot kind (19 dismantling, 20 enhancement, 33 combining, 36 fusion), the
     // dismantle panel's protection box and costs, the enhancement level, the combine material count and fee request,
-    // the fusion source level, and the re-seating of an item's icons after a copy.
+    // the fusion source level, and the re-seating of an item's icons around a copy.
     bool (*isCraftPanelVisible)(int32_t kind) = nullptr;
     bool (*isProtectEnhancedChecked)() = nullptr;
     void (*showDismantleCosts)(Item* item) = nullptr;
@@ -55,7 +55,7 @@ struct ItemMoveServices {
     void (*showCombineMaterialCount)(int32_t count) = nullptr;
     void (*requestBlendInfo)() = nullptr;
     void (*showFusionSourceLevel)(int32_t level) = nullptr;
-    void (*placeCraftIcon)(ItemIconBase* icon) = nullptr;
+    void (*placeCraftIcon)(Item* item) = nullptr;
 };
 
 extern ItemMoveServices gItemMoveServices;

@@ -1,5 +1,7 @@
 #include "items/Workshop.h"
 
+#include "items/UICraftPanel.h"
+
 #include "world/SceneServices.h"
 
 #include "core/Utility.h"
@@ -23,9 +25,13 @@ UIModule* FindModuleByRoot(const char* rootName) {
     return nullptr;
 }
 
-UIModule* SkillPanelAt(int32_t index) { return index == 0 ? FindModuleByRoot(kDismantlePanel) : nullptr; }
+UICraftPanel* SkillPanelAt(int32_t index) {
+    return index == 0 ? dynamic_cast<UICraftPanel*>(FindModuleByRoot(kDismantlePanel)) : nullptr;
+}
 
-UIModule* SkillPanelByKind(int32_t kind) { return kind == 5 ? FindModuleByRoot(kDismantlePanel) : nullptr; }
+UICraftPanel* SkillPanelByKind(int32_t kind) {
+    return kind == 5 ? dynamic_cast<UICraftPanel*>(FindModuleByRoot(kDismantlePanel)) : nullptr;
+}
 
 bool NoBlockingDialogOpen() {
     if (!gpGUI) return true;

@@ -4,14 +4,15 @@
 
 #include <cstdint>
 
+class UICraftPanel;
 class UIModule;
 
 // The registered module whose root window has that name; null when none.
 UIModule* FindModuleByRoot(const char* rootName);
 
 // Index 0 and craft type 5 are the dismantling panel; anything else none.
-UIModule* SkillPanelAt(int32_t index);
-UIModule* SkillPanelByKind(int32_t kind);
+UICraftPanel* SkillPanelAt(int32_t index);
+UICraftPanel* SkillPanelByKind(int32_t kind);
 
 // True when none of the dialogs that hold the player in the scene is visible; otherwise the notice says so (text
 // 1000105, white) and it is false.

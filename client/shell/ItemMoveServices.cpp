@@ -6,8 +6,10 @@
 #include "gameui/SystemChat.h"
 #include "gameui/TradeWnd.h"
 #include "gameui/UINoticeBoard.h"
+#include "handlers/MsgEquipJG.h"
 #include "handlers/ServerTip.h"
 #include "items/ItemMoveServices.h"
+#include "items/UIEquipFenJie.h"
 #include "items/UIEquipQH.h"
 #include "items/UIEquipQHRH.h"
 #include "panels/UIBag.h"
@@ -29,6 +31,7 @@ bool CraftPanelVisible(int32_t kind) {
     switch (kind) {
     case UIEquipQH::kSlotKind: return gUIEquipQH.IsVisible();
     case UIEquipQHRH::kSlotKind: return gUIEquipQHRH.IsVisible();
+    case 19: return gUIEquipFenJie.IsVisible();
     default: return false;
     }
 }
@@ -61,6 +64,10 @@ void InstallItemMoveServices() {
     };
     // The crafting panels.
     services.isCraftPanelVisible = &CraftPanelVisible;
+    services.placeCraftIcon = &MsgEquipJG::PlaceJiaGongIcon;
     services.setEnhanceLevel = [](int32_t level) { gUIEquipQH.SetTargetLevel(level); };
     services.showFusionSourceLevel = [](int32_t level) { gUIEquipQHRH.ShowSourceLevel(level); };
+    // Dismantling.
+    services.isProtectEnhancedChecked = [] { return gUIEquipFenJie.IsProtectEnhancedChecked(); };
+    services.showDismantleCosts = [](Item* item) { gUIEquipFenJie.ShowItemCosts(item); };
 }

@@ -10,6 +10,8 @@
 #include "world/Player.h"
 #include "world/SceneServices.h"
 
+#include "items/ItemInfo.h"
+
 #include "shell/GameControl.h"
 
 #include "engine/Entity.h"
@@ -17,10 +19,14 @@
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
+#include "ui/CeguiLayer.h"
 
 #include "platform/win32/Windows.h"
 
+#include <OgreResourceGroupManager.h>
+
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -348,6 +354,17 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
     if (record->nItemId == -1) return;
     SDK::IEntity* entity = scene->CreateEntity(key);
     if (!entity) return;
+    // The point shows the model of the item that grows there, named by the item's record.
+    // The server names the item: one without a record or a model still makes its point, only without a body.
+    const std::unique_ptr<ItemInfo> info(ReadItemInfo(record->nItemId));
+    char mesh[32] = "";
+    if (info) CUtility::FormatPartMeshName(mesh, info->phyle, info->part, info->meshId);
+    Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
+    if (info && resources && resources->resourceExistsInAnyGroup(mesh))
+        entity->SetPart(0, mesh, false, false);
+    else
+        DebugPrint("warning: gathering point %d: item %d has no model (%s)\n", int(record->nNumber),
+                   int(record->nItemId), mesh);
     std::weak_ptr<CBaseObject> out;
     pObjectMgr->AddObject(key, entity, true, 8, out, false);
     std::shared_ptr<CBaseObject> point = out.lock();
@@ -355,7 +372,10 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
         scene->RemoveEntity(key);
         return;
     }
-    // The item's mesh and name come with the item data.
+    if (info) {
+        point->SetID(info->meshId);
+        point->ResetNameTag(ui::CodePageString(info->name.c_str()), kYellow, false);
+    }
     point->SetOwnerID(record->nItemId);
     point->SetVisible(true);
     float x = 0, y = 0;

@@ -128,7 +128,8 @@ INSERT INTO error VALUES (2070022, '成年', 1, 1);
 INSERT INTO error VALUES (2070023, '完全体', 1, 1);
 
 -- Player properties (GetEnumText208 1..4; 2080005 is cached too) and the plain constants 2080010..2080017 (the
--- making panel: the next level's role level (%d), another trade, the product qualities 2..5).
+-- making panel: the next level's role level (%d), another trade, the product qualities 2..5; 2080012 the
+-- dismantling panel's next level's role level (%d)).
 INSERT INTO error VALUES (2080001, '声望', 1, 1);
 INSERT INTO error VALUES (2080002, '荣誉', 1, 1);
 INSERT INTO error VALUES (2080003, '贡献', 1, 1);
@@ -136,7 +137,7 @@ INSERT INTO error VALUES (2080004, '魅力', 1, 1);
 INSERT INTO error VALUES (2080005, '善恶值', 1, 1);
 INSERT INTO error VALUES (2080010, '升级需要角色等级 %d', 1, 1);
 INSERT INTO error VALUES (2080011, '这不是你所学的制造技能', 1, 1);
-INSERT INTO error VALUES (2080012, '护腿', 1, 1);
+INSERT INTO error VALUES (2080012, '拆解升级需要角色等级 %d', 1, 1);
 INSERT INTO error VALUES (2080013, '鞋子', 1, 1);
 INSERT INTO error VALUES (2080014, '优秀', 1, 1);
 INSERT INTO error VALUES (2080015, '精良', 1, 1);
@@ -422,6 +423,14 @@ INSERT INTO error VALUES (3000337, '修理强化7级以上的装备需要修理�
 INSERT INTO error VALUES (3000338, '装备后这件物品将与你绑定，确定要装备吗？', 1, 1);
 INSERT INTO error VALUES (3000593, '你还没有宠物。', 32, 3);
 INSERT INTO error VALUES (3001033, '强化等级4级以上的装备才能作为融合的来源。', 32, 3);
+-- Dismantling: success, refusal, the piece's level, money, vitality, no further piece, and nothing placed.
+INSERT INTO error VALUES (3002000, '拆解成功！', 32, 3);
+INSERT INTO error VALUES (3002001, '拆解失败。', 32, 3);
+INSERT INTO error VALUES (3002002, '你的拆解等级不够，不能拆解这件装备。', 32, 3);
+INSERT INTO error VALUES (3002003, '金钱不足，不能拆解。', 32, 3);
+INSERT INTO error VALUES (3002004, '活力不足，不能拆解。', 32, 3);
+INSERT INTO error VALUES (3002005, '背包里没有可以继续拆解的装备了。', 32, 3);
+INSERT INTO error VALUES (2080006, '请先放入要拆解的装备。', 32, 3);
 INSERT INTO error VALUES (3002006, '已选择保护强化装备，不能拆解强化过的装备。', 32, 3);
 INSERT INTO error VALUES (3002007, '只能拆解背包里的装备。', 32, 3);
 -- Friends. %s: a player's name; 3000821..3000823 also the item's name, the job's name or the quest's title.

@@ -157,6 +157,20 @@ INSERT INTO item VALUES (42629, 2, 0, 42629, 0, gbk('中级保护符'), gbk('强
     -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (42630, 2, 0, 42630, 0, gbk('高级保护符'), gbk('强化6级以上的装备时保护装备。'), 0.5, 800, 2, 2,
     0.1, 1, 1, 20, 0, 1, 1, 0, 0, 1, 0, -1, '316', '3', 0, 0, 0, 1, 1, 0, 4, gbk('【强化材料】'), 'NULL',
+-- Dismantling and gathering: an iron sword above the first dismantling level's reach, the two making materials the
+-- item mall sells (no equipment: pictures by their mesh column), and the lingzhi that grows at the village's
+-- gathering points (its model "0_0_10.mesh" from the phyle, part and mesh columns).
+INSERT INTO item VALUES (1003, 1, 1, 1, 8, gbk('铁剑'), gbk('铁匠铺的好剑。'), 0.2, 480, 1, 1, 2.5,
+    1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 100, '1,2', '30,6', 0, 0, 0, -1, 12, 10100, 2, gbk('【单手剑】'), 'NULL',
+    -1, -1, 1, 0, '1,2', 0, 0);
+INSERT INTO item VALUES (42607, 6, 0, 8, 0, gbk('锻造石'), gbk('制造装备用的石头。'), 0.5, 50, 3, 0, 0.2,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 2, gbk('【材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (42608, 6, 0, 9, 0, gbk('精炼石'), gbk('制造精良装备用的石头。'), 0.5, 120, 3, 0, 0.2,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (50001, 7, 0, 10, 0, gbk('灵芝'), gbk('林间采来的灵芝。'), 0.5, 20, 3, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 1, gbk('【药材】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
 -- The property types the tooltips show (type 30 and the item-mall types are left out).
@@ -165,7 +179,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 41 FROM item
--- require: SELECT count(*) = 41 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 45 FROM item
+-- require: SELECT count(*) = 45 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

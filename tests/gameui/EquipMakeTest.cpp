@@ -1,6 +1,6 @@
 // The making panel over the sample crafting rules with the local player in a scene: a recipe's counts and costs from
 // the bag and the making level, who may make, the count buttons, and a batch that sends one request per piece.
-#include "SceneUiFixture.h"
+#include "CraftPanelFixture.h"
 
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
@@ -15,29 +15,18 @@ namespace {
 
 using namespace gameuitest;
 
-class EquipMake : public SceneUiTest {
+class EquipMake : public CraftPanelTest {
 protected:
     void SetUp() override {
-        SceneUiTest::SetUp();
+        CraftPanelTest::SetUp();
         if (IsSkipped()) return;
-        if (!Win("BaG/Pane0")) {
-            m_pPane = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "BaG/Pane0");
-            gpGUI->GetRootWindow()->addChild(m_pPane);
-        }
-        gItemSlotManager.SetBagCapacity(25);
-        control.m_stMyCharInfo = new MyCharInfo();
-        control.m_stMyCharInfo->llMoney = 10000;
-        control.m_nVitality = 50;
         if (!gUIEquipMake.GetRoot()) {
             ASSERT_TRUE(gUIEquipMake.Create());
         }
     }
     void TearDown() override {
         gUIEquipMake.Hide();
-        ItemManager::Clear();
-        ItemSlotManager::ClearPlayerContainers();
-        if (m_pPane) CEGUI::WindowManager::getSingleton().destroyWindow(m_pPane);
-        SceneUiTest::TearDown();
+        CraftPanelTest::TearDown();
     }
     static void PutInBag(uint16_t id, uint8_t count, int32_t index) {
         ItemBlock block{};
@@ -52,10 +41,6 @@ protected:
         gUIEquipMake.SetMakeSkillInfo(values);
         gUIEquipMake.Show();
     }
-    static std::string Text(const char* name) { return Utf8(Win(name)->getText()); }
-    static bool Enabled(const char* name) { return !Win(name)->isDisabled(); }
-
-    CEGUI::Window* m_pPane = nullptr;
 };
 
 TEST_F(EquipMake, ARecipeShowsItsMaterialsCountsAndCostWithoutPilingItems) {

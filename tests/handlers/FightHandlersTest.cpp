@@ -11,7 +11,7 @@
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgFight.h"
 #include "panels/UICollection.h"
-#include "panels/UIEquipFenJie.h"
+#include "items/UIEquipFenJie.h"
 #include "panels/UIPet2.h"
 #include "shell/GameControlServices.h"
 

@@ -33,4 +33,30 @@ inline void ClickOn(HWND window, CEGUI::Window* target) {
     PumpAndRender(2);
 }
 
+inline CEGUI::Vector2f CentreOf(CEGUI::Window* window) {
+    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
+    return CEGUI::Vector2f(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
+}
+
+// Press on the dragged window (an icon), carry it in small steps past the drag threshold and let it go over the
+// target window.
+inline void DragTo(HWND window, CEGUI::Window* dragged, CEGUI::Window* target) {
+    const CEGUI::Vector2f from = CentreOf(dragged);
+    const CEGUI::Vector2f to = CentreOf(target);
+    auto at = [](float x, float y) { return MAKELPARAM(static_cast<int>(x), static_cast<int>(y)); };
+    PostMessageA(window, WM_MOUSEMOVE, 0, at(from.d_x, from.d_y));
+    PumpAndRender(1);
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(from.d_x, from.d_y));
+    PumpAndRender(1);
+    const int steps = 12;
+    for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON,
+                     at(from.d_x + (to.d_x - from.d_x) * t, from.d_y + (to.d_y - from.d_y) * t));
+        PumpAndRender(1);
+    }
+    PostMessageA(window, WM_LBUTTONUP, 0, at(to.d_x, to.d_y));
+    PumpAndRender(2);
+}
+
 } // namespace integration

@@ -648,6 +648,13 @@ void WriteTreasure(const fs::path& dir) {
     AddCone(gem.Sub("town101/crystal"), {0, -0.1f, 0}, 0.0f, 0.25f, 0.4f, 6, 1.0f);
     WriteMeshXml(dir / "treasureitem.mesh.xml", gem);
 
+    // The lingzhi of the gathering points (item 50001: phyle 0, part 0, mesh 10): a stem under a wide cap.
+    Mesh lingzhi;
+    AddCone(lingzhi.Sub("town101/bark"), {0, 0, 0}, 0.1f, 0.08f, 0.6f, 6, 1.0f);
+    AddCone(lingzhi.Sub("model/hair"), {0, 0.5f, 0}, 0.6f, 0.08f, 0.3f, 12, 1.0f);
+    AddCone(lingzhi.Sub("model/hair"), {0, 0.5f, 0}, 0.08f, 0.6f, 0.0f, 12, 1.0f);
+    WriteMeshXml(dir / "0_0_10.mesh.xml", lingzhi);
+
     std::ofstream out(dir / "TreasureItemSkel.skeleton.xml");
     out << "<skeleton>\n<bones>\n<bone id=\"0\" name=\"root\"><position x=\"0\" y=\"0\" z=\"0\"/>"
            "<rotation angle=\"0\"><axis x=\"0\" y=\"1\" z=\"0\"/></rotation></bone>\n</bones>\n<bonehierarchy/>\n"

@@ -171,6 +171,10 @@ ITEM_PICTURES = [
     ("S0_0_42548.dds", "shield", (30, 40, 30), (160, 220, 160)),
     ("S0_0_42629.dds", "shield", (30, 30, 50), (130, 160, 250)),
     ("S0_0_42630.dds", "shield", (50, 30, 20), (250, 190, 80)),
+    # The making materials of the item mall and the gathered lingzhi.
+    ("S0_0_8.dds", "swirl", (40, 40, 45), (170, 170, 180)),
+    ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
+    ("S0_0_10.dds", "egg", (25, 40, 20), (170, 70, 40)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
     ("S1_2_10.dds", "hair", (110, 130, 160), (25, 25, 30)),
     ("S1_2_11.dds", "hair", (110, 130, 160), (90, 55, 30)),

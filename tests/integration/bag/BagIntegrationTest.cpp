@@ -2,6 +2,7 @@
 // and the wings in their slots and the money of the character info; U opens the character window with the sword and
 // the coat in their equipment slots beside the turning model. Pictures of both are saved and compared with the scene
 // before they opened. The sort button sorts the bag in passes the server answers.
+#include "../Picture.h"
 #include "../VillageRoad.h"
 
 #include <Ogre.h>
@@ -13,32 +14,6 @@
 #include <X11/keysym.h>
 
 #include <filesystem>
-
-namespace {
-
-Ogre::Image Load(const std::string& file) {
-    Ogre::Image picture;
-    Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(new std::ifstream(file, std::ios::binary)));
-    picture.load(stream, "png");
-    return picture;
-}
-
-// The share of 4-pixel raster points inside the box (fractions of the picture) that differ between two pictures.
-double ChangedShare(const Ogre::Image& before, const Ogre::Image& after, float left, float top, float right,
-                    float bottom) {
-    const uint32_t width = std::min(before.getWidth(), after.getWidth());
-    const uint32_t height = std::min(before.getHeight(), after.getHeight());
-    size_t changed = 0, total = 0;
-    for (uint32_t y = uint32_t(top * height); y < uint32_t(bottom * height); y += 4)
-        for (uint32_t x = uint32_t(left * width); x < uint32_t(right * width); x += 4) {
-            const Ogre::ColourValue a = before.getColourAt(x, y, 0), b = after.getColourAt(x, y, 0);
-            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f;
-            ++total;
-        }
-    return total ? double(changed) / double(total) : 0.0;
-}
-
-} // namespace
 
 TEST(BagAndCharacterWindow, TheRolesBagItemsAndEquipmentShowAfterIAndU) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
@@ -91,10 +66,11 @@ TEST(BagAndCharacterWindow, TheRolesBagItemsAndEquipmentShowAfterIAndU) {
     EXPECT_NE(text.find("32->30\n31->32\n35->33\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("> SEND: Msg: 0x14002C", text.find("> SEND: Msg: 0x14002C") + 1), std::string::npos) << text;
 
-    const Ogre::Image plain = Load(before), withBag = Load(bag), withCharacter = Load(character), after = Load(closed);
+    const Ogre::Image plain = integration::LoadPicture(before), withBag = integration::LoadPicture(bag),
+                      withCharacter = integration::LoadPicture(character), after = integration::LoadPicture(closed);
     // The bag stands at the right edge, the character window at the left; each changes its part of the screen.
-    EXPECT_GT(ChangedShare(plain, withBag, 0.78f, 0.25f, 0.97f, 0.75f), 0.5);
-    EXPECT_GT(ChangedShare(plain, withCharacter, 0.06f, 0.25f, 0.55f, 0.75f), 0.5);
+    EXPECT_GT(integration::ChangedShare(plain, withBag, 0.78f, 0.25f, 0.97f, 0.75f), 0.5);
+    EXPECT_GT(integration::ChangedShare(plain, withCharacter, 0.06f, 0.25f, 0.55f, 0.75f), 0.5);
     // Closed again, the bag is gone too (I toggled it): its part of the screen is the scene once more.
-    EXPECT_LT(ChangedShare(plain, after, 0.78f, 0.25f, 0.97f, 0.75f), 0.2);
+    EXPECT_LT(integration::ChangedShare(plain, after, 0.78f, 0.25f, 0.97f, 0.75f), 0.2);
 }
