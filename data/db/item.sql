@@ -157,6 +157,8 @@ INSERT INTO item VALUES (42629, 2, 0, 42629, 0, gbk('中级保护符'), gbk('强
     -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (42630, 2, 0, 42630, 0, gbk('高级保护符'), gbk('强化6级以上的装备时保护装备。'), 0.5, 800, 2, 2,
     0.1, 1, 1, 20, 0, 1, 1, 0, 0, 1, 0, -1, '316', '3', 0, 0, 0, 1, 1, 0, 4, gbk('【强化材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- Dismantling and gathering: an iron sword above the first dismantling level's reach, the two making materials the
 -- item mall sells (no equipment: pictures by their mesh column), and the lingzhi that grows at the village's
 -- gathering points (its model "0_0_10.mesh" from the phyle, part and mesh columns).
