@@ -8,6 +8,8 @@ namespace CEGUI {
 class Window;
 }
 
+class Item;
+
 // The global slot number of a position: kind 3 below 10, 1 below 20, 2 and 4 below 100; -1 otherwise.
 int32_t ContainerSlotId(int32_t kind, int32_t index);
 
@@ -29,6 +31,8 @@ void AddCopyGainIcon(CEGUI::Window* window, int32_t index);
 // (UIBag::FindUsableSlotByBaseId).
 int32_t CountBagItems(int32_t baseId);
 int32_t FindUsableBagSlot(int32_t baseId);
+// The last bag item of a base id, null when none (UIBag::FindItemByBaseId).
+Item* FindLastBagItem(int32_t baseId);
 // A server tip by text id (ShowServerTip without an argument).
 void ShowTip(int32_t textId);
 } // namespace slotservices

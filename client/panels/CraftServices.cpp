@@ -4,6 +4,7 @@
 #include "items/SlotServices.h"
 
 #include "handlers/ServerTip.h"
+#include "panels/UIBag.h"
 
 namespace {
 // Calls visit(slot index, item) for each bag item of that base id, in slot order, until it returns false.
@@ -36,5 +37,7 @@ int32_t slotservices::FindUsableBagSlot(int32_t baseId) {
     });
     return found;
 }
+
+Item* slotservices::FindLastBagItem(int32_t baseId) { return UIBag::FindItemByBaseId(baseId); }
 
 void slotservices::ShowTip(int32_t textId) { ShowServerTip(textId, nullptr, 0); }

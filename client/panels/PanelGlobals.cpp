@@ -1,13 +1,11 @@
 // The panels that are a record and a few calls so far: their one instance each.
 #include "panels/UIEquipFenJie.h"
-#include "panels/UIEquipGF.h"
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIViewInspect.h"
 #include "panels/UIWar.h"
 #include "panels/UIWarStat.h"
 
 UIEquipFenJie gUIEquipFenJie;
-UIEquipGF gUIEquipGF;
 UIPlayerTimer gUIPlayerTimer;
 UIViewPlayer gUIViewPlayer;
 UIViewPet gUIViewPet;

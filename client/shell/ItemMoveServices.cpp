@@ -8,6 +8,8 @@
 #include "gameui/UINoticeBoard.h"
 #include "handlers/ServerTip.h"
 #include "items/ItemMoveServices.h"
+#include "items/UIEquipHC.h"
+#include "items/Workshop.h"
 #include "panels/UIBag.h"
 #include "panels/UIPet2.h"
 #include "panels/UISplite.h"
@@ -15,6 +17,7 @@
 
 #include "core/Utility.h"
 #include "ui/CeguiLayer.h"
+#include "ui/UIModule.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -48,4 +51,14 @@ void InstallItemMoveServices() {
     services.refreshCharacterModel = [] {
         if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
     };
+    // The crafting panels by the slot kind they show.
+    services.isCraftPanelVisible = [](int32_t kind) {
+        const char* root = kind == 19 ? "EquipFenJie" : kind == 20 ? "DLG/EQUIP_QH" : kind == 33 ? "EquipHC"
+                         : kind == 36 ? "QHRH" : nullptr;
+        UIModule* panel = root ? FindModuleByRoot(root) : nullptr;
+        return panel && panel->IsVisible();
+    };
+    // Combining.
+    services.showCombineMaterialCount = [](int32_t count) { gUIEquipHC.ShowMaterialCount(count); };
+    services.requestBlendInfo = [] { gUIEquipHC.RequestBlendInfo(); };
 }

@@ -14,6 +14,10 @@ INSERT INTO TxtWndInfo (rowid, WndName, Describe) VALUES (6, 'BTN/SYSTEM/FHYX', 
 -- The bag (1001) and the storage (1002) panels do not stay open together.
 INSERT INTO WndMutex VALUES (1001, '1002');
 INSERT INTO WndMutex VALUES (1002, '1001');
+-- Pet combining (13), the craft-level dialogs (16) and combining (24) close the other crafting panels.
+INSERT INTO WndMutex VALUES (13, '14,16,24,25,35,38');
+INSERT INTO WndMutex VALUES (16, '13,14,24,25,35,38');
+INSERT INTO WndMutex VALUES (24, '13,14,16,25,35,38');
 
 -- require: SELECT count(*) = 6 FROM TxtWndInfo
--- require: SELECT count(*) = 2 FROM WndMutex
+-- require: SELECT count(*) = 5 FROM WndMutex

@@ -164,6 +164,8 @@ ITEM_PICTURES = [
     ("S0_0_5.dds", "egg", (50, 30, 20), (250, 160, 80)),
     ("S0_0_6.dds", "horse", (30, 50, 30), (245, 245, 235)),
     ("S0_0_7.dds", "star", (60, 40, 10), (255, 220, 60)),
+    ("S0_0_8.dds", "star", (20, 40, 60), (120, 220, 255)),
+    ("S0_0_9.dds", "star", (50, 25, 45), (240, 120, 200)),
     ("S1_4_2.dds", "garment", (60, 20, 40), (240, 90, 160)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
     ("S1_2_10.dds", "hair", (110, 130, 160), (25, 25, 30)),

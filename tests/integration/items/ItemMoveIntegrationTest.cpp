@@ -25,31 +25,6 @@
 
 namespace {
 
-CEGUI::Vector2f CentreOf(CEGUI::Window* window) {
-    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-    return CEGUI::Vector2f(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
-}
-
-// Press on the icon, carry it in small steps past the drag threshold and let it go over the target window.
-void DragTo(HWND window, ItemIconBase* icon, CEGUI::Window* target) {
-    const CEGUI::Vector2f from = CentreOf(icon->GetWindow());
-    const CEGUI::Vector2f to = CentreOf(target);
-    auto at = [](float x, float y) { return MAKELPARAM(static_cast<int>(x), static_cast<int>(y)); };
-    PostMessageA(window, WM_MOUSEMOVE, 0, at(from.d_x, from.d_y));
-    integration::PumpAndRender(1);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(from.d_x, from.d_y));
-    integration::PumpAndRender(1);
-    const int steps = 12;
-    for (int i = 1; i <= steps; ++i) {
-        const float t = static_cast<float>(i) / steps;
-        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON,
-                     at(from.d_x + (to.d_x - from.d_x) * t, from.d_y + (to.d_y - from.d_y) * t));
-        integration::PumpAndRender(1);
-    }
-    PostMessageA(window, WM_LBUTTONUP, 0, at(to.d_x, to.d_y));
-    integration::PumpAndRender(2);
-}
-
 ItemIconBase* Put(uint16_t id, uint8_t count, int32_t index) {
     ItemBlock block{};
     block.itemId = id;
@@ -84,7 +59,7 @@ TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
     auto slotWindow = [](int32_t index) { return gItemSlotManager.GetSlot(FST_BAG, index)->GetWindow(); };
 
     // The potion goes to slot 5; the server keeps it there.
-    DragTo(window, potion, slotWindow(5));
+    integration::DragTo(window, potion->GetWindow(), slotWindow(5));
     EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 5)->GetIcon(), potion) << "shown at once";
     EXPECT_TRUE(net.IsMsgLocked(0x140010));
     ASSERT_TRUE(pollUntil([&] { return !net.IsMsgLocked(0x140010); }));
@@ -96,7 +71,7 @@ TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
     engine->SaveScreenshot("items_move_kept.png");
 
     // The cloth goes to slot 10: shown at once, refused by the server, back in slot 4.
-    DragTo(window, cloth, slotWindow(10));
+    integration::DragTo(window, cloth->GetWindow(), slotWindow(10));
     EXPECT_EQ(gItemSlotManager.GetSlot(FST_BAG, 10)->GetIcon(), cloth) << "shown at once";
     integration::PumpAndRender(1);
     engine->SaveScreenshot("items_move_shown.png");
