@@ -9,6 +9,7 @@
 #include "items/ItemSlotManager.h"
 #include "items/UICraftPanel.h"
 #include "items/UIEquipFenJie.h"
+#include "items/UIEquipHC.h"
 #include "items/UIEquipMake.h"
 #include "items/UIEquipQH.h"
 #include "items/Workshop.h"
@@ -18,9 +19,12 @@
 #include "core/TextConv.h"
 #include "core/Utility.h"
 
+#include "ui/CeguiLayer.h"
+
 #include <CEGUI/Exceptions.h>
 #include <CEGUI/Window.h>
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -42,6 +46,19 @@ template <typename Step> void Guarded(int line, Step&& step) {
     } catch (const std::exception& e) {
         DebugPrint("Except function : %s, %d (%s)\n", __FILE__, line, e.what());
     }
+}
+
+constexpr int32_t kBlendEffectSize = 12;
+
+// The value range of a combining result's property: two hundredths of a percent for 38 and 39.
+std::string BlendRangeText(int32_t property, int32_t low, int32_t high) {
+    auto value = [property](int32_t v) {
+        if (property != 38 && property != 39) return FormatPropertyValue(property, v);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f%%", v * 0.01);
+        return std::string(text);
+    };
+    return value(low) + "~" + value(high);
 }
 
 } // namespace
@@ -88,7 +105,9 @@ bool OnItemMakeEquipFine(uint32_t, int32_t dwParam, const char*, int32_t) {
     return true;
 }
 
-bool OnItemBlend(uint32_t, int32_t, const char*, int32_t) {
+bool OnItemBlend(uint32_t, int32_t dwParam, const char*, int32_t) {
+    if (dwParam == 0) ShowServerTip(3001020, nullptr, 0);
+    gUIEquipHC.OnShow();
     return true;
 }
 bool OnItemRelove(uint32_t, int32_t dwParam, const char*, int32_t) {
@@ -129,10 +148,17 @@ bool OnItemStrengthOk(uint32_t msgId, int32_t, const char* pchData, int32_t ulLe
     return true;
 }
 
-bool OnItemBlendMoney(uint32_t, int32_t, const char*, int32_t) {
+bool OnItemBlendMoney(uint32_t, int32_t dwParam, const char*, int32_t) {
+    gUIEquipHC.ShowFee(dwParam);
     return true;
 }
-bool OnItemBlendEffect(uint32_t, int32_t, const char*, int32_t) {
+
+bool OnItemBlendEffect(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
+    if (!CheckPayloadMinimum("MsgEquipJG::OnItemBlendEffect", msgId, pchData, ulLen, kBlendEffectSize)) return true;
+    const int32_t property = PayloadInt(pchData);
+    const std::string name = std::string("+ ") + GetItemPropText(property);
+    const std::string range = BlendRangeText(property, PayloadInt(pchData + 4), PayloadInt(pchData + 8));
+    gUIEquipHC.ShowProps(ui::Utf8String(name.c_str()), ui::Utf8String(range.c_str()));
     return true;
 }
 

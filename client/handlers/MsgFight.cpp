@@ -13,7 +13,6 @@
 #include "gameui/UINoticeBoard.h"
 #include "panels/UICollection.h"
 #include "items/UIEquipFenJie.h"
-#include "panels/UIEquipGF.h"
 #include "panels/UILevelTip.h"
 #include "panels/UIPet2.h"
 #include "panels/UIRepute.h"
@@ -28,6 +27,7 @@
 #include "items/ItemInfo.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "items/UIEquipGF.h"
 #include "items/UIEquipMake.h"
 #include "world/BaseObject.h"
 #include "world/BuffEffect.h"
@@ -908,8 +908,9 @@ bool OnPlayerPropertyChange(uint32_t msgId, int32_t dwParam, const char* pchData
         break;
     }
     case 8:
-        gUIEquipGF.SetExpAndLevel(first, second);
-        EquipGFCompose::LoadLevelCosts();
+        gUIEquipGF.SetExp(first);
+        gUIEquipGF.SetLevel(second);
+        gUIEquipGF.LoadLevelCosts();
         break;
     case 9: {
         if (first != 0)

@@ -9,6 +9,8 @@ class Window;
 }
 class Item;
 
+class Item;
+
 // The global slot number of a position: kind 3 below 10, 1 below 20, 2 and 4 below 100; -1 otherwise.
 int32_t ContainerSlotId(int32_t kind, int32_t index);
 
@@ -30,12 +32,12 @@ void AddCopyGainIcon(CEGUI::Window* window, int32_t index);
 // (UIBag::FindUsableSlotByBaseId).
 int32_t CountBagItems(int32_t baseId);
 int32_t FindUsableBagSlot(int32_t baseId);
-// The dismantling panel's: the counts of the plain (not enhanced) ones, the slot of the first usable plain one (0
-// none) and the last bag item of the base id (null none) (UIBag::CountPlainItemsByBaseId, FindDismantleSlotByBaseId,
-// FindItemByBaseId).
+// The dismantling panel's: the counts of the plain (not enhanced) ones and the slot of the first usable plain one (0
+// none) (UIBag::CountPlainItemsByBaseId, FindDismantleSlotByBaseId).
 int32_t CountPlainBagItems(int32_t baseId);
 int32_t FindDismantleBagSlot(int32_t baseId);
-Item* FindBagItem(int32_t baseId);
+// The last bag item of a base id, null when none (UIBag::FindItemByBaseId).
+Item* FindLastBagItem(int32_t baseId);
 // A server tip by text id (ShowServerTip without an argument).
 void ShowTip(int32_t textId);
 } // namespace slotservices

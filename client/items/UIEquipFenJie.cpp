@@ -332,17 +332,17 @@ bool UIEquipFenJie::OnDismantleClicked() {
     }
     m_nBaseId = piece->GetId();
     m_pChosenPiece = piece;
-    m_pBagPiece = slotservices::FindBagItem(m_nBaseId);
+    m_pBagPiece = slotservices::FindLastBagItem(m_nBaseId);
     DismantleNext();
     return true;
 }
 
 void UIEquipFenJie::RefreshTarget() {
-    m_pBagPiece = slotservices::FindBagItem(m_nBaseId);
+    m_pBagPiece = slotservices::FindLastBagItem(m_nBaseId);
 }
 
 void UIEquipFenJie::DismantleNext() {
-    if (!m_pBagPiece) m_pBagPiece = slotservices::FindBagItem(m_nBaseId);
+    if (!m_pBagPiece) m_pBagPiece = slotservices::FindLastBagItem(m_nBaseId);
     if (!m_pBagPiece) {
         m_bRunning = false;
         Reset();
@@ -449,7 +449,7 @@ void UIEquipFenJie::Update(float elapsed) {
         Reset();
         return;
     }
-    m_pBagPiece = slotservices::FindBagItem(m_nBaseId);
+    m_pBagPiece = slotservices::FindLastBagItem(m_nBaseId);
     if (m_pBagPiece) {
         Item* atSlot = bagSlot->GetItem();
         CEGUI::String atName, pieceName;

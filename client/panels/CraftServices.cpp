@@ -40,6 +40,6 @@ int32_t slotservices::FindUsableBagSlot(int32_t baseId) {
 
 int32_t slotservices::CountPlainBagItems(int32_t baseId) { return UIBag::CountPlainItemsByBaseId(baseId); }
 int32_t slotservices::FindDismantleBagSlot(int32_t baseId) { return UIBag::FindDismantleSlotByBaseId(baseId); }
-Item* slotservices::FindBagItem(int32_t baseId) { return UIBag::FindItemByBaseId(baseId); }
+Item* slotservices::FindLastBagItem(int32_t baseId) { return UIBag::FindItemByBaseId(baseId); }
 
 void slotservices::ShowTip(int32_t textId) { ShowServerTip(textId, nullptr, 0); }

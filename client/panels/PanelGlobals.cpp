@@ -1,11 +1,9 @@
 // The panels that are a record and a few calls so far: their one instance each.
-#include "panels/UIEquipGF.h"
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIViewInspect.h"
 #include "panels/UIWar.h"
 #include "panels/UIWarStat.h"
 
-UIEquipGF gUIEquipGF;
 UIPlayerTimer gUIPlayerTimer;
 UIViewPlayer gUIViewPlayer;
 UIViewPet gUIViewPet;

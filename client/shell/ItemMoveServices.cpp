@@ -12,6 +12,8 @@
 #include "items/UIEquipFenJie.h"
 #include "items/UIEquipQH.h"
 #include "items/UIEquipQHRH.h"
+#include "items/UIEquipHC.h"
+#include "items/Workshop.h"
 #include "panels/UIBag.h"
 #include "panels/UIPet2.h"
 #include "panels/UISplite.h"
@@ -19,22 +21,13 @@
 
 #include "core/Utility.h"
 #include "ui/CeguiLayer.h"
+#include "ui/UIModule.h"
 
 #include <CEGUI/CEGUI.h>
 
 namespace {
 
 constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
-
-// The crafting panel whose slots are of that kind is shown.
-bool CraftPanelVisible(int32_t kind) {
-    switch (kind) {
-    case UIEquipQH::kSlotKind: return gUIEquipQH.IsVisible();
-    case UIEquipQHRH::kSlotKind: return gUIEquipQHRH.IsVisible();
-    case 19: return gUIEquipFenJie.IsVisible();
-    default: return false;
-    }
-}
 
 } // namespace
 
@@ -62,12 +55,21 @@ void InstallItemMoveServices() {
     services.refreshCharacterModel = [] {
         if (gpGameUIWnd) gpGameUIWnd->RefreshCharacterModel();
     };
-    // The crafting panels.
-    services.isCraftPanelVisible = &CraftPanelVisible;
+    // The crafting panels by the slot kind they show.
+    services.isCraftPanelVisible = [](int32_t kind) {
+        const char* root = kind == 19 ? "EquipFenJie" : kind == 20 ? "DLG/EQUIP_QH" : kind == 33 ? "EquipHC"
+                         : kind == 36 ? "QHRH" : nullptr;
+        UIModule* panel = root ? FindModuleByRoot(root) : nullptr;
+        return panel && panel->IsVisible();
+    };
     services.placeCraftIcon = &MsgEquipJG::PlaceJiaGongIcon;
+    // Enhancement and transfer.
     services.setEnhanceLevel = [](int32_t level) { gUIEquipQH.SetTargetLevel(level); };
     services.showFusionSourceLevel = [](int32_t level) { gUIEquipQHRH.ShowSourceLevel(level); };
     // Dismantling.
     services.isProtectEnhancedChecked = [] { return gUIEquipFenJie.IsProtectEnhancedChecked(); };
     services.showDismantleCosts = [](Item* item) { gUIEquipFenJie.ShowItemCosts(item); };
+    // Combining.
+    services.showCombineMaterialCount = [](int32_t count) { gUIEquipHC.ShowMaterialCount(count); };
+    services.requestBlendInfo = [] { gUIEquipHC.RequestBlendInfo(); };
 }

@@ -37,6 +37,8 @@ INSERT INTO EquipQHRH VALUES (4, 2), (5, 3), (6, 4), (7, 5), (8, 6), (9, 8), (10
 INSERT INTO EquipHC VALUES (1, 1), (2, 2), (3, 3), (4, 5), (5, 8);
 INSERT INTO Collect VALUES (0, 10, 100), (1, 20, 300), (2, 30, 800), (3, 40, 1500), (4, 50, 3000), (5, 60, 0);
 INSERT INTO EquipGF VALUES (1, 1, 100, 200), (2, 1, 200, 500), (3, 1, 400, 0), (1, 2, 150, 300), (2, 2, 300, 0);
+-- The craft-level dialogs' own type 0, which nothing changes.
+INSERT INTO EquipGF VALUES (1, 0, 120, 100), (2, 0, 240, 300), (3, 0, 480, 600), (4, 0, 960, 0);
 INSERT INTO EquipFJ VALUES (1, 1, 50, 2, 100, 10), (2, 2, 80, 3, 300, 20), (3, 3, 120, 4, 0, 30);
 
 INSERT INTO weaponeffect VALUES (1001, 1, 2, 2, 3, 3, 3, 3, 3);

@@ -21,6 +21,10 @@ INSERT INTO WndMutex VALUES (35, '13,14,16,24,25,38');
 -- making) close each other.
 INSERT INTO WndMutex VALUES (25, '13,14,16,24,35,38');
 INSERT INTO WndMutex VALUES (38, '13,14,16,24,25,35');
+-- Pet combining (13), the craft-level dialogs (16) and combining (24) close the other crafting panels.
+INSERT INTO WndMutex VALUES (13, '14,16,24,25,35,38');
+INSERT INTO WndMutex VALUES (16, '13,14,24,25,35,38');
+INSERT INTO WndMutex VALUES (24, '13,14,16,25,35,38');
 
 -- require: SELECT count(*) = 6 FROM TxtWndInfo
--- require: SELECT count(*) >= 6 FROM WndMutex
+-- require: SELECT count(*) = 9 FROM WndMutex

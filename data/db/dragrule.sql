@@ -38,6 +38,9 @@ INSERT INTO dragrule VALUES (2, 19, 0, 2);
 INSERT INTO dragrule VALUES (2, 20, 0, 2);
 INSERT INTO dragrule VALUES (2, 33, 0, 2);
 INSERT INTO dragrule VALUES (2, 36, 0, 2);
+-- The pet dialogs: an egg and its stone from the bag, pets from the pet list.
+INSERT INTO dragrule VALUES (2, 21, 0, 2);
+INSERT INTO dragrule VALUES (8, 22, 0, 2);
 -- Guild storage.
 INSERT INTO dragrule VALUES (2, 37, 10, 1);
 INSERT INTO dragrule VALUES (37, 2, 11, 1);

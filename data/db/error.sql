@@ -14,6 +14,7 @@ INSERT INTO error VALUES (3000342, '技能点已重新分配。', 32, 3);
 INSERT INTO error VALUES (3000343, '外观已更换。', 32, 3);
 INSERT INTO error VALUES (3000344, '该链接暂未开放。', 32, 3);
 INSERT INTO error VALUES (3000346, '%s#E%s#E需要等级 %s', 1, 1); -- the skill's name, its kind, the level it needs
+INSERT INTO error VALUES (3000347, '确定要合成这两件装备吗？', 1, 1);
 INSERT INTO error VALUES (3000349, '主动技能', 1, 1);
 INSERT INTO error VALUES (3000350, '被动技能', 1, 1);
 INSERT INTO error VALUES (3000351, '系统设置已更新。', 32, 3);
@@ -127,14 +128,17 @@ INSERT INTO error VALUES (2070021, '成长', 1, 1);
 INSERT INTO error VALUES (2070022, '成年', 1, 1);
 INSERT INTO error VALUES (2070023, '完全体', 1, 1);
 
--- Player properties (GetEnumText208 1..4; 2080005 is cached too) and the plain constants 2080010..2080017 (the
--- making panel: the next level's role level (%d), another trade, the product qualities 2..5; 2080012 the
--- dismantling panel's next level's role level (%d)).
+-- Player properties (GetEnumText208 1..4; 2080005 is cached too), the craft-level and combining tips 2080005..2080009
+-- and the plain constants 2080010..2080017 (the making panel: the next level's role level (%d), another trade, the
+-- product qualities 2..5; 2080012 the dismantling panel's next level's role level (%d)).
 INSERT INTO error VALUES (2080001, '声望', 1, 1);
 INSERT INTO error VALUES (2080002, '荣誉', 1, 1);
 INSERT INTO error VALUES (2080003, '贡献', 1, 1);
 INSERT INTO error VALUES (2080004, '魅力', 1, 1);
-INSERT INTO error VALUES (2080005, '善恶值', 1, 1);
+INSERT INTO error VALUES (2080005, '请先放入要制作的装备和材料。', 32, 3);
+INSERT INTO error VALUES (2080007, '缺少要合成的装备或合成石。', 32, 3);
+INSERT INTO error VALUES (2080008, '材料的品级低于装备的品质。', 32, 3);
+INSERT INTO error VALUES (2080009, '辅助材料的品级低于装备的品质。', 32, 3);
 INSERT INTO error VALUES (2080010, '升级需要角色等级 %d', 1, 1);
 INSERT INTO error VALUES (2080011, '这不是你所学的制造技能', 1, 1);
 INSERT INTO error VALUES (2080012, '拆解升级需要角色等级 %d', 1, 1);
@@ -315,6 +319,7 @@ INSERT INTO error VALUES (3000329, '%s 获得了 %s', 16, 3);
 INSERT INTO error VALUES (3000332, '宠物获得了%d点经验。', 32, 3);
 INSERT INTO error VALUES (3000526, '宠物不存在。', 32, 3);
 INSERT INTO error VALUES (3000527, '出战中的宠物不能放生。', 32, 3);
+INSERT INTO error VALUES (3000564, '请先放入两样物品。', 32, 3);
 INSERT INTO error VALUES (3000544, '宠物蛋孵化成功！', 32, 3);
 INSERT INTO error VALUES (3000546, '宠物栏已满。', 32, 3);
 INSERT INTO error VALUES (3000547, '宠物成长值提高了%d。', 32, 3);

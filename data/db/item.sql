@@ -62,6 +62,18 @@ INSERT INTO item VALUES (2401, 6, 0, 6, 0, gbk('白马缰绳'), gbk('召唤白�
     1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 10, 0, 3, gbk('【坐骑】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
+-- Combining and pet hatching: the combining material, an egg the hatching dialog takes (ids 29001..29999) and the
+-- hatching stone beside it (ids 16201..16300).
+INSERT INTO item VALUES (40012, 2, 0, 8, 0, gbk('合成石'), gbk('合成两件装备时消耗。'), 0.5, 50, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 2, gbk('【材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (29001, 5, 0, 5, 0, gbk('灵狐蛋'), gbk('与孵化石一起孵出一只灵狐。'), 0.5, 1000, 4, 0, 0.5,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【宠物蛋】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (16201, 2, 0, 9, 0, gbk('孵化石'), gbk('孵化宠物蛋时消耗。'), 0.5, 200, 2, 0, 0.1,
+    1, 1, 10, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 2, gbk('【材料】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- Item-mall goods (class 9): an experience potion that stacks and a garment for either sex.
 INSERT INTO item VALUES (5001, 9, 0, 7, 0, gbk('双倍经验丹'), gbk('一小时双倍经验。'), 0.0, 0, 2, 2, 0.1,
     1, 0, 5, 0, 1, 1, 0, 0, 1, 0, -1, '120', '100', 1, 3, 60, 1, 1, 0, 4, gbk('【商城】'), 'NULL',
@@ -181,7 +193,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 45 FROM item
--- require: SELECT count(*) = 45 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 48 FROM item
+-- require: SELECT count(*) = 48 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

@@ -13,6 +13,12 @@ using namespace gameuitest;
 
 class Workshop : public GameUiTest {
 protected:
+    // The panels the buttons opened may show items of their own (the combining material): none may outlive the test.
+    void TearDown() override {
+        UIModuleManager::CloseAll();
+        ItemManager::Clear();
+        GameUiTest::TearDown();
+    }
     static CEGUI::Window* MakeRootWindow(const char* name) {
         CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", name);
         gpGUI->GetRootWindow()->addChild(window);

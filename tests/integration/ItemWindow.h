@@ -28,7 +28,9 @@ inline LRESULT ItemWindowProcedure(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 // The window (null when it could not be made or the engine or the interface did not start) with its render target.
-inline HWND OpenItemWindow(const char* className, Ogre::RenderWindow*& target) {
+// The item test layout's stand-in slot windows take the panels' slot names: a test of the panels loads none (null).
+inline HWND OpenItemWindow(const char* className, Ogre::RenderWindow*& target,
+                           const char* testLayout = "ItemTest.layout") {
     target = nullptr;
     HWND window = MakeTestWindow(className, ItemWindowProcedure, 1024, 768);
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
@@ -38,9 +40,11 @@ inline HWND OpenItemWindow(const char* className, Ogre::RenderWindow*& target) {
     if (target->getNumViewports() == 0) target->addViewport(camera);
     target->getViewport(0)->setBackgroundColour(Ogre::ColourValue(0.12f, 0.2f, 0.3f));
     if (!ui::BootstrapOgreGui(*target) || !SetupGUI()) return nullptr;
-    CEGUI::Window* layout = ui::LoadLayout("ItemTest.layout");
-    if (!layout) return nullptr;
-    gpGUI->GetRootWindow()->addChild(layout);
+    if (testLayout) {
+        CEGUI::Window* layout = ui::LoadLayout(testLayout);
+        if (!layout) return nullptr;
+        gpGUI->GetRootWindow()->addChild(layout);
+    }
     GetWndPool();
     return window;
 }

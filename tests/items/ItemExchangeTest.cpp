@@ -86,7 +86,7 @@ TEST_F(Exchange, DragRulesByPairOfKinds) {
         {2, 0, 6, 2, 1, 0x130008, "a usable item onto the shortcut bar is a copy"},
         {2, 1, 6, 2, 0, -1, "the sword is not usable: no shortcut"},
         {2, 0, 5, 0, 0, -1, "a row of exchange type 3 refuses"},
-        {2, 0, 21, 0, 0, -1, "no row"},
+        {2, 0, 22, 0, 0, -1, "no row: the pet combining slots take pets of the pet list"},
         {2, 0, 20, 1, 1, -1, "a crafting place: a copy, its panel's request tells the server"},
     };
     for (const Case& c : cases) {
