@@ -2,6 +2,7 @@
 // player data and the scene change use them.
 #include "GameUiFixture.h"
 
+#include "items/Item.h"
 #include "items/ItemManager.h"
 #include "items/Workshop.h"
 #include "panels/UICollection.h"
@@ -36,10 +37,10 @@ TEST_F(Workshop, ToolbarOpensTheMenuAndEachButtonClosesIt) {
         Click(button);
         EXPECT_FALSE(gUIWorkshopMenu.IsVisible()) << button;
     }
-    // Closed again, the panels keep no items of their own.
+    // Closed again, the panels keep no items of their own but the combining material shown in its slot.
     for (const char* button : {"DLG/GF/zz", "DLG/GF/qh", "DLG/GF/rh", "DLG/GF/hc", "DLG/GF/fj"})
         if (UIModule* panel = FindModuleByRoot(UIWorkshopMenu::PanelOfButton(button))) panel->Hide();
-    EXPECT_TRUE(ItemManager::Items().empty());
+    for (Item* item : ItemManager::Items()) EXPECT_EQ(item->GetId(), 40012);
     EXPECT_STREQ(UIWorkshopMenu::PanelOfButton("DLG/GF/qh"), "DLG/EQUIP_QH");
     EXPECT_EQ(UIWorkshopMenu::PanelOfButton("DLG/GF"), nullptr);
 }
