@@ -111,6 +111,12 @@ TEST_F(EquipHC, ConfirmedCombineSendsBothPiecesAndTheMaterialAndTheAnswerEmpties
         Ints(client.sent.back().payload),
         (std::vector<int32_t>{ContainerSlotId(FST_BAG, 1), ContainerSlotId(FST_BAG, 2), ContainerSlotId(FST_BAG, 9)}));
 
+    // A refused combine has no success tip, yet the panel starts over all the same.
+    net.DispatchMsg(0x14002d, -1, nullptr, 0);
+    EXPECT_FALSE(LastChatLineIs(3001020));
+    EXPECT_EQ(gItemSlotManager.GetItem(UIEquipHC::kKind, 0), nullptr);
+    Drop(1, 0);
+    Drop(2, 1);
     net.DispatchMsg(0x14002d, 0, nullptr, 0);
     EXPECT_TRUE(LastChatLineIs(3001020));
     EXPECT_EQ(gItemSlotManager.GetItem(UIEquipHC::kKind, 0), nullptr);

@@ -112,10 +112,10 @@ TEST(CombineIntegration, WorkshopCombineAndPetHatching) {
     EXPECT_EQ(Text("EquipHC/HLZ"), "60/100");
 
     // Two pieces dragged in: the helmet's quality asks five materials; the fee and the property come back.
-    integration::DragTo(window, helmet->GetWindow(), Win("EquipHC/SLT/1"));
+    integration::DragIconTo(window, helmet, Win("EquipHC/SLT/1"));
     ASSERT_NE(gItemSlotManager.GetItem(UIEquipHC::kKind, 0), nullptr);
     EXPECT_EQ(Text("EquipHC/1/num"), "6/5");
-    integration::DragTo(window, coat->GetWindow(), Win("EquipHC/SLT/2"));
+    integration::DragIconTo(window, coat, Win("EquipHC/SLT/2"));
     ASSERT_NE(gItemSlotManager.GetItem(UIEquipHC::kKind, 1), nullptr);
     ASSERT_TRUE(pollUntil([&] { return !Text("EquipHC/fee").empty() && !Text("EquipHC/PropRange").empty(); }));
     EXPECT_EQ(Text("EquipHC/fee"), "1500");
@@ -140,8 +140,8 @@ TEST(CombineIntegration, WorkshopCombineAndPetHatching) {
 
     // Hatching: the egg and its stone, the submit button, three seconds of progress, then the request.
     gUIPetHatch.Show();
-    integration::DragTo(window, egg->GetWindow(), Win("SLT/PFH/1"));
-    integration::DragTo(window, stone->GetWindow(), Win("SLT/PFH/2"));
+    integration::DragIconTo(window, egg, Win("SLT/PFH/1"));
+    integration::DragIconTo(window, stone, Win("SLT/PFH/2"));
     ASSERT_NE(gItemSlotManager.GetItem(21, 0), nullptr);
     ASSERT_NE(gItemSlotManager.GetItem(21, 1), nullptr);
     integration::ClickOn(window, Win("DLG/PET_FUHUA/SUBMIT"));
