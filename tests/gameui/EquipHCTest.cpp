@@ -4,6 +4,7 @@
 #include "CraftBagFixture.h"
 
 #include "items/ItemExchange.h"
+#include "items/ItemMouse.h"
 #include "items/SlotServices.h"
 #include "items/UIEquipHC.h"
 #include "shell/GameControlServices.h"
@@ -155,6 +156,18 @@ TEST_F(EquipHC, AMissingPieceOrMaterialShowsTheTipAndAPieceLeavingTheBagLeavesTh
     gUIEquipHC.Update(0.02f);
     EXPECT_EQ(gItemSlotManager.GetItem(UIEquipHC::kKind, 1), nullptr);
     EXPECT_NE(gItemSlotManager.GetItem(UIEquipHC::kKind, 0), nullptr);
+}
+
+TEST_F(EquipHC, ItemUseTargetsTheNextFreePieceWhileThePanelIsOpen) {
+    PutInBag(1102, 1, 1);
+    ItemSlot* target = nullptr;
+    EXPECT_FALSE(FindCraftTargetSlot(target)) << "the panel is closed";
+    gUIEquipHC.Show();
+    ASSERT_TRUE(FindCraftTargetSlot(target));
+    EXPECT_EQ(target, gItemSlotManager.GetSlot(UIEquipHC::kKind, 0));
+    Drop(1, 0);
+    ASSERT_TRUE(FindCraftTargetSlot(target));
+    EXPECT_EQ(target, gItemSlotManager.GetSlot(UIEquipHC::kKind, 1));
 }
 
 } // namespace
