@@ -50,7 +50,7 @@ template <typename Step> void Guarded(int line, Step&& step) {
 
 constexpr int32_t kBlendEffectSize = 12;
 
-// The value range of a combining result's property: two hundredths of a percent for 38 and 39.
+// The value range of a combining result's property: 38 and 39 come in hundredths of a percent.
 std::string BlendRangeText(int32_t property, int32_t low, int32_t high) {
     auto value = [property](int32_t v) {
         if (property != 38 && property != 39) return FormatPropertyValue(property, v);
