@@ -41,8 +41,11 @@ CEGUI::Window* Win(const char* name) {
     return ui::FindWindow(name);
 }
 
+// Only a changed text is set: the panel's update writes its counts every frame.
 void SetText(const char* name, const std::string& text) {
-    if (CEGUI::Window* window = Win(name)) window->setText(ui::Utf8String(text.c_str()));
+    CEGUI::Window* window = Win(name);
+    const CEGUI::String shown = ui::Utf8String(text.c_str());
+    if (window && window->getText() != shown) window->setText(shown);
 }
 
 void SetEnabled(const char* name, bool enabled) {
