@@ -115,7 +115,12 @@ void ShowMarketOffer(int32_t kind, int32_t index, int32_t offerId, int32_t count
 }
 
 void FreeShownItem(int32_t kind, int32_t index) {
-    ItemManager::DestroyItem(gItemSlotManager.GetItem(kind, index));
+    Item* item = gItemSlotManager.GetItem(kind, index);
+    // A bag item dropped into the slot while it was empty is the player's: only its icon leaves.
+    if (item && item->GetPosInBag())
+        ReturnToBag(kind, index);
+    else
+        ItemManager::DestroyItem(item);
 }
 
 void ReturnToBag(int32_t kind, int32_t index) {

@@ -51,7 +51,7 @@ CEGUI::String MissingStonesText(int32_t missing, double chance);
 bool ShowConfirmDialog(const CEGUI::String& text, DialogCallback callback, int32_t userData);
 // A panel slot shows an item-mall offer (a new item when it is empty) with a count on its icon.
 void ShowMarketOffer(int32_t kind, int32_t index, int32_t offerId, int32_t count);
-// Frees the panel's own item in a slot (the shown protection item, an item-mall offer).
+// Frees the panel's own item in a slot (the shown protection item, an item-mall offer); a bag item there goes back.
 void FreeShownItem(int32_t kind, int32_t index);
 // A panel slot gives its item back: the item's bag icon is enabled again and the panel's icon taken out.
 void ReturnToBag(int32_t kind, int32_t index);

@@ -115,7 +115,7 @@ int32_t UIEquipQH::ShowProtection() {
     const int32_t protection = ProtectionItemOf(m_nTargetLevel);
     Item* shown = gItemSlotManager.GetItem(kSlotKind, 1);
     if (!shown || shown->GetId() != protection) {
-        ItemManager::DestroyItem(shown);
+        FreeShownItem(kSlotKind, 1);
         shown = nullptr;
         if (protection > 0) {
             ItemIconStyle style;
