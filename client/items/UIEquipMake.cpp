@@ -309,7 +309,11 @@ void UIEquipMake::SetControlsMode(int32_t mode) {
 }
 
 void UIEquipMake::StartMaking(bool all) {
-    if (all) m_nMakeCount = m_nMaxCount;
+    // As many as possible: the count shown is the one made (the clamp shows nothing when it lowers the count).
+    if (all) {
+        m_nMakeCount = m_nMaxCount;
+        SetText("EquipMake/MakeNum", std::to_string(m_nMakeCount));
+    }
     if (selectedRecipe.recipeId == -1 || !CanMake() || m_nMakeCount <= 0) return;
     m_nMakeStartTick = GetTickCount();
     SetControlsMode(2);

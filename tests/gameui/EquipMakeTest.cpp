@@ -121,6 +121,7 @@ TEST_F(EquipMake, ABatchSendsOneRequestPerPieceAndEndsWithTheControlsBack) {
     gUIEquipMake.StartMaking(true);
     ASSERT_TRUE(gUIEquipMake.IsMaking());
     EXPECT_EQ(gUIEquipMake.GetMakeCount(), 2);
+    EXPECT_EQ(Text("EquipMake/MakeNum"), "2") << "the count it makes is shown";
     EXPECT_FALSE(Enabled("EquipMake/MakeStart"));
     EXPECT_FALSE(Enabled("EquipMake/RecipeList"));
     gUIEquipMake.Update(0.02f);
