@@ -9,8 +9,6 @@ class Window;
 }
 class Item;
 
-class Item;
-
 // The global slot number of a position: kind 3 below 10, 1 below 20, 2 and 4 below 100; -1 otherwise.
 int32_t ContainerSlotId(int32_t kind, int32_t index);
 
