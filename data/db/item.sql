@@ -64,13 +64,13 @@ INSERT INTO item VALUES (2401, 6, 0, 6, 0, gbk('白马缰绳'), gbk('召唤白�
 
 -- Combining and pet hatching: the combining material, an egg the hatching dialog takes (ids 29001..29999) and the
 -- hatching stone beside it (ids 16201..16300).
-INSERT INTO item VALUES (40012, 2, 0, 8, 0, gbk('合成石'), gbk('合成两件装备时消耗。'), 0.5, 50, 2, 0, 0.1,
+INSERT INTO item VALUES (40012, 2, 0, 40012, 0, gbk('合成石'), gbk('合成两件装备时消耗。'), 0.5, 50, 2, 0, 0.1,
     1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 2, gbk('【材料】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (29001, 5, 0, 5, 0, gbk('灵狐蛋'), gbk('与孵化石一起孵出一只灵狐。'), 0.5, 1000, 4, 0, 0.5,
     1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【宠物蛋】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
-INSERT INTO item VALUES (16201, 2, 0, 9, 0, gbk('孵化石'), gbk('孵化宠物蛋时消耗。'), 0.5, 200, 2, 0, 0.1,
+INSERT INTO item VALUES (16201, 2, 0, 16201, 0, gbk('孵化石'), gbk('孵化宠物蛋时消耗。'), 0.5, 200, 2, 0, 0.1,
     1, 1, 10, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 2, gbk('【材料】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 

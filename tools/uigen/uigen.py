@@ -164,8 +164,6 @@ ITEM_PICTURES = [
     ("S0_0_5.dds", "egg", (50, 30, 20), (250, 160, 80)),
     ("S0_0_6.dds", "horse", (30, 50, 30), (245, 245, 235)),
     ("S0_0_7.dds", "star", (60, 40, 10), (255, 220, 60)),
-    ("S0_0_8.dds", "star", (20, 40, 60), (120, 220, 255)),
-    ("S0_0_9.dds", "star", (50, 25, 45), (240, 120, 200)),
     ("S1_4_2.dds", "garment", (60, 20, 40), (240, 90, 160)),
     # Enhancement stones and protection items, by their ids.
     ("S0_0_42634.dds", "star", (40, 30, 60), (250, 120, 250)),
@@ -173,6 +171,9 @@ ITEM_PICTURES = [
     ("S0_0_42548.dds", "shield", (30, 40, 30), (160, 220, 160)),
     ("S0_0_42629.dds", "shield", (30, 30, 50), (130, 160, 250)),
     ("S0_0_42630.dds", "shield", (50, 30, 20), (250, 190, 80)),
+    # The combining stone and the hatching stone, by their ids.
+    ("S0_0_40012.dds", "star", (20, 40, 60), (120, 220, 255)),
+    ("S0_0_16201.dds", "star", (50, 25, 45), (240, 120, 200)),
     # The making materials of the item mall and the gathered lingzhi.
     ("S0_0_8.dds", "swirl", (40, 40, 45), (170, 170, 180)),
     ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
