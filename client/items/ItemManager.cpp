@@ -17,8 +17,10 @@ std::list<Item*>& List() {
     return items;
 }
 
-// Released and freed at exit, after everything that could still point at the items.
+// Released and freed at exit, after everything that could still point at the items. The list is made first, so
+// that it is destroyed after this (statics end in the reverse order of their construction).
 struct ExitClear {
+    ExitClear() { List(); }
     ~ExitClear() { ItemManager::Clear(); }
 } gExitClear;
 
