@@ -4,6 +4,8 @@
 
 #include "engine/EngineInterface.h"
 #include "items/ItemIcon.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
@@ -59,6 +61,15 @@ template <typename Done> inline bool PollNetUntil(NetMgr& net, Done done, int tr
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// A bag item made as the role's item list makes it, at an enhancement level (bits 2..7 of its state word).
+inline ItemIconBase* PutInBag(uint16_t id, uint8_t count, int32_t index, int32_t level = 0) {
+    ItemBlock block{};
+    block.itemId = id;
+    block.count = count;
+    block.var.state = uint32_t(level) << 2;
+    return ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, index});
 }
 
 // Press on the icon, carry it past the drag threshold and let it go over the target window.

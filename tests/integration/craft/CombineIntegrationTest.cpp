@@ -31,13 +31,6 @@
 
 namespace {
 
-ItemIconBase* Put(uint16_t id, uint8_t count, int32_t index) {
-    ItemBlock block{};
-    block.itemId = id;
-    block.count = count;
-    return ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, index});
-}
-
 CEGUI::Window* Win(const char* name) {
     return gpGUI->GetWindow(name);
 }
@@ -95,11 +88,11 @@ TEST(CombineIntegration, WorkshopCombineAndPetHatching) {
     Win("BaG/WND/Tab0")->show();
     for (UIModule* module : std::initializer_list<UIModule*>{&gUIWorkshopMenu, &gUIEquipHC, &gUIPetHatch, &gUIEquipGF})
         ASSERT_TRUE(module->Create()) << module->GetName().c_str();
-    ItemIconBase* helmet = Put(1102, 1, 1);
-    ItemIconBase* coat = Put(1101, 1, 2);
-    Put(40012, 6, 3);
-    ItemIconBase* egg = Put(29001, 1, 5);
-    ItemIconBase* stone = Put(16201, 2, 6);
+    ItemIconBase* helmet = integration::PutInBag(1102, 1, 1);
+    ItemIconBase* coat = integration::PutInBag(1101, 1, 2);
+    integration::PutInBag(40012, 6, 3);
+    ItemIconBase* egg = integration::PutInBag(29001, 1, 5);
+    ItemIconBase* stone = integration::PutInBag(16201, 2, 6);
     ASSERT_TRUE(helmet && coat && egg && stone);
 
     // The workshop menu's combining button opens the panel and closes the menu.

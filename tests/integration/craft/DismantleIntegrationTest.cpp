@@ -79,13 +79,6 @@ size_t InfoLinesWith(int32_t textId) {
     return n;
 }
 
-ItemIconBase* Put(uint16_t id, uint8_t count, int32_t index) {
-    ItemBlock block{};
-    block.itemId = id;
-    block.count = count;
-    return ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, index});
-}
-
 // The client's own pieces around the crafting panels, in a window of their own, connected to the test server with
 // the crafting scenarios only: the controller with a role that has money, the texts, the local player standing, the
 // interface and its modules, the bag.
@@ -190,9 +183,9 @@ protected:
 };
 
 TEST_F(CraftWindow, TwoPiecesAreDismantledInARow) {
-    ItemIconBase* first = Put(1001, 1, 0);
+    ItemIconBase* first = integration::PutInBag(1001, 1, 0);
     for (int32_t index : {1, 2})
-        Put(1001, 1, index);
+        integration::PutInBag(1001, 1, index);
     integration::PumpAndRender(2);
     OpenFromMenu("DLG/GF/fj");
     ASSERT_TRUE(gUIEquipFenJie.IsVisible());
@@ -237,8 +230,8 @@ TEST_F(CraftWindow, TwoPiecesAreDismantledInARow) {
 }
 
 TEST_F(CraftWindow, TwoPiecesAreMadeInOneBatch) {
-    Put(2001, 7, 0);
-    Put(2002, 4, 1);
+    integration::PutInBag(2001, 7, 0);
+    integration::PutInBag(2002, 4, 1);
     // The role's base data: the weaponsmith's trade at level 1 with 40 experience.
     const int32_t skill[5] = {1, 40, 1, 0, 3};
     gUIEquipMake.SetMakeSkillInfo(skill);

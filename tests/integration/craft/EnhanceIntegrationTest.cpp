@@ -37,14 +37,6 @@
 
 namespace {
 
-ItemIconBase* Put(uint16_t id, uint8_t count, int32_t index, int32_t level = 0) {
-    ItemBlock block{};
-    block.itemId = id;
-    block.count = count;
-    block.var.state = uint32_t(level) << 2;
-    return ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, index});
-}
-
 std::string Text(const char* name) {
     return ui::FindWindow(name)->getText().c_str();
 }
@@ -111,11 +103,11 @@ TEST(EnhanceIntegration, EnhanceFromTheWorkshopHoldTheSceneAndSeeTheTransferFee)
     for (UIModule* module : {static_cast<UIModule*>(&gUIWorkshopMenu), static_cast<UIModule*>(&gUIEquipQH),
                              static_cast<UIModule*>(&gUIEquipQHRH)})
         ASSERT_TRUE(module->Create());
-    ItemIconBase* sword = Put(1001, 1, 0);
-    Put(42548, 2, 3);
-    Put(42634, 5, 4);
-    ItemIconBase* staff = Put(1002, 1, 5, 5);
-    Put(42633, 3, 6);
+    ItemIconBase* sword = integration::PutInBag(1001, 1, 0);
+    integration::PutInBag(42548, 2, 3);
+    integration::PutInBag(42634, 5, 4);
+    ItemIconBase* staff = integration::PutInBag(1002, 1, 5, 5);
+    integration::PutInBag(42633, 3, 6);
     frames(3);
 
     // The workshop menu opens the enhancement panel; the sword and two stones go in.

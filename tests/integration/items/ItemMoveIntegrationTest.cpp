@@ -25,13 +25,6 @@
 
 namespace {
 
-ItemIconBase* Put(uint16_t id, uint8_t count, int32_t index) {
-    ItemBlock block{};
-    block.itemId = id;
-    block.count = count;
-    return ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, index});
-}
-
 TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
@@ -53,8 +46,8 @@ TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
 
     gItemSlotManager.RegisterAllSlots();
     gItemSlotManager.SetContainerCapacities(25, 0, 0);
-    ItemIconBase* potion = Put(2001, 15, 0);
-    ItemIconBase* cloth = Put(1101, 1, 4);
+    ItemIconBase* potion = integration::PutInBag(2001, 15, 0);
+    ItemIconBase* cloth = integration::PutInBag(1101, 1, 4);
     integration::PumpAndRender(3);
     auto slotWindow = [](int32_t index) { return gItemSlotManager.GetSlot(FST_BAG, index)->GetWindow(); };
 
