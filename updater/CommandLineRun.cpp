@@ -129,7 +129,7 @@ int RunCommandLineWizard(const CommandLineOptions& options) {
             return kWizardCancel;
         }
         if (!engine.DownloadAllPatches()) {
-            ShowError(engine.FailureKey().c_str());
+            std::fprintf(stderr, "%s: %s\n", GetStatusText("caption").c_str(), engine.FailureText().c_str());
             std::fprintf(stderr, "update: %s\n", engine.FailureDetail().c_str());
             return kWizardError;
         }

@@ -1,10 +1,10 @@
 #include "updater/IniFile.h"
 
+#include "platform/files/LinkSafe.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -299,20 +299,9 @@ bool ProfileWriteString(const std::string& path, const std::string& section, con
             lines.insert(lines.begin() + lastInSection + 1, key + "=" + value);
         }
     }
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    // Through a temporary file renamed over the record, neither of them followed when it is a link.
+    return platform::files::ReplaceFileWith(path, text);
 }

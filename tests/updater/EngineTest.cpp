@@ -48,6 +48,30 @@ std::string Listing(const std::string& folder) {
     return kept;
 }
 
+// The installation as the player has it: Listing without the version record and the updater's transient files (a
+// partial download, a temporary record that a kill left behind).
+std::string InstalledFiles(const std::string& folder) {
+    std::string listing = Listing(folder), kept;
+    for (size_t start = 0, end; start < listing.size(); start = end + 1) {
+        end = listing.find('\n', start);
+        std::string line = listing.substr(start, end - start), name = line.substr(0, line.find(' '));
+        if (name != "Update.ini" && name != "bin.zip" && name.find(".tmp") == std::string::npos) kept += line + "\n";
+    }
+    return kept;
+}
+
+std::string VersionIn(const std::string& folder) {
+    return ProfileGetString(folder + "/Update.ini", "FTPConfig", "CurrentVersion");
+}
+
+// The last line the patch journal holds (empty when there is none).
+std::string LastJournalLine(const std::string& folder) {
+    std::string text = ReadFile(folder + "/.update-staging/journal");
+    if (text.size() < 2) return {};
+    text.pop_back();
+    return text.substr(text.rfind('\n') + 1);
+}
+
 } // namespace
 
 TEST(UpdaterExtractZip, UnpacksFoldersModesAndTimes) {
@@ -112,6 +136,27 @@ TEST(UpdaterExtractZip, RefusesUnsafeAndBrokenArchives) {
     }
     EXPECT_FALSE(FileExists("/tmp/escape-updater-test.txt"));
 
+    // The entry named in the refusal is the one at fault.
+    struct Blame {
+        std::vector<ZipItem> items;
+        const char* entry;
+    };
+    const Blame blames[] = {
+        {{{"keep.dat", "changed"}, {"x", "file"}, {"x/y", "under the file"}}, "x/y"},
+        {{{"keep.dat", "changed"}, {"m/a.dat", "y"}, {"M", "file"}}, "M"},
+        {{{"keep.dat", "changed"}, {"d/e.dat", "y"}, {"d/e.dat/", ""}}, "d/e.dat/"},
+        {{{"keep.dat", "changed"}, {"f.dat", "y"}, {"F.DAT", "z"}}, "F.DAT"},
+    };
+    for (const Blame& b : blames) {
+        ASSERT_TRUE(WriteZip(box.sandbox / "blame.zip", b.items)) << b.entry;
+        PatchFailure failure;
+        EXPECT_EQ(ExtractZip(box.sandbox / "blame.zip", box.install, &failure), 0) << b.entry;
+        EXPECT_EQ(failure.kind, PatchFailure::Kind::Refused) << b.entry;
+        EXPECT_EQ(failure.subject, b.entry) << failure.why;
+        fs::remove(box.sandbox / "blame.zip");
+    }
+    EXPECT_EQ(Listing(box.install), before);
+
     // A folder inside the installation that links out of it.
     fs::create_symlink(box.sandbox.Path(), box.install + "/out");
     ASSERT_TRUE(WriteZip(box.sandbox / "via-link.zip", {{"out/escape.txt", "x"}}));
@@ -154,47 +199,89 @@ TEST(UpdaterExtractZip, AFailureWhilePlacingPutsEverythingBack) {
     // The names pass every check; the last cannot be created (too long for the file system), after the others are
     // placed and a new folder is made.
     std::string archive = box.sandbox / "late.zip";
-    ASSERT_TRUE(WriteZip(archive, {{"a.dat", "new a"},
-                                   {"data/b.dat", "new b"},
-                                   {"fresh/c.dat", "c"},
-                                   {"fresh/" + std::string(300, 'n'), "x"}}));
+    ASSERT_TRUE(WriteZip(
+        archive,
+        {{"a.dat", "new a"}, {"data/b.dat", "new b"}, {"fresh/c.dat", "c"}, {"fresh/" + std::string(300, 'n'), "x"}}));
     EXPECT_EQ(ExtractZip(archive, box.install), 0);
     EXPECT_EQ(Listing(box.install), before);
 }
 
-TEST(UpdaterExtractZip, ARunKilledWhilePlacingIsUndoneByTheNext) {
+TEST(UpdaterExtractZip, ARunKilledWhilePlacingIsUndoneOrRecordedByTheNext) {
     Sandbox box;
     WriteFile(box.install + "/a.dat", "old a");
     WriteFile(box.install + "/data/b.dat", "old b");
     WriteFile(box.install + "/gone.dat", "gone");
-    const std::string before = Listing(box.install);
+    ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+    const std::string before = InstalledFiles(box.install);
+    const VersionRecord record{box.install + "/Update.ini", "1.0.0.6"};
     std::string archive = box.sandbox / "patch.zip";
     ASSERT_TRUE(WriteZip(archive, {{"a.dat", "new a"},
                                    {"DATA/b.dat", "new b"},
                                    {"fresh/deep/c.dat", "c"},
                                    {"Patch.ini", "[DeleteFiles]\r\nf=gone.dat\r\n"}}));
-    // Killed after each change in turn (a folder made, a file moved aside, a file placed, a removal).
+    // Killed after each change in turn (a folder made, a file moved aside, a file placed, a removal, the placing
+    // marked complete, the version recorded). What the next run finds is kept per stop.
     static int stopAfter, changes;
     g_patchStepHook = [] {
         if (++changes == stopAfter) _exit(0);
     };
+    std::vector<std::pair<std::string, std::string>> recovered; // (files, version)
     for (stopAfter = 1;; ++stopAfter) {
         changes = 0;
         pid_t child = fork();
-        if (child == 0) _exit(ApplyPatchArchive(archive, box.install) == 1 ? 3 : 4);
+        if (child == 0) _exit(ApplyPatchArchive(archive, box.install, &record) == 1 ? 3 : 4);
         int status = 0;
         waitpid(child, &status, 0);
         if (WEXITSTATUS(status) == 3) break; // not stopped: every change is behind us
         ASSERT_EQ(WEXITSTATUS(status), 0) << stopAfter;
-        EXPECT_NE(Listing(box.install), before) << stopAfter; // half placed
-        EXPECT_TRUE(RecoverInterruptedPatch(box.install)) << stopAfter;
-        EXPECT_EQ(Listing(box.install), before) << stopAfter;
+        EXPECT_TRUE(RecoverInterruptedPatch(box.install, record.path)) << stopAfter;
+        EXPECT_FALSE(FileExists(box.install + "/.update-staging")) << stopAfter;
+        recovered.emplace_back(InstalledFiles(box.install), VersionIn(box.install));
+        // Back to the start for the next stop.
+        if (recovered.back().second == "1.0.0.6") {
+            fs::remove_all(box.install + "/fresh");
+            WriteFile(box.install + "/a.dat", "old a");
+            WriteFile(box.install + "/data/b.dat", "old b");
+            WriteFile(box.install + "/gone.dat", "gone");
+            ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+        }
     }
     g_patchStepHook = nullptr;
-    EXPECT_GT(stopAfter, 6);
+    EXPECT_GT(stopAfter, 8);
+    const std::string after = InstalledFiles(box.install);
+    EXPECT_EQ(VersionIn(box.install), "1.0.0.6");
+    int complete = 0;
+    for (size_t i = 0; i < recovered.size(); ++i) {
+        const bool stands = recovered[i].second == "1.0.0.6";
+        complete += stands ? 1 : 0;
+        EXPECT_EQ(recovered[i].first, stands ? after : before) << "stopped after change " << i + 1;
+    }
+    EXPECT_EQ(complete, 2);                             // killed after the completion mark, and after the record itself
     EXPECT_FALSE(RecoverInterruptedPatch(box.install)); // a finished patch leaves nothing to undo
     EXPECT_EQ(ReadFile(box.install + "/data/b.dat"), "new b");
     EXPECT_FALSE(FileExists(box.install + "/gone.dat"));
+}
+
+TEST(UpdaterExtractZip, ARecordThatFailsAfterThePlacingUndoesThePatch) {
+    Sandbox box;
+    WriteFile(box.install + "/a.dat", "old a");
+    ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+    const std::string before = Listing(box.install);
+    ASSERT_TRUE(WriteZip(box.sandbox / "patch.zip", {{"a.dat", "new a"}, {"fresh/c.dat", "c"}}));
+    // The record passes its check before the placing and fails once the placing is marked complete.
+    static std::string folder;
+    folder = box.install;
+    g_patchStepHook = [] {
+        if (LastJournalLine(folder) == "C") fs::create_directory(folder + "/Update.ini.tmp");
+    };
+    const VersionRecord record{box.install + "/Update.ini", "1.0.0.6"};
+    PatchFailure failure;
+    EXPECT_EQ(ApplyPatchArchive(box.sandbox / "patch.zip", box.install, &record, &failure), 0);
+    g_patchStepHook = nullptr;
+    EXPECT_EQ(failure.kind, PatchFailure::Kind::RecordUnwritable);
+    EXPECT_EQ(failure.subject, record.path);
+    fs::remove(box.install + "/Update.ini.tmp");
+    EXPECT_EQ(Listing(box.install), before);
 }
 
 TEST(UpdaterExtractZip, NamesMatchWhatIsInstalledWithoutRegardToCase) {
@@ -337,12 +424,14 @@ TEST_F(UpdaterEngineRun, AFailedPatchStopsTheRunAtTheLastAppliedVersion) {
     struct Case {
         const char* what;
         std::function<void(Published&)> second;
+        const char* key = "DOWN_FTP_ERROR";
     };
     const Case cases[] = {
         {"zip slip",
          [](Published& p) {
              p.Patch("1.0.0.7", {{"data/a.dat", "bad"}, {"../../escape.txt", "x"}});
-         }},
+         },
+         "PATCH_REFUSED"},
         {"wrong size",
          [](Published& p) {
              p.Patch("1.0.0.7", {{"data/a.dat", "bad"}}, "999");
@@ -365,7 +454,7 @@ TEST_F(UpdaterEngineRun, AFailedPatchStopsTheRunAtTheLastAppliedVersion) {
         published.Write();
         const std::string outside = box.OutsideState();
         EXPECT_EQ(Run(), 0) << c.what;
-        EXPECT_EQ(engine.FailureKey(), "DOWN_FTP_ERROR") << c.what;
+        EXPECT_EQ(engine.FailureKey(), c.key) << c.what;
         EXPECT_EQ(engine.FailureDetail().rfind("patch 1.0.0.7: ", 0), 0u) << c.what << ": " << engine.FailureDetail();
         EXPECT_EQ(Installed(), "1.0.0.6") << c.what;
         EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6") << c.what;
@@ -398,28 +487,42 @@ TEST_F(UpdaterEngineRun, ARefusedPatchLeavesNoRemovalsForTheNextOne) {
     EXPECT_EQ(ReadFile(box.install + "/old.dat"), "old");
 }
 
-TEST_F(UpdaterEngineRun, AVersionThatCannotBeRecordedIsAFailure) {
+TEST_F(UpdaterEngineRun, EachPatchRecordsItsOwnVersionOrIsNotPlaced) {
+    published.Patch("1.0.0.6", {{"data/a.dat", "a6"}});
+    published.Patch("1.0.0.7", {{"data/a.dat", "a7"}, {"../escape.txt", "x"}});
+    published.Write();
+    // The first patch stands with its own version, although the second is refused.
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Installed(), "1.0.0.6");
+    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6");
+    EXPECT_NE(engine.FailureText().find("../escape.txt"), std::string::npos) << engine.FailureText();
+
+    // A record that cannot be written (it goes through "Update.ini.tmp"; a folder of that name makes every write
+    // fail) is found before anything is fetched or placed.
+    ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
+    published.plus.clear();
     published.Patch("1.0.0.6", {{"data/a.dat", "a6"}});
     published.Patch("1.0.0.7", {{"data/a.dat", "a7"}});
     published.Write();
-    // The record is rewritten through "Update.ini.tmp"; a folder of that name makes every write fail.
+    fs::remove_all(box.install + "/data");
+    fs::copy_file(server.Path() + "/version.txt", box.install + "/version.txt", fs::copy_options::overwrite_existing);
+    const std::string before = TreeListing(box.sandbox.Path());
     fs::create_directories(box.install + "/Update.ini.tmp");
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(engine.FailureKey(), "WRITE_VERSION_ERROR");
-    EXPECT_NE(engine.FailureDetail().find("1.0.0.6"), std::string::npos) << engine.FailureDetail();
-    EXPECT_EQ(Installed(), "1.0.0.5");
-    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a7"); // the trailing record fails at the second patch
+    EXPECT_EQ(engine.FailureKey(), "WRITE_VERSION_FILE_ERROR");
+    EXPECT_NE(engine.FailureText().find(box.install + "/Update.ini"), std::string::npos) << engine.FailureText();
     fs::remove(box.install + "/Update.ini.tmp");
+    EXPECT_EQ(TreeListing(box.sandbox.Path()), before);
 
     // After a restart, the patch that the run before applied is due again: the chain stops at once.
-    engine.SetAppliedBeforeRestart("1.0.0.7");
-    WriteFile(box.install + "/data/a.dat", "untouched");
+    engine.SetAppliedBeforeRestart("1.0.0.6");
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(engine.FailureKey(), "WRITE_VERSION_ERROR");
-    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "untouched");
+    EXPECT_EQ(TreeListing(box.sandbox.Path()), before);
     engine.SetAppliedBeforeRestart("1.0.0.4");
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(Installed(), "1.0.0.7");
+    EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a7");
 }
 
 TEST_F(UpdaterEngineRun, AnEmptyArchiveIsAppliedAndRecorded) {

@@ -55,7 +55,8 @@ void DrawStatusText(platform::mfc::Canvas& canvas, const std::string& text) {
     if (split == std::string::npos || split == 0) split = FitStatusArea(canvas, text).size();
     canvas.TextOut(kStatusLeft, 633, text.substr(0, split), kWhiteText);
     const size_t rest = text.find_first_not_of(' ', split);
-    if (rest != std::string::npos) canvas.TextOut(kStatusLeft, 649, FitStatusArea(canvas, text.substr(rest)), kWhiteText);
+    if (rest != std::string::npos)
+        canvas.TextOut(kStatusLeft, 649, FitStatusArea(canvas, text.substr(rest)), kWhiteText);
 }
 
 int Box(CUpdateDlg* owner, const std::string& text, const std::string& caption, Buttons buttons, Icon icon) {
@@ -371,8 +372,8 @@ void CUpdateDlg::OpenManualPage() {
     platform::process::OpenLink(m_settings.manualPatchUrl);
 }
 
-void CUpdateDlg::FailWith(const char* key) {
-    Box(this, GetStatusText(key), GetStatusText("caption"), Buttons::Ok, Icon::Error);
+void CUpdateDlg::FailWith(const std::string& text) {
+    Box(this, text, GetStatusText("caption"), Buttons::Ok, Icon::Error);
     Cleanup();
     OpenManualPage();
     EndDialog(kWizardError);
@@ -428,14 +429,14 @@ void CUpdateDlg::OnWorkerEvent(int code) {
     m_events.push_back(code);
     switch (code) {
     case kEventStepFailed:
-        FailWith("WRITE_DOOR_ERROR");
+        FailWith(GetStatusText("WRITE_DOOR_ERROR"));
         break;
     case kEventCheckFailed:
-        FailWith("CONNECT_FTP_ERROR");
+        FailWith(GetStatusText("CONNECT_FTP_ERROR"));
         break;
     case kEventPatchFailed:
         UpdaterDebug("patches: %s\n", m_engine.FailureDetail().c_str());
-        FailWith(m_engine.FailureKey().c_str());
+        FailWith(m_engine.FailureText());
         break;
     case kEventVersionList:
         m_statusText = GetStatusText("GET_UPDATE_INFO");

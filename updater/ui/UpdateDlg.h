@@ -116,7 +116,7 @@ private:
     void ApplyVersionTexts(const std::string& version);
     void DrawStatus(const std::string& text);
     void OpenManualPage();
-    void FailWith(const char* key);
+    void FailWith(const std::string& text);
     void StartWorker(std::function<void()> body);
 
     void VersionListWorker();
