@@ -587,7 +587,11 @@ bool RecoverInterruptedPatch(const std::string& folder, const std::string& recor
         return false;
     }
     Transaction transaction(folder, recordPath);
-    return transaction.Recover(failure) != Transaction::Recovery::None;
+    if (transaction.Recover(failure) != Transaction::Recovery::None) return true;
+    // A staging folder without a journal was killed before its first change: nothing of it was placed.
+    const std::string staging = WithSlash(folder) + kStagingFolder;
+    if (disk::KindAt(staging) == disk::Kind::Folder) disk::RemoveTree(staging);
+    return false;
 }
 
 bool OwnFilesArePlain(const std::string& folder, std::string* fault) {

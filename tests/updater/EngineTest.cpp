@@ -6,9 +6,14 @@
 #include "updater/ModulePath.h"
 #include "updater/UpdateManager.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -369,13 +374,31 @@ protected:
         ASSERT_TRUE(nginx.Running());
         published.base = "http://127.0.0.1:" + std::to_string(nginx.Port());
         SetModuleFolder(box.install);
+        Reset();
+        engine.SetStartRetrySeconds(0);
+        engine.Downloader().SetStallLimit(5);
+    }
+    // The installation at 1.0.0.5 with the updater's own files.
+    void Reset() {
+        std::error_code error; // the installation may be a mount point, which itself stays
+        fs::remove_all(box.install, error);
+        fs::create_directories(box.install);
         ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
         ProfileWriteString(box.install + "/MUpdate.ini", "FTPConfig", "CurrentVersion", "1.0");
         WriteFile(box.install + "/swapstub", "stub");
+        WriteFile(box.install + "/update", "updater");
         WriteFile(box.install + "/old.dat", "old");
         WriteFile(box.install + "/retired/inner/x.dat", "x");
-        engine.SetStartRetrySeconds(0);
-        engine.Downloader().SetStallLimit(5);
+    }
+    // A fresh engine over the installation, as the next start of the updater has it; with version.txt in place.
+    std::unique_ptr<UpdateManager> NextRun() {
+        fs::copy_file(server.Path() + "/version.txt", box.install + "/version.txt",
+                      fs::copy_options::overwrite_existing);
+        auto next = std::make_unique<UpdateManager>();
+        next->SetStartRetrySeconds(0);
+        next->Downloader().SetStallLimit(5);
+        EXPECT_EQ(next->GetUpdateInfo(box.install + "/Update.ini", nullptr), 1);
+        return next;
     }
     void TearDown() override { SetModuleFolder(""); }
     // "version.txt" as the wizard leaves it: fetched beside the updater.
@@ -534,4 +557,221 @@ TEST_F(UpdaterEngineRun, AnEmptyArchiveIsAppliedAndRecorded) {
     // Only the record changed.
     ProfileWriteString(box.install + "/Update.ini", "FTPConfig", "CurrentVersion", "1.0.0.5");
     EXPECT_EQ(Listing(box.install), before);
+}
+
+namespace {
+
+// A server that ignores ranges: every request for /files/<name> gets the whole file with 200.
+MisbehavingServer::Script WholeFiles(const std::string& root) {
+    return [root](const std::string& request, int) {
+        size_t start = request.find("/files/") + 7, end = request.find(' ', start);
+        std::string name = request.substr(start, end - start);
+        if (start < 7 || !FileExists(root + "/" + name))
+            return MisbehavingServer::Reply{{{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", 0}}, false};
+        std::string body = ReadFile(root + "/" + name);
+        return MisbehavingServer::Reply{
+            {{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 0}}, false};
+    };
+}
+
+} // namespace
+
+TEST_F(UpdaterEngineRun, LinksInTheInstallationLeadNowhere) {
+    const std::string outside = box.sandbox / "outside";
+    auto link = [](const std::string& target, const std::string& at) {
+        fs::create_directories(fs::path(at).parent_path());
+        fs::create_symlink(target, at);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& install)> plant;
+        std::vector<ZipItem> patch;
+        const char* key; // empty: the run succeeds
+    };
+    const std::vector<ZipItem> plain = {{"data/a.dat", "a6"}};
+    const std::vector<Case> cases = {
+        {"the staging folder", [&](const std::string& i) { link(outside + "/folder", i + "/.update-staging"); }, plain,
+         "LINK_IN_GAME_FOLDER"},
+        {"the journal", [&](const std::string& i) { link(outside + "/victim.txt", i + "/.update-staging/journal"); },
+         plain, "LINK_IN_GAME_FOLDER"},
+        {"the version record",
+         [&](const std::string& i) {
+             fs::rename(i + "/Update.ini", outside + "/record.ini");
+             link(outside + "/record.ini", i + "/Update.ini");
+         },
+         plain, "LINK_IN_GAME_FOLDER"},
+        {"the record's temporary file",
+         [&](const std::string& i) { link(outside + "/victim.txt", i + "/Update.ini.tmp"); }, plain,
+         "LINK_IN_GAME_FOLDER"},
+        {"the resume record", [&](const std::string& i) { link(outside + "/victim.txt", i + "/break.cfg"); }, plain,
+         "LINK_IN_GAME_FOLDER"},
+        {"the download", [&](const std::string& i) { link(outside + "/victim.txt", i + "/bin.zip"); }, plain,
+         "LINK_IN_GAME_FOLDER"},
+        {"the local record", [&](const std::string& i) { link(outside + "/victim.txt", i + "/local.cfg"); }, plain,
+         "LINK_IN_GAME_FOLDER"},
+        {"a linked folder leading to the updater's files",
+         [&](const std::string& i) { link(i, i + "/lnk"); },
+         {{"data/a.dat", "a6"}, {"lnk/swapstub", "evil"}, {"LNK/Update.ini", "[FTPConfig]\r\nCurrentVersion=9\r\n"}},
+         "PATCH_REFUSED"},
+        {"a linked folder leading out", [&](const std::string& i) { link(outside + "/folder", i + "/data"); }, plain,
+         "PATCH_REFUSED"},
+        {"removals through linked folders",
+         [&](const std::string& i) {
+             link(i, i + "/lnk");
+             link(outside + "/folder", i + "/ext");
+         },
+         {{"data/a.dat", "a6"},
+          {"Patch.ini", "[DeleteFiles]\r\na=lnk/swapstub\r\nb=lnk/Update.ini\r\nc=ext/kept.txt\r\nd=LNK/update\r\n"
+                        "[DeleteDirectorys]\r\na=ext\r\nb=lnk/retired\r\n"}},
+         ""},
+        {"a journal naming paths outside",
+         [&](const std::string& i) {
+             link(outside + "/folder", i + "/via");
+             WriteFile(i + "/.update-staging/aside/0", "evil");
+             WriteFile(i + "/.update-staging/journal",
+                       "V 9.9.9.9\nP ../outside.txt\nF ../outside\nA 0 ../outside.txt\nP via/kept.txt\n"
+                       "A 0 via/kept.txt\nP " +
+                           outside + "/victim.txt\nA 0 via/../../outside.txt\nP .update-staging\n");
+         },
+         plain, ""},
+    };
+    MisbehavingServer rangeless(WholeFiles(server.Path()));
+    const std::string servers[] = {published.base, rangeless.Url("")};
+    for (const std::string& base : servers) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + " (" + base + ")";
+            Reset();
+            fs::remove_all(outside);
+            WriteFile(outside + "/victim.txt", "victim");
+            WriteFile(outside + "/folder/kept.txt", "kept");
+            published.base = base;
+            published.plus.clear();
+            published.Patch("1.0.0.6", c.patch);
+            published.Write();
+            fs::copy_file(server.Path() + "/version.txt", box.install + "/version.txt");
+            c.plant(box.install);
+            // The resume record of a download that completed is the one change a refused patch may leave.
+            const std::string installed = Listing(box.install), outsideBefore = TreeListing(outside);
+            const int result = Run();
+            EXPECT_EQ(TreeListing(outside), outsideBefore) << what;
+            EXPECT_EQ(ReadFile(box.sandbox / "outside.txt"), "untouched") << what;
+            EXPECT_EQ(ReadFile(box.install + "/swapstub"), "stub") << what;
+            EXPECT_EQ(ReadFile(box.install + "/update"), "updater") << what;
+            if (*c.key) {
+                EXPECT_EQ(result, 0) << what;
+                EXPECT_EQ(engine.FailureKey(), c.key) << what << ": " << engine.FailureDetail();
+                EXPECT_EQ(Listing(box.install), installed) << what;
+                EXPECT_EQ(engine.FailureText().find("%s"), std::string::npos) << what;
+            } else {
+                EXPECT_EQ(result, 1) << what << ": " << engine.FailureDetail();
+                EXPECT_EQ(Installed(), "1.0.0.6") << what;
+                EXPECT_EQ(ReadFile(box.install + "/data/a.dat"), "a6") << what;
+                EXPECT_FALSE(FileExists(box.install + "/ext")) << what; // a named link goes, as a link
+                EXPECT_TRUE(FileExists(box.install + "/retired/inner/x.dat")) << what;
+                EXPECT_FALSE(FileExists(box.install + "/.update-staging")) << what;
+            }
+        }
+    }
+}
+
+TEST_F(UpdaterEngineRun, KilledAtRandomMomentsEachRunEndsAtAPatchBoundary) {
+    // Two patches of many files, the second replacing the first's and removing, so that kills meet the placing as
+    // well as the downloads.
+    std::vector<ZipItem> six = {{"Patch.ini", "[DeleteFiles]\r\nf=old.dat\r\n"}},
+                         seven = {{"Patch.ini", "[DeleteDirectorys]\r\nd=retired\r\n"}};
+    for (uint32_t i = 0; i < 40; ++i) {
+        six.push_back({"data/six/" + std::to_string(i) + ".dat", PatternBytes(3000, i)});
+        seven.push_back({"data/six/" + std::to_string(i) + ".dat", PatternBytes(3000, 100 + i)});
+        seven.push_back({"data/seven/" + std::to_string(i) + ".dat", PatternBytes(2000, 200 + i)});
+    }
+    TempDir pristine;
+    fs::copy(box.install, pristine.Path(), fs::copy_options::recursive);
+    auto restore = [&] {
+        fs::remove_all(box.install);
+        fs::copy(pristine.Path(), box.install, fs::copy_options::recursive);
+    };
+    // The states a run may leave, and the version each must record.
+    const std::string versions[] = {"1.0.0.5", "1.0.0.6", "1.0.0.7"};
+    std::string states[3];
+    states[0] = InstalledFiles(box.install);
+    published.Patch("1.0.0.6", six);
+    published.Write();
+    ASSERT_EQ(Run(), 1);
+    states[1] = InstalledFiles(box.install);
+    published.Patch("1.0.0.7", seven);
+    published.Write();
+    restore();
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run(), 1);
+    const auto whole = std::chrono::steady_clock::now() - began;
+    states[2] = InstalledFiles(box.install);
+
+    const char* roundsText = std::getenv("SUNHOLLOW_KILL_ROUNDS");
+    const int rounds = roundsText ? std::atoi(roundsText) : 100;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int64_t> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count() * 6 / 5);
+    int seen[3] = {};
+    for (int round = 0; round < rounds; ++round) {
+        restore();
+        const int64_t after = moment(random);
+        const std::string what = "round " + std::to_string(round) + ", killed after " + std::to_string(after) +
+                                 " us (seed " + std::to_string(seed) + ")";
+        pid_t child = fork();
+        if (child == 0) _exit(Run() == 1 ? 0 : 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(after));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        // The next start finishes what the kill left: the files of a patch boundary, and that patch's version.
+        NextRun();
+        const std::string files = InstalledFiles(box.install);
+        int state = -1;
+        for (int k = 0; k < 3; ++k)
+            if (files == states[k]) state = k;
+        ASSERT_GE(state, 0) << what << "\n" << files;
+        ++seen[state];
+        EXPECT_EQ(Installed(), versions[state]) << what;
+        EXPECT_FALSE(FileExists(box.install + "/.update-staging")) << what;
+
+        // And a normal run brings it to the last patch.
+        auto next = NextRun();
+        ASSERT_EQ(next->DownloadAllPatches(), 1) << what << ": " << next->FailureDetail();
+        EXPECT_EQ(InstalledFiles(box.install), states[2]) << what;
+        EXPECT_EQ(Installed(), "1.0.0.7") << what;
+    }
+    std::printf("kills that left 1.0.0.5: %d, 1.0.0.6: %d, 1.0.0.7: %d\n", seen[0], seen[1], seen[2]);
+}
+
+TEST_F(UpdaterEngineRun, AFullDiskIsNamed) {
+    // A small file system of its own for the installation; without the right to mount one there is nothing to see.
+    if (mount("tmpfs", box.install.c_str(), "tmpfs", 0, "size=96k") != 0) GTEST_SKIP() << "cannot mount a tmpfs";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{box.install};
+    Reset();
+    struct Case {
+        const char* what;
+        std::vector<ZipItem> patch;
+    };
+    const Case cases[] = {
+        {"the download", {{"big.bin", PatternBytes(300000, 4), 0644, false, true}}},
+        {"the unpacking", {{"zeros.bin", std::string(1 << 20, '\0')}}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        published.plus.clear();
+        published.Patch("1.0.0.6", c.patch);
+        published.Write();
+        EXPECT_EQ(Run(), 0) << c.what;
+        EXPECT_EQ(engine.FailureKey(), "DISK_FULL") << c.what << ": " << engine.FailureDetail();
+        EXPECT_NE(engine.FailureText().find("disk is full"), std::string::npos) << c.what;
+        EXPECT_NE(engine.FailureText().find(box.install), std::string::npos) << engine.FailureText();
+        EXPECT_EQ(Installed(), "1.0.0.5") << c.what;
+        EXPECT_EQ(ReadFile(box.install + "/old.dat"), "old") << c.what;
+        EXPECT_FALSE(FileExists(box.install + "/.update-staging")) << c.what;
+    }
 }
