@@ -272,3 +272,18 @@ TEST(UpdaterProgram, AVersionThatCannotBeRecordedIsReportedAndNotRestarted) {
     EXPECT_FALSE(FileExists(due.install / "stub.txt"));
     EXPECT_FALSE(FileExists(due.install / "launched.txt"));
 }
+
+TEST(UpdaterProgram, ALinkWhereTheUpdaterKeepsItsFilesStopsTheRunFirst) {
+    PatchDue due;
+    ASSERT_TRUE(due.nginx.Running());
+    TempDir outside;
+    WriteFile(outside / "victim", "untouched");
+    fs::create_symlink(outside / "victim", due.install / "version.txt");
+    std::string errors;
+    EXPECT_EQ(RunUpdate(due.install.Path(), due.Arguments(), &errors), 2);
+    EXPECT_NE(errors.find(FormatStatusText("LINK_IN_GAME_FOLDER", due.install / "version.txt")), std::string::npos)
+        << errors;
+    EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
+    EXPECT_FALSE(FileExists(due.install / "media"));
+    EXPECT_FALSE(FileExists(due.install / "launched.txt"));
+}

@@ -382,6 +382,12 @@ void CUpdateDlg::FailWith(const std::string& text) {
 // Workers: each ends after posting its event.
 
 void CUpdateDlg::VersionListWorker() {
+    // The version list is the first file written into the installation: before it, the updater's own places must
+    // be plain files, or the run stops without changing anything.
+    if (!OwnFilesArePlain(ModulePath(""), &m_linkFault)) {
+        PostMessage(kWorkerEventMessage, kEventLinkInPlace, 0);
+        return;
+    }
     bool ok =
         DownloadOnce(g_selectedUpdateAddress, ModulePath("version.txt"), versionListRetrySeconds, nullptr, &m_closing);
     PostMessage(kWorkerEventMessage, ok ? kEventVersionList : kEventStepFailed, 0);
@@ -433,6 +439,9 @@ void CUpdateDlg::OnWorkerEvent(int code) {
         break;
     case kEventCheckFailed:
         FailWith(GetStatusText("CONNECT_FTP_ERROR"));
+        break;
+    case kEventLinkInPlace:
+        FailWith(FormatStatusText("LINK_IN_GAME_FOLDER", m_linkFault));
         break;
     case kEventPatchFailed:
         UpdaterDebug("patches: %s\n", m_engine.FailureDetail().c_str());
