@@ -22,8 +22,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// A link in the file's place reads as no file: the updater trusts nothing that leads out of the installation.
 bool ReadWholeFile(const std::string& path, std::string* text, size_t maxBytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return false;
     text->clear();
     char block[65536];
@@ -164,7 +165,7 @@ int CountFound(const KeyItem* items, int count) {
 
 int ReadKeyItems(const std::string& path, KeyItem* items, int count) {
     if (!items || count <= 0) return -1;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return -1;
     char line[4096];
     while (std::fgets(line, sizeof line, f))

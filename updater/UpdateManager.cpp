@@ -55,7 +55,7 @@ int64_t NumberBeforeSlash(const std::string& entry) {
 } // namespace
 
 std::string Sha256OfFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return {};
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     EVP_DigestInit_ex(context, EVP_sha256(), nullptr);

@@ -10,6 +10,7 @@
 #include "updater/UpdateManager.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -421,12 +422,21 @@ TEST(UpdaterDownload, DeclaredLengthsCostNothingBeforeTheBytesCome) {
 
 TEST(UpdaterDownload, ATrickleEndsAsTooSlowWithinTheDeadline) {
     ShortTimeouts limits;
-    g_netTimeouts.stallMs = 5000; // longer than the trickle's pauses: the stall timer alone would never end it
-    g_netTimeouts.noProgressMs = 60000;
-    g_netTimeouts.rateFloorBytesPerSecond = 4096;
-    g_netTimeouts.rateWindowMs = 500;
-    g_netTimeouts.slowRetries = 2;
-    g_netTimeouts.deadlineSlackMs = 2000;
+    // The default run scales the limits down; SUNHOLLOW_TRICKLE_REAL (the soak run) keeps the shipped limits and
+    // trickles a byte every 20 s.
+    const bool real = std::getenv("SUNHOLLOW_TRICKLE_REAL") != nullptr;
+    const int pauseMs = real ? 20000 : 100;
+    if (real) {
+        g_netTimeouts = NetTimeouts();
+    } else {
+        g_netTimeouts.stallMs = 5000; // longer than the trickle's pauses: the stall timer alone would never end it
+        g_netTimeouts.noProgressMs = 60000;
+        g_netTimeouts.rateFloorBytesPerSecond = 4096;
+        g_netTimeouts.rateWindowMs = 500;
+        g_netTimeouts.slowRetries = 2;
+        g_netTimeouts.deadlineSlackMs = 2000;
+    }
+    const int slowRetries = g_netTimeouts.slowRetries;
     TempDir work;
     const std::string data = PatternBytes(8000, 11);
     const int64_t kLength = static_cast<int64_t>(data.size());
@@ -434,7 +444,7 @@ TEST(UpdaterDownload, ATrickleEndsAsTooSlowWithinTheDeadline) {
     auto whole = [&](int64_t from) { return Server::Reply{{{Head(kLength, from) + data.substr(from), 0}}, false}; };
     auto trickle = [&](int64_t from) {
         std::vector<Server::Chunk> chunks = {{Head(kLength, from), 0}};
-        auto bytes = Server::Trickle(data.substr(from), 100);
+        auto bytes = Server::Trickle(data.substr(from), pauseMs);
         chunks.insert(chunks.end(), bytes.begin(), bytes.end());
         return Server::Reply{chunks, false};
     };
@@ -456,10 +466,11 @@ TEST(UpdaterDownload, ATrickleEndsAsTooSlowWithinTheDeadline) {
              int64_t from = RangeFrom(request);
              return n > 0 && from >= 4000 && from < 6000 ? trickle(from) : whole(from);
          },
-         2},
+         slowRetries},
         {"every part trickles",
-         [&](const std::string& request, int n) { return n == 0 ? whole(0) : trickle(RangeFrom(request)); }, 2},
-        {"one byte per connection", bytePerConnection, 2},
+         [&](const std::string& request, int n) { return n == 0 ? whole(0) : trickle(RangeFrom(request)); },
+         slowRetries},
+        {"one byte per connection", bytePerConnection, slowRetries},
         {"one byte per connection, floor retries without end", bytePerConnection, 1000},
     };
     for (const Case& c : cases) {
@@ -477,7 +488,7 @@ TEST(UpdaterDownload, ATrickleEndsAsTooSlowWithinTheDeadline) {
 
     // The engine says so in its own words.
     Server server([&](const std::string& request, int n) { return n == 0 ? whole(0) : trickle(RangeFrom(request)); });
-    g_netTimeouts.slowRetries = 2;
+    g_netTimeouts.slowRetries = slowRetries;
     SetModuleFolder(work.Path());
     UpdateManager engine;
     engine.SetStartRetrySeconds(0);

@@ -6,6 +6,7 @@
 #include "updater/ResumableDownload.h"
 #include "updater/StatusText.h"
 #include "updater/UpdateApp.h"
+#include "platform/files/LinkSafe.h"
 #include "platform/process/Process.h"
 #include "platform/win32/Windows.h"
 
@@ -354,7 +355,7 @@ void CUpdateDlg::Cleanup() {
     KillTimer(kTimerFinal);
     m_lineList.Abort();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::remove(ModulePath("bin.zip").c_str());
+    platform::files::RemoveEntry(ModulePath("bin.zip"));
 }
 
 void CUpdateDlg::RememberSelectedServer() {
