@@ -8,6 +8,7 @@
 #include "core/TextConv.h"
 #include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
@@ -100,9 +101,7 @@ void UpdateSquadMemberFrame(int32_t frame, const SquadGamerInfo& values) {
     try {
         if (frame >= 1 && frame <= 3)
             if (CEGUI::Window* level = Optional(frame, "/Level")) {
-                char text[8];
-                std::snprintf(text, sizeof text, "%d", values.nLevel);
-                level->setText(text);
+                level->setText(LevelText(values.nLevel));
             }
     }
     CATCH_REPORT()

@@ -12,6 +12,7 @@
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
 #include "ui/CeguiLayer.h"
+#include "ui/WidgetFactory.h"
 #include "core/DebugLog.h"
 #include "core/ReportedStep.h"
 
@@ -125,8 +126,7 @@ void CPet::FillHeadFrame() {
     }
     SetHeadBar("PETICON/BAR1", "PETICON/BAR1/HPVAL", GetHP(), GetMaxHP());
     SetHeadBar("PETICON/BAR2", "PETICON/BAR2/MPVAL", field(66, int16_t()), kFaceValueMax);
-    if (CEGUI::Window* level = ui::FindWindow("PETICON/Level"))
-        level->setText(std::to_string(int(field(60, int8_t()))));
+    if (CEGUI::Window* level = ui::FindWindow("PETICON/Level")) level->setText(LevelText(field(60, int8_t())));
     SetHeadBar("PETICON/Exp", "PETICON/Exp/", field(44, int32_t()), field(40, int32_t()));
 }
 
