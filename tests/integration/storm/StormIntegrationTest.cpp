@@ -131,6 +131,14 @@ void AddMutatedRecords(std::mt19937& random, size_t fieldsPerRecord,
     auto value = [&] { return values[random() % std::size(values)]; };
     for (const ValidFrame& frame : ScenarioFrames()) {
         const std::string& payload = frame.payload;
+        // Scene switches and entries load a whole map each: the screen storm covers them. The line and role lists
+        // get the counts that do not add up, which keep the client in the world.
+        if (frame.id == 0x12000d || frame.id == 0x10001a) continue;
+        if (frame.id == 0x110002 || frame.id == 0x110004) {
+            for (int32_t count : {-1, 0x7fffffff, frame.param + 1})
+                add(frame.id, count, payload);
+            continue;
+        }
         add(frame.id, value(), payload);
         const size_t fields = payload.size() / 4;
         const size_t changed = fieldsPerRecord ? std::min(fields, fieldsPerRecord) : fields;
