@@ -336,10 +336,10 @@ TEST(PayloadStorm, ClientSurvivesEveryRoutedId) {
     at = WaitFor(client, marker, at, 600);
     ASSERT_NE(at, std::string::npos) << "the client did not take the whole storm\n" << client.Log().substr(0, 200000);
     const size_t stormEnd = at;
-    // In the village again, and the keep-alive (every 30 s) answered.
-    at = WaitFor(client, "EnterScene: map 101,", stormEnd, 60);
+    // In the village again (a map load takes a minute and more on a busy machine), and the keep-alive answered.
+    at = WaitFor(client, "EnterScene: map 101,", stormEnd, 240);
     ASSERT_NE(at, std::string::npos) << client.Log().substr(stormEnd);
-    at = WaitFor(client, "autologin: screenshot", at, 60);
+    at = WaitFor(client, "autologin: screenshot", at, 120);
     ASSERT_NE(at, std::string::npos) << client.Log().substr(stormEnd);
     ExpectKeepAliveAnswered(client, stormEnd);
     EXPECT_TRUE(Alive(client));
