@@ -36,7 +36,7 @@ CPlayer* CGameUIWnd::ShowPreviewPlayer(bool male) {
     std::weak_ptr<CBaseObject> models[2];
     for (int key = 1; key <= 2; ++key) {
         char name[32];
-        pObjectMgr->GetObject(CObjectManager::MakeRoleKey(key, name), models[key - 1]);
+        pObjectMgr->GetObject(CObjectManager::MakePreviewKey(key, name), models[key - 1]);
     }
     std::weak_ptr<CBaseObject>& shown = models[male ? 1 : 0];
     auto* player = dynamic_cast<CPlayer*>(shown.lock().get());

@@ -380,7 +380,7 @@ bool ShowRoleSlots() {
             std::string map;
             GetMapNameByIndex(role->nMapIndex, map);
             if (CEGUI::Window* w = text(1)) w->setText(ui::CodePageString(name));
-            if (CEGUI::Window* w = text(2)) w->setText(std::to_string(int(role->byLevel)).c_str());
+            if (CEGUI::Window* w = text(2)) w->setText(LevelText(role->byLevel));
             if (CEGUI::Window* w = text(3)) w->setText(ui::Utf8String(GetJobName(role->nJob & 0xFF)));
             if (CEGUI::Window* w = text(4)) w->setText(ui::Utf8String(map.c_str()));
             ApplyRoleSlotLook(slot, slot - 1 == pGameCtrl->m_nRoleIndex);

@@ -679,7 +679,6 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b) {
     return a != b;
 }
 
-
 // ---- Typing, commands, sending (the input side of the chat box)
 
 int32_t gFriendChatPartnerId = 0;
@@ -784,8 +783,7 @@ std::string ReplaceChatLinks(std::string text) {
 CEGUI::Window* HoveredLinkList() {
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     for (CEGUI::Window* list : {ui::FindWindow(kChatList), GetQueryChatListWindow()})
-        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor))
-            return list;
+        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor)) return list;
     return nullptr;
 }
 
@@ -958,7 +956,8 @@ void PasteClipboardIntoEdit(CEGUI::Window* window) {
     if (IsClipboardFormatAvailable(CF_TEXT)) {
         HANDLE memory = GetClipboardData(CF_TEXT);
         if (const char* bytes = memory ? static_cast<const char*>(GlobalLock(memory)) : nullptr) {
-            InsertTextAtEditSelection(edit, ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
+            InsertTextAtEditSelection(edit,
+                                      ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
             GlobalUnlock(memory);
         }
     }
@@ -970,10 +969,17 @@ bool OnChatEditCharacter(const CEGUI::EventArgs& args) {
     CEGUI::Window* edit = key.window;
     if (key.sysKeys == CEGUI::Control) {
         switch (key.codepoint) {
-        case 3: CopyEditSelectionToClipboard(edit, false); return true;
-        case 24: CopyEditSelectionToClipboard(edit, true); return true;
-        case 22: PasteClipboardIntoEdit(edit); return true;
-        default: break;
+        case 3:
+            CopyEditSelectionToClipboard(edit, false);
+            return true;
+        case 24:
+            CopyEditSelectionToClipboard(edit, true);
+            return true;
+        case 22:
+            PasteClipboardIntoEdit(edit);
+            return true;
+        default:
+            break;
         }
     }
     if (key.codepoint == 13) return gpGameUIWnd && edit && gpGameUIWnd->SubmitChatText(edit, edit->getText());
@@ -1027,12 +1033,8 @@ bool RequestItemShowOther(int32_t ownerId, int32_t itemId, int32_t slotId) {
 
 bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t length) {
     if (param == -1) return true;
-    if (!data) {
-        pErrorReporter->ReportAssert("pchData", __FILE__, __LINE__, false);
-        return false;
-    }
-    if (length < int32_t(sizeof(int32_t) * 2)) {
-        DebugPrint("ShowItemInfoInChat: a reply of %d bytes is dropped\n", int(length));
+    if (!data || length < int32_t(sizeof(int32_t) * 2)) {
+        DebugPrint("WARNING: ShowItemInfoInChat: a reply of %d bytes is dropped\n", data ? int(length) : 0);
         return false;
     }
     try {
@@ -1045,7 +1047,7 @@ bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t lengt
         std::memcpy(&word, data + 4, 4);
         const int32_t itemId = int32_t(uint32_t(word) >> 16);
         if (itemId == 0) {
-            pErrorReporter->ReportAssert("nItemID", __FILE__, __LINE__, false);
+            DebugPrint("WARNING: ShowItemInfoInChat: a reply without an item id is dropped\n");
             return false;
         }
         if (record.numbers[2] != slotId || record.ItemId() != itemId) {

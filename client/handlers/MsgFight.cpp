@@ -41,6 +41,7 @@
 #include "net/NetLog.h"
 #include "net/NetMgr.h"
 #include "net/PacketReader.h"
+#include "core/Arith.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
 #include "core/ReportedStep.h"
@@ -675,10 +676,11 @@ bool OnPlayerAttriValues(uint32_t, int32_t dwParam, const char* pchData, int32_t
         std::vector<int32_t>& list = pGameCtrl->m_vecAttriList;
         for (int32_t i = 0; i < pairs; ++i) {
             const int32_t code = PayloadInt(pchData + i * 8), value = PayloadInt(pchData + i * 8 + 4);
+            // The server's changes add up: a sum beyond the int range stays at its bound.
             if (code >= 1 && code <= 14)
-                *fields[code] += value;
+                *fields[code] = SaturatingAdd(*fields[code], value);
             else if ((code >= 20 && code <= 23) || code == 31 || code == 32)
-                list[size_t(code)] += value;
+                list[size_t(code)] = SaturatingAdd(list[size_t(code)], value);
         }
         RefreshAttributeWindows();
         return true;
@@ -1005,7 +1007,8 @@ bool OnPlayerLevelUp(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen
     unit->nNextLevelExp = next;
     pGameCtrl->m_nNextLevelExp = next;
     unit->stUnit.nLevel = level;
-    unit->nFreePoint += 5 * (level - old);
+    // Five points a level, computed wide: the server's levels may lie far apart.
+    unit->nFreePoint = SaturateToInt32(int64_t(unit->nFreePoint) + 5 * (int64_t(level) - old));
     Guarded(__LINE__, [] { LoadAttributePointsForEdit(); });
     Guarded(__LINE__, [] { ShowAttributePointTexts(); });
     Guarded(__LINE__, [] { UpdateMyLevelText(); });

@@ -122,9 +122,11 @@ bool GameFrameUpdate(float seconds) {
 
     control->m_fRawFrameTime = seconds;
 
-    if (control->m_bInWorld) {
+    // In every state with an open connection: a server list received in the world sends the client back to the line
+    // or role screen, and a server that hears nothing from it there may drop it.
+    if (net.Exists() && net.IsOpen()) {
         DWORD now = host.Now();
-        if (now - gFrame.lastKeepAlive > kKeepAliveIntervalMs && net.Exists()) {
+        if (now - gFrame.lastKeepAlive > kKeepAliveIntervalMs) {
             net.SendMsg(kKeepAliveMsg, now);
             gFrame.lastKeepAlive = now;
         }

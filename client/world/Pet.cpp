@@ -10,6 +10,7 @@
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
 #include "ui/CeguiLayer.h"
+#include "ui/WidgetFactory.h"
 #include "core/DebugLog.h"
 #include "core/ReportedStep.h"
 
@@ -106,7 +107,7 @@ void CPet::FillHeadFrame() {
     if (CEGUI::Window* name = ui::FindWindow("PETICON/NAME")) name->setText(values.name);
     SetHeadBar("PETICON/BAR1", "PETICON/BAR1/HPVAL", GetHP(), GetMaxHP());
     SetHeadBar("PETICON/BAR2", "PETICON/BAR2/MPVAL", values.mood, kFaceValueMax);
-    if (CEGUI::Window* level = ui::FindWindow("PETICON/Level")) level->setText(std::to_string(values.level));
+    if (CEGUI::Window* level = ui::FindWindow("PETICON/Level")) level->setText(LevelText(values.level));
     SetHeadBar("PETICON/Exp", "PETICON/Exp/", values.experience, values.experienceLimit);
 }
 

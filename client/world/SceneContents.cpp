@@ -64,10 +64,20 @@ void Fatal(const char* text, int line) {
 } // namespace
 
 void CSceneControl::CreateObject(int32_t id, bool male, std::weak_ptr<CBaseObject>& out, bool isMe) {
-    SceneManager* scene = Scene();
-    if (!scene || !pObjectMgr || !pUtl) return;
     char key[32];
-    CObjectManager::MakeRoleKey(id, key);
+    CreatePlayerObject(CObjectManager::MakeRoleKey(id, key), id, male, out, isMe);
+}
+
+void CSceneControl::CreatePreviewObject(int32_t number, bool male, std::weak_ptr<CBaseObject>& out, bool isMe) {
+    char key[32];
+    CreatePlayerObject(CObjectManager::MakePreviewKey(number, key), number, male, out, isMe);
+}
+
+void CSceneControl::CreatePlayerObject(const char* key, int32_t id, bool male, std::weak_ptr<CBaseObject>& out,
+                                       bool isMe) {
+    out.reset();
+    SceneManager* scene = Scene();
+    if (!scene || !pObjectMgr || !pUtl || pObjectMgr->IsKeyTaken(key)) return;
     DWORD start = GetTickCount();
     SDK::IEntity* entity = scene->CreateEntity(key);
     DebugPrint2("CreateEntity use time is %d\n", int(GetTickCount() - start));
@@ -217,6 +227,7 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     }
     char key[32];
     CObjectManager::MakePetKey(petId, key);
+    if (pObjectMgr->IsKeyTaken(key)) return;
     SDK::IEntity* entity = scene->CreateEntity(key);
     if (!entity) return;
     pObjectMgr->AddObject(key, entity, true, 6, out, false);
@@ -231,7 +242,9 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     const PetInfo& row = pUtl->GetPet(baseId);
     if (!row.szText[1].empty()) entity->SetPart(0, row.szText[1].c_str(), false, false);
     pet->SetOwner(owner);
-    pet->ResetNameTag(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))), kYellow, false);
+    pet->ResetNameTag(
+        CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))),
+        kYellow, false);
     pet->m_bFollow = true;
     float x, y, z;
     master->GetPosition(&x, &y, &z);
@@ -248,6 +261,7 @@ void CSceneControl::LoadRide(int32_t ownerId, int32_t mountId, std::weak_ptr<CBa
     if (!scene || !pObjectMgr || !pUtl || !pUtl->HasPetMount(mountId)) return;
     char key[32];
     CObjectManager::MakeRideKey(ownerId, mountId, key);
+    if (pObjectMgr->IsKeyTaken(key)) return;
     SDK::IEntity* entity = scene->CreateEntity(key);
     if (!entity) return;
     char mesh[32];
