@@ -283,8 +283,8 @@ bool OnPetCheckboxChanged(const CEGUI::EventArgs& args) {
     const bool first = box->getName() == "PET/CheckBox/1";
     const bool option = pGameCtrl->GetPetOption(first ? 1 : 2);
     if (box->isSelected() == option) return true;
-    if (auto* mirror = dynamic_cast<CEGUI::ToggleButton*>(
-            Find(first ? "Pet/SkillPanel/Check1" : "Pet/SkillPanel/Check2")))
+    if (auto* mirror =
+            dynamic_cast<CEGUI::ToggleButton*>(Find(first ? "Pet/SkillPanel/Check1" : "Pet/SkillPanel/Check2")))
         mirror->setSelected(box->isSelected());
     pGameCtrl->SetPetOption(first ? 1 : 2, box->isSelected());
     return true;
@@ -303,6 +303,9 @@ void InitMainUI() {
         if (gpGameUIWnd) gpGameUIWnd->ShowSelectedObjectIcon(object);
     };
     gSceneServices.HideSelectedObjectIcon = &HideSelectedObjectIcon;
+    gSceneServices.ShowTargetPopupMenu = [](float x, float y) {
+        if (gpGameUIWnd) gpGameUIWnd->ShowTargetPopupMenu(CEGUI::Vector2f(x, y));
+    };
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
     for (const char* name : {"ICONS", "SYSBAR/ZKSYS", "CHT/POPUP", "DZ/SQSZ/Menu1"})
         Show(name, false);

@@ -335,11 +335,10 @@ bool ToggleQueryChat(const CEGUI::EventArgs&) {
 }
 
 bool ToggleSideChat(const CEGUI::EventArgs&) {
-    // The client starts with the side window off.
-    static bool sideChatOn = false;
+    // The controller's flag is the player's choice: a screenshot or a window-mode change restores what it says.
     if (!pGameCtrl) return true;
-    sideChatOn = !sideChatOn;
-    pGameCtrl->SetSideChatMode(sideChatOn);
+    pGameCtrl->m_bSideChat = !pGameCtrl->m_bSideChat;
+    pGameCtrl->SetSideChatMode(pGameCtrl->m_bSideChat);
     return true;
 }
 
@@ -680,7 +679,6 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b) {
     return a != b;
 }
 
-
 // ---- Typing, commands, sending (the input side of the chat box)
 
 int32_t gFriendChatPartnerId = 0;
@@ -785,8 +783,7 @@ std::string ReplaceChatLinks(std::string text) {
 CEGUI::Window* HoveredLinkList() {
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     for (CEGUI::Window* list : {ui::FindWindow(kChatList), GetQueryChatListWindow()})
-        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor))
-            return list;
+        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor)) return list;
     return nullptr;
 }
 
@@ -959,7 +956,8 @@ void PasteClipboardIntoEdit(CEGUI::Window* window) {
     if (IsClipboardFormatAvailable(CF_TEXT)) {
         HANDLE memory = GetClipboardData(CF_TEXT);
         if (const char* bytes = memory ? static_cast<const char*>(GlobalLock(memory)) : nullptr) {
-            InsertTextAtEditSelection(edit, ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
+            InsertTextAtEditSelection(edit,
+                                      ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
             GlobalUnlock(memory);
         }
     }
@@ -971,10 +969,17 @@ bool OnChatEditCharacter(const CEGUI::EventArgs& args) {
     CEGUI::Window* edit = key.window;
     if (key.sysKeys == CEGUI::Control) {
         switch (key.codepoint) {
-        case 3: CopyEditSelectionToClipboard(edit, false); return true;
-        case 24: CopyEditSelectionToClipboard(edit, true); return true;
-        case 22: PasteClipboardIntoEdit(edit); return true;
-        default: break;
+        case 3:
+            CopyEditSelectionToClipboard(edit, false);
+            return true;
+        case 24:
+            CopyEditSelectionToClipboard(edit, true);
+            return true;
+        case 22:
+            PasteClipboardIntoEdit(edit);
+            return true;
+        default:
+            break;
         }
     }
     if (key.codepoint == 13) return gpGameUIWnd && edit && gpGameUIWnd->SubmitChatText(edit, edit->getText());

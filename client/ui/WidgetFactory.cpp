@@ -102,6 +102,8 @@ CEGUI::Window* CreateIconFrame(const SlotWindowDesc& desc) {
     ui::SetProperty(frame, "FrameEnabled", "False");
     ui::SetProperty(frame, "BackgroundEnabled", "False");
     frame->setID(ui::kIdFrame);
+    // The lower line's kind: the item placed later in the frame's slot fills the line by it.
+    frame->setUserString("ValTyp", CEGUI::PropertyHelper<int32_t>::toString(desc.kind));
     SetPixelArea(frame, desc.x, desc.y, 145, 39);
     CreateFrameText(frame, 1, ui::kIdFrameUpper, desc.upperText);
     CEGUI::Window* lower = CreateFrameText(frame, 19, ui::kIdFrameLower, desc.lowerText);
@@ -121,12 +123,24 @@ CEGUI::Window* CreateItemSlotWindow(const SlotWindowDesc& desc) {
 }
 
 void DestroyIconFrame(CEGUI::Window* frame) {
-    // "UsrDat" holds the callers' texts: nothing is freed from it, the frame owns no block of its own.
-    if (!frame) return;
-    for (uint32_t id : {ui::kIdFrameUpper, ui::kIdFrameLower}) {
-        if (CEGUI::Window* line = frame->getChild(id)) PutBackChildrenToPool(line);
-    }
+    // "UsrDat" holds the callers' texts: nothing is freed from it, the frame owns no block of its own. A frame made
+    // while the pool was dry lacks a line or both.
+    if (!IsWindowAlive(frame)) return;
+    for (uint32_t id : {ui::kIdFrameUpper, ui::kIdFrameLower})
+        PutBackChildrenToPool(FindChildById(frame, id));
     DestroyGuiWindow(frame);
+}
+
+int32_t GetIconFrameTextKind(const CEGUI::Window* frame) {
+    if (!frame || frame->getID() != ui::kIdFrame || !frame->isUserStringDefined("ValTyp")) return 0;
+    return CEGUI::PropertyHelper<int32_t>::fromString(frame->getUserString("ValTyp"));
+}
+
+CEGUI::Window* FindChildById(const CEGUI::Window* window, uint32_t id) {
+    if (!window) return nullptr;
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        if (CEGUI::Window* child = window->getChildAtIdx(i); child->getID() == id) return child;
+    return nullptr;
 }
 
 void DestroyWindowAndRelayout(CEGUI::Window* slotWindow) {
@@ -219,8 +233,8 @@ void ReleaseImage(const CEGUI::Image* image) {
 void CenterWindow(CEGUI::Window* window) {
     if (!window) return;
     const CEGUI::USize size = window->getSize();
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
-                                        CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
+    window->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2), CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
 }
 
 namespace {
@@ -323,7 +337,8 @@ void RandomChildNamer::Reset() {
 
 CEGUI::String RandomChildNamer::MakeName(const CEGUI::String& sourceName) {
     char letters[5];
-    for (int i = 0; i < 4; ++i) letters[i] = char('a' + rand() % 26);
+    for (int i = 0; i < 4; ++i)
+        letters[i] = char('a' + rand() % 26);
     letters[4] = 0;
     return sourceName + "/" + letters;
 }
@@ -348,7 +363,8 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
         // The parts a type builds for itself (scrollbars, title bars) come with the copy's own type.
         if (!window->getChildAtIdx(i)->isAutoWindow()) children.push_back(window->getChildAtIdx(i));
     }
-    for (CEGUI::Window* child : children) CloneWindowTree(child, namer, copy);
+    for (CEGUI::Window* child : children)
+        CloneWindowTree(child, namer, copy);
     for (CEGUI::PropertySet::PropertyIterator it = window->getPropertyIterator(); !it.isAtEnd(); ++it) {
         const CEGUI::String& property = it.getCurrentKey();
         const CEGUI::Property* instance = it.getCurrentValue();
