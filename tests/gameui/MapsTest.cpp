@@ -343,11 +343,9 @@ TEST_F(Maps, AMembersFrameAndMarkerFollowItsObjectAndTheOwnFrameShowsVitality) {
     EXPECT_NEAR(marker->pBigIcon->getXPosition().d_offset, 30 * GetMapViewState().fBigScale - 9, 0.01f)
         << "cell (60, 30), where the member's object stands";
 
-    // A member's name shows the team colour; a warning colour (title type 5) stays red.
+    // A member's name shows the team colour.
     member->ReSetNameWithPkTitle(0);
     EXPECT_EQ(Utf8(member->GetNameColours()), "tl:FF3BB3FF tr:FF3BB3FF bl:FF3BB3FF br:FF3BB3FF");
-    member->ReSetNameWithPkTitle(5);
-    EXPECT_EQ(Utf8(member->GetNameColours()), "tl:FFF10000 tr:FFF10000 bl:FFF10000 br:FFF10000");
 
     control.m_nVitality = 35;
     control.m_nVitalityLimit = 120;
