@@ -515,11 +515,16 @@ int32_t* PickerData(const char* picker) {
     return window ? static_cast<int32_t*>(window->getUserData()) : nullptr;
 }
 
-// The pickers' arrays become their windows' user data on the first entry of the screen.
+// The pickers' arrays become their windows' user data on the first entry of the screen; every entry starts both
+// sexes' choices again from the first value.
 void AttachPickerData() {
-    for (const Picker& picker : kPickers)
-        if (CEGUI::Window* window = ui::FindWindow(picker.window); window && !window->getUserData())
-            window->setUserData(picker.values);
+    for (const Picker& picker : kPickers) {
+        CEGUI::Window* window = ui::FindWindow(picker.window);
+        if (!window) continue;
+        if (!window->getUserData()) window->setUserData(picker.values);
+        auto* data = static_cast<int32_t*>(window->getUserData());
+        data[picker.length - 2] = data[picker.length - 1] = 1;
+    }
 }
 
 int PickerIndex(const char* picker) {

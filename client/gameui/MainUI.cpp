@@ -302,6 +302,9 @@ void InitMainUI() {
         if (gpGameUIWnd) gpGameUIWnd->ShowSelectedObjectIcon(object);
     };
     gSceneServices.HideSelectedObjectIcon = &HideSelectedObjectIcon;
+    gSceneServices.ShowTargetPopupMenu = [](float x, float y) {
+        if (gpGameUIWnd) gpGameUIWnd->ShowTargetPopupMenu(CEGUI::Vector2f(x, y));
+    };
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
     for (const char* name : {"ICONS", "SYSBAR/ZKSYS", "CHT/POPUP", "DZ/SQSZ/Menu1"})
         Show(name, false);

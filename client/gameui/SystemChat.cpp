@@ -334,11 +334,10 @@ bool ToggleQueryChat(const CEGUI::EventArgs&) {
 }
 
 bool ToggleSideChat(const CEGUI::EventArgs&) {
-    // The client starts with the side window off.
-    static bool sideChatOn = false;
+    // The controller's flag is the player's choice: a screenshot or a window-mode change restores what it says.
     if (!pGameCtrl) return true;
-    sideChatOn = !sideChatOn;
-    pGameCtrl->SetSideChatMode(sideChatOn);
+    pGameCtrl->m_bSideChat = !pGameCtrl->m_bSideChat;
+    pGameCtrl->SetSideChatMode(pGameCtrl->m_bSideChat);
     return true;
 }
 

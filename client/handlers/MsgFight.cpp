@@ -989,7 +989,6 @@ bool OnPlayerExpChange(uint32_t, int32_t dwParam, const char*, int32_t) {
         }
     }
     CBaseObject::SetMyExp(dwParam);
-    UpdateExpBar(dwParam, next);
     return true;
 }
 

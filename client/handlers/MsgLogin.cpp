@@ -57,8 +57,9 @@ int32_t gServerValue = 0;
 constexpr uint32_t kRenameMsg = 0x110014;
 
 void ShowTextDialog(int textId, bool withCancel, bool modal, DialogCallback callback) {
-    if (gpGUI) gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal,
-                                       nullptr, false);
+    if (gpGUI)
+        gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal, nullptr,
+                                false);
 }
 
 // A text of the server in the game code page, ending at its zero or at the payload's end.
@@ -394,6 +395,7 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
         return false;
     }
     *pGameCtrl->m_pFightUnitData = *data;
+    pGameCtrl->m_bFightRecordArrived = true;
     pGameCtrl->m_nNextLevelExp = data->nNextLevelExp;
     const PlayerFightUnitData& record = *pGameCtrl->m_pFightUnitData;
     DebugPrint2("fight record: level %d, HP %d/%d, MP %d/%d, %d buffs, %d skills, %d cooldowns\n",
@@ -415,6 +417,7 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
         gPlayerBuffIconStrip.SetBuffRecord(buff);
     }
     if (pUtl) pUtl->LoadMonsterParams(record.stUnit.nLevel);
+    pGameCtrl->ResumeEntryAfterFightRecord();
     return true;
 }
 

@@ -80,12 +80,53 @@ void SubscribeHover(CEGUI::Window* window) {
 // ---- ItemIconBase
 
 CEGUI::Window* ItemIconBase::GetPictureChild(uint32_t id) const {
-    if (!IsWindowAlive(m_pPicture)) return nullptr;
-    for (size_t i = 0; i < m_pPicture->getChildCount(); ++i) {
-        CEGUI::Window* child = m_pPicture->getChildAtIdx(i);
-        if (child->getID() == id) return child;
+    return IsWindowAlive(m_pPicture) ? FindChildById(m_pPicture, id) : nullptr;
+}
+
+void FillIconText(Item* item, int32_t kind, CEGUI::Window* line, const CEGUI::String* callerText) {
+    if (!item || !line) return;
+    CEGUI::String text;
+    switch (kind) {
+    case 1:
+        item->GetName(text);
+        break;
+    case 2:
+        text = CEGUI::PropertyHelper<uint32_t>::toString(uint32_t(item->GetPrice()));
+        break;
+    case 3:
+        text = CEGUI::PropertyHelper<int32_t>::toString(item->GetLevel());
+        if (auto* skill = dynamic_cast<ItemSkill*>(item))
+            text += "/" + CEGUI::PropertyHelper<int32_t>::toString(skill->GetMaxLevel());
+        break;
+    case 4:
+        text = CEGUI::PropertyHelper<uint32_t>::toString(uint32_t(item->GetCount()));
+        break;
+    case 5:
+        if (callerText) SetUserDataString(line, *callerText);
+        return;
+    default:
+        return;
     }
-    return nullptr;
+    if (line->getText() != text) line->setText(text);
+}
+
+void SetIconFrameFromItem(CEGUI::Window* slotWindow, Item* item, int32_t kind, const CEGUI::String* callerText,
+                          uint32_t childId) {
+    if (!slotWindow || !item || !kind) return;
+    FillIconText(item, kind, FindChildById(slotWindow->getParent(), childId), callerText);
+}
+
+void FillIconFrame(CEGUI::Window* slotWindow, Item* item) {
+    CEGUI::Window* frame = IsWindowAlive(slotWindow) ? slotWindow->getParent() : nullptr;
+    if (!IsWindowAlive(frame) || frame->getID() != ui::kIdFrame) return;
+    if (!item) {
+        // An emptied slot leaves its frame without texts.
+        for (uint32_t id : {ui::kIdFrameUpper, ui::kIdFrameLower})
+            if (CEGUI::Window* line = FindChildById(frame, id); line && !line->getText().empty()) line->setText("");
+        return;
+    }
+    SetIconFrameFromItem(slotWindow, item, 1, nullptr, ui::kIdFrameUpper);
+    SetIconFrameFromItem(slotWindow, item, GetIconFrameTextKind(frame), nullptr, ui::kIdFrameLower);
 }
 
 void ItemIconBase::CreatePicWindow(Item* item, const ItemIconStyle& style) {

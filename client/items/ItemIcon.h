@@ -152,5 +152,15 @@ public:
 };
 extern ItemIconFactory gItemIconFactory;
 
+// The text of an icon frame's line by its kind: 1 the item's name, 2 its value, 3 its level (a skill's with "/" and
+// its maximum level), 4 its count; kind 5 keeps the caller's text as the line's "UsrDat"; other kinds leave it.
+void FillIconText(Item* item, int32_t kind, CEGUI::Window* line, const CEGUI::String* callerText);
+// FillIconText on the line of that id in the frame around the slot window, when window, item and kind are given.
+void SetIconFrameFromItem(CEGUI::Window* slotWindow, Item* item, int32_t kind, const CEGUI::String* callerText,
+                          uint32_t childId);
+// The two lines of the frame around a slot window after the item it now shows (its name, then the frame's kind);
+// without an item both lines empty. Nothing for a slot window outside an icon frame.
+void FillIconFrame(CEGUI::Window* slotWindow, Item* item);
+
 // Unloads the imageset of the icon's item picture.
 void ReleaseItemPicture(ItemIconBase* icon);

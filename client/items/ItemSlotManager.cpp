@@ -109,6 +109,7 @@ void ItemSlot::SetIcon(ItemIconBase* icon) {
     if (m_pWindow && icon->GetWindow()) m_pWindow->addChild(icon->GetWindow());
     icon->SetSlot(this);
     m_pIcon = icon;
+    FillIconFrame(m_pWindow, icon->GetItem());
 }
 
 ItemIconBase* ItemSlot::DetachIcon() {
@@ -128,6 +129,7 @@ void ItemSlot::ForgetIcon(ItemIconBase* icon) {
         m_pWindow->removeChild(icon->GetWindow());
     icon->SetSlot(nullptr);
     m_pIcon = nullptr;
+    FillIconFrame(m_pWindow, nullptr);
 }
 
 void ItemSlot::ClearIcon() {

@@ -11,17 +11,17 @@
 
 // The guild base record as the server sends it (420 bytes).
 struct UnionBaseInfo {
-    int32_t nId = 0;           // 0: the local player has no guild
-    char szName[17] = {};      // GBK; a full field has no terminator
+    int32_t nId = 0;      // 0: the local player has no guild
+    char szName[17] = {}; // GBK; a full field has no terminator
     uint8_t byReserved21[17] = {};
-    uint8_t byLevel = 0;       // 38
+    uint8_t byLevel = 0; // 38
     uint8_t byReserved39 = 0;
-    int32_t nMoney = 0;        // 40
+    int32_t nMoney = 0; // 40
     uint8_t byReserved44[12] = {};
-    char szNotice[160] = {};   // 56, GBK
-    int32_t nParams[33] = {};  // 216..347
-    int32_t nBuild = 0;        // 348
-    int32_t nLeaderId = 0;     // 352
+    char szNotice[160] = {};  // 56, GBK
+    int32_t nParams[33] = {}; // 216..347
+    int32_t nBuild = 0;       // 348
+    int32_t nLeaderId = 0;    // 352
     uint8_t byReserved356[64] = {};
 };
 static_assert(sizeof(UnionBaseInfo) == 420 && offsetof(UnionBaseInfo, byLevel) == 38 &&
@@ -35,14 +35,14 @@ struct UnionMemberInfo {
     char szName[17] = {}; // GBK
     uint8_t byValue17 = 0;
     uint8_t byReserved18[2] = {};
-    int32_t nId = 0;      // 20
+    int32_t nId = 0; // 20
     uint8_t byValue24 = 0;
     uint8_t byReserved25[3] = {};
-    int32_t nOffer = 0;   // 28
+    int32_t nOffer = 0; // 28
     uint8_t byReserved32[8] = {};
-    int32_t nOffice = 0;  // 40: 0 the leader
+    int32_t nOffice = 0;   // 40: 0 the leader
     int32_t nLocation = 0; // 44: 0 while offline
-    uint8_t byOnline = 0; // 48
+    uint8_t byOnline = 0;  // 48
     uint8_t byReserved49[3] = {};
 };
 static_assert(sizeof(UnionMemberInfo) == 52 && offsetof(UnionMemberInfo, nId) == 20 &&
@@ -75,10 +75,10 @@ public:
     void RefreshInfo() { ++m_nInfoRefreshes; }
     int32_t GetRefreshCount() const { return m_nRefreshes; }
     int32_t GetInfoRefreshCount() const { return m_nInfoRefreshes; }
-
-private:
+    // The own guild's name over the local player (its part window 2).
     void ShowNameOverMe();
 
+private:
     int32_t m_nUnionId = 0;
     UnionBaseInfo m_stBase;
     std::list<UnionMemberInfo> m_lstMembers;

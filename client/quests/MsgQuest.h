@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class CBaseObject;
+
 namespace MsgQuest {
 
 void OnItemNotifyGet(int32_t count, const char* pchData);
@@ -13,5 +15,8 @@ void OnMacroOverMacro(int32_t dwParam);
 void OnTaskVarUpdate(const char* pchData, int32_t ulLen);
 void OnMacroNotice(int32_t second, int32_t first);
 void SendMacroClose();
+// Asks to talk to the NPC (0x150002 with its id, locked 3 s) unless the quest window is missing, the NPC has no id
+// or a talk request or close is still unanswered; the quest window keeps the NPC's id.
+bool RequestNpcMacro(CBaseObject* npc);
 
 } // namespace MsgQuest

@@ -16,6 +16,7 @@
 
 class WorkerThread;
 class CBaseObject;
+class CPlayer;
 struct item_caiji_client;
 
 // An object whose animation follows the local player's walk across it (interactive NPCs).
@@ -178,6 +179,9 @@ public:
     void LoadRoleScene();
     void EnterRoleSelect();
     void EnterRoleCreate();
+    // Entry steps: the guild name and nickname over the player; the called-out pet and the ridden mount again.
+    void ShowOwnPartWindows(CPlayer& me);
+    void RebuildPetAndMount(const std::weak_ptr<CBaseObject>& owner);
 
     // Gathering points of the map (the scene control shows them); scene sounds of the map.
     std::vector<item_caiji_client*> m_vecMapItemList;
@@ -194,6 +198,10 @@ public:
     bool IsInRoleSelection() const;
     void SetInWorld(bool inWorld) { m_bInWorld = inWorld; }
     bool IsSceneChanging() const { return m_bSceneChanging; }
+    // A scene entry that came before the fight record waits for it: the record's handler resumes the entry, and
+    // the loading screen stays until then.
+    bool IsEntryAwaitingFightRecord() const { return m_bEntryAwaitsFightRecord; }
+    void ResumeEntryAfterFightRecord();
     void SetSceneChanging(bool changing) { m_bSceneChanging = changing; }
     void SetLeaving(bool leaving) { m_bLeaving.store(leaving); }
     bool IsLeaving() const { return m_bLeaving.load(); }
@@ -220,6 +228,10 @@ public:
     void SaveScreenshot();
     void CreateSideChatWindow(int height);
     void SetSideChatMode(bool on);
+    // Shows or hides the in-game chat windows after the side window's state.
+    void RefreshInGameChat();
+    // The player's choice of the side chat window (the chat panel's toggle flips it).
+    bool m_bSideChat = true;
     // Screenshots wait for the next tick: the Print Screen key may arrive through the pump inside a tick, and the
     // window moved for the shot must be drawn first. Empty when none waits.
     const std::string& GetPendingScreenshot() const { return m_strPendingShot; }
@@ -265,7 +277,7 @@ private:
 
     std::map<int, HCURSOR> m_mapCursor;
     int32_t m_nCursorType = 0;
-    bool m_bSideChat = true;
+    bool m_bEntryAwaitsFightRecord = false;
     HWND m_hWnd = nullptr;
     bool m_bRunning = true;
     bool m_bSceneChanging = false;

@@ -3,12 +3,22 @@
 
 #include "shell/TickHost.h"
 
+#include "gameui/Adventure.h"
+#include "gameui/BuffIconStrip.h"
 #include "gameui/EventArea.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/LoginScreens.h"
 #include "gameui/MainUI.h"
+#include "gameui/NpcShop.h"
+#include "handlers/MsgPet.h"
+#include "handlers/MsgSquad.h"
+#include "panels/UIPet2.h"
+#include "panels/UIPlayerTimer.h"
+#include "panels/UIUnion.h"
+#include "items/Item.h"
 #include "world/BaseObject.h"
 #include "world/LoadingScreen.h"
+#include "world/Pet.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
@@ -56,14 +66,18 @@ void CGameControl::GameTask() {
 
 void CGameControl::EnterScene() {
     ENTRY_STEP(SceneLoadListener::Instance().ResetCounts());
+    ENTRY_STEP(ResetNpcShopGoods());
     ENTRY_STEP(ClearInteractiveNpcList());
     if (!pSceneCtrl) return;
     const int32_t map = pSceneCtrl->GetMapIndex();
-    if (!m_pFightUnitData) {
-        DebugPrint("EnterScene: the initial HP data has not arrived\n");
-        pErrorReporter->ReportAssert("EnterScene: the initial HP data has not arrived", kSource, __LINE__, true);
+    // The record is always allocated; until the server's arrives it is all zero and would make a player with HP 0
+    // and speed 0. The server's message order is not ours to end the client over: the entry waits for the record.
+    if (!m_pFightUnitData || !m_bFightRecordArrived) {
+        DebugPrint("warning: EnterScene: the initial HP data has not arrived; map %d waits for it\n", int(map));
+        m_bEntryAwaitsFightRecord = true;
         return;
     }
+    m_bEntryAwaitsFightRecord = false;
     m_bInWorld = true;
     // A client whose window the engine could not render into still runs; it has no scene to enter.
     if (!SDK::IEngineInterface::Exists() || !SceneManager::GetInstancePtr()) {
@@ -137,8 +151,11 @@ void CGameControl::EnterScene() {
         DebugPrint2("*********LoadMeBuff Start\n");
         ENTRY_STEP(LoadMeBuff());
         DebugPrint2("*********LoadMeBuff End\n");
+        ENTRY_STEP(gUIAdvent.RefreshMyAdventTitle());
+        ENTRY_STEP(ShowOwnPartWindows(*me));
         ENTRY_STEP(me->ReSetNameWithPkTitle(m_stMyCharInfo->nTitle));
         ENTRY_STEP(pSceneCtrl->ResetCamera());
+        ENTRY_STEP(RebuildPetAndMount(created));
         DebugPrint2("*********LoadNpc Start\n");
         ENTRY_STEP(pSceneCtrl->PutNPCOnMap());
         ENTRY_STEP(pSceneCtrl->LoadSceneNpcList());
@@ -150,6 +167,51 @@ void CGameControl::EnterScene() {
     }
     m_bSceneChanging = false;
     if (Ogre::Root* root = Ogre::Root::getSingletonPtr()) root->clearEventTimes();
+    ENTRY_STEP(if (pUtl && pUtl->IsCurrentMapType(1)) gUIPlayerTimer.Show(); else gUIPlayerTimer.Hide());
+}
+
+void CGameControl::ResumeEntryAfterFightRecord() {
+    if (!m_bEntryAwaitsFightRecord) return;
+    DebugPrint2("EnterScene: the fight record has come, the entry goes on\n");
+    EnterScene();
+}
+
+void CGameControl::ShowOwnPartWindows(CPlayer& me) {
+    // Part 2 the own guild's name, part 3 the nickname the own master gave.
+    gUIUnion.ShowNameOverMe();
+    const sql_friend_self_t& self = m_stFriendSelf;
+    const std::string nickname(self.szNickname, strnlen(self.szNickname, sizeof self.szNickname));
+    if (nickname.empty()) return;
+    const char* utf8 = CodePageToUtf8(nickname.c_str(), -1, nullptr);
+    me.SetPartWindow(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8 ? utf8 : "")), 3, true);
+}
+
+void CGameControl::RebuildPetAndMount(const std::weak_ptr<CBaseObject>& owner) {
+    std::shared_ptr<CBaseObject> object = owner.lock();
+    auto* me = dynamic_cast<CPlayer*>(object.get());
+    if (!me || !pSceneCtrl) return;
+    if (gShownPetId != 0) {
+        ItemPet* pet = UIPet2::FindPetById(gShownPetId);
+        if (!pet || MsgPet::IsShownPetDead()) {
+            // A dead pet (or one the pet list no longer holds) is not called out again.
+            DebugPrint2("EnterScene: pet %d is not called out again\n", int(gShownPetId));
+            gShownPetId = 0;
+            UIPet2::RefreshPetPanels(pet, 0);
+        } else {
+            std::weak_ptr<CBaseObject> made;
+            pSceneCtrl->LoadPet(-me->GetID(), pet->GetRecord().baseId, owner, made);
+            if (!made.expired()) {
+                if (gpGameUIWnd) gpGameUIWnd->RefreshPetFrame(pet->GetRecord().baseId);
+                DebugPrint2("EnterScene: pet %d beside the player\n", int(gShownPetId));
+            }
+        }
+    }
+    if (gRiddenMountId != 0) {
+        me->RideMount(gRiddenMountId, false);
+        me->m_nPendingMountId = me->m_nMountId = gRiddenMountId;
+        DebugPrint2("EnterScene: the player rides mount %d: %s\n", int(gRiddenMountId),
+                    me->IsRiding() ? "on" : "no mount made");
+    }
 }
 
 void ApplyEntryFacing(CPlayer& player, int8_t& facing) {
@@ -182,12 +244,17 @@ void ApplyEntryFacing(CPlayer& player, int8_t& facing) {
 }
 
 void CGameControl::FinishSceneEnter() {
+    // The loading screen stays until the entry has been made.
+    if (m_bEntryAwaitsFightRecord) return;
     const DWORD now = GetTickHost().Now();
     if (s_dwSceneEnterStart == 0) s_dwSceneEnterStart = now ? now : 1;
     if (now - s_dwSceneEnterStart < 1000) return;
     s_dwSceneEnterStart = 0;
     if (pSceneCtrl) pSceneCtrl->SetSceneSwitching(false);
     if (pSceneCtrl) ENTRY_STEP(pSceneCtrl->EndLoading());
+    ENTRY_STEP(if (gpGameUIWnd) gpGameUIWnd->ShowMainHud());
+    // The main display brings the in-game chat back; the side window, when it stands beside, keeps it hidden.
+    ENTRY_STEP(RefreshInGameChat());
     if (pNet) pNet->SendMsg(0x10001, 0, nullptr, 0);
     m_nPendingAction = PENDING_NONE;
 }
@@ -201,11 +268,23 @@ int CGameControl::RequestSceneSwitch() {
 }
 
 void CGameControl::LoadMeBuff() {
-    // The own buff strip comes with the buff icons; its records go to the player then.
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (!me) return;
+    for (int32_t i = 0; i < gPlayerBuffIconStrip.GetBuffCount(); ++i) {
+        const BuffRecord* stored = gPlayerBuffIconStrip.GetBuffRecord(i);
+        if (!stored) continue;
+        // The body owns the copy it takes; one it refuses (no effect row) stays ours to free.
+        auto* record = new BuffRecord(*stored);
+        bool taken = false;
+        ENTRY_STEP(taken = me->PutOnBuff(record));
+        if (!taken) delete record;
+    }
 }
 
 void CGameControl::ClearBuffIcons() {
-    // The buff strips come with the buff icons.
+    for (BuffIconStrip* strip : {static_cast<BuffIconStrip*>(&gPlayerBuffIconStrip), &gTeamBuffIconStrip1,
+                                 &gTeamBuffIconStrip2, &gTeamBuffIconStrip3, &gTargetBuffIconStrip})
+        strip->OnReset();
 }
 
 void CGameControl::ClearSceneSounds() {
@@ -250,6 +329,8 @@ void CGameControl::LoadRoleScene() {
 
 void CGameControl::EnterRoleSelect() {
     m_bInWorld = false;
+    // The team, its leader and its channel belong to the world left behind.
+    ENTRY_STEP(MsgSquad::InitSquadUI());
     LoadRoleScene();
 }
 

@@ -1,11 +1,20 @@
 #include "shell/GameControlServices.h"
 
+#include "gameui/Adventure.h"
 #include "gameui/BuffIconStrip.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/MapMarkers.h"
+#include "gameui/TeamFrames.h"
 #include "gameui/UINoticeBoard.h"
+#include "gameui/EventArea.h"
+#include "gameui/ShortcutBar.h"
 #include "gameui/Squad.h"
+#include "quests/MsgQuest.h"
+#include "shell/KeyMap.h"
 #include "items/ItemDescribe.h"
+#include "items/ItemIcon.h"
+#include "items/ItemSlotManager.h"
 #include "panels/PanelServices.h"
 #include "panels/PetDb.h"
 #include "gameui/SystemChat.h"
@@ -16,7 +25,56 @@
 #include "world/BuffEffect.h"
 #include "world/FightEffectData.h"
 #include "world/HeadWindows.h"
+#include "world/Pet.h"
+#include "world/Player.h"
+#include "world/SceneControl.h"
 #include "world/SceneServices.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A team member's frame and map markers follow the member's own object every frame.
+void UpdateTeamMemberFrame(CPlayer* player) {
+    const int32_t slot = MsgSquad::FindMemberIndex(player->GetID());
+    if (slot < 1) return;
+    SquadGamerInfo values;
+    values.nId = player->GetID();
+    values.nMaxHp = player->GetMaxHP();
+    values.nMaxMp = player->GetMaxMP();
+    values.nHp = player->GetHP();
+    values.nMp = player->GetMP();
+    values.nLevel = player->GetLevel();
+    values.nHead = player->GetPhyle();
+    UpdateSquadMemberFrame(slot, values);
+    if (!pSceneCtrl) return;
+    float x, y, z;
+    player->GetPosition(&x, &y, &z);
+    uint16_t column = 0, row = 0;
+    pSceneCtrl->WorldToGrid(x, y, column, row);
+    SquadPosInfo place;
+    place.nId = player->GetID();
+    place.nMapIndex = pSceneCtrl->GetMapIndex();
+    place.nX = int16_t(column);
+    place.nY = int16_t(row);
+    UpdateSquadMarker(place);
+}
+
+// The skill-bar slots 1..24 up to the first missing one: a skill is usable exactly while the MP pays its cost.
+void RefreshSkillBarUsable(int32_t mp) {
+    for (int32_t index = 1; index <= 24; ++index) {
+        ItemSlot* slot = gItemSlotManager.GetSlot(FST_SHORTCUT, index);
+        if (!slot) break;
+        auto* skill = dynamic_cast<ItemSkill*>(slot->GetItem());
+        ItemIconBase* icon = slot->GetIcon();
+        if (!skill || !icon) continue;
+        const bool usable = mp >= skill->GetCost();
+        if (icon->IsEnabled() != usable) icon->SetEnabled(usable);
+    }
+}
+
+} // namespace
 
 void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
@@ -34,13 +92,34 @@ void CreateWorldServices() {
     };
     gSceneServices.FindTeamMemberIndex = &MsgSquad::FindMemberIndex;
     gSceneServices.GetTeamMemberId = &MsgSquad::GetMemberId;
+    gSceneServices.RefreshSkillBarUsable = &RefreshSkillBarUsable;
+    gSceneServices.UpdateExpBar = &UpdateExpBar;
+    gSceneServices.UpdateTeamMemberFrame = &UpdateTeamMemberFrame;
+    gSceneServices.AttackWithWeaponSkill = &OnKeyWeaponSkill;
+    gSceneServices.ShownPetName = [](std::string& name) {
+        const ItemPet* pet = gShownPetId ? UIPet2::FindPetById(gShownPetId) : nullptr;
+        if (!pet) return false;
+        name.assign(pet->GetRecord().name, strnlen(pet->GetRecord().name, sizeof pet->GetRecord().name));
+        return true;
+    };
+    gSceneServices.SetPlayerAdventTitle = [](int32_t playerId, int32_t title, bool shown) {
+        gUIAdvent.SetPlayerAdventTitle(playerId, title, shown);
+    };
+    // Talking to an NPC by a click: the quest request, and the NPC's event area wakes.
+    gSceneServices.RequestNpcMacro = [](CBaseObject* npc) {
+        if (!npc || !MsgQuest::RequestNpcMacro(npc)) return false;
+        gEventAreaManager.SetAreaActive(npc->GetID(), true);
+        return true;
+    };
     // Which buff strips show an object: its party slot and the target frame's object.
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
     // The strips themselves and the local player's own records.
     gBuffStripServices.showBuffs = &ShowBuffsOnStrip;
     gBuffStripServices.resetTargetStrip = [] { gTargetBuffIconStrip.OnReset(); };
-    gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) { gPlayerBuffIconStrip.SetBuffRecord(record); };
+    gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) {
+        gPlayerBuffIconStrip.SetBuffRecord(record);
+    };
     gBuffStripServices.removePlayerBuffRecord = [](int32_t key) { gPlayerBuffIconStrip.RemoveBuffRecord(key); };
     InstallItemServices();
     InstallItemMoveServices();

@@ -15,6 +15,7 @@
 #include "panels/UIPet2.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
+#include "world/Pet.h"
 #include "world/SceneControl.h"
 #include "world/SceneServices.h"
 #include "world/Treasure.h"
@@ -119,6 +120,13 @@ void InstallItemServices() {
     gSceneServices.PickNearestMapItem = [] { gMapItemManager.PickNearest(); };
 
     MapItemServices& items = GetMapItemServices();
+    items.summonedPetId = [] { return gShownPetId; };
+    items.petRecordValue70 = [](int32_t petId, int16_t& value) {
+        const ItemPet* pet = UIPet2::FindPetById(petId);
+        if (!pet) return false;
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pet->GetRecord()) + 70, sizeof value);
+        return true;
+    };
     items.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
     items.petAutoPickSwitch = [] {
         CEGUI::ToggleButton* box = PetAutoPickBox();

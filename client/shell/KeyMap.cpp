@@ -8,6 +8,7 @@
 #include "net/NetMgr.h"
 #include "panels/UIPet2.h"
 #include "panels/UIRobot.h"
+#include "panels/UIUnion.h"
 #include "quests/Quset.h"
 #include "shell/GameControl.h"
 #include "shell/SystemMenu.h"
@@ -204,9 +205,9 @@ void OnCtrl() {
 }
 
 void OnEscapeKey() {
-    // Typed into a text box, Escape is the box's. Otherwise it reaches the system menu on every screen, the world's
-    // or not: the menu is the way out of the game, also before the local player is placed.
-    if (!gbEditBoxFocused) OnKeyEscape();
+    // Typed into a text box, Escape is the box's; the system menu belongs to the world (the screens before it have
+    // their own ways out).
+    if (GameKeysAllowed()) OnKeyEscape();
 }
 
 void OnPrintScreen() {
@@ -236,8 +237,8 @@ const char* const kBag = "BaG/WND";
 const char* const kSkill = "DLG/SKILL";
 
 void OnGuild() {
-    // Only a guild member has the guild panel; the membership comes with the guild module.
-    if (!GameKeysAllowed()) return;
+    // Only a guild member has the guild panel.
+    if (!GameKeysAllowed() || gUIUnion.GetUnionId() == 0) return;
     if (UIModule* guild = FindModule("DLG/GH")) guild->Toggle();
 }
 
@@ -772,7 +773,8 @@ void KeyMapDispatch(unsigned int virtualKey, int up) {
     if (up == KUFalse && KeyToShortcutSlot(virtualKey) > 0 && player.Exists() &&
         (player.GetAttackState() == 2 || player.GetAttackState() == 4)) {
         // A skill on the shortcut bar is cast after the running one; any other item is used at once.
-        ItemSlot* slot = gItemSlotManager.GetSlot(FST_SHORTCUT, HotkeySlotIndex(KeyToShortcutSlot(virtualKey), 1));
+        ItemSlot* slot = gItemSlotManager.GetSlot(FST_SHORTCUT,
+                                                  HotkeySlotIndex(KeyToShortcutSlot(virtualKey), GetShortcutBarPage()));
         Item* item = slot ? slot->GetItem() : nullptr;
         if (item && item->GetType() == ITEM_SKILL)
             pGameCtrl->InsertExecSkill(slot, nullptr);

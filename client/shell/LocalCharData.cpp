@@ -187,6 +187,8 @@ void CLocalCharData::ResetLocalCharData() {
     m_pServerSettings = nullptr;
     m_nRoleIndex = 0;
     m_vecFriends.clear();
+    // The next login brings its own fight record.
+    m_bFightRecordArrived = false;
 }
 
 const RoleRecord* CLocalCharData::GetSelectedRole() const {

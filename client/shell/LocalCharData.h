@@ -65,24 +65,24 @@ using PlayerInfoRecord = sql_load_char_list_t;
 // A friend list entry (100 bytes, the wire record of the friend messages). Texts are GBK in fixed fields; a full
 // field has no terminator.
 struct FriendRecord {
-    int32_t nId = 0;              // the related player
-    uint8_t byFriendType = 0;     // bits: 1 friend, 4 blacklisted, 8 enemy
-    char szName[17] = {};         // 5
-    int8_t cLevel = 0;            // 22
-    int8_t cJob = 0;              // 23
+    int32_t nId = 0;          // the related player
+    uint8_t byFriendType = 0; // bits: 1 friend, 4 blacklisted, 8 enemy
+    char szName[17] = {};     // 5
+    int8_t cLevel = 0;        // 22
+    int8_t cJob = 0;          // 23
     uint8_t byReserved24[8] = {};
-    int32_t nPrice = 0;           // 32: his price as a slave
+    int32_t nPrice = 0; // 32: his price as a slave
     uint8_t byReserved36[4] = {};
-    int32_t nMasterId = 0;        // 40: 0 while free
-    char szMasterName[17] = {};   // 44
-    char szNickname[17] = {};     // 61: given by his master
+    int32_t nMasterId = 0;      // 40: 0 while free
+    char szMasterName[17] = {}; // 44
+    char szNickname[17] = {};   // 61: given by his master
     uint8_t byReserved78[2] = {};
     int32_t nSlaveCommunion = 0;  // 80: the last communion text sent to him as a slave
     int32_t nMasterCommunion = 0; // 84: the last one he sent to his master
     uint8_t byOnline = 0;         // 88
     uint8_t byReserved89[3] = {};
-    int32_t nLine = 0;            // 92
-    int32_t nMapIndex = 0;        // 96: 0 or less is none
+    int32_t nLine = 0;     // 92
+    int32_t nMapIndex = 0; // 96: 0 or less is none
 };
 using CHAT_FRIEND_LIST = FriendRecord;
 constexpr uint8_t FRIEND_NORMAL = 1;
@@ -173,6 +173,8 @@ public:
     int32_t m_nArrMyValues[MAX_PLAYER_PARAM_NUM] = {};
     MyCharInfo* m_stMyCharInfo = nullptr;
     PlayerFightUnitData* m_pFightUnitData = nullptr; // always present
+    // The record above holds the server's 0x220101 (until then it is all zero).
+    bool m_bFightRecordArrived = false;
     std::vector<int32_t> m_vecAttriList = std::vector<int32_t>(kPlayerAttriCount, 0);
     uint8_t m_byBaseExtra[kBaseExtraSize] = {};
     int32_t m_nNextLevelExp = 0;

@@ -16,6 +16,7 @@
 #include <CEGUI/widgets/MultiColumnList.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -232,11 +233,13 @@ CEGUI::String MapPropertyName(const CEGUI::String& name) {
 
 CEGUI::String MapFormattingValue(const CEGUI::String& value) {
     // The older names of the text formats; the unknown ones would silently fall back to left and top.
-    static const std::map<CEGUI::String, CEGUI::String> older = {
-        {"HorzCentred", "CentreAligned"}, {"VertCentred", "CentreAligned"},
-        {"HorzLeft", "LeftAligned"},      {"HorzRight", "RightAligned"},
-        {"WordWrapCentred", "WordWrapCentreAligned"}, {"WordWrapLeft", "WordWrapLeftAligned"},
-        {"WordWrapRight", "WordWrapRightAligned"}};
+    static const std::map<CEGUI::String, CEGUI::String> older = {{"HorzCentred", "CentreAligned"},
+                                                                 {"VertCentred", "CentreAligned"},
+                                                                 {"HorzLeft", "LeftAligned"},
+                                                                 {"HorzRight", "RightAligned"},
+                                                                 {"WordWrapCentred", "WordWrapCentreAligned"},
+                                                                 {"WordWrapLeft", "WordWrapLeftAligned"},
+                                                                 {"WordWrapRight", "WordWrapRightAligned"}};
     const auto found = older.find(value);
     return found == older.end() ? value : found->second;
 }
@@ -458,9 +461,46 @@ HookedListItem* ItemAt(CEGUI::Window* list, const CEGUI::Vector2f& position) {
     return dynamic_cast<HookedListItem*>(item);
 }
 
+// The item each list last reported the mouse over: it hears when the mouse goes elsewhere.
+std::map<const CEGUI::Window*, HookedListItem*>& HoveredItems() {
+    static std::map<const CEGUI::Window*, HookedListItem*> hovered;
+    return hovered;
+}
+
+bool StillInList(CEGUI::Window* list, const HookedListItem* item) {
+    if (auto* listbox = dynamic_cast<CEGUI::Listbox*>(list)) return listbox->isListboxItemInList(item);
+    if (auto* multi = dynamic_cast<CEGUI::MultiColumnList*>(list)) return multi->isListboxItemInList(item);
+    return false;
+}
+
+// Tells the list's previously hovered item that the mouse left it, unless it is still the one under the mouse.
+void LeaveHovered(CEGUI::Window* list, const HookedListItem* now) {
+    auto found = HoveredItems().find(list);
+    if (found == HoveredItems().end() || found->second == now) return;
+    HookedListItem* previous = found->second;
+    HoveredItems().erase(found);
+    // An item removed from its list meanwhile is gone: nothing to tell.
+    if (StillInList(list, previous)) previous->OnMouseLeave();
+}
+
 bool OnListMouseMove(const CEGUI::EventArgs& args) {
     const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
-    if (HookedListItem* item = ItemAt(mouse.window, mouse.position)) item->OnMouseMove(mouse.position);
+    HookedListItem* item = ItemAt(mouse.window, mouse.position);
+    LeaveHovered(mouse.window, item);
+    if (item) {
+        HoveredItems()[mouse.window] = item;
+        item->OnMouseMove(mouse.position);
+    }
+    return false;
+}
+
+bool OnListMouseLeaves(const CEGUI::EventArgs& args) {
+    LeaveHovered(static_cast<const CEGUI::WindowEventArgs&>(args).window, nullptr);
+    return false;
+}
+
+bool OnListDestroyed(const CEGUI::EventArgs& args) {
+    HoveredItems().erase(static_cast<const CEGUI::WindowEventArgs&>(args).window);
     return false;
 }
 
@@ -478,9 +518,12 @@ bool OnListMouseDown(const CEGUI::EventArgs& args) {
 } // namespace
 
 void InstallListItemHooks(CEGUI::Window* list) {
-    if (!list) return;
+    if (!list || list->isUserStringDefined("ListItemHooks")) return;
+    list->setUserString("ListItemHooks", "1");
     list->subscribeEvent(CEGUI::Window::EventMouseMove, CEGUI::Event::Subscriber(&OnListMouseMove));
     list->subscribeEvent(CEGUI::Window::EventMouseButtonDown, CEGUI::Event::Subscriber(&OnListMouseDown));
+    list->subscribeEvent(CEGUI::Window::EventMouseLeavesArea, CEGUI::Event::Subscriber(&OnListMouseLeaves));
+    list->subscribeEvent(CEGUI::Window::EventDestructionStarted, CEGUI::Event::Subscriber(&OnListDestroyed));
 }
 
 // ---- cursor window

@@ -128,10 +128,13 @@ public:
     virtual void OnLeftButtonDown(const CEGUI::Vector2f& position) { OnLeftButtonDown(); }
     virtual void OnRightButtonDown() {}
     virtual void OnRightButtonDown(const CEGUI::Vector2f& position) { OnRightButtonDown(); }
+    // The mouse left the item: onto another item of its list, or out of the list.
+    virtual void OnMouseLeave() {}
 
     int32_t m_nClickX = 0;
     int32_t m_nClickY = 0;
 };
+// Once per list: a second call on the same list subscribes nothing more.
 void InstallListItemHooks(CEGUI::Window* list);
 
 // A window that follows the mouse cursor, drawn over everything (the cursor window of the older interface).

@@ -322,6 +322,8 @@ CEGUI::ColourRect CEGUIListboxRichTextItem::ElementColours(const RTElement& elem
 
 void CEGUIListboxRichTextItem::draw(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& targetRect, float alpha,
                                     const CEGUI::Rectf* clipper) const {
+    // Every list that shows rich text routes its mouse to its items (hover, tooltips, clicks).
+    if (d_owner) ui::InstallListItemHooks(const_cast<CEGUI::Window*>(d_owner));
     if (clipper && (clipper->getWidth() <= 0 || clipper->getHeight() <= 0)) {
         m_nMarked = 1;
         return;

@@ -59,6 +59,7 @@ public:
     virtual void OnClick();
     virtual void OnRightClick() {}
     void OnMouseMove(const CEGUI::Vector2f& position) override { OnHover(true, position); }
+    void OnMouseLeave() override { OnHover(false, CEGUI::Vector2f(0, 0)); }
     void OnLeftButtonDown() override { OnClick(); }
     void OnRightButtonDown() override { OnRightClick(); }
 

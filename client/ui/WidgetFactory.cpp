@@ -102,6 +102,8 @@ CEGUI::Window* CreateIconFrame(const SlotWindowDesc& desc) {
     ui::SetProperty(frame, "FrameEnabled", "False");
     ui::SetProperty(frame, "BackgroundEnabled", "False");
     frame->setID(ui::kIdFrame);
+    // The lower line's kind: the item placed later in the frame's slot fills the line by it.
+    frame->setUserString("ValTyp", CEGUI::PropertyHelper<int32_t>::toString(desc.kind));
     SetPixelArea(frame, desc.x, desc.y, 145, 39);
     CreateFrameText(frame, 1, ui::kIdFrameUpper, desc.upperText);
     CEGUI::Window* lower = CreateFrameText(frame, 19, ui::kIdFrameLower, desc.lowerText);
@@ -121,12 +123,24 @@ CEGUI::Window* CreateItemSlotWindow(const SlotWindowDesc& desc) {
 }
 
 void DestroyIconFrame(CEGUI::Window* frame) {
-    // "UsrDat" holds the callers' texts: nothing is freed from it, the frame owns no block of its own.
-    if (!frame) return;
-    for (uint32_t id : {ui::kIdFrameUpper, ui::kIdFrameLower}) {
-        if (CEGUI::Window* line = frame->getChild(id)) PutBackChildrenToPool(line);
-    }
+    // "UsrDat" holds the callers' texts: nothing is freed from it, the frame owns no block of its own. A frame made
+    // while the pool was dry lacks a line or both.
+    if (!IsWindowAlive(frame)) return;
+    for (uint32_t id : {ui::kIdFrameUpper, ui::kIdFrameLower})
+        PutBackChildrenToPool(FindChildById(frame, id));
     DestroyGuiWindow(frame);
+}
+
+int32_t GetIconFrameTextKind(const CEGUI::Window* frame) {
+    if (!frame || frame->getID() != ui::kIdFrame || !frame->isUserStringDefined("ValTyp")) return 0;
+    return CEGUI::PropertyHelper<int32_t>::fromString(frame->getUserString("ValTyp"));
+}
+
+CEGUI::Window* FindChildById(const CEGUI::Window* window, uint32_t id) {
+    if (!window) return nullptr;
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        if (CEGUI::Window* child = window->getChildAtIdx(i); child->getID() == id) return child;
+    return nullptr;
 }
 
 void DestroyWindowAndRelayout(CEGUI::Window* slotWindow) {

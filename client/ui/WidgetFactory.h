@@ -69,6 +69,10 @@ CEGUI::Window* CreateIconFrame(const SlotWindowDesc& desc);
 CEGUI::Window* CreateItemSlotWindow(const SlotWindowDesc& desc);
 // Gives the frame's text lines back to the pool and destroys the frame.
 void DestroyIconFrame(CEGUI::Window* frame);
+// The frame's lower-line text kind ("ValTyp"), 0 for a window that is no icon frame.
+int32_t GetIconFrameTextKind(const CEGUI::Window* frame);
+// The first direct child with that id, or null (CEGUI's own lookup throws for a missing one).
+CEGUI::Window* FindChildById(const CEGUI::Window* window, uint32_t id);
 // Destroys a slot window, then the icon frame it sat in.
 void DestroyWindowAndRelayout(CEGUI::Window* slotWindow);
 void DestroyGuiWindow(CEGUI::Window* window);

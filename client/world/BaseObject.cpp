@@ -4,6 +4,7 @@
 #include "world/FightEffectData.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
+#include "world/SceneServices.h"
 
 #include "shell/GameControl.h"
 
@@ -70,7 +71,8 @@ CBaseObject::CBaseObject(const std::string& name) : m_strName(name), m_pHpArges(
 CBaseObject::~CBaseObject() {
     DebugPrint2("called destruct %d\n", int(m_nID));
     delete m_pHpArges;
-    for (auto& [id, buff] : m_mapBuffs) delete buff;
+    for (auto& [id, buff] : m_mapBuffs)
+        delete buff;
 }
 
 void CBaseObject::SetEntity(SDK::IEntity* entity, bool ownsEntity) {
@@ -116,11 +118,13 @@ void CBaseObject::SetMP(int32_t mp) {
 }
 
 void CBaseObject::RefreshSkillBarUsable() {
-    // The skill bar's slots come with the item slots; until then there is nothing to enable or disable.
+    if (gSceneServices.RefreshSkillBarUsable) gSceneServices.RefreshSkillBarUsable(m_nMP);
 }
 
 void CBaseObject::SetMyExp(int32_t exp) {
-    if (pGameCtrl && pGameCtrl->m_pFightUnitData) pGameCtrl->m_pFightUnitData->nExp = exp;
+    if (!pGameCtrl || !pGameCtrl->m_pFightUnitData) return;
+    pGameCtrl->m_pFightUnitData->nExp = exp;
+    if (gSceneServices.UpdateExpBar) gSceneServices.UpdateExpBar(exp, pGameCtrl->m_pFightUnitData->nNextLevelExp);
 }
 
 int32_t CBaseObject::GetMyExp() {
@@ -364,7 +368,8 @@ void CBaseObject::StepScale(float dt) {
 }
 
 void CBaseObject::StepBuffTimers(float t) {
-    for (auto& [id, buff] : m_mapBuffs) buff->dSecondsLeft = std::max(0.0, buff->dSecondsLeft - double(t));
+    for (auto& [id, buff] : m_mapBuffs)
+        buff->dSecondsLeft = std::max(0.0, buff->dSecondsLeft - double(t));
 }
 
 void CBaseObject::FrameStep(float dt, bool full) {

@@ -14,6 +14,7 @@
 #include "engine/SceneManager.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
 #include "core/DebugLog.h"
 #include "core/ReportedStep.h"
 #include "core/Utility.h"
@@ -402,10 +403,9 @@ void CNpc::UseSkill(int32_t skillId, int32_t stage) {
     if (stage >= 1 && stage <= 4) {
         const std::string* anims[] = {&effect->anim1, &effect->anim2, &effect->anim3, &effect->anim4};
         const std::string& anim = *anims[stage - 1];
-        if (!anim.empty()) {
-            PlayMotionCode(std::atoi(anim.c_str()), false);
-            Step(__LINE__, [&] { ShowEffectGroupByName(effect, stage - 1, false); });
-        }
+        // A stage without a motion of its own still shows its effect group.
+        if (!anim.empty()) PlayMotionCode(std::atoi(anim.c_str()), false);
+        Step(__LINE__, [&] { ShowEffectGroupByName(effect, stage - 1, false); });
         if (stage == 2 && CFightEffectData::IsNormalSkill(skillId)) PlayEnemySound(1);
     }
     if (stage != m_pSkillShow->nStageCount) return;
@@ -554,8 +554,16 @@ void CNpc::UpdateTaskMark() {
     SetWindowPixelSize(window, CEGUI::UDim(0, width), CEGUI::UDim(0, height));
     if (sx > 0 && sx < 1 && sy > 0 && sy < 1) {
         const CEGUI::Sizef screen = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
-        SetWindowPosition(window, CEGUI::UDim(0, sx * screen.d_width - width / 2),
-                          CEGUI::UDim(0, sy * screen.d_height - height));
+        // The mark stands on the name tag, centred over it; without a tag, over the head.
+        float left = sx * screen.d_width - width / 2, top = sy * screen.d_height - height;
+        const UIWnd_t* tag = m_HeadWindows.headWindow;
+        if (tag && tag->window && tag->window->isVisible()) {
+            const CEGUI::Window* head = tag->window;
+            left = head->getXPosition().d_scale * screen.d_width + head->getXPosition().d_offset +
+                   head->getPixelSize().d_width / 2 - width / 2;
+            top = head->getYPosition().d_scale * screen.d_height + head->getYPosition().d_offset - height;
+        }
+        SetWindowPosition(window, CEGUI::UDim(0, left), CEGUI::UDim(0, top));
         window->show();
     } else {
         window->hide();

@@ -201,7 +201,7 @@ void CPet::Check(float dt) {
         if (m_pEntity->HasAnimationEnded()) {
             if (m_nPetState == PET_SKILL && m_pSkillRecord) {
                 if (m_pSkillRecord->nStage >= m_pSkillRecord->nStageCount) {
-                    // The skill's effect groups end with the skill presentation.
+                    Guarded(__LINE__, [&] { StopSkillEffects(true, false); });
                     m_nPetState = PET_FOLLOW;
                 } else if (!m_pSkillRecord->bFinished) {
                     const int32_t id = m_pSkillRecord->nSkillId, stage = m_pSkillRecord->nStage + 1;
@@ -229,6 +229,8 @@ void CPet::PreReadSkill(int32_t skillId, int32_t) {
     if (m_nWalkState == WALK_LEFT || m_nWalkState == FACE_LEFT) FaceLeft(90.0f);
     if (m_nWalkState == WALK_RIGHT || m_nWalkState == FACE_RIGHT) FaceRight(90.0f);
     if (!m_pSkillRecord) m_pSkillRecord = std::make_unique<SkillRecord>();
+    // The previous skill's groups end before the next one's stages show.
+    Guarded(__LINE__, [&] { StopSkillEffects(true, false); });
     const int64_t key = int64_t(skillId) + kPetType * 100000;
     const FightEffectRecord* row = pFightEffectData ? pFightEffectData->GetFightEffect(key) : nullptr;
     const int32_t count = row ? row->nMotionCount : -1;
@@ -274,14 +276,16 @@ void CPet::UseSkill(int32_t skillId, int32_t stage) {
         if (stage == 1 && !row->anim1.empty()) Guarded(__LINE__, [&] { StartSkillCooldown(m_pSkillRecord->nSkillId); });
         const std::string* anims[] = {&row->anim1, &row->anim2, &row->anim3, &row->anim4};
         const std::string& motion = *anims[stage - 1];
-        // The stage's own effect group comes with the skill presentation.
+        // A stage without a motion of its own still shows its effect group.
         if (!motion.empty()) Guarded(__LINE__, [&] { PlayStageMotion(motion); });
+        Guarded(__LINE__, [&] { ShowEffectGroupByName(row, stage - 1, false); });
     }
     if (stage != m_pSkillRecord->nStageCount) return;
     std::shared_ptr<CBaseObject> owner = m_wpOwner.lock();
     std::shared_ptr<CBaseObject> target = owner ? owner->GetAttackObject().lock() : nullptr;
     if (!IsObjectValid(target.get())) return;
-    // The hit's effect group and damage number come with the skill presentation and the head windows.
+    Guarded(__LINE__, [&] { target->ShowEffectGroupByName(row, 4, true); });
+    Guarded(__LINE__, [&] { target->NewHPPopup(target->GetHpArgs(), false); });
     if (target->GetKind() == 2 && target->GetHP() > 0) {
         std::weak_ptr<CBaseObject> self;
         if (pObjectMgr) pObjectMgr->GetObjectPtr(this, self);

@@ -28,6 +28,7 @@
 #include "platform/win32/Windows.h"
 
 #include <OgreBone.h>
+#include <Ogre.h>
 #include <OgreMeshManager.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
@@ -89,11 +90,14 @@ int VerticalRule(uint32_t flags, float yaw, int32_t direction) {
 }
 
 std::string BlockFlagNames(uint32_t flags) {
-    static const std::pair<uint32_t, const char*> names[] = {
-        {BLOCK_RIGHT, "BLOCK_RIGHT, "},         {BLOCK_LEFT, "BLOCK_LEFT, "},   {BLOCK_LADDER, "BLOCK_LADDER, "},
-        {BLOCK_UP_LADDER, "BLOCK_UP_LADDER, "}, {BLOCK_DOWN_LADDER, "BLOCK_DOWN_LADDER, "},
-        {BLOCK_UP, "BLOCK_UP, "},               {BLOCK_FEEZE, "BLOCK_FEEZE, "},
-        {BlOCK_MAP_LINK_POINT, "BlOCK_MAP_LINK_POINT "}};
+    static const std::pair<uint32_t, const char*> names[] = {{BLOCK_RIGHT, "BLOCK_RIGHT, "},
+                                                             {BLOCK_LEFT, "BLOCK_LEFT, "},
+                                                             {BLOCK_LADDER, "BLOCK_LADDER, "},
+                                                             {BLOCK_UP_LADDER, "BLOCK_UP_LADDER, "},
+                                                             {BLOCK_DOWN_LADDER, "BLOCK_DOWN_LADDER, "},
+                                                             {BLOCK_UP, "BLOCK_UP, "},
+                                                             {BLOCK_FEEZE, "BLOCK_FEEZE, "},
+                                                             {BlOCK_MAP_LINK_POINT, "BlOCK_MAP_LINK_POINT "}};
     std::string out;
     for (const auto& [bit, name] : names)
         if (flags & bit) out += name;
@@ -213,8 +217,11 @@ bool CPlayer::PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t opt
         case 1003:
         case 1004:
         case 1005:
-        case 1006: motion += 100; break;
-        default: break;
+        case 1006:
+            motion += 100;
+            break;
+        default:
+            break;
         }
     }
     return CBaseObject::PlayMotion(motion, variant, loop, option);
@@ -222,8 +229,21 @@ bool CPlayer::PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t opt
 
 // ---- Body parts
 
-void CPlayer::SetEquipPartState(int32_t, int32_t) {
-    // The equipment parts follow the record (SetAllParts).
+void CPlayer::SetEquipPartState(int32_t shown, int32_t force) {
+    const bool show = shown != 0;
+    if (force == 0 && show == m_bWeaponShown) return;
+    if (m_pWeaponLeft) m_pWeaponLeft->SetVisible(show);
+    if (m_pWeaponRight) m_pWeaponRight->SetVisible(show);
+    m_bWeaponShown = show;
+}
+
+void CPlayer::StorePhyleValue(int32_t value) {
+    if (IsLocal()) {
+        if (pGameCtrl && pGameCtrl->m_pFightUnitData) pGameCtrl->m_pFightUnitData->stUnit.nPhyle = value;
+        return;
+    }
+    if (sql_load_char_list_t* record = pGameCtrl ? pGameCtrl->FindPlayerInfo(m_nID, false) : nullptr)
+        std::memcpy(reinterpret_cast<uint8_t*>(record) + 172, &value, sizeof value);
 }
 
 bool CPlayer::SetPart(int32_t index, const char* meshFile) {
@@ -281,8 +301,8 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
     case 9:
         if (m_pEntity && m_pEntity->GetPart(1))
             if (SDK::IMesh* head = m_pEntity->GetPart(1))
-                head->SetTextureByIndex(
-                    0, 0, CUtility::FormatSexPartTexture(buffer, m_nSex, value >> 16, value & 0xFFFF, 1));
+                head->SetTextureByIndex(0, 0,
+                                        CUtility::FormatSexPartTexture(buffer, m_nSex, value >> 16, value & 0xFFFF, 1));
         return;
     case 12:
     case 13: {
@@ -368,8 +388,8 @@ void CPlayer::SetAllParts(const PlayerRecordView& record, bool queued) {
     const int32_t head = record.Int(24);
     Step(__LINE__, [&] { SetPartById(1, head, queued); });
     // {part, fashion offset, equipment offset, default offset}
-    static const int kParts[5][4] = {{2, 96, 52, 32}, {4, 104, 56, 36}, {5, 108, 60, 40}, {6, 116, 68, 44},
-                                     {7, 120, 72, 48}};
+    static const int kParts[5][4] = {
+        {2, 96, 52, 32}, {4, 104, 56, 36}, {5, 108, 60, 40}, {6, 116, 68, 44}, {7, 120, 72, 48}};
     for (const auto& row : kParts) {
         Step(__LINE__, [&] {
             int32_t value = fashion ? record.Int(size_t(row[1])) : 0;
@@ -418,8 +438,8 @@ void CPlayer::SetFaceExpression(int32_t expression) {
     SDK::IMesh* head = m_pEntity ? m_pEntity->GetPart(1) : nullptr;
     if (!record || !head) return;
     char buffer[128];
-    head->SetTextureByIndex(
-        0, 0, CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
+    head->SetTextureByIndex(0, 0,
+                            CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
 }
 
 void CPlayer::UpdateBlink(float interval) {
@@ -472,9 +492,43 @@ void CPlayer::HideWeapon(bool right) {
 
 void CPlayer::ReleaseWeapon(SDK::IEntity*& weapon) {
     if (!weapon) return;
+    RemoveWeaponParticles(weapon == m_pWeaponRight);
     const std::string key = weapon->GetName();
     weapon = nullptr;
     if (SceneManager* scene = SceneManager::GetInstancePtr()) scene->RemoveEntity(key);
+}
+
+void CPlayer::RemoveWeaponParticles(bool right) {
+    std::vector<std::string>& names = m_vecWeaponParticles[right ? 1 : 0];
+    if (SceneManager* scene = SceneManager::GetInstancePtr())
+        for (const std::string& name : names)
+            if (scene->HasParticle(name)) scene->RemoveParticle(name);
+    names.clear();
+}
+
+bool CPlayer::AttachWeaponParticle(const std::string& bone, const std::string& particle, bool right) {
+    SDK::IEntity* weapon = right ? m_pWeaponRight : m_pWeaponLeft;
+    SceneManager* scene = SceneManager::GetInstancePtr();
+    if (bone.empty() || particle.empty() || !weapon || !scene) return false;
+    // The effect rows are data: a bone the weapon lacks or a template the particles lack is logged, not fatal.
+    SDK::IMesh* mesh = weapon->GetPart(0);
+    Ogre::Entity* ogre = mesh ? mesh->GetOgreEntity() : nullptr;
+    if (!ogre || !ogre->hasSkeleton() || !ogre->getSkeleton()->hasBone(bone)) {
+        DebugPrint("warning: weapon effect %s: the weapon has no bone %s\n", particle.c_str(), bone.c_str());
+        return false;
+    }
+    if (!Ogre::ParticleSystemManager::getSingletonPtr() ||
+        !Ogre::ParticleSystemManager::getSingleton().getTemplate(particle)) {
+        DebugPrint("warning: weapon effect %s: no such particle template\n", particle.c_str());
+        return false;
+    }
+    const std::string name = m_strName + (right ? "/R/" : "/L/") + bone + "/" + particle;
+    if (scene->HasParticle(name)) scene->RemoveParticle(name);
+    SDK::IParticleSystem* system = scene->CreateParticle(name, particle);
+    if (!system) return false;
+    weapon->AttachObjectToBone(bone.c_str(), system);
+    m_vecWeaponParticles[right ? 1 : 0].push_back(name);
+    return true;
 }
 
 void CPlayer::AttachWeaponEffects(int32_t itemId, int32_t level, bool right) {
@@ -484,21 +538,24 @@ void CPlayer::AttachWeaponEffects(int32_t itemId, int32_t level, bool right) {
     CDcStatement statement;
     if (!database.Prepare(WeaponEffectQuery(level).c_str(), statement)) return;
     statement.BindInt(1, itemId);
+    // A weapon changed in place keeps no effect of the one before.
+    RemoveWeaponParticles(right);
     while (statement.Step()) {
         const std::string bone = statement.GetText();
         const std::string particle = statement.GetText();
-        // The particle presentation on weapon bones comes with the skill effects.
-        DebugPrint2("weapon effect %s on %s (%s hand)\n", particle.c_str(), bone.c_str(), right ? "right" : "left");
+        if (AttachWeaponParticle(bone, particle, right))
+            DebugPrint2("weapon effect %s on %s (%s hand)\n", particle.c_str(), bone.c_str(), right ? "right" : "left");
     }
 }
 
 void CPlayer::UpdateWeaponShown() {
     if (!pGameCtrl || !pGameCtrl->IsInWorld() || !pObjectMgr || !pObjectMgr->GetMe()) return;
     const bool riding = IsRiding();
-    bool shown = (!riding && m_nState == 2) || m_nState == 1 || (m_nState >= 6 && m_nState <= 12) ||
-                 m_nState == 14 || m_nState == 18;
+    bool shown = (!riding && m_nState == 2) || m_nState == 1 || (m_nState >= 6 && m_nState <= 12) || m_nState == 14 ||
+                 m_nState == 18;
     if (riding) shown = false;
-    if (m_nState >= 9 && m_nState <= 12 && m_nCurrentSkillId == 79997) shown = false;
+    // The collection skill is cast with empty hands (the current skill key holds the type as well: compare the id).
+    if (m_nState >= 9 && m_nState <= 12 && m_pSkillShow && m_pSkillShow->nSkillId == 79997) shown = false;
     if (!m_pWeaponLeft && !m_pWeaponRight) shown = false;
     if (shown == m_bWeaponShown) return;
     if (m_pWeaponLeft) m_pWeaponLeft->SetVisible(shown);
@@ -540,7 +597,8 @@ void CPlayer::SetInSale(bool inSale) {
 }
 
 void CPlayer::HideHeadWindows() {
-    for (int i = 0; i < 4; ++i) SetPartWindowVisible(i, false);
+    for (int i = 0; i < 4; ++i)
+        SetPartWindowVisible(i, false);
     SetHeadWindowVisible(false);
     if (std::shared_ptr<CBaseObject> pet = m_wpFollowPet.lock()) pet->SetHeadWindowVisible(false);
 }
@@ -575,16 +633,16 @@ bool CPlayer::ResetNameByPkTitle(int32_t pkTitle) {
 }
 
 void CPlayer::ReSetNameWithPkTitle(int32_t pkTitle) {
-    ResetNameByPkTitle(pkTitle);
-    // The team colour of members comes with the team service.
-}
-
-void CPlayer::SetNamePrefix(int32_t kind) {
-    const bool warning = ResetNameByPkTitle(kind);
+    // A warning colour stays whoever the player is; another player of the own team shows the team colour.
+    const bool warning = ResetNameByPkTitle(pkTitle);
     if (warning || IsLocal() || !gSceneServices.FindTeamMemberIndex) return;
     const int32_t slot = gSceneServices.FindTeamMemberIndex(m_nID);
     const CEGUI::String text = m_strNameTag;
     if (slot >= 1 && slot <= 3) ResetNameTag(text, kNameTeam, m_bNameTagAboveBody);
+}
+
+void CPlayer::SetNamePrefix(int32_t kind) {
+    ReSetNameWithPkTitle(kind);
 }
 
 void CPlayer::SetJob(int32_t job) {
@@ -606,7 +664,8 @@ void CPlayer::SetVisible(bool visible) {
     // A pet or mount released elsewhere is skipped, not asserted on.
     if (std::shared_ptr<CBaseObject> pet = m_wpFollowPet.lock()) pet->SetVisible(visible);
     if (std::shared_ptr<CBaseObject> mount = m_wpPetRide.lock()) mount->SetVisible(visible);
-    for (int i = 0; i < 4; ++i) SetPartWindowVisible(i, visible);
+    for (int i = 0; i < 4; ++i)
+        SetPartWindowVisible(i, visible);
 }
 
 void CPlayer::Check(float dt) {
@@ -629,6 +688,23 @@ void CPlayer::Check(float dt) {
         CheckDead();
         if (m_nState == 18) SetState(m_bWalking ? 6 : 8);
     });
+    Step(__LINE__, [&] { UpdateWeaponAnimation(dt); });
+}
+
+void CPlayer::UpdateWeaponAnimation(float dt) {
+    // A weapon with a skeleton of its own (a bow string, a chain) stands in its own loop beside the body.
+    for (SDK::IEntity* weapon : {m_pWeaponLeft, m_pWeaponRight}) {
+        if (!weapon || !weapon->IsVisible() || !weapon->HasSkeleton()) continue;
+        if (weapon->GetAnimationName().empty()) {
+            // A weapon mesh without the loop stays still (its animations are data, not ours to require).
+            SDK::IMesh* mesh = weapon->GetPart(0);
+            Ogre::Entity* ogre = mesh ? mesh->GetOgreEntity() : nullptr;
+            const Ogre::AnimationStateSet* states = ogre ? ogre->getAllAnimationStates() : nullptr;
+            if (!states || !states->hasAnimationState("stand")) continue;
+            weapon->PlayAnimation("stand", true, false);
+        }
+        weapon->UpdateAnimation(dt);
+    }
 }
 
 void CPlayer::UpdateIdle(float dt) {
@@ -721,11 +797,20 @@ void CPlayer::UpdateStateMotion() {
             break;
         }
         [[fallthrough]];
-    case 7: PlayMotion(HasWeaponEquipped() ? 1034 : 1032, 1, true, 1); break;
-    case 16: PlayMotion(1016, 1, false, 1); break;
-    case 17: PlayMotion(1092, 1, true, 0); break;
-    case 18: PlayMotion(1014, 1, false, 1); break;
-    default: break;
+    case 7:
+        PlayMotion(HasWeaponEquipped() ? 1034 : 1032, 1, true, 1);
+        break;
+    case 16:
+        PlayMotion(1016, 1, false, 1);
+        break;
+    case 17:
+        PlayMotion(1092, 1, true, 0);
+        break;
+    case 18:
+        PlayMotion(1014, 1, false, 1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -756,7 +841,8 @@ void CPlayer::Release() {
         m_wpPetRide.reset();
     });
     Step(__LINE__, [&] {
-        for (int i = 0; i < 4; ++i) RemovePartWindow(i);
+        for (int i = 0; i < 4; ++i)
+            RemovePartWindow(i);
     });
     Step(__LINE__, [&] {
         if (pGameCtrl && !IsLocal()) delete pGameCtrl->FindPlayerInfo(m_nID, true);
@@ -1006,7 +1092,8 @@ void CPlayer::UpdateKeyMove(float dt) {
             walking = true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     m_bWalking = walking;
     m_bClimbing = climbing;
@@ -1180,7 +1267,9 @@ void CPlayer::UpdateVertical(float dt) {
         PutAt(x, m_vGround.y - 0.01f, z);
         FaceRight(45.0f);
         break;
-    case 5: m_bIsAtLadder = true; break;
+    case 5:
+        m_bIsAtLadder = true;
+        break;
     case 6:
         m_bIsAtLadder = false;
         if (!TryHoldLadder()) Move(0, -fall);

@@ -77,7 +77,11 @@ public:
     void SetState(int32_t state);
 
     // ---- Body parts
-    void SetEquipPartState(int32_t part, int32_t state);
+    // Shows or hides both weapons when forced or when they show otherwise now.
+    void SetEquipPartState(int32_t shown, int32_t force);
+    void UpdateWeaponAnimation(float dt);
+    // The phyle value an attribute message gives: the own fight record, or offset 172 of another player's record.
+    void StorePhyleValue(int32_t value);
     // Shows mesh file as body part index (an empty name removes it); false when the entity or the mesh is missing.
     bool SetPart(int32_t index, const char* meshFile);
     void RemovePart(int32_t index);
@@ -231,6 +235,8 @@ public:
     void CancelCast();
     void CheckDead();
     void UpdateHeadBars() override;
+    // A team member's frame and map markers show this player's values and place.
+    void UpdateTeamMemberFrame();
     // The skill request of the last call (the request lock and the cooldown it waits for).
     static int32_t GetLastRequestSkill();
     static void SetLastRequestSkill(int32_t skillId);
@@ -282,6 +288,10 @@ private:
     void HideWeapon(bool right);
     void ReleaseWeapon(SDK::IEntity*& weapon);
     void AttachWeaponEffects(int32_t itemId, int32_t level, bool right);
+    // A particle of the template on the weapon's bone, named after the player, the hand, the bone and the template;
+    // false (and logged) when the weapon lacks the bone or the particles the template.
+    bool AttachWeaponParticle(const std::string& bone, const std::string& particle, bool right);
+    void RemoveWeaponParticles(bool right);
     float Yaw() const;
     void Move(float dx, float dy);
     void PutAt(float x, float y, float z);
@@ -322,6 +332,8 @@ private:
     bool m_bEyesOpen = true;
     SDK::IEntity* m_pWeaponLeft = nullptr;
     SDK::IEntity* m_pWeaponRight = nullptr;
+    // The particle systems on each weapon's bones (0 left, 1 right), removed with the weapon.
+    std::vector<std::string> m_vecWeaponParticles[2];
     bool m_bWeaponShown = false;
     // Combat.
     std::vector<std::weak_ptr<CBaseObject>> m_vecFightTarget;

@@ -713,11 +713,17 @@ void CPlayer::CheckDead() {
     }
 }
 
+void CPlayer::UpdateTeamMemberFrame() {
+    if (gSceneServices.UpdateTeamMemberFrame) gSceneServices.UpdateTeamMemberFrame(this);
+}
+
 void CPlayer::UpdateHeadBars() {
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (!me || me.get() != this) return;
     SetBar("ICON/BAR1", "ICON/BAR1/HPVAL", m_nHP, m_nMaxHP);
     SetBar("ICON/BAR2", "ICON/BAR2/MPVAL", m_nMP, m_nMaxMP);
+    // The third bar is the vitality the crafting panels spend.
+    if (pGameCtrl) SetBar("ICON/BAR3", "ICON/BAR3/Val", pGameCtrl->m_nVitality, pGameCtrl->m_nVitalityLimit);
     std::shared_ptr<CBaseObject> target = m_wpAttackObject.lock();
     if (!target) return;
     SetBar("ICONS/BAR1", "ICONS/BAR1/HPVAL", target->GetHP(), target->GetMaxHP());
@@ -801,6 +807,7 @@ void CPlayer::UpdateInScene(float seconds) {
     }
     Step(__LINE__, [&] { UpdateStateMotion(); });
     if (local) Step(__LINE__, [&] { SyncAnimationsToPlayerX(); });
+    Step(__LINE__, [&] { UpdateTeamMemberFrame(); });
     if (IsRiding()) Step(__LINE__, [&] { FollowMountBone(seconds); });
     if (!local) return;
     Step(__LINE__, [&] { UpdateAttack(); });

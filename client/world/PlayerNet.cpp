@@ -75,8 +75,8 @@ void CPlayer::LoadPlayerBuffInfo(const sql_load_char_list_t* record) {
     if (!record) return;
     const PlayerRecordView view = View(record);
     const int32_t count = view.Int(kBuffCountOffset);
-    // The record holds 20 buffs: a full list is applied, a count beyond it (or below 0) adds none.
-    if (count < 0 || count > kMaxRecordBuffs) {
+    // The server sends fewer than 20: a count of 20 or more (or below 0) is no list of its, and adds none.
+    if (count < 0 || count >= kMaxRecordBuffs) {
         DebugPrint2("LoadPlayerBuffInfo: buff count %d of player %d is outside the record\n", int(count), int(m_nID));
         return;
     }
@@ -275,13 +275,14 @@ void CPlayer::UpdateTeamIcon(bool leadsTeam, int32_t teamSize) {
         return;
     }
     if (found == icons.end())
-        found = icons.emplace(m_nID, std::make_unique<EffectHandle>(("squadheader" + std::to_string(m_nID)).c_str()))
-                    .first;
+        found =
+            icons.emplace(m_nID, std::make_unique<EffectHandle>(("squadheader" + std::to_string(m_nID)).c_str())).first;
     const std::string image = "MainUI6/Team" + std::to_string(m_nTeamIconKind - 1);
     const bool defined = CEGUI::ImageManager::getSingletonPtr() && CEGUI::ImageManager::getSingleton().isDefined(image);
-    if (!defined) DebugPrint("warning: team mark picture %s is not in the interface; the mark is empty\n", image.c_str());
-    found->second->Attach(weak_from_this(), defined ? ("set:MainUI6 image:Team" + std::to_string(m_nTeamIconKind - 1)).c_str()
-                                                    : "");
+    if (!defined)
+        DebugPrint("warning: team mark picture %s is not in the interface; the mark is empty\n", image.c_str());
+    found->second->Attach(weak_from_this(),
+                          defined ? ("set:MainUI6 image:Team" + std::to_string(m_nTeamIconKind - 1)).c_str() : "");
 }
 
 void CPlayer::UpdateTeamIcons() {

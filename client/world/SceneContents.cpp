@@ -19,6 +19,7 @@
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
+#include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
 
 #include "platform/win32/Windows.h"
@@ -56,6 +57,8 @@ CEGUI::String TextField(const sql_load_char_list_t* record, size_t offset, size_
 constexpr size_t kNameOffset = 4, kNameLength = 17;
 constexpr size_t kGuildOffset = 568, kGuildLength = 51;
 constexpr size_t kTitleOffset = 619, kTitleLength = 21;
+// The name of the player's shown pet, written by the pet messages.
+constexpr size_t kPetNameOffset = 532, kPetNameLength = 18;
 
 void Fatal(const char* text, int line) {
     pErrorReporter->ReportAssert(text, kSource, line, true);
@@ -100,6 +103,29 @@ void CSceneControl::CreatePlayerObject(const char* key, int32_t id, bool male, s
     player->SetEquipPartState(1, 0);
     DebugPrint2("CreateObject use time is %d\n", int(GetTickCount() - start));
 }
+
+namespace {
+
+// The pet's name tag: the local player's own pet item names it, another player's pet its owner's stored record; the
+// pet table's name stands in when neither is known.
+CEGUI::String PetNameOf(const CBaseObject& owner, const PetInfo& row) {
+    std::string name = row.szText[0];
+    if (pObjectMgr && pObjectMgr->GetMe().get() == &owner) {
+        if (gSceneServices.ShownPetName) {
+            std::string own;
+            if (gSceneServices.ShownPetName(own) && !own.empty()) name = own;
+        }
+    } else if (pGameCtrl) {
+        if (const sql_load_char_list_t* record = pGameCtrl->FindPlayerInfo(owner.GetID(), false)) {
+            const CEGUI::String stored = TextField(record, kPetNameOffset, kPetNameLength);
+            if (!stored.empty()) return stored;
+        }
+    }
+    const char* utf8 = CodePageToUtf8(name.c_str(), -1, nullptr);
+    return CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(utf8 ? utf8 : ""));
+}
+
+} // namespace
 
 void CSceneControl::LoadPlayer(const sql_load_char_list_t* record, std::weak_ptr<CBaseObject>& out) {
     if (!record || !pGameCtrl) return;
@@ -159,6 +185,8 @@ void CSceneControl::LoadPlayer(const sql_load_char_list_t* record, std::weak_ptr
         LoadPet(-record->nId, petBase, out, pet);
         DebugPrint2("load pet -%d, baseid:%d\n", int(record->nId), int(petBase));
     }
+    if (gSceneServices.SetPlayerAdventTitle)
+        gSceneServices.SetPlayerAdventTitle(record->nId, Field<int32_t>(record, 504), Field<int32_t>(record, 508) != 0);
     const int32_t mount = Field<int32_t>(record, 552);
     if (mount > 0) player->RideMount(mount, 0);
     DebugPrint2("Player id :%d, %s load successfull, position is %f, %f \n", int(record->nId), name.c_str(), double(x),
@@ -241,10 +269,11 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     }
     const PetInfo& row = pUtl->GetPet(baseId);
     if (!row.szText[1].empty()) entity->SetPart(0, row.szText[1].c_str(), false, false);
+    // The row's own skin over the mesh's first texture.
+    if (!row.szText[2].empty())
+        if (SDK::IMesh* body = entity->GetPart(0)) body->SetTextureByIndex(0, 0, row.szText[2].c_str());
     pet->SetOwner(owner);
-    pet->ResetNameTag(
-        CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))),
-        kYellow, false);
+    pet->ResetNameTag(PetNameOf(*master, row), kYellow, false);
     pet->m_bFollow = true;
     float x, y, z;
     master->GetPosition(&x, &y, &z);
@@ -254,6 +283,11 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     pet->SetID(petId);
     pet->SetOwnerID(baseId);
     if (auto* player = dynamic_cast<CPlayer*>(master.get())) player->GetFollowPetRef() = out;
+    try {
+        entity->ApplyColour();
+    } catch (...) {
+        DebugPrint("Except function : %s, %d\n", kSource, __LINE__);
+    }
 }
 
 void CSceneControl::LoadRide(int32_t ownerId, int32_t mountId, std::weak_ptr<CBaseObject>& out) {
@@ -413,7 +447,7 @@ void CSceneControl::HideMushroom(int32_t number) {
     DebugPrintUtf8(("编号" + std::to_string(number) + "的蘑菇隐藏了").c_str());
 }
 
-void CSceneControl::SelectObject(unsigned message, void* picked, int, int) {
+void CSceneControl::SelectObject(unsigned message, void* picked, int x, int y) {
     auto* entity = static_cast<SDK::IEntity*>(picked);
     if (!entity || !entity->GetUserData() || !pObjectMgr) return;
     std::shared_ptr<CBaseObject> me = pObjectMgr->GetMe();
@@ -427,8 +461,34 @@ void CSceneControl::SelectObject(unsigned message, void* picked, int, int) {
     } catch (...) {
         DebugPrint("Except function : %s, %d\n", kSource, __LINE__);
     }
-    // Maps of type 1 do not change the target by a right click on a player.
-    if (entity->GetQueryFlags() == 1 && message == WM_RBUTTONDOWN && pUtl && pUtl->IsCurrentMapType(1)) return;
+    switch (entity->GetQueryFlags()) {
+    case 1: {
+        if (message != WM_RBUTTONDOWN) break;
+        auto* player = dynamic_cast<CPlayer*>(object.get());
+        if (player && player->GetIsInSale()) {
+            // A right click on a player's stall asks the server for its goods.
+            if (pNet && !pNet->IsMsgLocked(0x140204)) {
+                pNet->SendMsg(0x140204, object->GetID(), nullptr, 0);
+                pNet->LockMsg(0x140204, 3, 1);
+            }
+            break;
+        }
+        // Maps of type 1 show no menu and do not change the target by a right click on a player.
+        if (pUtl && pUtl->IsCurrentMapType(1)) return;
+        if (gSceneServices.ShowTargetPopupMenu) gSceneServices.ShowTargetPopupMenu(float(x), float(y));
+        break;
+    }
+    case 2:
+        if (gSceneServices.RequestNpcMacro) gSceneServices.RequestNpcMacro(object.get());
+        break;
+    case 4:
+        // The second click on the monster already targeted attacks it.
+        if (me && me->GetAttackObject().lock() == object && gSceneServices.AttackWithWeaponSkill)
+            gSceneServices.AttackWithWeaponSkill();
+        break;
+    default:
+        break;
+    }
     if (me) me->SetAttackObject(target);
 }
 

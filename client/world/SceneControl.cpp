@@ -82,7 +82,8 @@ bool Resource(const std::string& name) {
 }
 
 // The configuration names particle templates; one the resources lack is skipped with a warning.
-SDK::IParticleSystem* CreateSceneParticle(SceneManager* scene, const std::string& name, const std::string& templateName) {
+SDK::IParticleSystem* CreateSceneParticle(SceneManager* scene, const std::string& name,
+                                          const std::string& templateName) {
     if (!Ogre::ParticleSystemManager::getSingletonPtr() ||
         !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName)) {
         DebugPrint("WARNING: particle template %s of %s does not exist\n", templateName.c_str(), name.c_str());
@@ -505,8 +506,8 @@ void CSceneControl::ApplySceneConfig(int32_t mapId, const SceneConfig& config) {
 void CSceneControl::ChangeScene() {
     // The queued loads hold the objects and entities that go now.
     ClearQueuedModelLoads();
-    // Nothing loaded yet: the engine's resources (the interface's among them) stay as they are.
-    if (m_strSceneName.empty()) return;
+    // A scene whose load failed part way has left objects, records and areas of its own: they all go, loaded or not.
+    const bool sceneLoaded = !m_strSceneName.empty();
     gbEditBoxFocused = false;
     REPORTED_STEP(if (SDK::ICollisionManager* collision = SDK::ICollisionManager::GetInstance())
                       collision->ClearContext("default"));
@@ -530,8 +531,7 @@ void CSceneControl::ChangeScene() {
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearMapItemList(); DebugPrint2("ClearCollItemList\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearBuffIcons(); DebugPrint2("ClearBuffUI\n"));
     m_vecSceneParticle.clear();
-    REPORTED_STEP(if (gSceneServices.ClearEventAreas) gSceneServices.ClearEventAreas();
-                  DebugPrint2("ClearEventUI\n"));
+    REPORTED_STEP(if (gSceneServices.ClearEventAreas) gSceneServices.ClearEventAreas(); DebugPrint2("ClearEventUI\n"));
     REPORTED_STEP(if (gSceneServices.ClearTransferChatMap) gSceneServices.ClearTransferChatMap();
                   DebugPrint2("ClearTransferChatMap\n"));
     REPORTED_STEP(StickToMouse(0));
@@ -540,21 +540,24 @@ void CSceneControl::ChangeScene() {
         scene->ClearScene();
         DebugPrint2("pSceneMgr->ClearScene()\n");
     });
-    REPORTED_STEP({
-        // The next scene's meshes and skeletons load afresh; materials and textures that can reload do so on use.
-        if (Ogre::MeshManager::getSingletonPtr()) Ogre::MeshManager::getSingleton().removeAll();
-        if (Ogre::SkeletonManager::getSingletonPtr()) Ogre::SkeletonManager::getSingleton().removeAll();
-        // Only the scene's group: the interface's textures are its own and would not load again.
-        for (Ogre::ResourceManager* manager :
-             {static_cast<Ogre::ResourceManager*>(Ogre::MaterialManager::getSingletonPtr()),
-              static_cast<Ogre::ResourceManager*>(Ogre::TextureManager::getSingletonPtr())})
-            if (manager) UnloadReloadableOfGroup(*manager, Ogre::RGN_DEFAULT);
-    });
+    // Nothing loaded yet: the engine's resources (the interface's among them) stay as they are.
+    if (sceneLoaded)
+        REPORTED_STEP({
+            // The next scene's meshes and skeletons load afresh; materials and textures that can reload do so on use.
+            if (Ogre::MeshManager::getSingletonPtr()) Ogre::MeshManager::getSingleton().removeAll();
+            if (Ogre::SkeletonManager::getSingletonPtr()) Ogre::SkeletonManager::getSingleton().removeAll();
+            // Only the scene's group: the interface's textures are its own and would not load again.
+            for (Ogre::ResourceManager* manager :
+                 {static_cast<Ogre::ResourceManager*>(Ogre::MaterialManager::getSingletonPtr()),
+                  static_cast<Ogre::ResourceManager*>(Ogre::TextureManager::getSingletonPtr())})
+                if (manager) UnloadReloadableOfGroup(*manager, Ogre::RGN_DEFAULT);
+        });
     REPORTED_STEP({
         for (const char* skeleton : {"MMSkel.skeleton", "GGSkel.skeleton", "HairSkelB.skeleton", "HairSkelA.skeleton",
                                      "PfSkelA.skeleton", "PfSkelB.skeleton"})
             PreloadSkeleton(skeleton);
-        for (const char* mesh : {"GGBody.mesh", "MMBody.mesh", "W_1001.mesh", "M_1001.mesh"}) PreloadMesh(mesh);
+        for (const char* mesh : {"GGBody.mesh", "MMBody.mesh", "W_1001.mesh", "M_1001.mesh"})
+            PreloadMesh(mesh);
     });
     REPORTED_STEP(if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::GetInstance()->EnableShadows(true));
     m_strSceneName.clear();

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class CBaseObject;
+class CPlayer;
 namespace CEGUI {
 class String;
 class Window;
-}
+} // namespace CEGUI
 
 struct SceneServices {
     // The small and the big map.
@@ -37,6 +39,14 @@ struct SceneServices {
     // player walks away, the target frame's bars, the fight-information panel of a monster.
     void (*UpdateNpcMapMarkers)(int32_t npcId, int32_t state) = nullptr;
     bool (*RequestNpcMacro)(CBaseObject* npc) = nullptr;
+    // A right click on another player: the target menu at that screen point. A click on the targeted monster: the
+    // weapon skill's attack (as the A key).
+    void (*ShowTargetPopupMenu)(float x, float y) = nullptr;
+    void (*AttackWithWeaponSkill)() = nullptr;
+    // The name of the local player's shown pet item (game code page); false without one. The adventure title over
+    // a player entering the area.
+    bool (*ShownPetName)(std::string& name) = nullptr;
+    void (*SetPlayerAdventTitle)(int32_t playerId, int32_t title, bool shown) = nullptr;
     void (*CloseNpcTalk)(int32_t npcId) = nullptr;
     void (*SetHeadBar)(const char* bar, const char* text, int32_t current, int32_t maximum) = nullptr;
     void (*RefreshFightInfo)(CBaseObject* monster) = nullptr;
@@ -48,6 +58,12 @@ struct SceneServices {
     void (*GetSelectedObject)(int32_t& id, int32_t& kind) = nullptr;
     int32_t (*FindTeamMemberIndex)(int32_t playerId) = nullptr;
     int32_t (*GetTeamMemberId)(int32_t slot) = nullptr;
+    // The local player's MP changed: the skill-bar slots whose skills it no longer pays for are disabled, the others
+    // enabled. The experience bar shows the own experience of its next level.
+    void (*RefreshSkillBarUsable)(int32_t mp) = nullptr;
+    void (*UpdateExpBar)(int32_t current, int32_t maximum) = nullptr;
+    // A player's frame step: a team member's frame shows its values and both maps its place.
+    void (*UpdateTeamMemberFrame)(CPlayer* player) = nullptr;
 };
 
 extern SceneServices gSceneServices;

@@ -4,6 +4,8 @@
 
 #include "platform/text/Iconv.h"
 
+#include "TestGameWindow.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,23 +13,7 @@
 
 namespace {
 
-LRESULT GameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-HWND GameWindow() {
-    static HWND window = [] {
-        WNDCLASSEXA windowClass;
-        windowClass.lpfnWndProc = &GameProc;
-        windowClass.lpszClassName = "ChatTestGame";
-        RegisterClassExA(&windowClass);
-        HWND made = CreateWindowExA(0, "ChatTestGame", "game", WS_CAPTION, 100, 50, 806, 626, nullptr, nullptr,
-                                    nullptr, nullptr);
-        ShowWindow(made, SW_SHOW);
-        return made;
-    }();
-    return window;
-}
+using chattest::GameWindow;
 
 std::string Gbk(const char* utf8) {
     return platform::text::Utf8ToGbk(utf8);
@@ -183,8 +169,8 @@ TEST_F(SideChat, ItStandsBesideTheGameWindowAndFollowsIt) {
     EXPECT_NE(GetFocus(), chat->Handle());
     // Moved far right, with room on the left: the side window goes to the game window's left.
     const int screen = GetSystemMetrics(SM_CXSCREEN);
-    MoveWindow(GameWindow(), screen - (game.right - game.left) - 20, 30, game.right - game.left,
-               game.bottom - game.top, FALSE);
+    MoveWindow(GameWindow(), screen - (game.right - game.left) - 20, 30, game.right - game.left, game.bottom - game.top,
+               FALSE);
     chat->PaintNow();
     GetWindowRect(GameWindow(), &game);
     GetWindowRect(chat->Handle(), &side);

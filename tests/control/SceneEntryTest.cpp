@@ -2,6 +2,7 @@
 // switch flag clears and the world starts.
 #include "ControlFixture.h"
 
+#include "handlers/MsgLogin.h"
 #include "world/SceneControl.h"
 
 TEST_F(ControlTest, FinishSceneEnterWaitsASecondThenClearsTheSwitch) {
@@ -23,4 +24,32 @@ TEST_F(ControlTest, FinishSceneEnterWaitsASecondThenClearsTheSwitch) {
     control->SetPendingAction(PENDING_FINISH_SCENE_ENTER);
     control->DoPendingAction();
     EXPECT_EQ(control->GetPendingAction(), PENDING_FINISH_SCENE_ENTER);
+}
+
+TEST_F(ControlTest, AnEntryBeforeTheFightRecordWaitsForItBehindTheLoadingScreen) {
+    scene->SetSceneSwitching(true);
+    control->EnterScene();
+    EXPECT_TRUE(control->IsEntryAwaitingFightRecord());
+    EXPECT_FALSE(pErrorReporter->IsFatal()) << "the server's order ends nothing";
+    control->SetPendingAction(PENDING_FINISH_SCENE_ENTER);
+    for (int tick = 0; tick < 3; ++tick) {
+        host.now += 2000;
+        control->DoPendingAction();
+        EXPECT_EQ(control->GetPendingAction(), PENDING_FINISH_SCENE_ENTER) << tick;
+        EXPECT_TRUE(scene->IsSceneSwitching()) << tick;
+    }
+
+    // The record as the server sends it: HP, MP, level and phyle, no buffs, experience, speed, no skills.
+    std::vector<int32_t> words = {120, 80, 120, 80, 1, 1, 0, 0};
+    words.resize(words.size() + 14, 0);
+    for (int32_t value : {0, 0, 0, 100, 0, 0, 170, 0, 0, 0})
+        words.push_back(value);
+    ASSERT_TRUE(MsgLogin::OnPlayerFightUnitData(0x220101, 0, reinterpret_cast<const char*>(words.data()),
+                                                int32_t(words.size() * 4)));
+    EXPECT_FALSE(control->IsEntryAwaitingFightRecord()) << "the record resumed the entry";
+    control->DoPendingAction();
+    host.now += 1000;
+    control->DoPendingAction();
+    EXPECT_EQ(control->GetPendingAction(), PENDING_NONE);
+    EXPECT_FALSE(scene->IsSceneSwitching());
 }

@@ -8,6 +8,7 @@
 #include "gameui/MiniMap.h"
 #include "gameui/WorldMaps.h"
 #include "handlers/MsgSquad.h"
+#include "shell/GameControlServices.h"
 #include "gameui/UIWorldMap.h"
 #include "quests/QuestText.h"
 #include "quests/Quset.h"
@@ -316,6 +317,42 @@ TEST_F(Maps, TeamMembersAreMarkedOnTheirMapAndNamedOnAnother) {
     EXPECT_FALSE(pErrorReporter->IsFatal());
     ReleaseSquadMarkers();
     EXPECT_TRUE(GetSquadMarkers().empty());
+}
+
+TEST_F(Maps, AMembersFrameAndMarkerFollowItsObjectAndTheOwnFrameShowsVitality) {
+    CreateWorldServices();
+    Load(101);
+    const SquadMemberInfo ann = Member(11, "Ann", 101, 44, 30);
+    net.DispatchMsg(0x20000d, 5, reinterpret_cast<const char*>(&ann), int32_t(sizeof ann));
+    std::weak_ptr<CBaseObject> out;
+    objects->AddObject("role.11", scene->CreateEntity("role.11"), true, 5, out, false);
+    auto member = std::dynamic_pointer_cast<CPlayer>(out.lock());
+    ASSERT_TRUE(member);
+    member->SetID(11);
+    member->SetMaxHP(200);
+    member->SetHP(150);
+    member->SetMaxMP(90);
+    member->SetMP(30);
+    float x, y;
+    sceneControl->GridToWorld(60, 30, x, y);
+    member->SetPosition(x, y, 0);
+    member->UpdateInScene(0.02f);
+    EXPECT_EQ(Utf8(Win("ICON1/HPVAL")->getText()), "150/200");
+    SquadMarker* marker = FindSquadMarker(11);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_NEAR(marker->pBigIcon->getXPosition().d_offset, 30 * GetMapViewState().fBigScale - 9, 0.01f)
+        << "cell (60, 30), where the member's object stands";
+
+    // A member's name shows the team colour.
+    member->ReSetNameWithPkTitle(0);
+    EXPECT_EQ(Utf8(member->GetNameColours()), "tl:FF3BB3FF tr:FF3BB3FF bl:FF3BB3FF br:FF3BB3FF");
+
+    control.m_nVitality = 35;
+    control.m_nVitalityLimit = 120;
+    player->UpdateHeadBars();
+    EXPECT_EQ(Utf8(Win("ICON/BAR3/Val")->getText()), "35/120");
+    member.reset();
+    MsgSquad::InitSquadUI();
 }
 
 TEST_F(Maps, TheBigMapTogglesOnTheWindowStack) {

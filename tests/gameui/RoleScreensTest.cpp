@@ -164,6 +164,26 @@ TEST_F(RoleScreens, PickersWrapAndKeepEachSexsChoice) {
     HideRoleCreateScreen();
 }
 
+TEST_F(RoleScreens, ASecondEntryKeepsThePickerListsAndStartsTheChoicesAgain) {
+    GameStateMachine::Instance().ChangeState(&gStateCreateRole);
+    const void* faces = Win(kFacePicker)->getUserData();
+    ASSERT_NE(faces, nullptr);
+    Click("CR/XZ/BQ");
+    Click("CR/XY/SZ");
+    Click("CR/NAN");
+    Click("CR/XY/XZ");
+    EXPECT_EQ(CreateRoleChoice(kLowerPicker), 2);
+    GameStateMachine::Instance().ChangeState(&gStateSlectRole);
+    GameStateMachine::Instance().ChangeState(&gStateCreateRole);
+    EXPECT_EQ(Win(kFacePicker)->getUserData(), faces) << "the lists stay";
+    for (const bool male : {false, true}) {
+        Click(male ? "CR/NAN" : "CR/NV");
+        for (const char* picker : {kFacePicker, kHairPicker, kUpperPicker, kLowerPicker})
+            EXPECT_EQ(CreateRoleChoice(picker), 1) << picker << (male ? " male" : " female");
+    }
+    GameStateMachine::Instance().ChangeState(&gStateSlectRole);
+}
+
 TEST(CreateRoleName, CutWithinSixteenBytesOnACharacterBoundary) {
     const struct {
         std::string name;

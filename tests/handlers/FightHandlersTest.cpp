@@ -544,3 +544,55 @@ TEST_F(FightHandlers, PropertyChangesAndCharacterValues) {
     EXPECT_EQ(control.m_nArrMyValues[0], 0);
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
+
+TEST_F(FightHandlers, TheLocalPlayersMpEnablesTheSkillBarSlotsItPaysFor) {
+    // The fireball of level 1 costs 12 MP; slot 2 holds a potion, which MP never disables.
+    ItemIconStyle plain;
+    ItemIconBase* skill = ItemManager::AddItem(new ItemSkill(SkillRecord{10300, 0.0f, 0.0, 1, 0}, false), plain,
+                                               ItemSlotPos{FST_SHORTCUT, 1});
+    ItemBlock potion{};
+    potion.itemId = 2001;
+    potion.count = 1;
+    ItemIconBase* drink = ItemManager::CreateWeaponVarItem(potion, plain, ItemSlotPos{FST_SHORTCUT, 2});
+    ASSERT_NE(skill, nullptr);
+    ASSERT_NE(drink, nullptr);
+    me->SetMaxMP(100);
+    me->SetMP(50);
+    EXPECT_TRUE(skill->IsEnabled());
+    const struct {
+        int32_t change, mp;
+        bool usable;
+    } steps[] = {{-45, 5, false}, {6, 11, false}, {1, 12, true}, {30, 42, true}, {-42, 0, false}};
+    for (const auto& step : steps) {
+        Result(FightStream(3, kMonster, 0, 0).Target(1, kMe, 0, {{2, step.change}}));
+        ASSERT_EQ(me->GetMP(), step.mp);
+        EXPECT_EQ(skill->IsEnabled(), step.usable) << step.mp;
+        EXPECT_TRUE(drink->IsEnabled()) << step.mp;
+    }
+}
+
+TEST_F(FightHandlers, AClickOnAnObjectActsByItsKind) {
+    CEGUI::Window* menu = Win("MaI/POPUP");
+    ASSERT_NE(menu, nullptr);
+    menu->hide();
+    // A right click on another player: its menu at the cursor, and it becomes the target.
+    sceneControl->SelectObject(WM_RBUTTONDOWN, other->GetEntity(), 120, 80);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FLOAT_EQ(menu->getXPosition().d_offset, 120.0f);
+    EXPECT_EQ(player->GetAttackObject().lock(), other);
+    menu->hide();
+    // The same player keeping a stall: its goods are asked for instead (once while the request is locked).
+    auto seller = std::dynamic_pointer_cast<CPlayer>(other);
+    ASSERT_TRUE(seller);
+    seller->SetInSale(true);
+    sceneControl->SelectObject(WM_RBUTTONDOWN, other->GetEntity(), 120, 80);
+    sceneControl->SelectObject(WM_RBUTTONDOWN, other->GetEntity(), 120, 80);
+    ASSERT_EQ(CountSent(0x140204), 1u);
+    EXPECT_EQ(client.sent.back().param, kOther);
+    EXPECT_FALSE(menu->isVisible());
+    seller->SetInSale(false);
+    // A left click on a player only selects it.
+    sceneControl->SelectObject(WM_LBUTTONUP, other->GetEntity(), 10, 10);
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}

@@ -17,6 +17,8 @@
 #include "world/Pet.h"
 #include "world/Player.h"
 
+#include "ui/WidgetFactory.h"
+
 #include <cstring>
 #include <vector>
 
@@ -128,6 +130,22 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PetHandlers, APetRowsFrameNamesItsPetUntilTheRowEmpties) {
+    List({Pet{}});
+    ItemSlot* slot = gItemSlotManager.GetSlot(FST_PET, 0);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetItem(), nullptr);
+    CEGUI::Window* frame = slot->GetWindow()->getParent();
+    ASSERT_NE(frame, nullptr);
+    CEGUI::Window* upper = FindChildById(frame, ui::kIdFrameUpper);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_EQ(Utf8(upper->getText()), "Fox");
+    ItemIconBase* icon = slot->DetachIcon();
+    EXPECT_TRUE(upper->getText().empty()) << "an empty row names nothing";
+    slot->SetIcon(icon);
+    EXPECT_EQ(Utf8(upper->getText()), "Fox");
+}
 
 TEST_F(PetHandlers, ListsMakeCarriedPetsTheirSkillsAndMounts) {
     Pet second;

@@ -221,5 +221,29 @@ TEST_F(ItemIcons, FramedIconsHaveAKindOfTheirOwn) {
     EXPECT_EQ(item.GetIconCount(), 0);
 }
 
+TEST_F(ItemIcons, FrameLinesShowTheItemByTheirKind) {
+    ItemWeaponVar potion(Block(2001, 4));
+    ItemSkill fire(SkillRecord{10300, 0.0f, 0.0, 2, 0}, false);
+    ItemSkill whirl(SkillRecord{10350, 0.0f, 0.0, 2, 0}, false);
+    CEGUI::Window* line = uitest::MakeWindow("GameUI2/StaticText", "ItemIconTest/FrameLine", Root());
+    const CEGUI::String caller = "kept";
+    const struct {
+        Item* item;
+        int32_t kind;
+        const char* text;
+    } cases[] = {{&potion, 1, "小还丹"}, {&potion, 2, "10"},     {&potion, 4, "4"},     {&whirl, 3, "2/5"},
+                 {&fire, 1, "火球术"},   {&potion, 0, "火球术"}, {&potion, 9, "火球术"}};
+    for (const auto& c : cases) {
+        FillIconText(c.item, c.kind, line, &caller);
+        EXPECT_NE(std::string(line->getText().c_str()).find(c.text), std::string::npos)
+            << "kind " << c.kind << ": " << line->getText().c_str();
+    }
+    FillIconText(&potion, 5, line, &caller);
+    EXPECT_EQ(line->getUserString("UsrDat"), "kept");
+    potion.Release();
+    fire.Release();
+    whirl.Release();
+}
+
 } // namespace
 } // namespace itemtest

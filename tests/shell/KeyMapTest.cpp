@@ -8,6 +8,11 @@
 #include "panels/UIRobot.h"
 #include "ui/UIServices.h"
 #include "shell/KeyMap.h"
+#include "gameui/ShortcutBar.h"
+#include "items/Item.h"
+#include "items/ItemIcon.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "world/ObjectManager.h"
 
 #include <CEGUI/widgets/DragContainer.h>
@@ -29,8 +34,11 @@ public:
     void StopMove(int32_t direction, bool) override { calls.push_back("stop " + std::to_string(direction)); }
     void StartJump() override { calls.push_back("jump"); }
 
+    int32_t GetAttackState() override { return attackState; }
+
     bool dead = false;
     bool target = false;
+    int32_t attackState = 5;
     std::vector<std::string> calls;
 };
 
@@ -220,6 +228,37 @@ TEST_F(KeyMap, EscapeClosesAWindowThenLetsTheTargetGoThenOpensTheMenu) {
     EXPECT_FALSE(MenuVisible());
     Press(VK_ESCAPE);
     EXPECT_TRUE(MenuVisible());
+}
+
+TEST_F(KeyMap, EscapeOutsideTheWorldLeavesTheMenuShut) {
+    RecordingPlayer player;
+    SetKeyMapPlayer(&player);
+    pGameCtrl->SetInWorld(false);
+    Press(VK_ESCAPE);
+    EXPECT_FALSE(MenuVisible());
+}
+
+TEST_F(KeyMap, WhileAttackingASkillKeyQueuesTheSkillOfTheBarPageShown) {
+    RecordingPlayer player;
+    player.attackState = 2;
+    SetKeyMapPlayer(&player);
+    pGameCtrl->SetInWorld(true);
+    pGameCtrl->ClearExecSkills();
+    // Q is slot 1: index 1 on page 1, index 9 on page 2.
+    ItemIconStyle plain;
+    ItemBlock potion{};
+    potion.itemId = 2001;
+    potion.count = 3;
+    ASSERT_NE(ItemManager::CreateWeaponVarItem(potion, plain, ItemSlotPos{FST_SHORTCUT, 1}), nullptr);
+    ASSERT_NE(ItemManager::AddItem(new ItemSkill(SkillRecord{10300, 0.0f, 0.0, 1, 0}, false), plain,
+                                   ItemSlotPos{FST_SHORTCUT, 9}),
+              nullptr);
+    SetShortcutBarPage(2);
+    KeyMapDispatch('Q', 0);
+    EXPECT_EQ(pGameCtrl->ExecSkillCount(), 1u) << "the page-2 skill waits for the running one";
+    SetShortcutBarPage(1);
+    pGameCtrl->ClearExecSkills();
+    ItemManager::Clear();
 }
 
 TEST_F(KeyMap, KeysTypedIntoAnEditBoxAreText) {

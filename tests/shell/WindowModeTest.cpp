@@ -41,10 +41,12 @@ TEST_F(WindowMode, TheSixCursorsLoad) {
     // A fresh controller reads all six files of the sample data.
     CGameControl* control = pGameCtrl;
     for (int type = 0; type < 6; ++type) {
+        EXPECT_EQ(control->SetCursorType(type), 1) << "cursor file of type " << type << " did not load";
         control->SetCursor(type == 0 ? 1 : 0);
         control->SetCursor(type);
-        EXPECT_EQ(control->GetCursorType(), type) << "cursor file of type " << type << " did not load";
+        EXPECT_EQ(control->GetCursorType(), type);
     }
+    EXPECT_EQ(control->SetCursorType(6), 0) << "no seventh cursor";
 }
 
 TEST_F(WindowMode, CursorRules) {

@@ -454,6 +454,32 @@ TEST_F(RichTextTest, HoveringAnEquipmentLinkAsksOnceAndTheItemLetsGoOfTheOwner) 
     EXPECT_EQ(list->getUserData(), nullptr);
 }
 
+TEST_F(RichTextTest, AnyListShowingRichTextRoutesTheMouseAndReportsWhenItLeaves) {
+    Neighbours neighbours;
+    // A list of some panel, not the chat's: drawing a rich-text item hooks it up.
+    auto* list = static_cast<CEGUI::Listbox*>(uitest::MakeWindow("GameUI2/Listbox", "RT/Panel"));
+    list->setArea(CEGUI::URect(CEGUI::UDim(0, 100), CEGUI::UDim(0, 100), CEGUI::UDim(0, 500), CEGUI::UDim(0, 400)));
+    auto* item = new CEGUIListboxRichTextItem("#ITMstr21001");
+    list->addItem(item);
+    item->getPixelSize();
+    CEGUI::System::getSingleton().renderAllGUIContexts();
+    ASSERT_TRUE(list->isUserStringDefined("ListItemHooks"));
+    const CEGUI::Rectf inner = list->getListRenderArea();
+    CEGUI::MouseEventArgs move(list);
+    move.position = list->getUnclippedOuterRect().get().getPosition() + inner.getPosition() + CEGUI::Vector2f(3, 5);
+    list->fireEvent(CEGUI::Window::EventMouseMove, move, CEGUI::Window::EventNamespace);
+    ASSERT_NE(item->HoveredElement(), nullptr);
+    EXPECT_TRUE(gpGUI->GetWindow("RTS/WND")->isVisible());
+    // Out of the list: the item hears it, and its tooltip goes.
+    CEGUI::WindowEventArgs leave(list);
+    list->fireEvent(CEGUI::Window::EventMouseLeavesArea, leave, CEGUI::Window::EventNamespace);
+    EXPECT_FALSE(gpGUI->GetWindow("RTS/WND")->isVisible());
+    // An item taken out of the list after a hover is not told anything (it may be gone).
+    list->fireEvent(CEGUI::Window::EventMouseMove, move, CEGUI::Window::EventNamespace);
+    list->removeItem(item);
+    list->fireEvent(CEGUI::Window::EventMouseLeavesArea, leave, CEGUI::Window::EventNamespace);
+}
+
 // ---- help texts
 
 class HelpTextTest : public GuiTest {

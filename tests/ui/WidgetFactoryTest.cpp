@@ -135,6 +135,28 @@ TEST_F(WidgetFactoryTest, IconFrameKeepsTheCallerTextAndGivesItsLinesBack) {
     EXPECT_EQ(pool.CountInUse(0), before);
 }
 
+TEST_F(WidgetFactoryTest, AFrameMadeWhileThePoolRanDryIsDestroyedWithTheLinesItHas) {
+    WndPool& pool = GetWndPool();
+    const int32_t before = pool.CountInUse(0);
+    std::vector<UIWnd_t*> taken;
+    while (pool.CountInUse(0) < pool.Count(0) - 1)
+        taken.push_back(pool.GetWndFromPool(0));
+    // One text window left: the upper line takes it, the lower one is missing.
+    SlotWindowDesc desc;
+    desc.parent = Root();
+    CEGUI::Window* frame = CreateIconFrame(desc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(FindChildById(frame, ui::kIdFrameUpper), nullptr);
+    EXPECT_EQ(FindChildById(frame, ui::kIdFrameLower), nullptr);
+    const CEGUI::String name = frame->getName();
+    EXPECT_NO_THROW(DestroyIconFrame(frame));
+    EXPECT_EQ(ui::FindWindow(name.c_str()), nullptr) << "the frame is gone, not leaked";
+    for (UIWnd_t* record : taken)
+        pool.PutBackWndToPool(record);
+    EXPECT_EQ(pool.CountInUse(0), before) << "its one line is back too";
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
 TEST_F(WidgetFactoryTest, CloneWindowTreeCopiesNamesChildrenAndProperties) {
     CEGUI::Window* source = uitest::MakeWindow("GameUI2/StaticText", "CloneSrc", Root());
     source->setText("top");

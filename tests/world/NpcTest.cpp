@@ -8,6 +8,7 @@
 #include "world/FightEffectData.h"
 #include "world/MonsterLoader.h"
 #include "world/Npc.h"
+#include "ui/WidgetFactory.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 #include "world/SceneControl.h"
@@ -356,19 +357,25 @@ protected:
         }
         NpcTest::TearDown();
     }
+    // The village elder, an NPC with quest marks (kind 3), standing at x 1.
+    std::shared_ptr<CNpc> MakeElder(std::weak_ptr<CBaseObject>& out) {
+        SDK::IEntity* entity = scene->CreateEntity("npc.46001");
+        entity->SetPart(0, "elder.mesh", false, false);
+        objects.AddObject("npc.46001", entity, true, 3, out, false);
+        auto elder = std::dynamic_pointer_cast<CNpc>(out.lock());
+        if (!elder) return nullptr;
+        elder->SetID(46001);
+        elder->SetPosition(1, 0, 0);
+        return elder;
+    }
 };
 
 } // namespace
 
 TEST_F(NpcMarkTest, QuestMarksByStateAndStatesOneAndTwoKeepTheImage) {
-    SDK::IEntity* entity = scene->CreateEntity("npc.46001");
-    entity->SetPart(0, "elder.mesh", false, false);
     std::weak_ptr<CBaseObject> out;
-    objects.AddObject("npc.46001", entity, true, 3, out, false);
-    auto elder = std::dynamic_pointer_cast<CNpc>(out.lock());
+    std::shared_ptr<CNpc> elder = MakeElder(out);
     ASSERT_TRUE(elder);
-    elder->SetID(46001);
-    elder->SetPosition(1, 0, 0);
     struct Case {
         int32_t state;
         const char* image; // null: hidden
@@ -386,6 +393,27 @@ TEST_F(NpcMarkTest, QuestMarksByStateAndStatesOneAndTwoKeepTheImage) {
     // The window goes with its NPC.
     objects.ReleaseObject(out);
     EXPECT_FALSE(ui::IsWindowPresent("TaskTypeWnd46001"));
+}
+
+TEST_F(NpcMarkTest, TheQuestMarkStandsOnTheNameTag) {
+    std::weak_ptr<CBaseObject> out;
+    std::shared_ptr<CNpc> elder = MakeElder(out);
+    ASSERT_TRUE(elder);
+    elder->ResetNameTag("Elder", "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF", false);
+    elder->SetTask(5);
+    Frame();
+    Frame();
+    CEGUI::Window* mark = elder->GetTaskWindow();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(elder->GetHeadWindows().headWindow, nullptr);
+    const CEGUI::Window* tag = elder->GetHeadWindows().headWindow->window;
+    ASSERT_TRUE(tag->isVisible());
+    const CEGUI::Sizef screen = CEGUI::System::getSingleton().getRenderer()->getDisplaySize();
+    const auto pixels = [&](const CEGUI::UDim& value, float whole) { return value.d_scale * whole + value.d_offset; };
+    const float tagCentre = pixels(tag->getXPosition(), screen.d_width) + tag->getPixelSize().d_width / 2;
+    const float tagTop = pixels(tag->getYPosition(), screen.d_height);
+    EXPECT_NEAR(pixels(mark->getXPosition(), screen.d_width) + mark->getPixelSize().d_width / 2, tagCentre, 0.5f);
+    EXPECT_NEAR(pixels(mark->getYPosition(), screen.d_height) + mark->getPixelSize().d_height, tagTop, 0.5f);
 }
 
 TEST_F(NpcTest, LeavingHidesReenteringShowsAndDeathReachesTheDyingState) {

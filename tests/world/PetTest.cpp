@@ -124,7 +124,8 @@ TEST_F(PetTest, FollowStepAgainstItsOwner) {
     owner->SetType(FACE_RIGHT);
     pet->SetPosition(10, 0, 0);
     pet->GetEntity()->SetAlpha(0.0f);
-    for (int i = 0; i < 10; ++i) pet->Update(0.1f);
+    for (int i = 0; i < 10; ++i)
+        pet->Update(0.1f);
     EXPECT_GT(pet->GetEntity()->GetAlpha(), 0.4f);
 }
 
@@ -162,6 +163,21 @@ TEST_F(PetTest, SkillStagesFromTheFightData) {
     pet->Update(0.04f);
     EXPECT_EQ(pet->GetPetState(), CPet::PET_FOLLOW);
     EXPECT_FALSE(pErrorReporter->IsFatal());
+
+    // With the owner's target alive the last stage lays the bite's hit group on it; the next skill starts clean.
+    std::shared_ptr<CBaseObject> wolf = Add<CBaseObject>("ene.8", 2);
+    ASSERT_TRUE(wolf);
+    wolf->SetID(8);
+    wolf->SetMaxHP(50);
+    wolf->SetHP(50);
+    owner->SetAttackObject(wolf);
+    ASSERT_EQ(owner->GetAttackObject().lock(), wolf);
+    pet->PreReadSkill(70001, 0);
+    EXPECT_EQ(wolf->GetSkillShow(), nullptr);
+    pet->UseSkill(70001, 1);
+    EXPECT_NE(wolf->GetSkillShow(), nullptr) << "the hit group was shown on the target";
+    owner->SetAttackObject(std::weak_ptr<CBaseObject>());
+    wolf.reset();
     pFightEffectData = nullptr;
     CFightEffectData::Database().Close();
 }
@@ -190,7 +206,8 @@ TEST_F(PetTest, MountFades) {
     for (const Case& c : cases) {
         body->SetAlpha(c.start);
         EXPECT_TRUE(c.in ? mount->FadeIn(c.seconds) : mount->FadeOut(c.seconds)) << c.what;
-        for (int i = 0; i < c.steps; ++i) mount->Check(0.1f);
+        for (int i = 0; i < c.steps; ++i)
+            mount->Check(0.1f);
         EXPECT_NEAR(body->GetAlpha(), c.alpha, 1e-3f) << c.what;
         EXPECT_EQ(mount->GetFadeRate() == 0.0f, c.done) << c.what;
         mount->SetFadeRate(0);
@@ -263,7 +280,8 @@ TEST_F(PetTest, FiveIdleCallsAfterAChangeThatTookTime) {
         ChangeEquipPartLoader::SetClockForTest(&FakeClock);
         gClockStep = c.milliseconds;
         // Different parts one after another: none supersedes the next.
-        for (int part : {2, 4, 5, 7}) PushChangeEquipRequest({other, part, 0, false});
+        for (int part : {2, 4, 5, 7})
+            PushChangeEquipRequest({other, part, 0, false});
         for (size_t i = 0; i < c.left.size(); ++i) {
             UpdateChangeEquipLoader();
             EXPECT_EQ(ChangeEquipPartLoader::Requests().size(), c.left[i]) << c.milliseconds << " ms, call " << i;

@@ -230,11 +230,11 @@ TEST_F(PlayerSyncTest, SideReplayTakesOneRecordPerFrameAndDropsANonDirection) {
     EXPECT_EQ(walker->GetMoveRecords().size(), 1u);
 }
 
-TEST_F(PlayerSyncTest, TheRecordsBuffsUpToTwentyAreApplied) {
+TEST_F(PlayerSyncTest, TheRecordsBuffsBelowTwentyAreApplied) {
     const struct {
         int32_t count;
         size_t applied;
-    } cases[] = {{3, 3}, {20, 20}, {21, 0}, {-1, 0}};
+    } cases[] = {{3, 3}, {19, 19}, {20, 0}, {21, 0}, {-1, 0}};
     // Buffs read their effects from the shipped Fight.dc (effect 0 has no row: the buff shows nothing but is kept).
     CFightEffectData::Database().Close();
     ASSERT_TRUE(CFightEffectData::Database().Open("./media/Fight.dc", DC_OPEN_READONLY, true));

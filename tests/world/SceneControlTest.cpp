@@ -49,8 +49,8 @@ struct GridCase {
 } // namespace
 
 TEST(WalkGridSize, HalfUnitCellsTruncated) {
-    const GridCase cases[] = {{40.0f, 20.0f, 81, 41}, {40.75f, 20.0f, 82, 41}, {40.2f, 20.0f, 81, 41},
-                              {64.0f, 16.0f, 129, 33}};
+    const GridCase cases[] = {
+        {40.0f, 20.0f, 81, 41}, {40.75f, 20.0f, 82, 41}, {40.2f, 20.0f, 81, 41}, {64.0f, 16.0f, 129, 33}};
     for (const GridCase& c : cases) {
         CSceneControl control;
         control.m_fMapWidth = c.mapWidth;
@@ -186,7 +186,8 @@ TEST_F(SceneControlTest, TownLoadsWithItsGridLayersAndNpcs) {
     ASSERT_TRUE(player);
     control.SelectNextTarget(); // an empty fight-target list chooses nothing
     EXPECT_TRUE(player->GetAttackObject().expired());
-    for (const auto& npc : control.GetSceneNpcs()) player->AddFightTarget(npc);
+    for (const auto& npc : control.GetSceneNpcs())
+        player->AddFightTarget(npc);
     player.reset();
     std::vector<int32_t> chosen;
     for (int i = 0; i < 3; ++i) {
@@ -203,4 +204,21 @@ TEST_F(SceneControlTest, TownLoadsWithItsGridLayersAndNpcs) {
     EXPECT_TRUE(me.expired());
     EXPECT_TRUE(elder.expired());
     EXPECT_TRUE(control.GetSceneNpcs().empty());
+}
+
+TEST_F(SceneControlTest, AMapThatFailsToLoadStillLeavesNothingBehindAtTheNextChange) {
+    // Map 999 has no row: the load fails before it records a scene name.
+    std::weak_ptr<CBaseObject> me;
+    control.CreateObject(1001, true, me, true);
+    ASSERT_FALSE(me.expired());
+    game.StorePlayerInfo(new sql_load_char_list_t());
+    game.m_vecMapItemList.push_back(new item_caiji_client());
+    EXPECT_FALSE(control.LoadScene(999));
+    ASSERT_TRUE(control.GetSceneName().empty());
+
+    control.ChangeScene();
+    EXPECT_TRUE(me.expired());
+    EXPECT_EQ(objects.GetObjectCount(), 0u);
+    EXPECT_TRUE(game.m_mapPlayerInfo.empty());
+    EXPECT_TRUE(game.m_vecMapItemList.empty());
 }

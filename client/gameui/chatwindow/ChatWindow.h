@@ -56,6 +56,8 @@ public:
     bool m_bTargetPicked = false;
 
     bool IsShown() const { return m_bShown; }
+    // Shown and standing beside the game window (a screen too narrow for it keeps it hidden).
+    bool IsBeside() const { return m_hWnd && m_bShown && !m_bSmallScreen; }
     bool IsCreated() const { return m_hWnd != nullptr; }
     HWND Handle() const { return m_hWnd; }
     // The ring, for tests and the benchmark: the newest line, how many it keeps, one by age (0 the newest).
@@ -113,8 +115,8 @@ private:
 
     HWND m_hGameWnd = nullptr;
     HWND m_hWnd = nullptr;
-    RECT m_gameRect {};
-    RECT m_windowRect {};
+    RECT m_gameRect{};
+    RECT m_windowRect{};
     int32_t m_nScreenWidth = 0;
     int32_t m_nScreenHeight = 0;
     int32_t m_nClientHeight = 1600;
@@ -142,8 +144,8 @@ private:
     std::string m_strTargetName;
     bool m_bViewLocked = false;
     bool m_bLeftClick = false;
-    POINT m_leftClick {};
-    POINT m_mouse {-1, -1};
+    POINT m_leftClick{};
+    POINT m_mouse{-1, -1};
     bool m_bMouseInside = false;
     uint64_t m_lastPaint = 0;
     bool m_bHadFocus = false;

@@ -1,9 +1,6 @@
 #include "shell/states/GameStates.h"
 
 #include "core/DebugLog.h"
-#include "gameui/Adventure.h"
-#include "gameui/GameUIWnd.h"
-#include "gameui/NpcShop.h"
 #include "shell/GameControl.h"
 
 StateEnterScene gStateEnterScene;
@@ -12,16 +9,6 @@ void StateEnterScene::Enter() {
     LogStateStep(*this, true);
     try {
         if (pGameCtrl) pGameCtrl->EnterScene();
-    }
-    CATCH_REPORT()
-    try {
-        if (gpGameUIWnd) gpGameUIWnd->ShowMainHud();
-    }
-    CATCH_REPORT()
-    // No shop's goods outlive a scene; the worn title goes over the player again.
-    try {
-        ResetNpcShopGoods();
-        gUIAdvent.RefreshMyAdventTitle();
     }
     CATCH_REPORT()
     // The next ticks finish the entry.
