@@ -219,8 +219,8 @@ void ReleaseImage(const CEGUI::Image* image) {
 void CenterWindow(CEGUI::Window* window) {
     if (!window) return;
     const CEGUI::USize size = window->getSize();
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
-                                        CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
+    window->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2), CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
 }
 
 namespace {
@@ -323,7 +323,8 @@ void RandomChildNamer::Reset() {
 
 CEGUI::String RandomChildNamer::MakeName(const CEGUI::String& sourceName) {
     char letters[5];
-    for (int i = 0; i < 4; ++i) letters[i] = char('a' + rand() % 26);
+    for (int i = 0; i < 4; ++i)
+        letters[i] = char('a' + rand() % 26);
     letters[4] = 0;
     return sourceName + "/" + letters;
 }
@@ -348,7 +349,8 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
         // The parts a type builds for itself (scrollbars, title bars) come with the copy's own type.
         if (!window->getChildAtIdx(i)->isAutoWindow()) children.push_back(window->getChildAtIdx(i));
     }
-    for (CEGUI::Window* child : children) CloneWindowTree(child, namer, copy);
+    for (CEGUI::Window* child : children)
+        CloneWindowTree(child, namer, copy);
     for (CEGUI::PropertySet::PropertyIterator it = window->getPropertyIterator(); !it.isAtEnd(); ++it) {
         const CEGUI::String& property = it.getCurrentKey();
         const CEGUI::Property* instance = it.getCurrentValue();
@@ -404,41 +406,53 @@ void WndPool::DestroyWnd() {
         }
     }
     m_mapPools.clear();
+    m_mapCapacity.clear();
     m_mapByWindow.clear();
     if (gpWndPool == this) gpWndPool = nullptr;
 }
 
 void WndPool::CreateWndPool(int32_t type, int32_t count) {
     if (type >= 2) return;
-    if (m_mapPools.count(type)) {
+    if (m_mapCapacity.count(type)) {
         pErrorReporter->ReportAssert("0", __FILE__, __LINE__, true);
         return;
     }
+    // The windows themselves are made as they are first taken: making all 1,100 at start took a second of the start
+    // and their memory, while a session uses few of them.
+    m_mapCapacity[type] = count > 0 ? count : 0;
+    m_mapPools[type].reserve(size_t(m_mapCapacity[type]));
+}
+
+UIWnd_t* WndPool::AddWindow(int32_t type) {
     auto& records = m_mapPools[type];
-    CEGUI::Window* sheet = GetRootWindow();
-    for (int32_t i = 0; i < count; ++i) {
-        const CEGUI::String name = "WndPool_Wnd" + CEGUI::PropertyHelper<int>::toString(gPoolNameCounter++);
-        CEGUI::Window* window = Wm().createWindow(PoolWindowType(type), name);
-        DebugPrint("CreateWndPool %s\n", name.c_str());
-        window->hide();
-        if (sheet) sheet->addChild(window);
-        records.push_back(new UIWnd_t{window, false, i});
-        m_mapByWindow[window] = records.back();
-    }
+    const CEGUI::String name = "WndPool_Wnd" + CEGUI::PropertyHelper<int>::toString(gPoolNameCounter++);
+    CEGUI::Window* window = Wm().createWindow(PoolWindowType(type), name);
+    DebugPrint("CreateWndPool %s\n", name.c_str());
+    window->hide();
+    if (CEGUI::Window* sheet = GetRootWindow()) sheet->addChild(window);
+    records.push_back(new UIWnd_t{window, false, int32_t(records.size())});
+    m_mapByWindow[window] = records.back();
+    return records.back();
 }
 
 UIWnd_t* WndPool::GetWndFromPool(int32_t type) {
     auto it = m_mapPools.find(type);
     if (type >= 2 || it == m_mapPools.end()) return nullptr;
-    for (UIWnd_t* record : it->second) {
-        if (record->inUse) continue;
-        record->inUse = true;
-        record->window->hide();
-        DebugPrint("---------------------------GetWndFromPool %s\n", record->window->getName().c_str());
-        return record;
+    UIWnd_t* found = nullptr;
+    for (UIWnd_t* record : it->second)
+        if (!record->inUse) {
+            found = record;
+            break;
+        }
+    if (!found && int32_t(it->second.size()) < m_mapCapacity[type]) found = AddWindow(type);
+    if (!found) {
+        DebugPrint("error : GetWndFromPool %d\n", type);
+        return nullptr;
     }
-    DebugPrint("error : GetWndFromPool %d\n", type);
-    return nullptr;
+    found->inUse = true;
+    found->window->hide();
+    DebugPrint("---------------------------GetWndFromPool %s\n", found->window->getName().c_str());
+    return found;
 }
 
 void WndPool::PutBackWndToPool(UIWnd_t* record) {
@@ -457,13 +471,14 @@ UIWnd_t* WndPool::FindRecord(const CEGUI::Window* window) const {
 }
 
 int32_t WndPool::Count(int32_t type) const {
-    auto it = m_mapPools.find(type);
-    return it == m_mapPools.end() ? 0 : int32_t(it->second.size());
+    auto it = m_mapCapacity.find(type);
+    return it == m_mapCapacity.end() ? 0 : it->second;
 }
 
 bool WndPool::HasFreeWnd(int32_t type) const {
     auto it = m_mapPools.find(type);
     if (it == m_mapPools.end()) return false;
+    if (int32_t(it->second.size()) < Count(type)) return true;
     return std::any_of(it->second.begin(), it->second.end(), [](const UIWnd_t* record) { return !record->inUse; });
 }
 
