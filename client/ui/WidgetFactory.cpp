@@ -372,6 +372,7 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
 namespace {
 
 const char* const kPoolKey = "PoolWndtPoint";
+constexpr int32_t kWindowsMadeAtStart = 64;
 int32_t gPoolNameCounter = 1;
 
 const char* PoolWindowType(int32_t type) {
@@ -417,10 +418,13 @@ void WndPool::CreateWndPool(int32_t type, int32_t count) {
         pErrorReporter->ReportAssert("0", __FILE__, __LINE__, true);
         return;
     }
-    // The windows themselves are made as they are first taken: making all 1,100 at start took a second of the start
-    // and their memory, while a session uses few of them.
+    // The rest of the windows are made as they are first taken: making all 1,100 at start took a second of the start
+    // and their memory, while a session uses few of them. The first ones are made now, so that the first name tags
+    // of a scene cost no window creation.
     m_mapCapacity[type] = count > 0 ? count : 0;
     m_mapPools[type].reserve(size_t(m_mapCapacity[type]));
+    for (int32_t i = 0; i < std::min(count, kWindowsMadeAtStart); ++i)
+        AddWindow(type);
 }
 
 UIWnd_t* WndPool::AddWindow(int32_t type) {
