@@ -290,8 +290,8 @@ bool OnMonsterActionChange(uint32_t msgId, int32_t dwParam, const char* pchData,
     const int32_t count = RecordCount("MsgFight::OnMonsterActionChange", msgId, dwParam, pchData, ulLen,
                                       int32_t(sizeof(monster_action_change)));
     if (count < 0) {
-        DebugPrint("sizeof(monster_action_change) * (int)dwParam == ulLen\n");
-        DebugPrint("发过来的数据有误。。");
+        NetLogOncePerId(msgId, "sizeof(monster_action_change) * (int)dwParam == ulLen\n");
+        NetLogOncePerId(msgId, "发过来的数据有误。。");
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -408,7 +408,7 @@ bool OnMonsterRemove(uint32_t msgId, int32_t dwParam, const char* pchData, int32
 bool OnObjectValuePairs(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
     const int32_t count = RecordCount("MsgFight::OnObjectValuePairs", msgId, dwParam, pchData, ulLen, 8);
     if (count < 0) {
-        DebugPrint("ulLen == sizeof(int) * 2 * nNum\n");
+        NetLogOncePerId(msgId, "ulLen == sizeof(int) * 2 * nNum\n");
         return false;
     }
     for (int32_t i = 0; i < count; ++i)

@@ -25,6 +25,7 @@
 #include "world/EquipLoader.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
+#include "world/PlayerLoader.h"
 #include "world/SceneControl.h"
 
 #include "platform/win32/Windows.h"
@@ -161,6 +162,12 @@ bool NewPlayerAddScene(uint32_t msgId, int32_t dwParam, const char* pchData, int
         if (sql_load_char_list_t* stored = pGameCtrl->FindPlayerInfo(record.nId, false)) {
             out = FindPlayerObject(record.nId);
             std::shared_ptr<CBaseObject> object = out.lock();
+            if (!object && gPlayerLoadQueue.IsPending(record.nId)) {
+                // Announced again before its turn: it is built from this record, and shown.
+                std::memcpy(stored, &record, sizeof record);
+                gPlayerLoadQueue.SetLeftArea(record.nId, false);
+                continue;
+            }
             if (!object) continue; // released meanwhile: its record waits for the server's leave
             std::memcpy(stored, &record, sizeof record);
             Guarded(__LINE__, [&] {
@@ -168,10 +175,20 @@ bool NewPlayerAddScene(uint32_t msgId, int32_t dwParam, const char* pchData, int
             });
         } else {
             LogUtf8("有新玩家加入这个场景,他的ID是:%d\n", int(record.nId));
-            DebugPrint2("LoadPlayer total=============================\n");
-            const DWORD start = GetTickCount();
-            Guarded(__LINE__, [&] { pSceneCtrl->LoadPlayer(&record, out); });
-            DebugPrint2("LoadPlayer total==== use time is %d\n", int(GetTickCount() - start));
+            // The controller holds the record from now on; the model is built over the next frames, from the record
+            // it then holds.
+            pGameCtrl->StorePlayerInfo(new sql_load_char_list_t(record));
+            const int32_t id = record.nId;
+            gPlayerLoadQueue.Push(id, [id](const std::shared_ptr<CBaseObject>& object, bool leftArea) {
+                if (leftArea) {
+                    pObjectMgr->HideObject(object);
+                    object->SetPosition(10000, 0, 0);
+                    return;
+                }
+                if (const sql_load_char_list_t* latest = pGameCtrl->FindPlayerInfo(id, false))
+                    AfterPlayerEnters(*latest, object);
+            });
+            continue;
         }
         std::shared_ptr<CBaseObject> object = out.lock();
         if (!object) {
@@ -256,6 +273,7 @@ bool RemoveFromArea(const char* handler, bool mode2, uint32_t msgId, int32_t dwP
             LogUtf8("离开区域的处理..在列表中没有找这个要退出的玩家..请查看LOG中的信息, 这个人的ID是%d", int(id));
             continue;
         }
+        if (!mode2 && gPlayerLoadQueue.IsPending(id)) gPlayerLoadQueue.SetLeftArea(id, true);
         std::shared_ptr<CBaseObject> object = FindPlayerObject(id).lock();
         if (!object || !Me() || IsLocalPlayer(handler, object)) continue;
         ClearAttackTargetIf(object);

@@ -3,7 +3,7 @@
 #include "net/NetLog.h"
 
 void WarnPayloadDropped(const char* handler, uint32_t msgId, int32_t ulLen, const char* why) {
-    NetLogLine("WARNING: %s dropped message 0x%x (%d bytes): %s\n", handler, msgId, ulLen, why);
+    NetLogDropLine(msgId, "WARNING: %s dropped message 0x%x (%d bytes): %s\n", handler, msgId, ulLen, why);
 }
 
 bool CheckPayloadLength(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t expected) {

@@ -8,7 +8,8 @@
 bool CheckPayloadLength(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t expected);
 // True when the payload is present and at least minimum bytes.
 bool CheckPayloadMinimum(const char* handler, uint32_t msgId, const char* pchData, int32_t ulLen, int32_t minimum);
-// Writes the drop warning for a payload that failed a check of its own.
+// Writes the drop warning for a payload that failed a check of its own. The warnings of one message id are limited to
+// a few a second; the rest are counted, and the count is written when the flood ends.
 void WarnPayloadDropped(const char* handler, uint32_t msgId, int32_t ulLen, const char* why);
 
 // The int32 at data, read unaligned; the caller has checked that the payload holds it.

@@ -2,23 +2,44 @@
 
 #include "core/DebugLog.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace {
+
 NetLogObserver s_observer = nullptr;
+
+constexpr int kDropLinesPerSecond = 3;
+constexpr int64_t kSecondMs = 1000;
+
+// One message id's drop warnings: the second in which lines are being written and how many, the warnings not
+// written since the flood began, and when the last one came.
+struct DropState {
+    int64_t windowStartMs = 0;
+    int linesInWindow = 0;
+    int64_t unwritten = 0;
+    int64_t lastDropMs = 0;
+    char lastLine[256] = {};
+};
+
+std::mutex s_dropMutex;
+std::map<uint32_t, DropState> s_drops;
+std::atomic<bool> s_dropsCounted{false};
+std::set<std::pair<uint32_t, const char*>> s_onceTexts;
+
+int64_t NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void SetNetLogObserverForTest(NetLogObserver observer) {
-    s_observer = observer;
-}
-
-void NetLogLine(const char* format, ...) {
-    char line[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
+void WriteLine(const char* line) {
     if (s_observer) s_observer(line);
     bool ascii = true;
     for (const char* p = line; *p; ++p)
@@ -31,4 +52,91 @@ void NetLogLine(const char* format, ...) {
         DebugPrint2("%s", line);
     else
         DebugPrintUtf8(line);
+}
+
+} // namespace
+
+void SetNetLogObserverForTest(NetLogObserver observer) {
+    s_observer = observer;
+}
+
+void NetLogLine(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    WriteLine(line);
+}
+
+void NetLogDropLine(uint32_t msgId, const char* format, ...) {
+    const int64_t now = NowMs();
+    char line[1024];
+    {
+        std::lock_guard<std::mutex> lock(s_dropMutex);
+        DropState& state = s_drops[msgId];
+        state.lastDropMs = now;
+        if (now - state.windowStartMs >= kSecondMs) {
+            state.windowStartMs = now;
+            state.linesInWindow = 0;
+        }
+        if (state.linesInWindow >= kDropLinesPerSecond) {
+            ++state.unwritten;
+            s_dropsCounted.store(true, std::memory_order_relaxed);
+            return;
+        }
+        ++state.linesInWindow;
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof(line), format, args);
+        va_end(args);
+        // The count line names the warning it counts, without its line end.
+        size_t end = std::snprintf(state.lastLine, sizeof state.lastLine, "%s", line);
+        end = std::min(end, sizeof state.lastLine - 1);
+        while (end > 0 && (state.lastLine[end - 1] == '\n' || state.lastLine[end - 1] == '\r'))
+            state.lastLine[--end] = '\0';
+    }
+    WriteLine(line);
+}
+
+void NetLogFlushDrops() {
+    if (!s_dropsCounted.load(std::memory_order_relaxed)) return;
+    const int64_t now = NowMs();
+    char lines[8][400];
+    int ready = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_dropMutex);
+        bool stillCounting = false;
+        for (auto it = s_drops.begin(); it != s_drops.end();) {
+            DropState& state = it->second;
+            if (now - state.lastDropMs < kSecondMs) {
+                stillCounting = stillCounting || state.unwritten > 0;
+                ++it;
+                continue;
+            }
+            if (state.unwritten > 0) {
+                if (ready == 8) {
+                    stillCounting = true;
+                    ++it;
+                    continue;
+                }
+                std::snprintf(lines[ready++], sizeof lines[0], "%s ... dropped %lld more times\n", state.lastLine,
+                              static_cast<long long>(state.unwritten));
+            }
+            it = s_drops.erase(it);
+        }
+        s_dropsCounted.store(stillCounting, std::memory_order_relaxed);
+    }
+    for (int k = 0; k < ready; ++k)
+        WriteLine(lines[k]);
+}
+
+void NetLogOncePerId(uint32_t msgId, const char* text) {
+    if (!text) return;
+    {
+        std::lock_guard<std::mutex> lock(s_dropMutex);
+        if (!s_onceTexts.emplace(msgId, text).second) return;
+    }
+    if (s_observer) s_observer(text);
+    DebugPrint("%s", text);
 }

@@ -112,6 +112,7 @@ int NetMgr::Poll() {
     int result = 0;
     platform::seh::Guard([&] { result = m_pClient->Poll(0); }, CrashTraceFilter, BugReport);
     if (result == -1) m_bLost = true;
+    NetLogFlushDrops();
     return result;
 }
 

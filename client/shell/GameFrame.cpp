@@ -15,6 +15,7 @@
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "world/MonsterLoader.h"
+#include "world/PlayerLoader.h"
 #include "world/EquipLoader.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
@@ -85,7 +86,10 @@ std::vector<FrameStep> DefaultFrameSteps() {
                          if (pGameCtrl && !(pSceneCtrl && pSceneCtrl->GetCameraMode() == 2))
                              pGameCtrl->UpdateCursorHiding(raw);
                      }});
-    steps.push_back({"model loads", __LINE__, true, false, [](float, float) { gLoadJobQueue.Update(); }});
+    steps.push_back({"model loads", __LINE__, true, false, [](float, float) {
+                         gLoadJobQueue.Update();
+                         gPlayerLoadQueue.Update();
+                     }});
     steps.push_back({"equipment changes", __LINE__, true, true, [](float, float) { UpdateChangeEquipLoader(); }});
     return steps;
 }

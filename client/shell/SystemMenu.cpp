@@ -47,7 +47,7 @@ constexpr uint32_t kLeaveWorldRequest = 0x11000F;
 } // namespace
 
 bool InitGameUI() {
-    // The window pool's 1,100 windows take over half a second: made at start, not when the first panel asks.
+    // The window pool is set up at start; its windows are made as they are first taken.
     try {
         GetWndPool();
     }

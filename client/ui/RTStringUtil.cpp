@@ -16,6 +16,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 RichTextServices& GetRichTextServices() {
     static RichTextServices services;
     return services;
@@ -375,33 +379,32 @@ void RTStringUtil::SplitLines(const char* text, std::vector<std::pair<int32_t, i
 
 namespace {
 
-// The search over a table of 1 + the last index of each byte in the pattern (0 when absent); a byte table serves the
-// short patterns of chat text (a 256-byte table is set up faster than the search takes).
-template <typename Index> int32_t SearchRightToLeft(const char* text, int32_t n, const char* pattern, int32_t m) {
-    Index last[256] = {};
-    for (int32_t k = 0; k < m; ++k)
-        last[static_cast<unsigned char>(pattern[k])] = static_cast<Index>(k + 1);
-    const char tail = pattern[m - 1];
-    int32_t aligned = m - 1; // text index under the pattern's last character
-    while (aligned < n) {
-        // A mismatch at the pattern's end shifts by m - min(c, m - 1).
-        while (text[aligned] != tail) {
-            const int32_t c = last[static_cast<unsigned char>(text[aligned])];
-            aligned += m - (c < m - 1 ? c : m - 1);
-            if (aligned >= n) return -1;
+// The candidates are the places where both the pattern's first and last bytes match, sixteen places tested at once;
+// only those are compared whole. Chat patterns ("#EQP", a name in brackets) rarely match both ends by chance, so the
+// search runs at the speed of the two loads.
+int32_t SearchFirstLast(const char* text, int32_t n, const char* pattern, int32_t m) {
+    const char first = pattern[0], last = pattern[m - 1];
+    const int32_t starts = n - m + 1; // candidate starts lie in [0, starts)
+    int32_t at = 0;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi8(first), lasts = _mm_set1_epi8(last);
+    // Both loads end at most at text[n - 1]: at + 15 < starts.
+    for (; at + 16 <= starts; at += 16) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));
+        unsigned mask =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(heads, firsts), _mm_cmpeq_epi8(tails, lasts))));
+        while (mask) {
+            const int32_t candidate = at + __builtin_ctz(mask);
+            if (m <= 2 || std::memcmp(text + candidate + 1, pattern + 1, size_t(m - 2)) == 0) return candidate;
+            mask &= mask - 1;
         }
-        int32_t t = aligned - 1;
-        int32_t i = m - 2;
-        while (i >= 0 && text[t] == pattern[i]) {
-            --t;
-            --i;
-        }
-        if (i < 0) return t + 1;
-        const int32_t c = last[static_cast<unsigned char>(text[t])];
-        // From where the mismatch happened; at least one step past the current alignment.
-        const int32_t next = t + m - (c < i ? c : i);
-        aligned = next > aligned ? next : aligned + 1;
     }
+#endif
+    for (; at < starts; ++at)
+        if (text[at] == first && text[at + m - 1] == last &&
+            (m <= 2 || std::memcmp(text + at + 1, pattern + 1, size_t(m - 2)) == 0))
+            return at;
     return -1;
 }
 
@@ -413,5 +416,9 @@ int32_t FindSubstring(const char* text, int32_t textLength, const char* pattern,
     const int32_t m = patternLength < 0 ? static_cast<int32_t>(std::strlen(pattern)) : patternLength;
     if (m == 0) return n > 0 ? 0 : -1;
     if (n < m) return -1;
-    return m < 256 ? SearchRightToLeft<uint8_t>(text, n, pattern, m) : SearchRightToLeft<int32_t>(text, n, pattern, m);
+    if (m == 1) {
+        const void* found = std::memchr(text, pattern[0], size_t(n));
+        return found ? int32_t(static_cast<const char*>(found) - text) : -1;
+    }
+    return SearchFirstLast(text, n, pattern, m);
 }

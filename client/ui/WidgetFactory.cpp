@@ -395,6 +395,7 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
 namespace {
 
 const char* const kPoolKey = "PoolWndtPoint";
+constexpr int32_t kWindowsMadeAtStart = 64;
 int32_t gPoolNameCounter = 1;
 
 const char* PoolWindowType(int32_t type) {
@@ -429,41 +430,56 @@ void WndPool::DestroyWnd() {
         }
     }
     m_mapPools.clear();
+    m_mapCapacity.clear();
     m_mapByWindow.clear();
     if (gpWndPool == this) gpWndPool = nullptr;
 }
 
 void WndPool::CreateWndPool(int32_t type, int32_t count) {
     if (type >= 2) return;
-    if (m_mapPools.count(type)) {
+    if (m_mapCapacity.count(type)) {
         pErrorReporter->ReportAssert("0", __FILE__, __LINE__, true);
         return;
     }
+    // The rest of the windows are made as they are first taken: making all 1,100 at start took a second of the start
+    // and their memory, while a session uses few of them. The first ones are made now, so that the first name tags
+    // of a scene cost no window creation.
+    m_mapCapacity[type] = count > 0 ? count : 0;
+    m_mapPools[type].reserve(size_t(m_mapCapacity[type]));
+    for (int32_t i = 0; i < std::min(count, kWindowsMadeAtStart); ++i)
+        AddWindow(type);
+}
+
+UIWnd_t* WndPool::AddWindow(int32_t type) {
     auto& records = m_mapPools[type];
-    CEGUI::Window* sheet = GetRootWindow();
-    for (int32_t i = 0; i < count; ++i) {
-        const CEGUI::String name = "WndPool_Wnd" + CEGUI::PropertyHelper<int>::toString(gPoolNameCounter++);
-        CEGUI::Window* window = Wm().createWindow(PoolWindowType(type), name);
-        DebugPrint("CreateWndPool %s\n", name.c_str());
-        window->hide();
-        if (sheet) sheet->addChild(window);
-        records.push_back(new UIWnd_t{window, false, i});
-        m_mapByWindow[window] = records.back();
-    }
+    const CEGUI::String name = "WndPool_Wnd" + CEGUI::PropertyHelper<int>::toString(gPoolNameCounter++);
+    CEGUI::Window* window = Wm().createWindow(PoolWindowType(type), name);
+    DebugPrint("CreateWndPool %s\n", name.c_str());
+    window->hide();
+    if (CEGUI::Window* sheet = GetRootWindow()) sheet->addChild(window);
+    records.push_back(new UIWnd_t{window, false, int32_t(records.size())});
+    m_mapByWindow[window] = records.back();
+    return records.back();
 }
 
 UIWnd_t* WndPool::GetWndFromPool(int32_t type) {
     auto it = m_mapPools.find(type);
     if (type >= 2 || it == m_mapPools.end()) return nullptr;
-    for (UIWnd_t* record : it->second) {
-        if (record->inUse) continue;
-        record->inUse = true;
-        record->window->hide();
-        DebugPrint("---------------------------GetWndFromPool %s\n", record->window->getName().c_str());
-        return record;
+    UIWnd_t* found = nullptr;
+    for (UIWnd_t* record : it->second)
+        if (!record->inUse) {
+            found = record;
+            break;
+        }
+    if (!found && int32_t(it->second.size()) < m_mapCapacity[type]) found = AddWindow(type);
+    if (!found) {
+        DebugPrint("error : GetWndFromPool %d\n", type);
+        return nullptr;
     }
-    DebugPrint("error : GetWndFromPool %d\n", type);
-    return nullptr;
+    found->inUse = true;
+    found->window->hide();
+    DebugPrint("---------------------------GetWndFromPool %s\n", found->window->getName().c_str());
+    return found;
 }
 
 void WndPool::PutBackWndToPool(UIWnd_t* record) {
@@ -482,13 +498,14 @@ UIWnd_t* WndPool::FindRecord(const CEGUI::Window* window) const {
 }
 
 int32_t WndPool::Count(int32_t type) const {
-    auto it = m_mapPools.find(type);
-    return it == m_mapPools.end() ? 0 : int32_t(it->second.size());
+    auto it = m_mapCapacity.find(type);
+    return it == m_mapCapacity.end() ? 0 : it->second;
 }
 
 bool WndPool::HasFreeWnd(int32_t type) const {
     auto it = m_mapPools.find(type);
     if (it == m_mapPools.end()) return false;
+    if (int32_t(it->second.size()) < Count(type)) return true;
     return std::any_of(it->second.begin(), it->second.end(), [](const UIWnd_t* record) { return !record->inUse; });
 }
 

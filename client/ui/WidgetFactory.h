@@ -153,11 +153,13 @@ struct UIWnd_t {
     int32_t index = 0;
 };
 
-// Pools of pre-made windows: type 0 text windows (1000), type 1 image windows (100), hidden under the root sheet.
+// Pools of windows: type 0 text windows (1000), type 1 image windows (100), hidden under the root sheet; each is made
+// when it is first taken and then reused.
 class WndPool {
 public:
     WndPool();
     ~WndPool();
+    // A pool of count windows of the type; each is made when it is first taken.
     void CreateWndPool(int32_t type, int32_t count);
     // The first free record of the type, marked in use and hidden; null (and a log line) when the type is unknown or
     // every window of it is taken: the pool does not grow, and its callers go without the window.
@@ -167,6 +169,7 @@ public:
     // The record of a pooled window, looked up in the pool itself; null for any other window.
     UIWnd_t* FindRecord(const CEGUI::Window* window) const;
     int32_t CountInUse(int32_t type) const;
+    // The pool's size for the type, made or not yet made.
     int32_t Count(int32_t type) const;
     // Destroys every pooled window and empties the pool.
     void DestroyWnd();
@@ -174,7 +177,10 @@ public:
     bool HasFreeWnd(int32_t type) const;
 
 private:
-    std::map<int32_t, std::vector<UIWnd_t*>> m_mapPools;
+    UIWnd_t* AddWindow(int32_t type);
+
+    std::map<int32_t, std::vector<UIWnd_t*>> m_mapPools; // the windows made so far
+    std::map<int32_t, int32_t> m_mapCapacity;
     std::unordered_map<const CEGUI::Window*, UIWnd_t*> m_mapByWindow;
 };
 // The pool; made on first use when the controller has not made it.

@@ -1,5 +1,6 @@
 #include "world/EquipLoader.h"
 #include "world/MonsterLoader.h"
+#include "world/PlayerLoader.h"
 
 #include "world/Player.h"
 
@@ -7,7 +8,6 @@
 #include "core/ReportedStep.h"
 
 #include "platform/win32/Windows.h"
-
 
 namespace {
 
@@ -119,4 +119,5 @@ void UpdateChangeEquipLoader() {
 void ClearQueuedModelLoads() {
     ChangeEquipPartLoader::ClearRequests();
     gLoadJobQueue.Clear();
+    gPlayerLoadQueue.Clear();
 }

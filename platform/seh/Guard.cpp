@@ -1,6 +1,5 @@
 #include "platform/seh/Guard.h"
 
-#include <csetjmp>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -13,29 +12,40 @@
 #include <vector>
 
 namespace platform::seh {
+
+namespace detail {
+constinit thread_local GuardFrame* t_top = nullptr;
+constinit thread_local bool t_ready = false;
+} // namespace detail
+
 namespace {
 
-struct GuardFrame {
-    sigjmp_buf jump;
-    GuardFrame* previous = nullptr;
-    Filter filter = nullptr;
-    // The signal mask of the code that faulted, taken from the fault's context: the mask to put back on recovery.
-    sigset_t faultMask;
-};
+using detail::GuardFrame;
+using detail::t_top;
 
-thread_local GuardFrame* t_top = nullptr;
+// The signal mask of the code that faulted, taken from the fault's context: the mask to put back on the landing. One
+// fault at a time lands on a thread.
+thread_local sigset_t t_faultMask;
+// The text of the exception a guard caught, read by Failed once it is no longer in flight.
+thread_local std::string t_exceptionText;
 thread_local std::vector<char>* t_altStack = nullptr;
 
 constexpr int kSignals[] = {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT};
 
 const char* SignalName(int sig) {
     switch (sig) {
-    case SIGSEGV: return "access violation (SIGSEGV)";
-    case SIGFPE: return "arithmetic fault (SIGFPE)";
-    case SIGBUS: return "bus error (SIGBUS)";
-    case SIGILL: return "illegal instruction (SIGILL)";
-    case SIGABRT: return "abort (SIGABRT)";
-    default: return "signal";
+    case SIGSEGV:
+        return "access violation (SIGSEGV)";
+    case SIGFPE:
+        return "arithmetic fault (SIGFPE)";
+    case SIGBUS:
+        return "bus error (SIGBUS)";
+    case SIGILL:
+        return "illegal instruction (SIGILL)";
+    case SIGABRT:
+        return "abort (SIGABRT)";
+    default:
+        return "signal";
     }
 }
 
@@ -64,20 +74,26 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
         DefaultAndRaise(sig);
         return;
     }
-    // The jump leaves the mask as the handler runs it (the caught signal blocked); the guard restores the faulting
-    // code's mask after landing. Only the signals the kernel knows are copied: the rest of the context's set is not
-    // filled by it.
-    sigemptyset(&frame->faultMask);
+    // The jump leaves the mask as the handler runs it (the caught signal blocked); the landing restores the faulting
+    // code's mask. Only the signals the kernel knows are copied: the rest of the context's set is not filled by it.
+    sigemptyset(&t_faultMask);
     if (context) {
         const sigset_t& faulted = static_cast<const ucontext_t*>(context)->uc_sigmask;
         for (int s = 1; s < NSIG; ++s)
-            if (sigismember(&faulted, s) == 1) sigaddset(&frame->faultMask, s);
+            if (sigismember(&faulted, s) == 1) sigaddset(&t_faultMask, s);
     }
-    siglongjmp(frame->jump, 1);
+    __builtin_longjmp(frame->jump, 1);
 }
 
-void InstallHandlers() {
-    if (t_altStack) return; // this thread has been set up, and so has the process
+} // namespace
+
+bool InsideGuard() {
+    return t_top != nullptr;
+}
+
+namespace detail {
+
+void Prepare() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int sig : kSignals) {
@@ -91,52 +107,44 @@ void InstallHandlers() {
     if (!t_altStack) {
         // A stack overflow must still reach the filter, so each guarded thread gets its own signal stack.
         t_altStack = new std::vector<char>(256 * 1024);
-        stack_t ss {};
+        stack_t ss{};
         ss.ss_sp = t_altStack->data();
         ss.ss_size = t_altStack->size();
         sigaltstack(&ss, nullptr);
     }
+    t_ready = true;
 }
 
-} // namespace
+bool Landed(Handler handler) {
+    // Still with the signal handler's mask (the caught signal blocked): a second fault of the same kind would
+    // otherwise end the process.
+    GuardFrame* landed = t_top;
+    pthread_sigmask(SIG_SETMASK, &t_faultMask, nullptr);
+    t_top = landed->previous;
+    if (handler) handler();
+    return false;
+}
 
-bool InsideGuard() { return t_top != nullptr; }
-
-bool GuardCall(void (*call)(void* body), void* body, Filter filter, Handler handler) {
-    InstallHandlers();
-    GuardFrame frame;
-    frame.previous = t_top;
-    frame.filter = filter;
-    // No mask is saved here: that would be a system call on every entry, and the mask to restore after a fault is
-    // the one in the fault's context anyway.
-    if (sigsetjmp(frame.jump, 0) != 0) {
-        // Back from a fault, still with the handler's mask (the caught signal blocked): a second fault of the same
-        // kind would otherwise end the process.
-        GuardFrame* landed = t_top;
-        pthread_sigmask(SIG_SETMASK, &landed->faultMask, nullptr);
-        t_top = landed->previous;
-        if (handler) handler();
-        return false;
-    }
-    t_top = &frame;
-    const char* failure = nullptr;
-    std::string text;
+void TakeException() {
     try {
-        call(body);
+        throw;
     } catch (const std::exception& e) {
-        text = e.what();
-        failure = text.c_str();
+        t_exceptionText = e.what();
     } catch (...) {
-        failure = "unknown exception";
+        t_exceptionText = "unknown exception";
     }
-    t_top = frame.previous;
-    if (!failure) return true;
-    // The filter sees an exception without a context, once it is no longer in flight.
+}
+
+bool Failed(Filter filter, Handler handler) {
+    // A copy: the filter or the handler may run guards of their own that fail.
+    const std::string text = std::move(t_exceptionText);
     FaultInfo fault;
-    fault.description = failure;
+    fault.description = text.c_str();
     if (filter) filter(fault);
     if (handler) handler();
     return false;
 }
+
+} // namespace detail
 
 } // namespace platform::seh

@@ -2,17 +2,13 @@
 // (which may write a crash trace from the fault's context) and a handler, and the caller goes on.
 #pragma once
 
-#include <memory>
-#include <type_traits>
-#include <utility>
-
 namespace platform::seh {
 
 struct FaultInfo {
-    int signal = 0;                  // SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT; 0 for a C++ exception
-    void* address = nullptr;         // the faulting address a signal names (si_addr)
-    const void* context = nullptr;   // the ucontext_t of the fault; null for an exception
-    const char* description = "";    // signal name or the exception's what()
+    int signal = 0;                // SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT; 0 for a C++ exception
+    void* address = nullptr;       // the faulting address a signal names (si_addr)
+    const void* context = nullptr; // the ucontext_t of the fault; null for an exception
+    const char* description = "";  // signal name or the exception's what()
 };
 
 // Runs before the stack is left: for a signal it runs on the signal stack with the fault's context intact.
@@ -23,17 +19,56 @@ using Handler = void (*)();
 constexpr int EXCEPTION_EXECUTE_HANDLER = 1;
 constexpr int EXCEPTION_CONTINUE_SEARCH = 0;
 
-// The guard itself, over a type-erased body. Entering it makes no system call: the signal mask is put back only on
-// the way back from a fault.
-bool GuardCall(void (*call)(void* body), void* body, Filter filter, Handler handler);
+namespace detail {
+
+// One guard on the calling thread's chain: where a fault lands (the compiler's own jump buffer: frame and stack
+// pointer and the landing address, taken in three stores; the registers the caller keeps are saved by the guard's
+// prologue, which the landing knows about), the guard below it and its filter.
+struct GuardFrame {
+    void* jump[5];
+    GuardFrame* previous;
+    Filter filter;
+};
+
+extern constinit thread_local GuardFrame* t_top __attribute__((tls_model("local-exec")));
+// The process's handlers and this thread's signal stack are in place.
+extern constinit thread_local bool t_ready __attribute__((tls_model("local-exec")));
+
+void Prepare();
+// The body as a call the compiler cannot see into: the frame is linked before it and unlinked after it, and nothing of
+// the body (a fault included) moves across either.
+template <class Body> [[gnu::noipa]] void Invoke(Body& body) {
+    body();
+}
+// Back from a fault: the faulting code's signal mask again, the frame unlinked, the handler; false.
+bool Landed(Handler handler);
+// Inside a catch: keeps the exception's text for Failed.
+void TakeException();
+// After a caught exception (no longer in flight): the filter with its text, then the handler; false.
+bool Failed(Filter filter, Handler handler);
+
+} // namespace detail
 
 // Runs body. When a fault or an exception escapes it: filter (when given), then handler (when given); returns false.
-// Returns true when body ends normally. Guards nest; each thread has its own. Never inlined, so that a crash trace
-// shows the caller's own line rather than this header's.
+// Returns true when body ends normally. Guards nest; each thread has its own. Entering one makes no system call and
+// no call besides the body's: every message and every tick runs inside one. Never inlined, so that a crash trace
+// shows the caller's own line rather than this header's, and so that the landing's frame is this function's.
 template <class Body> [[gnu::noinline]] bool Guard(Body&& body, Filter filter, Handler handler) {
-    using Callable = std::remove_reference_t<Body>;
-    return GuardCall([](void* b) { (*static_cast<Callable*>(b))(); },
-                     const_cast<void*>(static_cast<const void*>(std::addressof(body))), filter, handler);
+    if (!detail::t_ready) detail::Prepare();
+    detail::GuardFrame frame;
+    frame.previous = detail::t_top;
+    frame.filter = filter;
+    if (__builtin_setjmp(frame.jump) != 0) return detail::Landed(handler);
+    detail::t_top = &frame;
+    bool failed = false;
+    try {
+        detail::Invoke(body);
+    } catch (...) {
+        detail::TakeException();
+        failed = true;
+    }
+    detail::t_top = frame.previous;
+    return failed ? detail::Failed(filter, handler) : true;
 }
 
 // True while the calling thread runs inside at least one guard.

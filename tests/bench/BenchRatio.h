@@ -8,13 +8,14 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
 struct RatioPair {
-    const char* name;     // printed as the line's NAME
-    const char* ours;     // benchmark names: exact, or a prefix followed by "/"
+    const char* name; // printed as the line's NAME
+    const char* ours; // benchmark names: exact, or a prefix followed by "/"
     const char* baseline;
 };
 
@@ -33,8 +34,8 @@ public:
     // Seconds per iteration of the benchmark that name picks; negative when it did not run.
     double Seconds(const std::string& name) const {
         for (const auto& [full, seconds] : m_best)
-            if (full == name || (full.size() > name.size() && full.compare(0, name.size(), name) == 0 &&
-                                 full[name.size()] == '/'))
+            if (full == name ||
+                (full.size() > name.size() && full.compare(0, name.size(), name) == 0 && full[name.size()] == '/'))
                 return seconds;
         return -1.0;
     }
@@ -42,6 +43,19 @@ public:
 private:
     std::map<std::string, double> m_best;
 };
+
+// Runs the registered benchmarks, then prints "NAME ours/baseline = R" for each ratio the run measured itself (a
+// negative one was not measured).
+inline int RunThenPrint(int argc, char** argv, const std::vector<std::pair<const char*, const double*>>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, ratio] : ratios)
+        if (*ratio >= 0) std::printf("%s ours/baseline = %.3f\n", name, *ratio);
+    std::fflush(stdout);
+    return 0;
+}
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<RatioPair>& pairs) {
     benchmark::Initialize(&argc, argv);

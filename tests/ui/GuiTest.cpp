@@ -1,6 +1,7 @@
 #include "GuiTest.h"
 
 #include "ui/CeguiSetup.h"
+#include "ui/WidgetFactory.h"
 
 #include "core/DebugLog.h"
 
@@ -113,6 +114,8 @@ void GuiTest::TearDown() {
     std::vector<CEGUI::Window*> added;
     for (size_t i = 0; i < Root()->getChildCount(); ++i) {
         CEGUI::Window* child = Root()->getChildAtIdx(i);
+        // The pool makes its windows as they are first taken, and keeps them for the whole run as the client does.
+        if (gpWndPool && gpWndPool->FindRecord(child)) continue;
         if (std::find(m_before.begin(), m_before.end(), child) == m_before.end()) added.push_back(child);
     }
     for (CEGUI::Window* window : added)

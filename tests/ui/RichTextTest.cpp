@@ -282,6 +282,22 @@ TEST_F(RichTextTest, SplitLinesFindSubstringAndToMarkup) {
                   expected == std::string::npos ? -1 : static_cast<int32_t>(expected))
             << text << " / " << pattern;
     }
+    // Texts longer than a block of sixteen places, patterns up to 24 bytes, matches at the last place the bound
+    // allows and across it.
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 120, 'a');
+        std::string pattern(2 + random() % 23, 'a');
+        for (char& c : text)
+            c = static_cast<char>('a' + random() % 2);
+        for (char& c : pattern)
+            c = static_cast<char>('a' + random() % 2);
+        if (round % 3 == 0) text += pattern;
+        const int32_t bound = round % 5 == 0 && !text.empty() ? int32_t(text.size()) - 1 : int32_t(text.size());
+        const size_t expected = text.substr(0, size_t(bound)).find(pattern);
+        EXPECT_EQ(FindSubstring(text.c_str(), bound, pattern.c_str(), -1),
+                  expected == std::string::npos ? -1 : static_cast<int32_t>(expected))
+            << text << " / " << pattern << " / " << bound;
+    }
 
     // An item icon from the imageset "Item123..." writes its number with six digits.
     Neighbours neighbours;

@@ -1,7 +1,8 @@
 // Other players as the player-sync messages bring them, through the dispatcher into real scene objects: entering
-// (45 at once), the move limits, the local player's own records, leaving the area and coming back without a rebuild,
-// leaving the scene, speed and limits, the replay of queued moves one per frame with its mends, the record's buffs,
-// and scene mode 2's sync records and one-step moves.
+// (45 at once; 200 built over frames in their order, and those that leave before their turn), the move limits, the
+// local player's own records, leaving the area and coming back without a rebuild, leaving the scene, speed and limits,
+// the replay of queued moves one per frame with its mends, the record's buffs, and scene mode 2's sync records and
+// one-step moves.
 #include "../scene/SceneFixture.h"
 
 #include "handlers/MsgRoutes.h"
@@ -10,13 +11,17 @@
 #include "core/DcDatabase.h"
 #include "world/FightEffectData.h"
 #include "world/Player.h"
+#include "world/PlayerLoader.h"
 #include "world/SceneControl.h"
 
 #include "shell/GameControl.h"
+#include "shell/GameFrame.h"
 
 #include "core/Utility.h"
 
 #include "../net/NetTestSupport.h"
+
+#include "platform/win32/Windows.h"
 
 #include <cstring>
 
@@ -84,11 +89,23 @@ protected:
         SceneFixture::TearDown();
     }
 
+    // The announcement, then frames until every player it announced is built.
     template <size_t N> void Enter(const std::vector<Record<N>>& records) {
+        Announce(records);
+        while (gPlayerLoadQueue.Size() > 0)
+            Frame();
+    }
+    template <size_t N> void Announce(const std::vector<Record<N>>& records) {
         std::string payload;
         for (const Record<N>& r : records)
             payload.append(reinterpret_cast<const char*>(r.bytes), N);
         net.DispatchMsg(0x120009, int32_t(records.size()), payload.data(), int32_t(payload.size()));
+    }
+    // The client frame's model loads.
+    void Frame() {
+        static const std::vector<FrameStep> steps = DefaultFrameSteps();
+        for (const FrameStep& step : steps)
+            if (std::string(step.name) == "model loads") step.run(0.025f, 0.025f);
     }
     void Ids(uint32_t msgId, std::vector<int32_t> ids) {
         const std::string payload = Bytes(ids);
@@ -153,6 +170,63 @@ TEST_F(PlayerSyncTest, FortyFivePlayersEnterAndOnlyFortyMovesOfAMessageQueue) {
     EXPECT_EQ(Find(100)->GetMoveRecords().size(), 2u);
     EXPECT_EQ(Find(101)->GetMoveRecords().size(), 3u);
     EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(PlayerSyncTest, TwoHundredEnteringAreBuiltOverFramesInOrderThenShownAndPicked) {
+    constexpr int32_t kFirst = 1000, kCount = 200;
+    for (int32_t first = 0; first < kCount; first += 40) {
+        std::vector<PlayerRecord> players;
+        for (int32_t i = first; i < first + 40; ++i)
+            players.push_back(Player(kFirst + i, uint16_t(10 + i % 90), 20));
+        Announce(players);
+    }
+    ASSERT_EQ(gPlayerLoadQueue.Size(), size_t(kCount));
+    EXPECT_NE(game.FindPlayerInfo(kFirst + kCount - 1, false), nullptr) << "the records are held at once";
+    EXPECT_FALSE(Find(kFirst)) << "no object before its frame: nothing to show, pick or target";
+    size_t built = 0;
+    while (gPlayerLoadQueue.Size() > 0) {
+        Frame();
+        const size_t now = size_t(kCount) - gPlayerLoadQueue.Size();
+        ASSERT_GT(now, built) << "every frame builds at least one";
+        // In the order of the announcement: the built ones are the first ones.
+        for (size_t k = built; k < now; ++k)
+            ASSERT_TRUE(Find(kFirst + int32_t(k))) << k;
+        if (now < size_t(kCount)) ASSERT_FALSE(Find(kFirst + int32_t(now)));
+        built = now;
+    }
+    for (int32_t i = 0; i < kCount; ++i) {
+        std::shared_ptr<CPlayer> player = Find(kFirst + i);
+        ASSERT_TRUE(player) << i;
+        EXPECT_TRUE(player->GetShowFlag()) << i;
+        EXPECT_FLOAT_EQ(X(*player), float(10 + i % 90)) << i;
+        control.SelectObject(WM_LBUTTONDOWN, player->GetEntity(), 0, 0);
+        EXPECT_EQ(me->GetAttackObject().lock(), player) << "picked and targeted: " << i;
+    }
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(PlayerSyncTest, LeavingBeforeItsTurnAndComingBack) {
+    Announce(std::vector<PlayerRecord>{Player(700, 5, 20), Player(701, 6, 20), Player(702, 7, 20)});
+    Ids(0x120012, {700, 702}); // out of the area before being built
+    Ids(0x12000c, {701});      // out of the scene
+    Announce(std::vector<PlayerRecord>{Player(702, 9, 20).Set<int32_t>(152, 450)}); // back, with a new record
+    while (gPlayerLoadQueue.Size() > 0)
+        Frame();
+    std::shared_ptr<CPlayer> left = Find(700);
+    ASSERT_TRUE(left) << "built from its record, which stays";
+    EXPECT_FALSE(left->GetShowFlag());
+    EXPECT_FLOAT_EQ(X(*left), 10000.0f);
+    EXPECT_FALSE(Find(701)) << "its record went with it";
+    EXPECT_EQ(game.FindPlayerInfo(701, false), nullptr);
+    std::shared_ptr<CPlayer> back = Find(702);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->GetShowFlag());
+    EXPECT_FLOAT_EQ(X(*back), 9.0f) << "built from the later record";
+    EXPECT_EQ(back->GetMaxHP(), 450);
+    // Coming back into the area later shows it without a rebuild.
+    Enter(std::vector<PlayerRecord>{Player(700, 8, 20)});
+    EXPECT_EQ(Find(700), left);
+    EXPECT_TRUE(left->GetShowFlag());
 }
 
 TEST_F(PlayerSyncTest, TheLocalPlayersOwnRecordsAndCode209) {

@@ -1,8 +1,9 @@
 // A hundred monsters announced in one message, as the server sends a crowded area, built by the load jobs over the
 // client's frames in the sample village under software GL. Each frame is what the client's frame does for them: the
 // objects' steps, the model loads and a drawn frame. Reported: the frames until all hundred are visible and the
-// longest frame, in wall time and in the process's CPU time (software GL draws on the CPU). The first round meets
-// the boar's mesh cold; later rounds find it loaded.
+// longest frame, in wall time and in the process's CPU time (software GL draws on the CPU), and
+// "monsters_longest ours/baseline": the longest frame of all rounds over their median frame (wall time). The first
+// round meets the meshes cold; later rounds find them loaded.
 #include "OgreTestRoot.h"
 
 #include "handlers/MsgFight.h"
@@ -17,6 +18,8 @@
 #include "engine/SceneManager.h"
 #include "core/Utility.h"
 
+#include "tests/bench/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +32,9 @@
 namespace {
 
 constexpr int kMonsters = 100;
+
+// The longest frame over the median frame, once the run has measured them.
+double g_longestRatio = -1;
 
 double CpuMs() {
     timespec now{};
@@ -105,6 +111,7 @@ void BM_HundredMonstersAnnounced(benchmark::State& state) {
     if (!world.ready) return state.SkipWithError("no display or no sample media");
     const std::vector<monster_basedata> crowd = Crowd();
     double frames = 0, longestWall = 0, longestCpu = 0, warmWall = 0, warmCpu = 0;
+    std::vector<double> frameWall;
     bool cold = true;
     for (auto _ : state) {
         MsgFight::OnMonsterAdd(0x20015, kMonsters, reinterpret_cast<const char*>(crowd.data()),
@@ -114,7 +121,8 @@ void BM_HundredMonstersAnnounced(benchmark::State& state) {
         while (world.Visible() < kMonsters && count < 10 * kMonsters) {
             const double wall = WallMs(), cpu = CpuMs();
             world.Frame();
-            wallMax = std::max(wallMax, WallMs() - wall);
+            frameWall.push_back(WallMs() - wall);
+            wallMax = std::max(wallMax, frameWall.back());
             cpuMax = std::max(cpuMax, CpuMs() - cpu);
             ++count;
         }
@@ -138,9 +146,17 @@ void BM_HundredMonstersAnnounced(benchmark::State& state) {
     state.counters["longest_frame_cpu_ms"] = longestCpu;
     state.counters["longest_warm_frame_wall_ms"] = warmWall;
     state.counters["longest_warm_frame_cpu_ms"] = warmCpu;
+    if (!frameWall.empty()) {
+        std::nth_element(frameWall.begin(), frameWall.begin() + frameWall.size() / 2, frameWall.end());
+        const double median = frameWall[frameWall.size() / 2];
+        state.counters["median_frame_wall_ms"] = median;
+        if (median > 0) g_longestRatio = longestWall / median;
+    }
 }
 BENCHMARK(BM_HundredMonstersAnnounced)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunThenPrint(argc, argv, {{"monsters_longest", &g_longestRatio}});
+}

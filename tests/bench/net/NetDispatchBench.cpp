@@ -1,11 +1,13 @@
 // One million small messages from a loopback peer, polled and dispatched as the client tick does it, against a bare
 // loop that reads the same frames from the same kind of socket into a 64 KiB buffer and walks their headers: the
-// floor that the socket itself sets.
+// floor that the socket itself sets. The messages are monster move orders of one record each; in the drop case their
+// count does not match their payload, so each takes the handler's drop path (a peer flooding bad frames).
 #include "handlers/MsgRoutes.h"
 #include "net/NetMgr.h"
 #include "platform/win32/Windows.h"
 #include "tests/bench/BenchRatio.h"
 #include "wirelink/Frame.h"
+#include "world/Npc.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,25 +24,35 @@
 namespace {
 
 constexpr int kMessages = 1000000;
+constexpr uint32_t kMoveOrder = 0x20004;
 
-// The peer's bytes, made before any timing starts: the greeting, then kMessages frames of an 8-byte payload.
-const std::vector<char>& PeerBytes() {
-    static const std::vector<char> bytes = [] {
+enum class Records { Valid, CountMismatch };
+
+// The peer's bytes, made before any timing starts: the greeting, then kMessages move orders of one 20-byte record,
+// whose count is 1 (valid) or 2 (dropped). Both streams have the same length.
+const std::vector<char>& PeerBytes(Records records) {
+    auto make = [](int32_t count) {
         std::vector<char> out;
         const char salt[wirelink::kSaltSize] = {};
         wirelink::AppendFrame(out, wirelink::kMsgHello, 1, salt, sizeof(salt));
-        const char payload[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-        for (int i = 0; i < kMessages; ++i)
-            wirelink::AppendFrame(out, 0x20004, i, payload, sizeof(payload));
+        monster_action_change record;
+        record.fColumn = 20;
+        record.nSpeed = 170;
+        for (int i = 0; i < kMessages; ++i) {
+            record.nId = 9000 + i % 100;
+            wirelink::AppendFrame(out, kMoveOrder, count, &record, sizeof(record));
+        }
         return out;
-    }();
-    return bytes;
+    };
+    static const std::vector<char> valid = make(1);
+    static const std::vector<char> mismatched = make(2);
+    return records == Records::Valid ? valid : mismatched;
 }
 
 // Accepts one connection and writes the peer's bytes to it.
-void RunPeer(int listenSocket) {
+void RunPeer(int listenSocket, Records records) {
     int s = ::accept(listenSocket, nullptr, nullptr);
-    const std::vector<char>& out = PeerBytes();
+    const std::vector<char>& out = PeerBytes(records);
     size_t at = 0;
     while (at < out.size()) {
         ssize_t n = ::send(s, out.data() + at, out.size() - at, MSG_NOSIGNAL);
@@ -60,7 +72,7 @@ struct Peer {
     uint16_t port = 0;
     std::thread thread;
 
-    Peer() {
+    explicit Peer(Records records = Records::Valid) {
         listenSocket = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in at{};
         at.sin_family = AF_INET;
@@ -70,8 +82,8 @@ struct Peer {
         socklen_t size = sizeof(at);
         getsockname(listenSocket, reinterpret_cast<sockaddr*>(&at), &size);
         port = ntohs(at.sin_port);
-        PeerBytes();
-        thread = std::thread(RunPeer, listenSocket);
+        PeerBytes(records);
+        thread = std::thread(RunPeer, listenSocket, records);
     }
     ~Peer() {
         if (thread.joinable()) thread.join();
@@ -125,7 +137,7 @@ void BM_BareReadLoop(benchmark::State& state) {
 BENCHMARK(BM_BareReadLoop)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // The client's poll: every message through the receive callback's guard, the dispatcher and the window pump.
-void DispatchMillion(benchmark::State& state) {
+void DispatchMillion(benchmark::State& state, Records records) {
     // The client's own routes, so that every message is looked up and reaches its handler.
     InstallMsgRoutes();
     NetMgr net;
@@ -135,7 +147,7 @@ void DispatchMillion(benchmark::State& state) {
     }
     for (auto _ : state) {
         state.PauseTiming();
-        Peer peer;
+        Peer peer(records);
         if (net.Connect(htonl(INADDR_LOOPBACK), peer.port, 1) != 0) {
             state.SkipWithError("connect failed");
             return;
@@ -157,9 +169,15 @@ void DispatchMillion(benchmark::State& state) {
 }
 
 void BM_DispatchMillionFromLoopback(benchmark::State& state) {
-    DispatchMillion(state);
+    DispatchMillion(state, Records::Valid);
 }
 BENCHMARK(BM_DispatchMillionFromLoopback)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The same frames with a count that does not match the payload: every one is dropped with the handler's warning.
+void BM_DropMillionFromLoopback(benchmark::State& state) {
+    DispatchMillion(state, Records::CountMismatch);
+}
+BENCHMARK(BM_DropMillionFromLoopback)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 LRESULT BenchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
@@ -176,8 +194,8 @@ void BM_DispatchMillionWithWindow(benchmark::State& state) {
         windowClass.lpfnWndProc = BenchWindowProc;
         windowClass.lpszClassName = "BenchClass";
         RegisterClassExA(&windowClass);
-        HWND made = CreateWindowExA(0, "BenchClass", "bench", WS_CAPTION, 0, 0, 320, 240, nullptr, nullptr, nullptr,
-                                    nullptr);
+        HWND made =
+            CreateWindowExA(0, "BenchClass", "bench", WS_CAPTION, 0, 0, 320, 240, nullptr, nullptr, nullptr, nullptr);
         ShowWindow(made, SW_SHOWNORMAL);
         return made;
     }();
@@ -185,7 +203,7 @@ void BM_DispatchMillionWithWindow(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    DispatchMillion(state);
+    DispatchMillion(state, Records::Valid);
 }
 BENCHMARK(BM_DispatchMillionWithWindow)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -194,5 +212,6 @@ BENCHMARK(BM_DispatchMillionWithWindow)->Unit(benchmark::kMillisecond)->Iteratio
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"net_dispatch", "BM_DispatchMillionFromLoopback", "BM_BareReadLoop"},
-                                 {"net_dispatch_window", "BM_DispatchMillionWithWindow", "BM_BareReadLoop"}});
+                                 {"net_dispatch_window", "BM_DispatchMillionWithWindow", "BM_BareReadLoop"},
+                                 {"net_drop", "BM_DropMillionFromLoopback", "BM_BareReadLoop"}});
 }

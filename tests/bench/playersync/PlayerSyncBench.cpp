@@ -1,16 +1,21 @@
 // The village with 200 other players in view, fed by the test server over loopback as a crowded map is: 200 players
 // enter, then each sends a move every 100 ms (five messages of 40 records every 100 ms) for 60 s. The client's tick
 // runs as the main loop runs it, paced to 25 ms: the network poll with its dispatch, the object manager's frame step
-// (the players replay their moves and walk), one drawn frame. Reported: the client's CPU time per tick (its thread's
-// time, the pacing left out, and its network, object and drawing parts) and the largest gap between two ticks.
+// (the players replay their moves and walk), the frame's model loads (the entering players are built there), one
+// drawn frame. Reported: the client's CPU time per tick (its thread's time, the pacing left out, and its network,
+// object, model-load and drawing parts), the largest gap between two ticks, and "playersync_entry ours/baseline": the
+// longest tick (its wall time, the pacing left out) from the announcement until the last of the 200 is built, over
+// the median tick of the run.
 #include "OgreTestRoot.h"
 
 #include "tests/integration/net/TestServerProcess.h"
 
 #include "handlers/MsgRoutes.h"
 #include "net/NetMgr.h"
+#include "world/MonsterLoader.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
+#include "world/PlayerLoader.h"
 #include "world/SceneControl.h"
 
 #include "shell/GameControl.h"
@@ -21,7 +26,11 @@
 
 #include "platform/winsock/WinSock.h"
 
+#include "tests/bench/BenchRatio.h"
+
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include <unistd.h>
 
@@ -79,6 +88,9 @@ std::string WriteScenario() {
     return file.string();
 }
 
+// The entry's longest tick over the median tick, once the run has measured them.
+double g_entryRatio = -1;
+
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -122,8 +134,12 @@ void BM_TwoHundredPlayersMovingEvery100Ms(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     // CPU seconds of the three parts of a tick; the gaps overall and once the 200 have entered (their entry builds
     // 200 models within the first ticks).
-    double network = 0, step = 0, draw = 0, largestGap = 0, largestGapAfterEntry = 0;
+    double network = 0, step = 0, loads = 0, draw = 0, largestGap = 0, largestGapAfterEntry = 0;
     int64_t ticks = 0;
+    std::vector<double> tickMs; // wall time of each tick's work
+    double longestEntryTickMs = 0;
+    bool entering = false, entered = false;
+    int64_t entryTicks = 0;
     for (auto _ : state) {
         net.SendMsg(kStart, 0, nullptr, 0);
         const Clock::time_point begin = Clock::now();
@@ -140,12 +156,28 @@ void BM_TwoHundredPlayersMovingEvery100Ms(benchmark::State& state) {
             const double t1 = ThreadSeconds();
             objects.Update(0.025f, 0.025f);
             const double t2 = ThreadSeconds();
-            testing_ogre::g_root->renderOneFrame();
+            gLoadJobQueue.Update();
+            gPlayerLoadQueue.Update();
             const double t3 = ThreadSeconds();
+            testing_ogre::g_root->renderOneFrame();
+            const double t4 = ThreadSeconds();
+            const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             network += t1 - t0;
             step += t2 - t1;
-            draw += t3 - t2;
+            loads += t3 - t2;
+            draw += t4 - t3;
             ++ticks;
+            tickMs.push_back(wallMs);
+            // The entry: from the tick that received the announcements to the one that built the last player.
+            if (!entered && !entering && gPlayerLoadQueue.Size() > 0) entering = true;
+            if (entering) {
+                longestEntryTickMs = std::max(longestEntryTickMs, wallMs);
+                ++entryTicks;
+                if (gPlayerLoadQueue.Size() == 0) {
+                    entering = false;
+                    entered = true;
+                }
+            }
             std::this_thread::sleep_until(start + std::chrono::milliseconds(25));
         }
     }
@@ -153,14 +185,23 @@ void BM_TwoHundredPlayersMovingEvery100Ms(benchmark::State& state) {
     for (const auto& [key, object] : objects.GetObjects())
         players += key.rfind("role.10", 0) == 0;
     const double perTick = ticks ? 1000.0 / double(ticks) : 0.0;
-    state.counters["cpu_per_tick_ms"] = (network + step + draw) * perTick;
+    state.counters["cpu_per_tick_ms"] = (network + step + loads + draw) * perTick;
     state.counters["network_ms"] = network * perTick;
     state.counters["objects_ms"] = step * perTick;
+    state.counters["model_loads_ms"] = loads * perTick;
     state.counters["draw_ms"] = draw * perTick;
     state.counters["largest_tick_gap_ms"] = largestGap;
     state.counters["largest_gap_after_entry_ms"] = largestGapAfterEntry;
     state.counters["ticks"] = double(ticks);
     state.counters["players"] = double(players);
+    if (!tickMs.empty() && entered) {
+        std::nth_element(tickMs.begin(), tickMs.begin() + tickMs.size() / 2, tickMs.end());
+        const double median = tickMs[tickMs.size() / 2];
+        state.counters["median_tick_ms"] = median;
+        state.counters["longest_entry_tick_ms"] = longestEntryTickMs;
+        state.counters["entry_ticks"] = double(entryTicks);
+        if (median > 0) g_entryRatio = longestEntryTickMs / median;
+    }
     net.Release();
     objects.RemoveAllObject();
     control.ChangeScene();
@@ -171,4 +212,6 @@ BENCHMARK(BM_TwoHundredPlayersMovingEvery100Ms)->Unit(benchmark::kSecond)->Itera
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunThenPrint(argc, argv, {{"playersync_entry", &g_entryRatio}});
+}

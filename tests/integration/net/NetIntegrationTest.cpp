@@ -2,6 +2,7 @@
 // sync, a dropped request, and the lost connection down to the controller's box.
 #include "tests/integration/net/TestServerProcess.h"
 
+#include "handlers/MsgRoutes.h"
 #include "net/DispatchTargets.h"
 #include "net/NetLog.h"
 #include "net/NetMgr.h"
@@ -17,6 +18,8 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -141,6 +144,65 @@ TEST_F(NetIntegration, ServerClosingTheConnectionIsReportedAfterEarlierFrames) {
     }
     EXPECT_EQ(result, -1);
     EXPECT_EQ(CountLines("pGameCtrl->m_nServerRunTime"), 1);
+}
+
+// A peer flooding 10,000 move orders whose count does not match their payload: the drop warning is written a few
+// times, then counted, and the count once the flood has ended; the assertion text before it once; the messages after
+// the flood are still received.
+TEST(NetFlood, TenThousandBadFramesWriteBoundedWarningsAndOneCount) {
+    constexpr int kFrames = 10000;
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("net_flood_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream frames(folder / "flood.frames", std::ios::binary);
+        // {payload length, id, count} and one 20-byte record: a count of 2 does not match it.
+        const uint32_t header[3] = {20, 0x20004, 2};
+        const char record[20] = {};
+        for (int i = 0; i < kFrames; ++i) {
+            frames.write(reinterpret_cast<const char*>(header), sizeof header);
+            frames.write(record, sizeof record);
+        }
+        std::ofstream scenario(folder / "flood.scn");
+        scenario << "on 0x7e0010\n  raw \"" << (folder / "flood.frames").string() << "\"\n  send 0x7e0011 0\n";
+    }
+    g_lines.clear();
+    SetNetLogObserverForTest([](const char* line) { g_lines.push_back(line); });
+    std::unique_ptr<Ogre::LogManager> logs;
+    if (!Ogre::LogManager::getSingletonPtr()) logs = std::make_unique<Ogre::LogManager>();
+    Ogre::LogManager::getSingleton().createLog("net.log", false, false, true);
+    InstallMsgRoutes();
+    CGameControl control;
+    TestServerProcess server;
+    ASSERT_TRUE(server.Start({"--no-default", "--scenario", (folder / "flood.scn").string()}));
+    NetMgr net;
+    ASSERT_EQ(net.Init(), 0);
+    ASSERT_EQ(net.Connect(net.AddressFromText("127.0.0.1"), server.Port(), platform::winsock::InetAddr("0.1.8.9")), 0);
+    ASSERT_GE(net.SendMsg(0x7e0010, 0, nullptr, 0), 0);
+
+    auto pollUntil = [&](const std::function<bool()>& done, int seconds) {
+        for (int i = 0; i < seconds * 100; ++i) {
+            if (net.Poll() == -1) return false;
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    const std::string warning = "MsgFight::OnMonsterActionChange dropped message 0x20004";
+    ASSERT_TRUE(pollUntil([] { return CountLines("< RECV: Msg: 0x007e0011") == 1; }, 10)) << "the client goes on";
+    const int written = CountLines(warning);
+    EXPECT_GE(written, 1);
+    EXPECT_LE(written, 9) << "a few a second, not one per frame";
+    ASSERT_TRUE(pollUntil([] { return CountLines(" more times") > 0; }, 5)) << "the count once the flood ends";
+    EXPECT_EQ(CountLines(" more times"), 1);
+    const std::string count = "... dropped " + std::to_string(kFrames - written) + " more times";
+    EXPECT_EQ(CountLines(count), 1) << "every dropped frame is written or counted";
+    EXPECT_EQ(CountLines("sizeof(monster_action_change) * (int)dwParam == ulLen"), 1) << "the assertion text once";
+
+    net.Release();
+    SetNetLogObserverForTest(nullptr);
+    Ogre::LogManager::getSingleton().destroyLog("net.log");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
