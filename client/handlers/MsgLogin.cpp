@@ -59,8 +59,9 @@ int32_t gServerValue = 0;
 constexpr uint32_t kRenameMsg = 0x110014;
 
 void ShowTextDialog(int textId, bool withCancel, bool modal, DialogCallback callback) {
-    if (gpGUI) gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal,
-                                       nullptr, false);
+    if (gpGUI)
+        gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal, nullptr,
+                                false);
 }
 
 // A text of the server in the game code page, ending at its zero or at the payload's end.
@@ -231,7 +232,7 @@ bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ul
     std::stable_sort(pGameCtrl->m_vecRoles.begin(), pGameCtrl->m_vecRoles.end(),
                      [](const RoleRecord* a, const RoleRecord* b) { return a->nId < b->nId; });
     GameStateMachine::Instance().ChangeState(pGameCtrl->m_vecRoles.empty() ? static_cast<GameState*>(&gStateCreateRole)
-                                                                            : &gStateSlectRole);
+                                                                           : &gStateSlectRole);
     ClearPasswordEdit();
     return true;
 }
@@ -375,6 +376,11 @@ bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulL
     for (int32_t i = 0; i < dwParam; ++i) {
         const int32_t from = uint8_t(pchData[2 * i]), to = uint8_t(pchData[2 * i + 1]);
         DebugPrint2("%d->%d\n", int(from), int(to));
+        // Numbers past the storage name no slot: the position lookup would take them for the extra bag page.
+        if (from >= kSlotNumberEnd || to >= kSlotNumberEnd) {
+            DebugPrint("warning: sort reply move %d->%d names no slot; skipped\n", int(from), int(to));
+            continue;
+        }
         const SlotPos source = SlotNumberToPos(from), target = SlotNumberToPos(to);
         ChangeItemIcon({source.kind, source.index}, {target.kind, target.index}, 2);
     }
