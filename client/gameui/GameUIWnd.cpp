@@ -27,7 +27,6 @@ CGameUIWnd::~CGameUIWnd() {
 }
 
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
-    gUINoticeBoard.Update(rawSeconds);
     RunAutoLogin(rawSeconds);
     RunFriendDriver(rawSeconds);
     RunHeadWindowHook(rawSeconds);

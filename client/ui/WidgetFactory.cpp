@@ -219,8 +219,8 @@ void ReleaseImage(const CEGUI::Image* image) {
 void CenterWindow(CEGUI::Window* window) {
     if (!window) return;
     const CEGUI::USize size = window->getSize();
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
-                                        CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
+    window->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2), CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
 }
 
 namespace {
@@ -277,11 +277,14 @@ bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::Strin
     if (!window) return false;
     const float amount = step * elapsed;
     const float alpha = window->getAlpha();
-    if (std::fabs(target - alpha) <= amount) {
+    // The step is taken first and the new alpha compared: a stage ends on the step that comes within one step of
+    // its target, one step before it would reach it.
+    const float next = alpha <= target ? alpha + amount : alpha - amount;
+    if (std::fabs(next - target) <= amount) {
         window->setAlpha(target);
         return true;
     }
-    window->setAlpha(alpha + (target > alpha ? amount : -amount));
+    window->setAlpha(next);
     return false;
 }
 
@@ -323,7 +326,8 @@ void RandomChildNamer::Reset() {
 
 CEGUI::String RandomChildNamer::MakeName(const CEGUI::String& sourceName) {
     char letters[5];
-    for (int i = 0; i < 4; ++i) letters[i] = char('a' + rand() % 26);
+    for (int i = 0; i < 4; ++i)
+        letters[i] = char('a' + rand() % 26);
     letters[4] = 0;
     return sourceName + "/" + letters;
 }
@@ -348,7 +352,8 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
         // The parts a type builds for itself (scrollbars, title bars) come with the copy's own type.
         if (!window->getChildAtIdx(i)->isAutoWindow()) children.push_back(window->getChildAtIdx(i));
     }
-    for (CEGUI::Window* child : children) CloneWindowTree(child, namer, copy);
+    for (CEGUI::Window* child : children)
+        CloneWindowTree(child, namer, copy);
     for (CEGUI::PropertySet::PropertyIterator it = window->getPropertyIterator(); !it.isAtEnd(); ++it) {
         const CEGUI::String& property = it.getCurrentKey();
         const CEGUI::Property* instance = it.getCurrentValue();
