@@ -2,10 +2,12 @@
 
 #include "gameui/BuffIconStrip.h"
 #include "gameui/CharacterWnd.h"
+#include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgSquad.h"
 #include "items/ItemDescribe.h"
+#include "panels/PanelServices.h"
 #include "panels/PetDb.h"
 #include "panels/UIAttackBaoji.h"
 #include "panels/UIPet2.h"
@@ -41,17 +43,28 @@ void CreateWorldServices() {
     // The strips themselves and the local player's own records.
     gBuffStripServices.showBuffs = &ShowBuffsOnStrip;
     gBuffStripServices.resetTargetStrip = [] { gTargetBuffIconStrip.OnReset(); };
-    gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) { gPlayerBuffIconStrip.SetBuffRecord(record); };
+    gBuffStripServices.setPlayerBuffRecord = [](const BuffRecord& record) {
+        gPlayerBuffIconStrip.SetBuffRecord(record);
+    };
     gBuffStripServices.removePlayerBuffRecord = [](int32_t key) { gPlayerBuffIconStrip.RemoveBuffRecord(key); };
     InstallItemServices();
     InstallItemMoveServices();
     InstallItemDescribeServices();
+    InstallPanelServices();
     // A critical hit on the local player's target.
     gHeadWindowServices.showCriticalHitPanel = [] { gUIAttackBaoji.Show(); };
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
     };
+}
+
+void InstallPanelServices() {
+    // The loudspeaker's line goes out through the chat's own submit.
+    GetPanelServices().submitChatText = [](CEGUI::Window* edit, const CEGUI::String& text) {
+        return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
+    };
+    GetPanelServices().fillFriendRow = &FillFriendList;
 }
 
 void InstallItemDescribeServices() {

@@ -12,3 +12,6 @@ void InstallItemMoveServices();
 
 // What the item tooltips ask of the pet database and the character window.
 void InstallItemDescribeServices();
+
+// What the loudspeaker and the friend chooser ask of the chat and the friend lists.
+void InstallPanelServices();

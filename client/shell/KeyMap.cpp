@@ -6,6 +6,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/ShortcutBar.h"
 #include "net/NetMgr.h"
+#include "panels/UILaBa.h"
 #include "panels/UIPet2.h"
 #include "panels/UIRobot.h"
 #include "quests/Quset.h"
@@ -717,14 +718,19 @@ void OnKeyEnter() {
     CEGUI::Window* topWindow = top ? (top->module ? top->module->GetRoot() : top->window) : nullptr;
     const std::string topName = topWindow ? topWindow->getName().c_str() : "";
     const bool friendChat = boost::algorithm::iequals(topName, "friendchat");
-    const bool loudspeaker = topName == "LaBaWnd";
+    const bool loudspeaker = boost::algorithm::istarts_with(topName, "LaBaWnd");
     CEGUI::Window* input = !topWindow   ? nullptr
                            : friendChat ? (topWindow->getChildCount() > 1 ? topWindow->getChildAtIdx(1) : nullptr)
                            : loudspeaker && topWindow->isChild(100) ? topWindow->getChild(100)
                                                                     : nullptr;
     if (gbEditBoxFocused) {
-        if (input && input->isActive()) {
-            // The friend chat and the loudspeaker send their own line when their input loses the focus.
+        CEGUI::Window* chatEdit = ui::FindWindow("CHT/EDT");
+        if (loudspeaker && input && !(chatEdit && chatEdit->isActive())) {
+            // The loudspeaker's line goes out on Enter as by its button.
+            input->deactivate();
+            gUILaBa.OnSend();
+        } else if (input && input->isActive()) {
+            // The friend chat sends its own line when its input loses the focus.
             input->deactivate();
         } else {
             DebugPrint2("回车按下.输入框失去焦点了\n");
