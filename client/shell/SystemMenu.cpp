@@ -1,5 +1,7 @@
 #include "shell/SystemMenu.h"
 
+#include "panels/UIPickItem.h"
+
 #include "gameui/BigMap.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/EventArea.h"
@@ -18,6 +20,7 @@
 #include "items/ItemSlotManager.h"
 #include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
+#include "panels/UIPickItem.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
@@ -75,6 +78,8 @@ bool InitGameUI() {
     // The help texts hook their windows before the panels subscribe theirs.
     InitTxtWndInfo();
     InitCharacterUI();
+    // The loot windows are made in code; their modules are created with the others.
+    gUIPickItem.Init();
     return UIModuleManager::Create();
 }
 
