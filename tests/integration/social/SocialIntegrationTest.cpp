@@ -1,0 +1,241 @@
+// The demo role in the village; each panel is asked for by a word typed in the chat, which the test server answers
+// (data/scenarios/social.scn): the bag opened by the server, a notice over the typing, the loudspeaker sending by its
+// button and by Enter, the chat fading in under the mouse and frozen hidden, a masked number answered without a trace,
+// the friend chooser listing the online friends and sending once for two clicks, and the team's loot answered with
+// Escape closing the next panel after. Pictures of each are saved in <build>/bin/screenshots.
+//
+// What the pictures show (looked at when this test was written):
+// - social_bag.png: the bag at the right edge with the potions, the mana, the helmet, the five loudspeakers (a gold
+//   horn), the two friend flowers and the wings.
+// - social_notice.png: the notice centred across the top, the half-typed line still in the chat edit box.
+// - social_loudspeaker.png: the loudspeaker window in the middle with its horn picture and the typed line.
+// - social_chat_open.png / social_chat_frozen.png: the chat's dark backdrop behind the lists under the mouse, and the
+//   same place with the backdrop gone while the mouse is over it (frozen), the hide button's arrow turned up.
+// - social_input.png: the input dialog with the question and the masked answer as stars.
+// - social_chooser.png: the chooser with Rowan and Mira only (online friends), the first row selected.
+// - social_loot.png: one roll window (the wings, take and leave, the time bar) and one assignment window (the helmet,
+//   Demo and Rowan), lower left of the middle.
+#include "../Picture.h"
+#include "../VillageRoad.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+// After the test framework: the X headers define words it uses.
+#include "../XKeyboard.h"
+
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using integration::WaitFor;
+
+// Pixel offsets from the middle of the 1024 x 768 window.
+struct Spot {
+    int dx, dy;
+};
+constexpr Spot kGame{88, -184};
+constexpr Spot kChatBackdrop{-312, 156};
+constexpr Spot kChatHide{-115, 331};
+constexpr Spot kLoudspeakerSend{127, -6};
+constexpr Spot kLoudspeakerEdit{-13, -6};
+constexpr Spot kInputText{0, 16};
+constexpr Spot kInputOk{-65, 49};
+constexpr Spot kChooserFirstRow{-161, -84};
+constexpr Spot kChooserOk{-65, 118};
+constexpr Spot kRollTake{-27, 77};
+constexpr Spot kAssignFirstRow{-328, -57};
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Social : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+        root = std::make_unique<Ogre::Root>(
+            "", "", (std::filesystem::temp_directory_path() / "social_integration_ogre.log").string());
+        root->loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(road.Enter(SH_SOCIAL_SCENARIO, "social"));
+        ASSERT_TRUE(WaitFor(*road.client, "ReadRoleItemInfoFromBuffer use time", 30)) << road.client->Log();
+        ASSERT_TRUE(keys.FocusClientWindow(road.client->pid));
+        // The team (team.scn) and the friends (friends.scn) arrive a few seconds after the entry.
+        ASSERT_TRUE(WaitFor(*road.client, "< RECV: Msg: 0x00240001", 15)) << road.client->Log();
+    }
+    // A word in the chat: Enter opens the input, the word, Enter sends it.
+    void Say(const char* word) {
+        keys.Press(XK_Return);
+        keys.Type(word);
+        keys.Press(XK_Return);
+    }
+    void SayWords(const char* first, const char* second) {
+        keys.Press(XK_Return);
+        keys.Type(first);
+        keys.Press(XK_space);
+        keys.Type(second);
+        keys.Press(XK_Return);
+    }
+    std::string Shot(const char* name) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const std::string file = (folder / name).string();
+        EXPECT_TRUE(keys.Capture(file)) << name;
+        return file;
+    }
+    // Waits until the log holds the line the n-th time (earlier answers of the same kind stay in the log).
+    bool Seen(const std::string& what, size_t n = 1, int seconds = 10) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (Count(Log(), what) >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // A message from the server by id (eight hex digits) and, when given, its parameter.
+    static std::string Recv(const char* id, const char* param = nullptr) {
+        return std::string("< RECV: Msg: 0x") + id + (param ? std::string(", Param: ") + param + " time" : "");
+    }
+    std::string Log() const { return road.client->Log(); }
+    void Click(Spot spot) { keys.Click(spot.dx, spot.dy); }
+    void Move(Spot spot) { keys.Move(spot.dx, spot.dy); }
+
+    std::unique_ptr<Ogre::Root> root;
+    const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
+    integration::VillageRoad road;
+    integration::Keyboard keys;
+};
+
+TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
+    const std::string plain = Shot("social_before.png");
+
+    // The bag by the server's panel 6, with the loudspeakers and flowers of the new item list.
+    Say("bag");
+    ASSERT_TRUE(Seen(Recv("00150012"), 1)) << Log();
+    const std::string bag = Shot("social_bag.png");
+    EXPECT_EQ(Log().find("is not built yet"), std::string::npos) << Log();
+    EXPECT_GT(integration::ChangedShare(integration::LoadPicture(plain), integration::LoadPicture(bag), 0.78f, 0.25f,
+                                        0.97f, 0.75f),
+              0.5);
+    keys.Press(XK_Escape);
+
+    // A notice while the player types: the typing goes on into the same line.
+    keys.Press(XK_Return);
+    keys.Type("half");
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
+    ASSERT_TRUE(Seen(Recv("00010007"), 1)) << Log();
+    keys.Type("way");
+    const std::string notice = Shot("social_notice.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5200));
+    const std::string gone = Shot("social_notice_gone.png");
+    const Ogre::Image before = integration::LoadPicture(plain);
+    EXPECT_GT(integration::ChangedShare(before, integration::LoadPicture(notice), 0.3f, 0.07f, 0.7f, 0.13f), 0.02);
+    EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(gone), 0.3f, 0.07f, 0.7f, 0.13f), 0.01);
+    keys.Press(XK_Return);
+    EXPECT_TRUE(Seen(Recv("00150016", "77"))) << "the whole line arrived: " << Log();
+
+    // The loudspeaker: one line by its button, one by Enter, both paid with the loudspeakers' slot 33.
+    Say("shout");
+    ASSERT_TRUE(Seen(Recv("00150012"), 2)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keys.Type("selling a sword");
+    Shot("social_loudspeaker.png");
+    Click(kLoudspeakerSend);
+    ASSERT_TRUE(Seen("> SEND: Msg: 0x140033, Param:33")) << Log();
+    Click(kLoudspeakerEdit);
+    keys.Type("buying a shield");
+    keys.Press(XK_Return);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x140033, Param:33"), 2u) << Log();
+    keys.Press(XK_Escape);
+
+    // The chat's backdrop fades in under the mouse; frozen by the hide button, it stays away under the mouse.
+    Move(kGame);
+    Move(kChatBackdrop);
+    const std::string open = Shot("social_chat_open.png");
+    Click(kChatHide);
+    Move(kGame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Move(kChatBackdrop);
+    const std::string frozen = Shot("social_chat_frozen.png");
+    EXPECT_GT(integration::ChangedShare(integration::LoadPicture(open), integration::LoadPicture(frozen), 0.01f, 0.62f,
+                                        0.39f, 0.9f),
+              0.2);
+    Click(kChatHide);
+    Move(kGame);
+
+    // A masked number: answered, then neither the log nor the box keeps it (asked again, OK sends an empty box).
+    SayWords("ask", "pin");
+    ASSERT_TRUE(Seen(Recv("00150013", "4"))) << Log();
+    Click(kInputText);
+    keys.Type("246813579");
+    Shot("social_input.png");
+    Click(kInputOk);
+    ASSERT_TRUE(Seen(Recv("00150016", "2"))) << Log();
+    EXPECT_EQ(Count(Log(), Recv("00150016", "3")), 0u);
+    SayWords("ask", "pin");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Click(kInputOk);
+    EXPECT_TRUE(Seen(Recv("00150016", "3"))) << "the box was empty: " << Log();
+    const std::regex secret("(^|[^0-9])246813579([^0-9]|$)");
+    EXPECT_FALSE(std::regex_search(Log(), secret)) << "the terminal's log";
+    EXPECT_FALSE(std::regex_search(ReadFile(std::filesystem::path(SH_BIN_DIR) / "korv_dbg.txt"), secret))
+        << "the debug log on disk";
+
+    // The chooser: Rowan and Mira; two clicks on OK send one request with the flowers' slot.
+    Say("choose");
+    ASSERT_TRUE(Seen("> SEND: Msg: 0x24001B")) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(kChooserFirstRow);
+    Shot("social_chooser.png");
+    Click(kChooserOk);
+    Click(kChooserOk);
+    ASSERT_TRUE(Seen(Recv("00140034"))) << Log();
+    EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x140034, Param:34"), 1u) << Log();
+    EXPECT_TRUE(Seen(Recv("00150016", "5001"))) << "Rowan was chosen: " << Log();
+    keys.Press(XK_Escape);
+
+    // The loot: the roll for all three shows, the one for the others does not; the roll is taken, Demo is given the
+    // helmet; each window goes, and Escape then closes the bag opened after them.
+    Say("loot");
+    ASSERT_TRUE(Seen(Recv("0002001d"), 1)) << Log();
+    const std::string loot = Shot("social_loot.png");
+    Click(kRollTake);
+    EXPECT_TRUE(Seen(Recv("00150016", "10"))) << Log();
+    Click(kAssignFirstRow);
+    EXPECT_TRUE(Seen(Recv("00150016", "1001"))) << Log();
+    const std::string answered = Shot("social_loot_answered.png");
+    EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(answered), 0.14f, 0.3f, 0.7f, 0.7f), 0.1)
+        << "both windows are gone";
+    EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x2001E"), 1u) << "one answer, and none for the roll that was not shown";
+    keys.Press(XK_i);
+    const std::string reopened = Shot("social_bag_again.png");
+    keys.Press(XK_Escape);
+    const std::string closed = Shot("social_bag_closed.png");
+    EXPECT_GT(integration::ChangedShare(before, integration::LoadPicture(reopened), 0.78f, 0.25f, 0.97f, 0.75f), 0.5);
+    EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(closed), 0.78f, 0.25f, 0.97f, 0.75f), 0.2)
+        << "Escape closed the bag";
+
+    // Nine assignments at once: eight windows.
+    SayWords("loot", "nine");
+    ASSERT_TRUE(Seen(Recv("0002001d"), 10)) << Log();
+    Shot("social_loot_nine.png");
+    EXPECT_EQ(Log().find("[message box]"), std::string::npos) << Log();
+}
+
+} // namespace
