@@ -5,8 +5,6 @@
 
 #include <CEGUI/CEGUI.h>
 
-UIChatFade gUIChatFade;
-
 namespace {
 
 const char* const kHide = "CHT/HIDE";

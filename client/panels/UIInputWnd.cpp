@@ -12,8 +12,6 @@
 #include <limits>
 #include <string>
 
-UIInputWnd gUIInputWnd;
-
 namespace {
 
 const char* const kEdit = "INPUT/Text";

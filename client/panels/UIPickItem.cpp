@@ -49,10 +49,12 @@ CEGUI::UDim ParentLess(float value) {
     return CEGUI::UDim(1, -value);
 }
 
-// A small frame: no title bar, no close button, not moved or sized by the mouse.
+// A small frame: no title bar, no close button, not moved or sized by the mouse, and none of the look's least size
+// (a tenth of the screen), which would stretch the time bar's edge and the windows' columns.
 void PlainFrame(CEGUI::Window* root) {
     for (const char* name : {"TitlebarEnabled", "CloseButtonEnabled", "SizingEnabled", "DragMovingEnabled"})
         if (root->isPropertyPresent(name)) root->setProperty(name, "False");
+    root->setMinSize(CEGUI::USize(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0)));
     root->setVisible(false);
 }
 
@@ -99,6 +101,12 @@ bool ShowItemTooltip(const CEGUI::EventArgs& args, int32_t itemId) {
     return true;
 }
 
+// A window bound to a root of the interface that exists now (a new interface leaves the old roots behind until the
+// modules are created again).
+bool IsBound(const UIModule* window) {
+    return IsWindowAlive(window->GetRoot());
+}
+
 void Subscribe(const CEGUI::String& name, const CEGUI::String& event, CEGUI::Event::Subscriber subscriber) {
     if (CEGUI::Window* window = ui::FindWindow(name)) ui::SubscribeEventIfAbsent(window, event, subscriber);
 }
@@ -139,7 +147,7 @@ void UIPickItem1::Answer(int32_t take) {
 }
 
 void UIPickItem1::Update(float elapsed) {
-    if (!IsVisible()) return;
+    if (!IsBound(this) || !IsVisible()) return;
     m_fElapsed += elapsed;
     if (m_fElapsed >= kLimitSeconds) {
         Answer(0);
@@ -184,13 +192,6 @@ void UIPickItem2::Assign(int32_t playerId) {
 }
 
 // ---- the manager
-
-UIPickItem::~UIPickItem() {
-    for (UIPickItem1* window : m_vecRoll)
-        delete window;
-    for (UIPickItem2* window : m_vecAssign)
-        delete window;
-}
 
 void UIPickItem::Init() {
     // A new interface (the tests make one per case): the same modules get their windows again.
@@ -268,18 +269,18 @@ UIPickItem2* UIPickItem::CreateListWindow() {
 
 UIPickItem1* UIPickItem::GetFreeSingleWindow() {
     for (UIPickItem1* window : m_vecRoll)
-        if (window->GetRoot() && !window->IsVisible()) return window;
+        if (IsBound(window) && !window->IsVisible()) return window;
     return nullptr;
 }
 
 UIPickItem2* UIPickItem::GetFreeListWindow() {
     for (UIPickItem2* window : m_vecAssign)
-        if (window->GetRoot() && !window->IsVisible()) return window;
+        if (IsBound(window) && !window->IsVisible()) return window;
     return nullptr;
 }
 
 void UIPickItem::ShowSingle(UIPickItem1* window, int32_t itemId, int32_t lootId) {
-    if (!window || !window->GetRoot()) return;
+    if (!window || !IsBound(window)) return;
     window->GetRoot()->setUserData(window);
     window->m_nItemId = itemId;
     window->m_nLootId = lootId;
@@ -290,7 +291,7 @@ void UIPickItem::ShowSingle(UIPickItem1* window, int32_t itemId, int32_t lootId)
 }
 
 void UIPickItem::ShowList(UIPickItem2* window, int32_t itemId, int32_t lootId, const int32_t* players, int32_t count) {
-    if (!window || !window->GetRoot()) return;
+    if (!window || !IsBound(window)) return;
     window->GetRoot()->setUserData(window);
     window->m_nItemId = itemId;
     window->m_nLootId = lootId;
@@ -313,7 +314,7 @@ void UIPickItem::ShowList(UIPickItem2* window, int32_t itemId, int32_t lootId, c
 
 void UIPickItem::HideAll() {
     for (UIPickItem1* window : m_vecRoll)
-        window->Hide();
+        if (IsBound(window)) window->Hide();
     for (UIPickItem2* window : m_vecAssign)
-        window->Hide();
+        if (IsBound(window)) window->Hide();
 }

@@ -62,7 +62,9 @@ class UIPickItem {
 public:
     static constexpr int32_t kWindowsOfAKind = 8;
 
-    virtual ~UIPickItem();
+    // The windows' modules stay registered for the whole run, as the global modules do, and are not deleted: the
+    // module registry may be gone before this object at exit.
+    virtual ~UIPickItem() = default;
 
     // Builds the sixteen windows under the interface's sheet (the roll windows first, indexes 0 to 7, then the
     // assignment windows, 8 to 15) with their modules, before the module manager creates the modules. Run again on a

@@ -73,9 +73,19 @@ bool IsShown(const char* name) {
     return window && window->isVisible();
 }
 
-bool ModalWindowOpen() {
+CEGUI::Window* ModalWindow() {
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    return system && system->getDefaultGUIContext().getModalWindow() != nullptr;
+    return system ? system->getDefaultGUIContext().getModalWindow() : nullptr;
+}
+
+bool ModalWindowOpen() {
+    return ModalWindow() != nullptr;
+}
+
+// The loudspeaker window is modal and sends its line on Enter: that key still reaches it.
+bool ModalWindowTakesEnter(unsigned logical) {
+    CEGUI::Window* modal = ModalWindow();
+    return logical == VK_RETURN && modal && boost::algorithm::istarts_with(modal->getName().c_str(), "LaBaWnd");
 }
 
 // The general condition of the game's keys: no text box has the keyboard, the player is in the world and exists.
@@ -766,7 +776,7 @@ void KeyMapDispatch(unsigned int virtualKey, int up) {
     if (virtualKey >= kKeyCount) return;
     EnsureTables();
     const unsigned logical = gKeyRemap[virtualKey];
-    if (ModalWindowOpen() && logical != VK_SNAPSHOT) return;
+    if (ModalWindowOpen() && logical != VK_SNAPSHOT && !ModalWindowTakesEnter(logical)) return;
     KeyMapPlayer& player = GetKeyMapPlayer();
     if (player.Exists() && player.IsDead()) return;
 

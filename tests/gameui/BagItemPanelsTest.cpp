@@ -35,6 +35,8 @@ protected:
         net.UnlockMsg(UIChw::kUseOnFriend);
         control.m_vecFriends.clear();
         CraftBagTest::TearDown();
+        // The next test builds its bag from nothing again.
+        gItemSlotManager.SetContainerCapacities(0, 0, 0);
     }
     // The server's open-window message for a panel, with the item's slot when given.
     void Open(int32_t panel, std::optional<int32_t> slot) {
@@ -110,7 +112,7 @@ TEST_F(BagItemPanels, ALoudspeakerLineGoesOutByTheButtonAndByEnter) {
     Click("LaBaWnd/SendBtn");
     EXPECT_TRUE(SentOf(kShout).empty()) << "an empty line is not sent";
 
-    edit->setText("卖剑");
+    edit->setText(ui::Utf8String("卖剑"));
     Click("LaBaWnd/SendBtn");
     ASSERT_EQ(SentOf(kShout).size(), 1u);
     EXPECT_EQ(SentOf(kShout)[0].param, 34);
@@ -118,7 +120,7 @@ TEST_F(BagItemPanels, ALoudspeakerLineGoesOutByTheButtonAndByEnter) {
     EXPECT_TRUE(edit->getText().empty());
 
     // Enter while the loudspeaker is the top panel and its box has the focus.
-    edit->setText("收剑");
+    edit->setText(ui::Utf8String("收剑"));
     edit->activate();
     gbEditBoxFocused = true;
     OnKeyEnter();
@@ -137,7 +139,7 @@ TEST_F(BagItemPanels, ALoudspeakerLineGoesOutByTheButtonAndByEnter) {
 TEST_F(BagItemPanels, WithoutALoudspeakerTheShoutIsRefusedWithItsTip) {
     PutInBag(kBrokenHorn, 1, 0);
     Open(30, 30);
-    Win("LaBaWnd/Editbox")->setText("喊");
+    Win("LaBaWnd/Editbox")->setText(ui::Utf8String("喊"));
     Click("LaBaWnd/SendBtn");
     EXPECT_TRUE(SentOf(kShout).empty());
     EXPECT_TRUE(LastChatLineIs(1000204));

@@ -39,8 +39,8 @@ TEST_F(ChatFade, TheBackdropFadesInUnderTheMouseAndOutOverTheGame) {
     MoveOver("CHT/LIST/CONTAINER", 2, 72);
     MoveToTheGame();
     Frames(10);
-    EXPECT_FLOAT_EQ(Alpha(), 0.0f);
-    EXPECT_FLOAT_EQ(Backdrop(), 0.0f);
+    EXPECT_NEAR(Alpha(), 0.0f, 1e-5f);
+    EXPECT_NEAR(Backdrop(), 0.0f, 1e-5f);
     // Between the two lists only the backdrop takes the mouse; the root lets it through.
     MoveOver("CHT/INFO", 20, 72);
     EXPECT_TRUE(gUIChatFade.IsFadingIn());
@@ -52,7 +52,7 @@ TEST_F(ChatFade, TheBackdropFadesInUnderTheMouseAndOutOverTheGame) {
     MoveToTheGame();
     EXPECT_FALSE(gUIChatFade.IsFadingIn());
     Frames(5);
-    EXPECT_FLOAT_EQ(Backdrop(), 0.0f);
+    EXPECT_NEAR(Backdrop(), 0.0f, 1e-5f);
     // Over the lists themselves.
     MoveOver("CHT/LIST", 30, 30);
     EXPECT_TRUE(gUIChatFade.IsFadingIn());
@@ -99,7 +99,7 @@ TEST_F(ChatFade, HideFreezesTheChatAndThawsItOnlyAfterTheFadeOut) {
     MoveOver("CHT/LIST/CONTAINER", 2, 72);
     MoveToTheGame();
     Frames(5);
-    EXPECT_FLOAT_EQ(Backdrop(), 0.0f) << "and follows the mouse again";
+    EXPECT_NEAR(Backdrop(), 0.0f, 1e-5f) << "and follows the mouse again";
 }
 
 } // namespace

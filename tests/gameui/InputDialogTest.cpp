@@ -64,19 +64,19 @@ TEST_F(InputDialog, EachKindAnswersWithItsMessageAndOthersOnlyHide) {
         const char* mask;
     };
     const Case cases[] = {
-        {1, "abc", 0x150014, 0, std::string("abc\0", 4), "False"},
-        {2, "0042", 0x150015, 42, "", "False"},
-        {2, "", 0x150015, 0, "", "False"},
-        {3, "", 0x150014, 0, std::string(1, '\0'), "True"},
-        {4, "12345678901234", 0x150015, std::numeric_limits<int32_t>::max(), "", "True"},
-        {0, "7", 0, 0, "", "True"}, // the last kind's settings stay
-        {5, "7", 0, 0, "", "True"},
+        {1, "abc", 0x150014, 0, std::string("abc\0", 4), "false"},
+        {2, "0042", 0x150015, 42, "", "false"},
+        {2, "", 0x150015, 0, "", "false"},
+        {3, "", 0x150014, 0, std::string(1, '\0'), "true"},
+        {4, "12345678901234", 0x150015, std::numeric_limits<int32_t>::max(), "", "true"},
+        {0, "7", 0, 0, "", "true"}, // the last kind's settings stay
+        {5, "7", 0, 0, "", "true"},
     };
     for (const Case& c : cases) {
         client.sent.clear();
         Ask(c.kind, "?");
-        EXPECT_EQ(ui::GetProperty(Edit(), "MaskText"), c.mask) << c.kind;
-        Edit()->setText(c.typed);
+        EXPECT_EQ(Utf8(ui::GetProperty(Edit(), "MaskText")), c.mask) << c.kind;
+        Edit()->setText(ui::Utf8String(c.typed));
         Click("INPUT/QD");
         EXPECT_FALSE(gUIInputWnd.IsVisible()) << c.kind;
         if (c.id == 0) {

@@ -95,7 +95,10 @@ TEST_F(LootWindows, ALeftRollDeclinesAfterAMinuteWithItsBarFilling) {
     for (const Step& s : steps) {
         window->Update(s.seconds);
         EXPECT_EQ(window->IsVisible(), s.visible) << s.seconds;
-        if (s.visible) EXPECT_NEAR(Win("pickitem1/Slide_0")->getPixelSize().d_width, s.bar, 0.01f) << s.seconds;
+        // Pixel sizes are whole pixels.
+        if (s.visible) {
+            EXPECT_NEAR(Win("pickitem1/Slide_0")->getPixelSize().d_width, s.bar, 1.0f) << s.seconds;
+        }
     }
     ASSERT_EQ(client.sent.size(), 1u);
     EXPECT_EQ(client.sent[0].param, 71);

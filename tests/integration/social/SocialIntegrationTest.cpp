@@ -45,11 +45,13 @@ constexpr Spot kChatBackdrop{-312, 156};
 constexpr Spot kChatHide{-115, 331};
 constexpr Spot kLoudspeakerSend{127, -6};
 constexpr Spot kLoudspeakerEdit{-13, -6};
+constexpr Spot kLoudspeakerClose{148, -47};
 constexpr Spot kInputText{0, 16};
 constexpr Spot kInputOk{-65, 49};
 constexpr Spot kChooserFirstRow{-161, -84};
 constexpr Spot kChooserOk{-65, 118};
 constexpr Spot kRollTake{-27, 77};
+constexpr Spot kRollLeave{-27, 95};
 constexpr Spot kAssignFirstRow{-328, -57};
 
 size_t Count(const std::string& text, const std::string& what) {
@@ -82,16 +84,23 @@ protected:
     }
     // A word in the chat: Enter opens the input, the word, Enter sends it.
     void Say(const char* word) {
-        keys.Press(XK_Return);
+        Mark();
+        OpenChat();
         keys.Type(word);
         keys.Press(XK_Return);
     }
     void SayWords(const char* first, const char* second) {
-        keys.Press(XK_Return);
+        Mark();
+        OpenChat();
         keys.Type(first);
         keys.Press(XK_space);
         keys.Type(second);
         keys.Press(XK_Return);
+    }
+    // Enter gives the chat input the keyboard; the first key after it waits for the focus.
+    void OpenChat() {
+        keys.Press(XK_Return);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     std::string Shot(const char* name) {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
@@ -99,10 +108,14 @@ protected:
         EXPECT_TRUE(keys.Capture(file)) << name;
         return file;
     }
-    // Waits until the log holds the line the n-th time (earlier answers of the same kind stay in the log).
+    // What the log held before the next action: Seen looks only past it (other scenarios send some of the same
+    // messages, and earlier answers stay in the log).
+    void Mark() { m_mark = Log().size(); }
+    // Waits until the log holds the line n times past the mark.
     bool Seen(const std::string& what, size_t n = 1, int seconds = 10) {
         for (int i = 0; i < seconds * 50; ++i) {
-            if (Count(Log(), what) >= n) return true;
+            const std::string log = Log();
+            if (Count(log.substr(std::min(m_mark, log.size())), what) >= n) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -112,16 +125,25 @@ protected:
         return std::string("< RECV: Msg: 0x") + id + (param ? std::string(", Param: ") + param + " time" : "");
     }
     std::string Log() const { return road.client->Log(); }
-    void Click(Spot spot) { keys.Click(spot.dx, spot.dy); }
+    void Click(Spot spot) {
+        Mark();
+        keys.Click(spot.dx, spot.dy);
+    }
     void Move(Spot spot) { keys.Move(spot.dx, spot.dy); }
 
     std::unique_ptr<Ogre::Root> root;
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     integration::VillageRoad road;
     integration::Keyboard keys;
+    size_t m_mark = 0;
 };
 
 TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
+    // The village's own roll offer (mapitems.scn) takes the first roll window: left, it frees it.
+    ASSERT_TRUE(Seen(Recv("0002001e"), 1, 15)) << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Click(kRollLeave);
+    ASSERT_TRUE(Seen(Recv("00150016", "11"))) << Log();
     const std::string plain = Shot("social_before.png");
 
     // The bag by the server's panel 6, with the loudspeakers and flowers of the new item list.
@@ -135,8 +157,9 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
     keys.Press(XK_Escape);
 
     // A notice while the player types: the typing goes on into the same line.
-    keys.Press(XK_Return);
+    OpenChat();
     keys.Type("half");
+    Mark();
     ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(Seen(Recv("00010007"), 1)) << Log();
     keys.Type("way");
@@ -146,23 +169,25 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
     const Ogre::Image before = integration::LoadPicture(plain);
     EXPECT_GT(integration::ChangedShare(before, integration::LoadPicture(notice), 0.3f, 0.07f, 0.7f, 0.13f), 0.02);
     EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(gone), 0.3f, 0.07f, 0.7f, 0.13f), 0.01);
+    Mark();
     keys.Press(XK_Return);
     EXPECT_TRUE(Seen(Recv("00150016", "77"))) << "the whole line arrived: " << Log();
 
     // The loudspeaker: one line by its button, one by Enter, both paid with the loudspeakers' slot 33.
     Say("shout");
-    ASSERT_TRUE(Seen(Recv("00150012"), 2)) << Log();
+    ASSERT_TRUE(Seen(Recv("00150012"))) << Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    keys.Type("selling a sword");
+    keys.Type("selling");
     Shot("social_loudspeaker.png");
     Click(kLoudspeakerSend);
     ASSERT_TRUE(Seen("> SEND: Msg: 0x140033, Param:33")) << Log();
     Click(kLoudspeakerEdit);
-    keys.Type("buying a shield");
+    keys.Type("buying");
     keys.Press(XK_Return);
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x140033, Param:33"), 2u) << Log();
-    keys.Press(XK_Escape);
+    // The window is modal: Escape does not reach it, its close button does.
+    Click(kLoudspeakerClose);
 
     // The chat's backdrop fades in under the mouse; frozen by the hide button, it stays away under the mouse.
     Move(kGame);
@@ -213,7 +238,7 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
     // The loot: the roll for all three shows, the one for the others does not; the roll is taken, Demo is given the
     // helmet; each window goes, and Escape then closes the bag opened after them.
     Say("loot");
-    ASSERT_TRUE(Seen(Recv("0002001d"), 1)) << Log();
+    ASSERT_TRUE(Seen(Recv("0002001d"))) << Log();
     const std::string loot = Shot("social_loot.png");
     Click(kRollTake);
     EXPECT_TRUE(Seen(Recv("00150016", "10"))) << Log();
@@ -222,7 +247,8 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
     const std::string answered = Shot("social_loot_answered.png");
     EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(answered), 0.14f, 0.3f, 0.7f, 0.7f), 0.1)
         << "both windows are gone";
-    EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x2001E"), 1u) << "one answer, and none for the roll that was not shown";
+    EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x2001E"), 2u)
+        << "the village's roll left and this one taken, none for the roll that was not shown";
     keys.Press(XK_i);
     const std::string reopened = Shot("social_bag_again.png");
     keys.Press(XK_Escape);
@@ -233,7 +259,7 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
 
     // Nine assignments at once: eight windows.
     SayWords("loot", "nine");
-    ASSERT_TRUE(Seen(Recv("0002001d"), 10)) << Log();
+    ASSERT_TRUE(Seen(Recv("0002001d"), 9)) << Log();
     Shot("social_loot_nine.png");
     EXPECT_EQ(Log().find("[message box]"), std::string::npos) << Log();
 }
