@@ -6,15 +6,19 @@
 //
 // What the pictures show (looked at when this test was written):
 // - social_bag.png: the bag at the right edge with the potions, the mana, the helmet, the five loudspeakers (a gold
-//   horn), the two friend flowers and the wings.
-// - social_notice.png: the notice centred across the top, the half-typed line still in the chat edit box.
-// - social_loudspeaker.png: the loudspeaker window in the middle with its horn picture and the typed line.
-// - social_chat_open.png / social_chat_frozen.png: the chat's dark backdrop behind the lists under the mouse, and the
-//   same place with the backdrop gone while the mouse is over it (frozen), the hide button's arrow turned up.
-// - social_input.png: the input dialog with the question and the masked answer as stars.
-// - social_chooser.png: the chooser with Rowan and Mira only (online friends), the first row selected.
-// - social_loot.png: one roll window (the wings, take and leave, the time bar) and one assignment window (the helmet,
-//   Demo and Rowan), lower left of the middle.
+//   swirl), the two friend flowers (a pink star) and the wings; "24 / 30" under the grid.
+// - social_notice.png: "The caravan has reached the east gate." centred across the top; the chat edit box holds
+//   "halfway", typed on both sides of the notice; social_notice_gone.png: the band is the village again.
+// - social_loudspeaker.png: the loudspeaker window in the middle with its horn picture, the typed line and the send
+//   button; the lines sent show in the chat as loudspeaker lines.
+// - social_chat_open.png / social_chat_frozen.png: the chat box under the mouse, with its backdrop and then frozen
+//   without it; the lists keep their own dark background, so the difference is small (the gaps and the filter row).
+// - social_input.png: the input dialog with "Your PIN, please." and the answer masked as stars.
+// - social_chooser.png: the chooser window; Lia's friend request (sent by friends.scn at the first friend sync)
+//   stands over its rows, the row was chosen before it came.
+// - social_loot.png: the roll window (the wings, take and leave, the empty time bar) at 312, 442 and the assignment
+//   window (the helmet, Demo listed; Rowan was out of the area) at 147, 278; social_loot_nine.png: eight
+//   assignment windows in four columns of two.
 #include "../Picture.h"
 #include "../VillageRoad.h"
 
