@@ -5,10 +5,7 @@
 #include <set>
 #include <string>
 
-PanelServices& GetPanelServices() {
-    static PanelServices services;
-    return services;
-}
+PanelServices gPanelServices;
 
 void ReportUnsetPanelService(const char* name) {
     static std::set<std::string> reported;

@@ -70,8 +70,8 @@ void UIChw::FillList() {
     if (!list) return;
     list->resetList();
     if (!pGameCtrl) return;
-    if (!GetPanelServices().fillFriendRow) {
-        ReportUnsetPanelService("fillFriendRow");
+    if (!gPanelServices.FillFriendRow) {
+        ReportUnsetPanelService("FillFriendRow");
         return;
     }
     int row = 0;
@@ -79,7 +79,7 @@ void UIChw::FillList() {
     for (size_t i = 0; i < friends.size(); ++i) {
         const FriendRecord& record = friends[i];
         if (record.byOnline == 0 || (record.byFriendType & 1) == 0) continue;
-        GetPanelServices().fillFriendRow(list, record, kRowColour, row++);
+        gPanelServices.FillFriendRow(list, record, kRowColour, row++);
     }
 }
 

@@ -47,11 +47,11 @@ bool UILaBa::OnSend() {
     if (text.empty()) return false;
     // The chat's submit reads the channel from the box unless the line names its own.
     edit->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(kChannel)));
-    if (!GetPanelServices().submitChatText) {
-        ReportUnsetPanelService("submitChatText");
+    if (!gPanelServices.SubmitChatText) {
+        ReportUnsetPanelService("SubmitChatText");
         return false;
     }
-    return GetPanelServices().submitChatText(edit, text);
+    return gPanelServices.SubmitChatText(edit, text);
 }
 
 int32_t UILaBa::CheckLaBaItem() const {

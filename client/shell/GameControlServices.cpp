@@ -5,10 +5,11 @@
 #include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "items/ItemDescribe.h"
 #include "panels/PanelServices.h"
 #include "panels/PetDb.h"
+#include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
 #include "panels/UIPet2.h"
 #include "shell/SystemMenu.h"
@@ -34,9 +35,6 @@ void CreateWorldServices() {
     };
     gSceneServices.FindTeamMemberIndex = &MsgSquad::FindMemberIndex;
     gSceneServices.GetTeamMemberId = &MsgSquad::GetMemberId;
-    gSceneServices.MakeWeaponSkillItem = &GetWeaponSkillItem;
-    gSceneServices.FindPetById = &UIPet2::FindPetById;
-    gSceneServices.GetPetIndexById = &UIPet2::GetPetIndexById;
     // Which buff strips show an object: its party slot and the target frame's object.
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
@@ -50,7 +48,6 @@ void CreateWorldServices() {
     InstallItemServices();
     InstallItemMoveServices();
     InstallItemDescribeServices();
-    InstallPanelServices();
     // A critical hit on the local player's target.
     gHeadWindowServices.showCriticalHitPanel = [] { gUIAttackBaoji.Show(); };
     // The NPC talk closes when the player walks away from its NPC.
@@ -60,11 +57,18 @@ void CreateWorldServices() {
 }
 
 void InstallPanelServices() {
-    // The loudspeaker's line goes out through the chat's own submit.
-    GetPanelServices().submitChatText = [](CEGUI::Window* edit, const CEGUI::String& text) {
+    gPanelServices.AddChatMessage = &AddChatMessage;
+    gPanelServices.ToggleSystemMenu = [](bool hide) {
+        if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(hide);
+    };
+    gPanelServices.CloseNpcTalk = [](int32_t npcId) {
+        if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
+    };
+    // The loudspeaker's line goes out through the chat's own submit; the chooser's rows are the friend lists'.
+    gPanelServices.SubmitChatText = [](CEGUI::Window* edit, const CEGUI::String& text) {
         return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
     };
-    GetPanelServices().fillFriendRow = &FillFriendList;
+    gPanelServices.FillFriendRow = &FillFriendList;
 }
 
 void InstallItemDescribeServices() {

@@ -2,7 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "gameui/GameUIWnd.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "items/Workshop.h"
 #include "panels/UIChw.h"
 #include "panels/UILaBa.h"
@@ -129,7 +129,3 @@ void OnServerOpenWindow(const char* data, int32_t length) {
         DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
 }
 
-void ShowResultTypeText(int32_t type) {
-    static const int32_t texts[] = {3000341, 3000342, 3000343};
-    if (type >= 13 && type <= 15) ShowServerTip(texts[type - 13], nullptr, 0);
-}

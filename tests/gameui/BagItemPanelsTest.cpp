@@ -6,7 +6,6 @@
 #include "panels/UIBag.h"
 #include "panels/UIChw.h"
 #include "panels/UILaBa.h"
-#include "shell/GameControlServices.h"
 #include "shell/KeyMap.h"
 
 #include <CEGUI/widgets/MultiColumnList.h>
@@ -25,8 +24,6 @@ class BagItemPanels : public CraftBagTest {
 protected:
     void SetUp() override {
         CraftBagTest::SetUp();
-        // The hooks the controller's start installs: the chat's submit and the friend rows among them.
-        CreateWorldServices();
         gItemSlotManager.SetContainerCapacities(25, 5, 0);
     }
     void TearDown() override {

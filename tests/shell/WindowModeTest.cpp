@@ -7,7 +7,7 @@
 #include "panels/UILaBa.h"
 
 #include "core/DcDatabase.h"
-#include "shell/Marquee.h"
+#include "gameui/Marquee.h"
 #include "shell/ServerOpenWindow.h"
 
 #include "platform/files/FileApi.h"
