@@ -45,17 +45,20 @@ bool UIChatFade::OnCreate() {
         ui::SubscribeEventIfAbsent(
             button, CEGUI::PushButton::EventClicked,
             CEGUI::Event::Subscriber([this](const CEGUI::EventArgs&) { return OnHideClicked(); }));
-    const CEGUI::Event::Subscriber enters(&UIFadeModule::OnRootMouseEnters, static_cast<UIFadeModule*>(this));
-    ui::SubscribeEventIfAbsent(m_pRoot, CEGUI::Window::EventMouseMove, enters);
+    // A subscriber owns its slot: each subscription gets its own.
+    auto enters = [this] {
+        return CEGUI::Event::Subscriber(&UIFadeModule::OnRootMouseEnters, static_cast<UIFadeModule*>(this));
+    };
+    ui::SubscribeEventIfAbsent(m_pRoot, CEGUI::Window::EventMouseMove, enters());
     SubscribeRootMouseEnters(
         CEGUI::Event::Subscriber(&UIFadeModule::OnRootMouseLeaves, static_cast<UIFadeModule*>(this)));
     // The root lets the mouse through to the game: the lists' backdrop takes it.
     if (CEGUI::Window* container = ui::FindWindow(kContainer))
-        ui::SubscribeEventIfAbsent(container, CEGUI::Window::EventMouseMove, enters);
+        ui::SubscribeEventIfAbsent(container, CEGUI::Window::EventMouseMove, enters());
     // The two lists cover most of the backdrop and keep their own mouse-move handlers: entering them counts.
     for (const char* list : {"CHT/INFO", "CHT/LIST"})
         if (CEGUI::Window* window = ui::FindWindow(list))
-            ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventMouseEntersArea, enters);
+            ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventMouseEntersArea, enters());
     Unfreeze();
     m_pRoot->setMouseAutoRepeatEnabled(true);
     if (auto* info = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("CHT/INFO"))) {
