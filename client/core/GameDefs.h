@@ -13,6 +13,15 @@ struct SlotPos {
 
 extern std::vector<std::pair<int32_t, int32_t>> gIdRangeTable;
 
+// Slot numbers 0 to 229 name real places; SlotNumberToPos maps every other number, -1 included, to {0, 0}, the
+// first slot of the extra bag page, so a number from the server is checked against these before the lookup.
+constexpr int32_t kSlotNumberEnd = 230;
+constexpr int32_t kBagSlotFirst = 30;
+constexpr int32_t kBagSlotEnd = 130;
+inline bool IsBagSlotNumber(int32_t n) {
+    return n >= kBagSlotFirst && n < kBagSlotEnd;
+}
+
 SlotPos SlotNumberToPos(int32_t n);
 int32_t SlotNumberToIndex(int32_t n);
 

@@ -2,6 +2,7 @@
 
 #include "core/DebugLog.h"
 
+#include "platform/dbghelp/DbgHelp.h"
 #include "platform/text/Iconv.h"
 
 #include <cstdint>
@@ -58,4 +59,9 @@ const char* CodePageToUtf8(const char* text, int length, int* outLength) {
 const char* Utf8ToCodePage(const char* text, int length, int* outLength) {
     return ConvertThroughUcs2("UTF-8", "GBK", text, length, outLength, g_codePage, Max_CP_len,
                               "actual_CP_len<=Max_CP_len");
+}
+
+void WipeCodePageBuffers() {
+    platform::dbghelp::WipeSecret(g_ucs2, sizeof g_ucs2);
+    platform::dbghelp::WipeSecret(g_codePage, sizeof g_codePage);
 }

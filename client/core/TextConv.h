@@ -6,6 +6,9 @@
 // receives the bytes produced (counting the terminator when it was converted), 0 on failure.
 const char* CodePageToUtf8(const char* text, int length, int* outLength);
 const char* Utf8ToCodePage(const char* text, int length, int* outLength);
+// Clears what the last Utf8ToCodePage left in its buffers (the code-page result and the UCS-2 step between), after
+// a secret went through them.
+void WipeCodePageBuffers();
 
 constexpr int Max_UCS2_len = 512;
 constexpr int Max_UTF8_len = 1536;

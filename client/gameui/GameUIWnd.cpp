@@ -25,7 +25,6 @@ CGameUIWnd::~CGameUIWnd() {
 }
 
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
-    gUINoticeBoard.Update(rawSeconds);
     RunHeadWindowHook(rawSeconds);
     RepeatAttributePointButton(rawSeconds);
     RotateCharacterModel(rawSeconds);

@@ -372,6 +372,11 @@ bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulL
     for (int32_t i = 0; i < dwParam; ++i) {
         const int32_t from = uint8_t(pchData[2 * i]), to = uint8_t(pchData[2 * i + 1]);
         DebugPrint2("%d->%d\n", int(from), int(to));
+        // Numbers past the storage name no slot: the position lookup would take them for the extra bag page.
+        if (from >= kSlotNumberEnd || to >= kSlotNumberEnd) {
+            DebugPrint("warning: sort reply move %d->%d names no slot; skipped\n", int(from), int(to));
+            continue;
+        }
         const SlotPos source = SlotNumberToPos(from), target = SlotNumberToPos(to);
         ChangeItemIcon({source.kind, source.index}, {target.kind, target.index}, 2);
     }

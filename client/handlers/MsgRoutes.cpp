@@ -321,7 +321,7 @@ constexpr MsgRoute kRoutes[] = {
      ROUTE(Trace("OnServerOpenWindow");
            if (gDispatchTargets.OnServerOpenWindow) gDispatchTargets.OnServerOpenWindow(d, l);)},
     {0x150013, kCall, kUnguarded, "UIInputWnd::Open",
-     ROUTE(Trace("UIInputWnd::Open"); if (gDispatchTargets.OpenInputWnd) gDispatchTargets.OpenInputWnd(p, d);)},
+     ROUTE(Trace("UIInputWnd::Open"); if (gDispatchTargets.OpenInputWnd) gDispatchTargets.OpenInputWnd(p, d, l);)},
     {0x150016, kLogOnly, 0, "", nullptr},
     {0x150017, kLogOnly, 0, "", nullptr},
     {0x150020, kCall, kUnguarded | kNeedData, "Quset::OnNpcQuestState",
@@ -391,7 +391,8 @@ constexpr MsgRoute kRoutes[] = {
     {0x170004, kNoAction, 0, "", nullptr},
     {0x170006, kCall, 0, "MsgPet::OnPetMountBiansheng",
      ROUTE(Trace("MsgPet::OnPetMountBiansheng"); MsgPet::OnPetMountBiansheng(p);)},
-    {0x170011, kCall, 0, "MsgPet::OnPetMountAdd", ROUTE(Trace("MsgPet::OnPetMountAdd"); MsgPet::OnPetMountAdd(p, d, l);)},
+    {0x170011, kCall, 0, "MsgPet::OnPetMountAdd",
+     ROUTE(Trace("MsgPet::OnPetMountAdd"); MsgPet::OnPetMountAdd(p, d, l);)},
     {0x170022, kCall, 0, "MsgPet::OnPetMountOtherMount",
      ROUTE(Trace("MsgPet::OnPetMountOtherMount"); MsgPet::OnPetMountOtherMount(i, p, d, l);)},
     {0x170023, kCall, 0, "MsgPet::OnPetMountOtherDismount",

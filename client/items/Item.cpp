@@ -157,7 +157,9 @@ int32_t Item::SetCount(int32_t n) {
 bool Item::HasProperty(int32_t propertyId) {
     ItemInfo* record = GetItemInfo();
     if (!record) {
-        pErrorReporter->ReportAssert("GetItemInfo()", __FILE__, __LINE__, true);
+        // Server ids the item table lacks stay in the role's item list; they have no properties.
+        DebugPrint("warning: item %d has no item.dc record (GetItemInfo()); property %d is absent\n", int(GetId()),
+                   int(propertyId));
         return false;
     }
     return std::find(std::begin(record->propIds), std::end(record->propIds), propertyId) != std::end(record->propIds);
@@ -166,7 +168,8 @@ bool Item::HasProperty(int32_t propertyId) {
 int32_t Item::GetPropertyValue(int32_t propertyId) {
     ItemInfo* record = GetItemInfo();
     if (!record) {
-        pErrorReporter->ReportAssert("GetItemInfo()", __FILE__, __LINE__, true);
+        DebugPrint("warning: item %d has no item.dc record (GetItemInfo()); property %d reads -1\n", int(GetId()),
+                   int(propertyId));
         return -1;
     }
     for (int i = 0; i < 20; ++i)

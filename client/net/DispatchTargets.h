@@ -36,7 +36,7 @@ struct DispatchTargets {
     void (*OnHuoDongData)(const char* data, int32_t length) = nullptr; // UIHuoDong::OnHuoDongData
     void (*RebuildActivityLists)() = nullptr;                          // OnBeforeShow of UIHuoDong and UIExitGame
     void (*OnStrengthMoveMoney)(int32_t param) = nullptr;              // UIEquipQHRH
-    void (*OpenInputWnd)(int32_t param, const char* data) = nullptr;   // UIInputWnd::Open
+    void (*OpenInputWnd)(int32_t param, const char* data, int32_t length) = nullptr; // UIInputWnd::Open
 
     // Panels fed from the own character's parameters (CLocalCharData::ApplyMyValues).
     void (*SetRepute)(int32_t index, int32_t value) = nullptr; // UIRepute::SetRepute

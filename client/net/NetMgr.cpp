@@ -127,11 +127,23 @@ int32_t NetMgr::OnRecv(uint32_t msgId, int32_t param, const char* data, int32_t 
 }
 
 int NetMgr::SendMsg(uint32_t msgId, int32_t param, const void* data, int32_t length) {
+    return Send(msgId, param, data, length, false);
+}
+
+int NetMgr::SendMaskedMsg(uint32_t msgId, int32_t param, const void* data, int32_t length) {
+    return Send(msgId, param, data, length, true);
+}
+
+int NetMgr::Send(uint32_t msgId, int32_t param, const void* data, int32_t length, bool masked) {
     if (IsMsgLocked(msgId)) return -1;
     if (!m_pClient) return -1;
     int result = m_pClient->Send(msgId, param, data, length);
     m_dwLastSendMsg = msgId;
-    if (msgId != 0x120003)
+    if (msgId == 0x120003) return result;
+    // The debug log is a file on disk: a masked answer's parameter is not written there.
+    if (masked)
+        NetLogLine("> SEND: Msg: 0x%X, Param:*, ir:%d, time is %d\n", msgId, result, static_cast<int>(GetTickCount()));
+    else
         NetLogLine("> SEND: Msg: 0x%X, Param:%d, ir:%d, time is %d\n", msgId, param, result,
                    static_cast<int>(GetTickCount()));
     return result;

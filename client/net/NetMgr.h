@@ -39,6 +39,8 @@ public:
 
     // The one way to send: -1 (nothing sent) while the id is locked or without a client; else the library's result.
     int SendMsg(uint32_t msgId, int32_t param, const void* data, int32_t length);
+    // The same for an answer the player typed masked (a password-like number): its parameter stays out of the log.
+    int SendMaskedMsg(uint32_t msgId, int32_t param, const void* data, int32_t length);
 
     // Request locks. LockMsg does nothing when the id is already locked (its time is not renewed).
     void LockMsg(uint32_t msgId, int32_t seconds, uint8_t autoUnlock);
@@ -79,6 +81,7 @@ public:
 
 private:
     int32_t Now() const;
+    int Send(uint32_t msgId, int32_t param, const void* data, int32_t length, bool masked);
 
     INetClient* m_pClient = nullptr;
     HMODULE m_hModule = nullptr;

@@ -1,9 +1,18 @@
-// What the panels ask of the interface systems above them: the chat box, the system menu and the NPC talk. The
-// shell sets every entry when the client starts.
+// What the panels ask of the interface systems above them: the chat box, the system menu, the NPC talk and the
+// friend lists. The shell sets every entry when the client starts.
 #pragma once
+
+#include <CEGUI/String.h>
 
 #include <cstdint>
 #include <string>
+
+namespace CEGUI {
+class Colour;
+class MultiColumnList;
+class Window;
+} // namespace CEGUI
+struct FriendRecord;
 
 struct PanelServices {
     // A line of the client's own in the chat box (AddChatMessage: display flags, chat type).
@@ -12,6 +21,15 @@ struct PanelServices {
     void (*ToggleSystemMenu)(bool hide) = nullptr;
     // The NPC talk closes (0: whichever NPC it is with).
     void (*CloseNpcTalk)(int32_t npcId) = nullptr;
+    // The chat's submit of a typed line from an edit box whose user data names its channel; it empties the box when
+    // the line went out.
+    bool (*SubmitChatText)(CEGUI::Window* edit, const CEGUI::String& text) = nullptr;
+    // One row of a friend list from a friend record; the row's items carry the friend id.
+    void (*FillFriendRow)(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour,
+                          int row) = nullptr;
 };
 
 extern PanelServices gPanelServices;
+
+// Logs "panel service <name> is not set" the first time it is called for that name.
+void ReportUnsetPanelService(const char* name);

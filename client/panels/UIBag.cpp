@@ -115,11 +115,7 @@ struct SortEntry {
 bool ContainerSort::BuildMoves(int32_t kind, int32_t capacity, uint8_t* buffer, int32_t& length, const char* source) {
     length = 0;
     if (capacity <= 0 || !buffer) return false;
-    std::vector<SortEntry> entries(static_cast<size_t>(capacity));
-    for (int32_t i = 0; i < capacity; ++i)
-        entries[size_t(i)].current = ContainerSlotId(kind, i);
-    // Equal keys keep insertion order, so ties go by ascending index.
-    std::multimap<int32_t, int32_t> byKey;
+    std::vector<SortItem> items;
     for (int32_t i = 0; i < capacity; ++i) {
         Item* item = gItemSlotManager.GetItem(kind, i);
         if (!item) continue;
@@ -132,8 +128,24 @@ bool ContainerSort::BuildMoves(int32_t kind, int32_t capacity, uint8_t* buffer, 
         }
         const ItemSlotPos* pos = item->GetPosInBag();
         const int32_t slot = pos ? ContainerSlotId(pos->kind, pos->index) : ContainerSlotId(kind, i);
-        entries[size_t(i)].current = entries[size_t(i)].settled = slot;
-        byKey.emplace(info->col1, i);
+        items.push_back({i, slot, int32_t(info->col1)});
+    }
+    return PlanMoves(kind, capacity, items, buffer, length);
+}
+
+bool ContainerSort::PlanMoves(int32_t kind, int32_t capacity, const std::vector<SortItem>& items, uint8_t* buffer,
+                              int32_t& length) {
+    length = 0;
+    if (capacity <= 0 || !buffer) return false;
+    std::vector<SortEntry> entries(static_cast<size_t>(capacity));
+    for (int32_t i = 0; i < capacity; ++i)
+        entries[size_t(i)].current = ContainerSlotId(kind, i);
+    // Equal keys keep insertion order, so ties go by ascending index.
+    std::multimap<int32_t, int32_t> byKey;
+    for (const SortItem& item : items) {
+        if (item.index < 0 || item.index >= capacity) continue;
+        entries[size_t(item.index)].current = entries[size_t(item.index)].settled = item.slot;
+        byKey.emplace(item.key, item.index);
     }
     int32_t rank = 0;
     for (const auto& [key, index] : byKey) {
@@ -175,6 +187,11 @@ void ContainerSort::SendPass(int32_t kind, int32_t capacity, bool& sorting, cons
         pNet->UnlockMsg(UIBag::kSortMsg);
         sorting = false;
     }
+}
+
+void ContainerSort::EndPass(bool& sorting) {
+    if (pNet) pNet->UnlockMsg(UIBag::kSortMsg);
+    sorting = false;
 }
 
 // ---- the panel
@@ -229,8 +246,10 @@ void UIBag::Update(float) {
 }
 
 void UIBag::OnReset() {
-    // The tabs are rebuilt by the next role's item list; a sort in flight ends with its reply.
+    // The tabs are rebuilt by the next role's item list.
     s_nShownPane = -1;
+    // A pass whose reply was lost with the connection would keep the sort locked for the rest of the run.
+    ContainerSort::EndPass(m_bSorting);
 }
 
 int32_t UIBag::AddPane(int32_t kind) {
@@ -326,6 +345,15 @@ bool UIBag::BuildSortMoves(uint8_t* buffer, int32_t& length) {
 }
 
 // ---- searches
+
+Item* UIBag::UsableItemAtSlot(int32_t slot, int32_t a, int32_t b, int32_t c) {
+    if (!IsBagSlotNumber(slot)) return nullptr;
+    const SlotPos pos = SlotNumberToPos(slot);
+    Item* item = gItemSlotManager.GetItem(pos.kind, pos.index);
+    if (!item || !FirstIconUsable(item)) return nullptr;
+    const bool second = HasProp(item, b) || (c != -1 && HasProp(item, c));
+    return HasProp(item, a) && second ? item : nullptr;
+}
 
 int32_t UIBag::FindFriendItemSlot() {
     return FirstSlot(-1, [](Item* item) { return HasProp(item, 218) && (HasProp(item, 318) || HasProp(item, 319)); });

@@ -22,11 +22,23 @@ int32_t ContainerSlotId(int32_t kind, int32_t index);
 // (source and target slot numbers). Shared by the bag and the storage.
 class ContainerSort {
 public:
+    // One item of a pass: its index in the container, the slot number it stands at and its sort key.
+    struct SortItem {
+        int32_t index;
+        int32_t slot;
+        int32_t key;
+    };
+
     // capacity slots of the container kind, numbered from firstSlot; the buffer holds 2 x capacity bytes.
     static bool BuildMoves(int32_t kind, int32_t capacity, uint8_t* buffer, int32_t& length, const char* source);
+    // The moves of one pass over the container's items (those with a record), by their keys.
+    static bool PlanMoves(int32_t kind, int32_t capacity, const std::vector<SortItem>& items, uint8_t* buffer,
+                          int32_t& length);
     // One pass at the server: nothing while 0x14002c is locked; otherwise the moves sent (the id then stays locked
     // until the reply) and sorting set, or, with nothing to move, the id freed and sorting cleared.
     static void SendPass(int32_t kind, int32_t capacity, bool& sorting, const char* source);
+    // Forgets a pass in flight (its reply will not come): the id freed and sorting cleared.
+    static void EndPass(bool& sorting);
 };
 
 class UIBag : public UITabMod {
@@ -65,6 +77,10 @@ public:
     static bool BuildSortMoves(uint8_t* buffer, int32_t& length);
 
     // Bag searches, in bag index order. "Slot" answers are global slot numbers.
+    // The item at a remembered bag slot number when its first icon is usable and it has property a and property b
+    // (or c); null otherwise. Only bag numbers 30 to 129 are looked up: the position lookup takes any other number,
+    // -1 included, for the first slot of the extra bag page.
+    static Item* UsableItemAtSlot(int32_t slot, int32_t a, int32_t b, int32_t c = -1);
     static int32_t FindFriendItemSlot();
     static int32_t FindLaBaItemSlot();
     static int32_t FindMapItemSlot();

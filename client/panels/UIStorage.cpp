@@ -49,6 +49,10 @@ void UIStorage::OnHide() {
     if (gPanelServices.CloseNpcTalk) gPanelServices.CloseNpcTalk(0);
 }
 
+void UIStorage::OnReset() {
+    ContainerSort::EndPass(m_bSorting);
+}
+
 void UIStorage::SendSort() {
     ContainerSort::SendPass(FST_STOR_, gItemSlotManager.GetStorageCapacity(), m_bSorting, "UIStorage");
 }

@@ -14,6 +14,7 @@ public:
     void OnHide() override;
     void OnShow() override;
     void Update(float elapsed) override;
+    void OnReset() override;
 
     bool IsSorting() const { return m_bSorting; }
     // One pass of the storage sort; the passes follow the server's replies to 0x14002c.

@@ -3,6 +3,7 @@
 #include "gameui/Adventure.h"
 #include "gameui/BuffIconStrip.h"
 #include "gameui/CharacterWnd.h"
+#include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/TeamFrames.h"
@@ -140,6 +141,11 @@ void InstallPanelServices() {
     gPanelServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
     };
+    // The loudspeaker's line goes out through the chat's own submit; the chooser's rows are the friend lists'.
+    gPanelServices.SubmitChatText = [](CEGUI::Window* edit, const CEGUI::String& text) {
+        return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
+    };
+    gPanelServices.FillFriendRow = &FillFriendList;
 }
 
 void InstallItemDescribeServices() {

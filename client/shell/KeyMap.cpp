@@ -6,6 +6,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/ShortcutBar.h"
 #include "net/NetMgr.h"
+#include "panels/UILaBa.h"
 #include "panels/UIPet2.h"
 #include "panels/UIRobot.h"
 #include "panels/UIUnion.h"
@@ -73,9 +74,19 @@ bool IsShown(const char* name) {
     return window && window->isVisible();
 }
 
-bool ModalWindowOpen() {
+CEGUI::Window* ModalWindow() {
     CEGUI::System* system = CEGUI::System::getSingletonPtr();
-    return system && system->getDefaultGUIContext().getModalWindow() != nullptr;
+    return system ? system->getDefaultGUIContext().getModalWindow() : nullptr;
+}
+
+bool ModalWindowOpen() {
+    return ModalWindow() != nullptr;
+}
+
+// The loudspeaker window is modal and sends its line on Enter: that key still reaches it.
+bool ModalWindowTakesEnter(unsigned logical) {
+    CEGUI::Window* modal = ModalWindow();
+    return logical == VK_RETURN && modal && boost::algorithm::istarts_with(modal->getName().c_str(), "LaBaWnd");
 }
 
 // The general condition of the game's keys: no text box has the keyboard, the player is in the world and exists.
@@ -718,14 +729,19 @@ void OnKeyEnter() {
     CEGUI::Window* topWindow = top ? (top->module ? top->module->GetRoot() : top->window) : nullptr;
     const std::string topName = topWindow ? topWindow->getName().c_str() : "";
     const bool friendChat = boost::algorithm::iequals(topName, "friendchat");
-    const bool loudspeaker = topName == "LaBaWnd";
+    const bool loudspeaker = boost::algorithm::istarts_with(topName, "LaBaWnd");
     CEGUI::Window* input = !topWindow   ? nullptr
                            : friendChat ? (topWindow->getChildCount() > 1 ? topWindow->getChildAtIdx(1) : nullptr)
                            : loudspeaker && topWindow->isChild(100) ? topWindow->getChild(100)
                                                                     : nullptr;
     if (gbEditBoxFocused) {
-        if (input && input->isActive()) {
-            // The friend chat and the loudspeaker send their own line when their input loses the focus.
+        CEGUI::Window* chatEdit = ui::FindWindow("CHT/EDT");
+        if (loudspeaker && input && !(chatEdit && chatEdit->isActive())) {
+            // The loudspeaker's line goes out on Enter as by its button.
+            input->deactivate();
+            gUILaBa.OnSend();
+        } else if (input && input->isActive()) {
+            // The friend chat sends its own line when its input loses the focus.
             input->deactivate();
         } else {
             DebugPrint2("回车按下.输入框失去焦点了\n");
@@ -765,7 +781,7 @@ void KeyMapDispatch(unsigned int virtualKey, int up) {
     if (virtualKey >= kKeyCount) return;
     EnsureTables();
     const unsigned logical = gKeyRemap[virtualKey];
-    if (ModalWindowOpen() && logical != VK_SNAPSHOT) return;
+    if (ModalWindowOpen() && logical != VK_SNAPSHOT && !ModalWindowTakesEnter(logical)) return;
     KeyMapPlayer& player = GetKeyMapPlayer();
     if (player.Exists() && player.IsDead()) return;
 

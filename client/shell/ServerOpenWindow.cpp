@@ -4,6 +4,8 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/ServerTip.h"
 #include "items/Workshop.h"
+#include "panels/UIChw.h"
+#include "panels/UILaBa.h"
 #include "ui/UIModule.h"
 #include "world/ObjectManager.h"
 
@@ -25,7 +27,7 @@ const PanelRequest kRequests[] = {
     {1, SHOW, "DLG/CRU", false},
     {4, GAME_UI, nullptr, false},
     {5, GAME_UI, nullptr, false},
-    {6, SHOW, "Bag", false},
+    {6, SHOW, "BaG/WND", false},
     {7, SHOW, "Pet2", false},
     {8, GAME_UI, nullptr, false},
     {9, GAME_UI, nullptr, false},
@@ -118,7 +120,12 @@ void OnServerOpenWindow(const char* data, int32_t length) {
         module->Toggle();
         gLast.action = ServerPanelAction::Toggled;
     }
-    // The panels keep the position of the item that asked once they have their item-position member.
-    if (request->takesExtra) DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
+    // The item that asked: the panels check the number is a bag slot before they look there.
+    if (number == 30)
+        gUILaBa.SetItemSlot(extra);
+    else if (number == 31)
+        gUIChw.SetItemSlot(extra);
+    else if (request->takesExtra)
+        DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
 }
 

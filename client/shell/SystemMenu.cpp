@@ -20,6 +20,7 @@
 #include "items/ItemSlotManager.h"
 #include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
+#include "panels/UIPickItem.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
@@ -78,9 +79,10 @@ bool InitGameUI() {
     // The help texts hook their windows before the panels subscribe theirs.
     InitTxtWndInfo();
     InitCharacterUI();
+    // The loot windows are made in code; their modules are created with the others.
+    gUIPickItem.Init();
     return UIModuleManager::Create();
 }
-
 
 void CloseAllGameUI() {
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();

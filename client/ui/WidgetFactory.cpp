@@ -291,11 +291,14 @@ bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::Strin
     if (!window) return false;
     const float amount = step * elapsed;
     const float alpha = window->getAlpha();
-    if (std::fabs(target - alpha) <= amount) {
+    // The step is taken first and the new alpha compared: a stage ends on the step that comes within one step of
+    // its target, one step before it would reach it.
+    const float next = alpha <= target ? alpha + amount : alpha - amount;
+    if (std::fabs(next - target) <= amount) {
         window->setAlpha(target);
         return true;
     }
-    window->setAlpha(alpha + (target > alpha ? amount : -amount));
+    window->setAlpha(next);
     return false;
 }
 

@@ -110,7 +110,8 @@ bool LayoutComboPopup(float scale, float step, const CEGUI::UVector2& target, fl
 // the target position) once it would reach or pass it.
 bool LayoutComboPopup2(float scale, float step, const CEGUI::UVector2& target, const CEGUI::String& name,
                        int32_t direction);
-// Moves the named window's alpha by step x elapsed towards the target; true once there.
+// Moves the named window's alpha by step x elapsed towards the target; when the moved alpha lies within one step of
+// the target it becomes the target and the answer is true.
 bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::String& name);
 // What is left of a duration begun at start (milliseconds of the game clock when asked, else of the tick count):
 // whole minutes (not reduced modulo 60) and seconds; false when less than one whole second is left.

@@ -257,6 +257,9 @@ INSERT INTO error VALUES (3000118, '/世界', 1, 1);
 INSERT INTO error VALUES (3000816, '没有找到这个玩家。', 32, 3);
 INSERT INTO error VALUES (3000931, '你还没有加入公会。', 32, 3);
 INSERT INTO error VALUES (1000204, '你没有喇叭。', 32, 3);
+-- The loot roll window's buttons.
+INSERT INTO error VALUES (1000506, '需求', 1, 1);
+INSERT INTO error VALUES (1000507, '放弃', 1, 1);
 INSERT INTO error VALUES (1000024, '这里不能使用队伍聊天。', 32, 3);
 
 -- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.

@@ -52,6 +52,17 @@ INSERT INTO item VALUES (2003, 2, 0, 3, 0, gbk('回城符'), gbk('回到村子�
 INSERT INTO item VALUES (2101, 3, 0, 1, 11, gbk('七日之翼'), gbk('七天后消失。'), 0.0, 0, 1, 2, 0.2,
     1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '8', '5', 0, 0, 0, -1, 1, 0, 5, gbk('【翅膀】'), 'NULL',
     -1, -1, 0, 0, '', 1, 604800);
+-- The loudspeaker (218 with 317) pays for a world shout, the friend item (218 with 318) is used on an online friend;
+-- the broken horn has 317 without 218 and is neither.
+INSERT INTO item VALUES (2501, 2, 0, 2501, 0, gbk('喇叭'), gbk('向全服喊话。'), 0.5, 100, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '218,317', '1,1', 0, 0, 0, 1, 1, 0, 1, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2502, 2, 0, 2502, 0, gbk('友情花'), gbk('送给在线的好友。'), 0.5, 80, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '218,318', '1,1', 0, 0, 0, 1, 1, 0, 2, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2503, 2, 0, 2503, 0, gbk('破喇叭'), gbk('已经喊不响了。'), 0.5, 1, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '317', '1', 0, 0, 0, 1, 1, 0, 1, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (2201, 4, 0, 4, 0, gbk('火球术'), gbk('宠物学会火球。'), 0.5, 500, 3, 0, 0.1,
     1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 5, 0, 3, gbk('【宠物技能书】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
@@ -193,7 +204,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 48 FROM item
--- require: SELECT count(*) = 48 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 51 FROM item
+-- require: SELECT count(*) = 51 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

@@ -37,8 +37,8 @@ public:
                 long best = 0;
                 for (unsigned k = count; k-- > 0;) {
                     XWindowAttributes shown;
-                    if (WindowPid(children[k], pidAtom) != pid || !XGetWindowAttributes(m_pDisplay, children[k], &shown) ||
-                        shown.map_state != IsViewable)
+                    if (WindowPid(children[k], pidAtom) != pid ||
+                        !XGetWindowAttributes(m_pDisplay, children[k], &shown) || shown.map_state != IsViewable)
                         continue;
                     const long area = long(shown.width) * shown.height;
                     if (area > best) best = area, client = children[k];
@@ -80,8 +80,8 @@ public:
         XTestFakeKeyEvent(m_pDisplay, code, False, 0);
         XSync(m_pDisplay, False);
     }
-    // A left click at (dx, dy) from the middle of the client window.
-    void Click(int dx, int dy) {
+    // The mouse to (dx, dy) from the middle of the client window, without a click.
+    void Move(int dx, int dy) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(m_pDisplay, m_window, &attributes)) return;
         int x = 0, y = 0;
@@ -91,6 +91,10 @@ public:
         XTestFakeMotionEvent(m_pDisplay, -1, x, y, 0);
         XSync(m_pDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // A left click at (dx, dy) from the middle of the client window.
+    void Click(int dx, int dy) {
+        Move(dx, dy);
         XTestFakeButtonEvent(m_pDisplay, 1, True, 0);
         XSync(m_pDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));

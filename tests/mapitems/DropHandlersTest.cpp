@@ -17,6 +17,17 @@ protected:
     void SetUp() override {
         MapItemTest::SetUp();
         if (IsSkipped()) return;
+        // The loot windows as the game interface builds them: made in code, then created as modules.
+        static const bool built = [] {
+            gUIPickItem.Init();
+            bool created = true;
+            for (UIPickItem1* window : gUIPickItem.RollWindows())
+                created = window->Create() && created;
+            for (UIPickItem2* window : gUIPickItem.AssignWindows())
+                created = window->Create() && created;
+            return created;
+        }();
+        ASSERT_TRUE(built);
         gUIPickItem.HideAll();
     }
     void TearDown() override {
@@ -128,25 +139,53 @@ TEST_F(DropHandlers, RemovalsNeedTheirCountToMatch) {
 TEST_F(DropHandlers, LootQuestionsTakeFreeWindowsOfTheirKind) {
     // A roll offer without the local player among its players shows nothing.
     Dispatch(0x2001e, 0, Ints({1001, 70, 2, 7, 8}));
-    EXPECT_EQ(gUIPickItem.GetFreeSingleWindow(), &gUIPickItem.RollWindows()[0]);
+    EXPECT_EQ(gUIPickItem.GetFreeSingleWindow(), gUIPickItem.RollWindows()[0]);
 
     // Eight offers take the eight roll windows; the ninth finds none.
     for (int32_t key = 1; key <= 9; ++key)
         Dispatch(0x2001e, 0, Ints({1001, key, 2, 7, 1}));
     EXPECT_EQ(gUIPickItem.GetFreeSingleWindow(), nullptr);
-    EXPECT_EQ(gUIPickItem.RollWindows()[7].m_nLootId, 8);
-    for (const UIPickItem1& window : gUIPickItem.RollWindows())
-        EXPECT_NE(window.m_nLootId, 9) << "the ninth is not shown";
+    EXPECT_EQ(gUIPickItem.RollWindows()[7]->m_nLootId, 8);
+    for (const UIPickItem1* window : gUIPickItem.RollWindows())
+        EXPECT_NE(window->m_nLootId, 9) << "the ninth is not shown";
+    EXPECT_FALSE(pErrorReporter->IsShowing());
+}
 
-    // An assignment question lists the players its payload holds, however many it claims.
-    Dispatch(0x2001d, 0, Ints({1002, 80, 5, 7, 1}));
-    const UIPickItem2& list = gUIPickItem.AssignWindows()[0];
-    EXPECT_TRUE(list.IsShown());
-    EXPECT_EQ(list.m_nItemId, 1002);
-    EXPECT_EQ(list.m_nLootId, 80);
-    EXPECT_EQ(list.m_vecPlayers, (std::vector<int32_t>{7, 1}));
+TEST_F(DropHandlers, AnAssignmentListsTheTeamInTheSceneAndGivesTheItemToTheOneChosen) {
+    AddRole(1, "小明");
+    auto* info = new sql_load_char_list_t();
+    info->nId = 7;
+    int produced = 0;
+    std::strncpy(reinterpret_cast<char*>(info->byData), Utf8ToCodePage("阿花", -1, &produced), 16);
+    game.StorePlayerInfo(info);
+    std::shared_ptr<CBaseObject> other = AddObject("role.7", 5);
+    other->SetID(7);
+
+    // Three members, one of them (9) not in the scene; the count claims more than the payload holds.
+    Dispatch(0x2001d, 0, Ints({1002, 80, 5, 7, 9, 1}));
+    UIPickItem2* window = gUIPickItem.AssignWindows()[0];
+    ASSERT_TRUE(window->IsVisible());
+    EXPECT_EQ(window->m_nItemId, 1002);
+    EXPECT_EQ(window->m_nLootId, 80);
+    auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("pickitem2/list_8"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 2u);
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(0)->getText().c_str()), "阿花");
+    EXPECT_EQ(list->getListboxItemFromIndex(0)->getID(), 7u);
+    EXPECT_EQ(std::string(list->getListboxItemFromIndex(1)->getText().c_str()), "小明");
     Dispatch(0x2001d, 0, Ints({1002, 81}));
-    EXPECT_FALSE(gUIPickItem.AssignWindows()[1].IsShown()) << "shorter than its header";
+    EXPECT_FALSE(gUIPickItem.AssignWindows()[1]->IsVisible()) << "shorter than its header";
+
+    // A click without a chosen row does nothing; with one, the item goes to that player.
+    CEGUI::MouseEventArgs click(list);
+    list->fireEvent(CEGUI::Window::EventMouseClick, click, CEGUI::Window::EventNamespace);
+    EXPECT_EQ(CountSent(0x2001d), 0u);
+    list->setItemSelectState(size_t(1), true);
+    list->fireEvent(CEGUI::Window::EventMouseClick, click, CEGUI::Window::EventNamespace);
+    EXPECT_FALSE(window->IsVisible());
+    ASSERT_EQ(CountSent(0x2001d), 1u);
+    EXPECT_EQ(client.sent.back().param, 1);
+    EXPECT_EQ(client.sent.back().payload, Ints({80}));
     EXPECT_FALSE(pErrorReporter->IsShowing());
 }
 

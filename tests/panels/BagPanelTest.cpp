@@ -2,6 +2,7 @@
 // the window's page, count and buttons; the storage's sort and its opening beside the bag.
 #include "PanelFixture.h"
 
+#include "core/DebugLog.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
@@ -125,6 +126,57 @@ TEST_F(BagPanel, ALockedSortIdSendsNothingAndTheStorageSortsItsOwnSlots) {
     // The bag was not touched by the storage's sort.
     EXPECT_EQ(BagIds(), (std::vector<uint32_t>{kKey2, kKey1}));
     EXPECT_FALSE(gUIStorage.IsSorting());
+}
+
+TEST_F(BagPanel, AReturnToTheLoginScreenEndsASortPassWhoseReplyIsLost) {
+    struct Case {
+        const char* what;
+        bool storage;
+    };
+    const Case cases[] = {{"the bag", false}, {"the storage", true}};
+    for (const Case& c : cases) {
+        client.sent.clear();
+        FillBag({kKey2, kKey1}, 2, {kKey2, kKey1});
+        if (c.storage)
+            gUIStorage.SendSort();
+        else
+            UIBag::SendSort();
+        ASSERT_EQ(SentOf(UIBag::kSortMsg).size(), 1u) << c.what;
+        ASSERT_TRUE(net.IsMsgLocked(UIBag::kSortMsg)) << c.what;
+        // The reply never comes: the connection went with the return to the login screen.
+        gUIBag.Reset();
+        gUIStorage.Reset();
+        EXPECT_FALSE(net.IsMsgLocked(UIBag::kSortMsg)) << c.what;
+        EXPECT_FALSE(UIBag::IsSorting()) << c.what;
+        EXPECT_FALSE(gUIStorage.IsSorting()) << c.what;
+        // The next role sorts again.
+        FillBag({kKey2, kKey1}, 2, {kKey2, kKey1});
+        if (c.storage)
+            gUIStorage.SendSort();
+        else
+            UIBag::SendSort();
+        EXPECT_EQ(SentOf(UIBag::kSortMsg).size(), 2u) << c.what;
+        gUIBag.Reset();
+        gUIStorage.Reset();
+    }
+}
+
+TEST_F(BagPanel, SortReplyNumbersPastTheStorageAreSkipped) {
+    FillBag({kKey2, kKey1, 0});
+    // Byte 230 and above name no slot; the lookup would take them for the extra page's first slot.
+    Receive(UIBag::kSortMsg, 3, std::string("\x1f\xe6\xff\x1e\x1f\x1e", 6));
+    EXPECT_EQ(BagIds(), (std::vector<uint32_t>{kKey1, kKey2, 0})) << "only 31->30 moved";
+}
+
+TEST_F(BagPanel, AnItemWithoutRecordHasNoPropertiesAndEndsNothing) {
+    FillBag({9999, kKey1});
+    ::Item* unknown = gItemSlotManager.GetItem(FST_BAG, 0);
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_FALSE(unknown->HasProperty(218));
+    EXPECT_EQ(unknown->GetPropertyValue(218), -1);
+    EXPECT_EQ(UIBag::FindLaBaItemSlot(), -1);
+    EXPECT_EQ(UIBag::UsableItemAtSlot(30, 218, 317), nullptr);
+    EXPECT_FALSE(pErrorReporter->IsShowing());
 }
 
 TEST_F(BagPanel, SearchesWalkTheBagInIndexOrder) {

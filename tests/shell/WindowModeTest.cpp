@@ -2,6 +2,9 @@
 // requests and the marquee, over the game's interface on CEGUI's null renderer.
 #include "InterfaceFixture.h"
 #include "items/UIEquipMake.h"
+#include "panels/UIBag.h"
+#include "panels/UIChw.h"
+#include "panels/UILaBa.h"
 
 #include "core/DcDatabase.h"
 #include "gameui/Marquee.h"
@@ -194,10 +197,11 @@ TEST_F(WindowMode, ServerPanelRequests) {
         {"panel 0", {0}, ServerPanelAction::Ignored, -1},
         {"panel 37", {37}, ServerPanelAction::Ignored, -1},
         {"panel 2 does nothing", {2}, ServerPanelAction::Ignored, -1},
-        {"the chooser, 4 bytes", {31}, ServerPanelAction::Missing, -1},
-        {"the loudspeaker, 8 bytes", {30, 12}, ServerPanelAction::Missing, 12},
-        {"the loudspeaker, 12 bytes", {30, 12, 13}, ServerPanelAction::Missing, -1},
-        {"the bag, not built yet", {6}, ServerPanelAction::Missing, -1},
+        {"the chooser, 4 bytes", {31}, ServerPanelAction::Shown, -1},
+        {"the loudspeaker, 8 bytes", {30, 12}, ServerPanelAction::Shown, 12},
+        {"the loudspeaker, 12 bytes", {30, 12, 13}, ServerPanelAction::Shown, -1},
+        {"the bag by its root", {6}, ServerPanelAction::Shown, -1},
+        {"the security lock, not built yet", {36}, ServerPanelAction::Missing, -1},
     };
     for (const Case& c : cases) {
         OnServerOpenWindow(c.payload.empty() ? nullptr : reinterpret_cast<const char*>(c.payload.data()),
@@ -205,6 +209,12 @@ TEST_F(WindowMode, ServerPanelRequests) {
         EXPECT_EQ(LastServerPanelRequest().action, c.action) << c.what;
         EXPECT_EQ(LastServerPanelRequest().extra, c.extra) << c.what;
     }
+    // The panels keep the slot of the item that asked: none for the panel number alone.
+    EXPECT_EQ(gUIChw.GetItemSlot(), -1);
+    EXPECT_EQ(gUILaBa.GetItemSlot(), -1);
+    for (UIModule* shown :
+         {static_cast<UIModule*>(&gUIChw), static_cast<UIModule*>(&gUILaBa), static_cast<UIModule*>(&gUIBag)})
+        shown->Hide();
     const char shortPayload[2] = {9, 0};
     OnServerOpenWindow(shortPayload, 2);
     EXPECT_EQ(LastServerPanelRequest().action, ServerPanelAction::Dropped);

@@ -185,11 +185,25 @@ TEST_F(WidgetFactoryTest, CloneWindowTreeCopiesNamesChildrenAndProperties) {
 
 TEST_F(WidgetFactoryTest, AlphaAndPopupSteps) {
     CEGUI::Window* window = uitest::MakeWindow("DefaultWindow", "WidgetTest/Fade", Root());
-    window->setAlpha(0.0f);
-    EXPECT_FALSE(StepWindowAlpha(2.0f, 0.25f, 1.0f, "WidgetTest/Fade"));
-    EXPECT_FLOAT_EQ(window->getAlpha(), 0.5f);
-    EXPECT_TRUE(StepWindowAlpha(2.0f, 0.25f, 1.0f, "WidgetTest/Fade"));
-    EXPECT_FLOAT_EQ(window->getAlpha(), 1.0f);
+    // The step is taken first; a new alpha within one step of the target snaps to it.
+    struct Step {
+        float alpha, rate, dt, target, after;
+        bool done;
+    };
+    const Step steps[] = {
+        {0.0f, 2.0f, 0.25f, 1.0f, 1.0f, true},  // 0.5 lies one step short: done a step early
+        {0.0f, 2.0f, 0.1f, 1.0f, 0.2f, false},  // far from the target
+        {0.7f, 2.0f, 0.1f, 1.0f, 1.0f, true},   // 0.9 is within the step of 0.2
+        {0.0f, 5.0f, 0.5f, 0.5f, 0.5f, true},   // a long frame ends the first notice stage at once
+        {0.5f, 0.5f, 0.5f, 0.9f, 0.9f, true},   // 0.75 within 0.25 of 0.9: the second stage on its first frame
+        {0.95f, 5.0f, 0.1f, 0.5f, 0.5f, true},  // above the target the alpha falls
+        {1.0f, 0.1f, 0.1f, 0.9f, 0.99f, false}, // falling slowly
+    };
+    for (const Step& s : steps) {
+        window->setAlpha(s.alpha);
+        EXPECT_EQ(StepWindowAlpha(s.rate, s.dt, s.target, "WidgetTest/Fade"), s.done) << s.alpha << " -> " << s.target;
+        EXPECT_NEAR(window->getAlpha(), s.after, 1e-5f) << s.alpha << " -> " << s.target;
+    }
 
     window->setSize(CEGUI::USize(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10)));
     const CEGUI::UVector2 target(CEGUI::UDim(0, 100), CEGUI::UDim(0, 50));

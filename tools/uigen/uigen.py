@@ -42,6 +42,8 @@ def game_ui2(x, y):
         return (255, 220, 120, 90)
     if y < 36:  # Separator
         return (150, 160, 180, 200)
+    if x >= 60 and 36 <= y < 64:  # MenuBtn3M: the fill of a time bar, gold fading to amber downwards
+        return (255, 214 - (y - 36) * 3, 90 - (y - 36) * 2, 240)
     if y < 64 and x < 60:  # ScrollUpNormal, ScrollUpPushed (row 36), ScrollDownNormal (row 50): arrows, 14 x 14
         cell, u = divmod(x - 32, 14)
         row, v = divmod(y - 36, 14)
@@ -176,6 +178,9 @@ ITEM_PICTURES = [
     ("S0_0_16201.dds", "star", (50, 25, 45), (240, 120, 200)),
     # The making materials of the item mall and the gathered lingzhi.
     ("S0_0_8.dds", "swirl", (40, 40, 45), (170, 170, 180)),
+    ("S0_0_2501.dds", "swirl", (60, 45, 10), (255, 200, 60)),
+    ("S0_0_2502.dds", "star", (60, 20, 40), (255, 130, 190)),
+    ("S0_0_2503.dds", "swirl", (35, 35, 35), (130, 120, 110)),
     ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
     ("S0_0_10.dds", "egg", (25, 40, 20), (170, 70, 40)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
@@ -401,6 +406,21 @@ def attack_baoji(x, y):
     return (255, int(220 - 150 * heat), int(60 - 50 * heat), 235 if heat < 0.92 else 255)
 
 
+def baojilianjie(x, y):
+    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth."""
+    if x >= 32:
+        return (0, 0, 0, 0)
+    u, v = x - 4, y - 16
+    if 0 <= u <= 5 and abs(v) <= 3:  # mouthpiece
+        return (200, 160, 70, 255)
+    if 5 < u <= 18 and abs(v) <= 3 + (u - 5) * 0.7:  # the flaring bell
+        return (240, 200, 80, 255) if abs(v) < 2 + (u - 5) * 0.7 else (150, 110, 40, 255)
+    r = math.hypot(u - 18, v)
+    if u > 18 and (6 <= r <= 7.2 or 10 <= r <= 11.2) and abs(v) < r * 0.8:
+        return (255, 240, 200, 230)
+    return (0, 0, 0, 0)
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -420,6 +440,7 @@ def main():
     write_png(out / "LoginUI.png", 96, 96, login_ui)
     write_png(out / "MainUI4.png", 256, 128, main_ui4)
     write_png(out / "AttackBaoji.png", 128, 64, attack_baoji)
+    write_png(out / "BaoJiLianJi.png", 64, 32, baojilianjie)
     for name, colour in PORTRAITS.items():
         write_dds(out / name, 64, 64, portrait(colour, name.startswith("W")))
     # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.
