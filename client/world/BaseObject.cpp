@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -70,7 +71,8 @@ CBaseObject::CBaseObject(const std::string& name) : m_strName(name), m_pHpArges(
 CBaseObject::~CBaseObject() {
     DebugPrint2("called destruct %d\n", int(m_nID));
     delete m_pHpArges;
-    for (auto& [id, buff] : m_mapBuffs) delete buff;
+    for (auto& [id, buff] : m_mapBuffs)
+        delete buff;
 }
 
 void CBaseObject::SetEntity(SDK::IEntity* entity, bool ownsEntity) {
@@ -236,7 +238,10 @@ bool CBaseObject::PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t
         m_pEntity->PlayAnimation(name.c_str(), loop, option != 0);
         return true;
     }
-    DebugPrint2("motion id:%lld not found from skillmotion\n", static_cast<long long>(key));
+    // Objects ask for the same motion every frame: each missing id is named once.
+    static std::unordered_set<int64_t> reported;
+    if (reported.insert(key).second)
+        DebugPrint2("motion id:%lld not found from skillmotion\n", static_cast<long long>(key));
     return false;
 }
 
@@ -364,7 +369,8 @@ void CBaseObject::StepScale(float dt) {
 }
 
 void CBaseObject::StepBuffTimers(float t) {
-    for (auto& [id, buff] : m_mapBuffs) buff->dSecondsLeft = std::max(0.0, buff->dSecondsLeft - double(t));
+    for (auto& [id, buff] : m_mapBuffs)
+        buff->dSecondsLeft = std::max(0.0, buff->dSecondsLeft - double(t));
 }
 
 void CBaseObject::FrameStep(float dt, bool full) {

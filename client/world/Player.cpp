@@ -24,10 +24,13 @@
 #include "core/TextConv.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
+#include "ui/CeguiLayer.h"
+#include "ui/OgreCegui.h"
 
 #include "platform/opcode/Opcode.h"
 #include "platform/win32/Windows.h"
 
+#include <CEGUI/Exceptions.h>
 #include <OgreBone.h>
 #include <OgreMeshManager.h>
 #include <OgreEntity.h>
@@ -71,6 +74,26 @@ struct LastState {
 };
 LastState gLastState;
 
+// The last guard of the vertical step: a body found inside the ground or below every floor at (x, y, z) is put
+// back on top. Returns the height to stand at, or false when it stands in the open.
+bool FindGroundToReturnTo(SDK::ICollisionManager& collision, float x, float y, float z, float& height) {
+    // The feet rest a hair below the ground they stand on: only a body deeper in than this counts as sunk.
+    constexpr float kTolerance = 0.1f;
+    constexpr float kReach = 1000.0f;
+    constexpr size_t kMostFaces = 16;
+    const bool floorBelow = collision.RayPickNearest(x, y + kTolerance, z, kReach, 0, -1, 0, kContext) != nullptr;
+    float faces[kMostFaces];
+    size_t count = 0;
+    float from = y + kTolerance;
+    for (size_t rays = 0; rays < kMostFaces && count < kMostFaces; ++rays) {
+        const SDK::CollisionPair* hit = collision.RayPickNearest(x, from, z, kReach, 0, 1, 0, kContext);
+        if (!hit) break;
+        if (SDK::CollisionClassOf(*hit) == COLL_WALL) faces[count++] = hit->contact.y;
+        from = hit->contact.y + 0.001f;
+    }
+    return player_rules::SurfaceToStandOn(faces, count, floorBelow, height);
+}
+
 } // namespace
 
 namespace player_rules {
@@ -86,15 +109,33 @@ int VerticalRule(uint32_t flags, float yaw, int32_t direction) {
     if (up && std::fabs(yaw) < 95.0f) return 6;
     if (down && std::fabs(yaw) < 95.0f) return 7;
     if (flags == (BLOCK_LADDER | BLOCK_UP_LADDER | BLOCK_DOWN_LADDER)) return 8;
-    return 9;
+    // In the air beside a ladder, facing it: the rungs in front hold the player (the ladder's top or foot reaches
+    // past one probe only, or a wall or zone bit comes with them).
+    if (flags & BLOCK_LADDER) return 9;
+    // A ladder bit without the ladder in front: nothing holds the player, who falls.
+    return 10;
+}
+
+bool SurfaceToStandOn(const float* faceHeights, size_t count, bool floorBelow, float& height) {
+    // Inside a solid, its face above leads out; below every floor, the lowest floor's top face does.
+    if (count % 2 == 1) {
+        height = faceHeights[0];
+        return true;
+    }
+    if (floorBelow || count < 2) return false;
+    height = faceHeights[1];
+    return true;
 }
 
 std::string BlockFlagNames(uint32_t flags) {
-    static const std::pair<uint32_t, const char*> names[] = {
-        {BLOCK_RIGHT, "BLOCK_RIGHT, "},         {BLOCK_LEFT, "BLOCK_LEFT, "},   {BLOCK_LADDER, "BLOCK_LADDER, "},
-        {BLOCK_UP_LADDER, "BLOCK_UP_LADDER, "}, {BLOCK_DOWN_LADDER, "BLOCK_DOWN_LADDER, "},
-        {BLOCK_UP, "BLOCK_UP, "},               {BLOCK_FEEZE, "BLOCK_FEEZE, "},
-        {BlOCK_MAP_LINK_POINT, "BlOCK_MAP_LINK_POINT "}};
+    static const std::pair<uint32_t, const char*> names[] = {{BLOCK_RIGHT, "BLOCK_RIGHT, "},
+                                                             {BLOCK_LEFT, "BLOCK_LEFT, "},
+                                                             {BLOCK_LADDER, "BLOCK_LADDER, "},
+                                                             {BLOCK_UP_LADDER, "BLOCK_UP_LADDER, "},
+                                                             {BLOCK_DOWN_LADDER, "BLOCK_DOWN_LADDER, "},
+                                                             {BLOCK_UP, "BLOCK_UP, "},
+                                                             {BLOCK_FEEZE, "BLOCK_FEEZE, "},
+                                                             {BlOCK_MAP_LINK_POINT, "BlOCK_MAP_LINK_POINT "}};
     std::string out;
     for (const auto& [bit, name] : names)
         if (flags & bit) out += name;
@@ -158,7 +199,23 @@ void CPlayer::SetState(int32_t state) {
 }
 
 void CPlayer::SetPhyle(int32_t phyle) {
+    const int32_t old = m_nPhyle;
     m_nPhyle = phyle;
+    // The local player's portrait in its own head frame follows the value.
+    if (!IsLocal() || !gpGUI) return;
+    const char* sex = m_nSex == 1 ? "W" : "M";
+    if (old != phyle) gpGUI->UnloadImageset(sex + std::to_string(old) + ".dds");
+    CEGUI::Window* head = ui::FindWindow("ICON/HEAD");
+    if (!head) return;
+    const std::string file = sex + std::to_string(phyle) + ".dds";
+    try {
+        if (!gpGUI->LoadImageset(file, 1, 1)) return;
+        CEGUI::String image;
+        ui::SetProperty(head, "Image", gpGUI->MakeImageString(image, file, 0, 0));
+    } catch (const CEGUI::Exception& e) {
+        // A value the media have no picture for leaves the frame as it was.
+        DebugPrint("own head %s: %s\n", file.c_str(), e.getMessage().c_str());
+    }
 }
 
 // ---- Slots forwarded to the mount while riding
@@ -214,8 +271,11 @@ bool CPlayer::PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t opt
         case 1003:
         case 1004:
         case 1005:
-        case 1006: motion += 100; break;
-        default: break;
+        case 1006:
+            motion += 100;
+            break;
+        default:
+            break;
         }
     }
     return CBaseObject::PlayMotion(motion, variant, loop, option);
@@ -282,8 +342,8 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
     case 9:
         if (m_pEntity && m_pEntity->GetPart(1))
             if (SDK::IMesh* head = m_pEntity->GetPart(1))
-                head->SetTextureByIndex(
-                    0, 0, CUtility::FormatSexPartTexture(buffer, m_nSex, value >> 16, value & 0xFFFF, 1));
+                head->SetTextureByIndex(0, 0,
+                                        CUtility::FormatSexPartTexture(buffer, m_nSex, value >> 16, value & 0xFFFF, 1));
         return;
     case 12:
     case 13: {
@@ -369,8 +429,8 @@ void CPlayer::SetAllParts(const PlayerRecordView& record, bool queued) {
     const int32_t head = record.Int(24);
     Step(__LINE__, [&] { SetPartById(1, head, queued); });
     // {part, fashion offset, equipment offset, default offset}
-    static const int kParts[5][4] = {{2, 96, 52, 32}, {4, 104, 56, 36}, {5, 108, 60, 40}, {6, 116, 68, 44},
-                                     {7, 120, 72, 48}};
+    static const int kParts[5][4] = {
+        {2, 96, 52, 32}, {4, 104, 56, 36}, {5, 108, 60, 40}, {6, 116, 68, 44}, {7, 120, 72, 48}};
     for (const auto& row : kParts) {
         Step(__LINE__, [&] {
             int32_t value = fashion ? record.Int(size_t(row[1])) : 0;
@@ -419,8 +479,8 @@ void CPlayer::SetFaceExpression(int32_t expression) {
     SDK::IMesh* head = m_pEntity ? m_pEntity->GetPart(1) : nullptr;
     if (!record || !head) return;
     char buffer[128];
-    head->SetTextureByIndex(
-        0, 0, CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
+    head->SetTextureByIndex(0, 0,
+                            CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
 }
 
 void CPlayer::UpdateBlink(float interval) {
@@ -496,8 +556,8 @@ void CPlayer::AttachWeaponEffects(int32_t itemId, int32_t level, bool right) {
 void CPlayer::UpdateWeaponShown() {
     if (!pGameCtrl || !pGameCtrl->IsInWorld() || !pObjectMgr || !pObjectMgr->GetMe()) return;
     const bool riding = IsRiding();
-    bool shown = (!riding && m_nState == 2) || m_nState == 1 || (m_nState >= 6 && m_nState <= 12) ||
-                 m_nState == 14 || m_nState == 18;
+    bool shown = (!riding && m_nState == 2) || m_nState == 1 || (m_nState >= 6 && m_nState <= 12) || m_nState == 14 ||
+                 m_nState == 18;
     if (riding) shown = false;
     if (m_nState >= 9 && m_nState <= 12 && m_nCurrentSkillId == 79997) shown = false;
     if (!m_pWeaponLeft && !m_pWeaponRight) shown = false;
@@ -541,7 +601,8 @@ void CPlayer::SetInSale(bool inSale) {
 }
 
 void CPlayer::HideHeadWindows() {
-    for (int i = 0; i < 4; ++i) SetPartWindowVisible(i, false);
+    for (int i = 0; i < 4; ++i)
+        SetPartWindowVisible(i, false);
     SetHeadWindowVisible(false);
     if (std::shared_ptr<CBaseObject> pet = m_wpFollowPet.lock()) pet->SetHeadWindowVisible(false);
 }
@@ -607,7 +668,8 @@ void CPlayer::SetVisible(bool visible) {
     // A pet or mount released elsewhere is skipped, not asserted on.
     if (std::shared_ptr<CBaseObject> pet = m_wpFollowPet.lock()) pet->SetVisible(visible);
     if (std::shared_ptr<CBaseObject> mount = m_wpPetRide.lock()) mount->SetVisible(visible);
-    for (int i = 0; i < 4; ++i) SetPartWindowVisible(i, visible);
+    for (int i = 0; i < 4; ++i)
+        SetPartWindowVisible(i, visible);
 }
 
 void CPlayer::Check(float dt) {
@@ -722,11 +784,20 @@ void CPlayer::UpdateStateMotion() {
             break;
         }
         [[fallthrough]];
-    case 7: PlayMotion(HasWeaponEquipped() ? 1034 : 1032, 1, true, 1); break;
-    case 16: PlayMotion(1016, 1, false, 1); break;
-    case 17: PlayMotion(1092, 1, true, 0); break;
-    case 18: PlayMotion(1014, 1, false, 1); break;
-    default: break;
+    case 7:
+        PlayMotion(HasWeaponEquipped() ? 1034 : 1032, 1, true, 1);
+        break;
+    case 16:
+        PlayMotion(1016, 1, false, 1);
+        break;
+    case 17:
+        PlayMotion(1092, 1, true, 0);
+        break;
+    case 18:
+        PlayMotion(1014, 1, false, 1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -757,7 +828,8 @@ void CPlayer::Release() {
         m_wpPetRide.reset();
     });
     Step(__LINE__, [&] {
-        for (int i = 0; i < 4; ++i) RemovePartWindow(i);
+        for (int i = 0; i < 4; ++i)
+            RemovePartWindow(i);
     });
     Step(__LINE__, [&] {
         if (pGameCtrl && !IsLocal()) delete pGameCtrl->FindPlayerInfo(m_nID, true);
@@ -1007,7 +1079,8 @@ void CPlayer::UpdateKeyMove(float dt) {
             walking = true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     m_bWalking = walking;
     m_bClimbing = climbing;
@@ -1144,6 +1217,8 @@ void CPlayer::UpdateVertical(float dt) {
     const float yaw = Yaw();
     float x, y, z;
     GetPosition(&x, &y, &z);
+    // A long frame must not carry the player through the ground the probe saw below.
+    const float groundedFall = m_fGroundHeight > 0 && m_fGroundHeight < fall ? m_fGroundHeight : fall;
     switch (VerticalRule(m_nBlockFlags, yaw, m_nWalkState)) {
     case 1:
         m_bIsAtLadder = false;
@@ -1181,23 +1256,43 @@ void CPlayer::UpdateVertical(float dt) {
         PutAt(x, m_vGround.y - 0.01f, z);
         FaceRight(45.0f);
         break;
-    case 5: m_bIsAtLadder = true; break;
+    case 5:
+        m_bIsAtLadder = true;
+        break;
     case 6:
         m_bIsAtLadder = false;
-        if (!TryHoldLadder()) Move(0, -fall);
+        if (!TryHoldLadder()) Move(0, -groundedFall);
         break;
     case 7:
         m_bIsAtLadder = false;
-        Move(0, -fall);
+        Move(0, -groundedFall);
         break;
     case 8:
+    case 9:
         m_bFalling = false;
         m_bIsAtLadder = true;
+        break;
+    case 10:
+        m_bIsAtLadder = false;
+        Move(0, -groundedFall);
+        if (!m_bFalling) {
+            m_bFalling = true;
+            SendStateChange(201);
+        }
         break;
     default:
         DebugPrintUtf8("未知下落状态--------->");
         DebugPrint2("%s<--------------\n", BlockFlagNames(m_nBlockFlags).c_str());
         break;
+    }
+    float height = 0;
+    GetPosition(&x, &y, &z);
+    if (SDK::ICollisionManager* collision = Collision();
+        collision && FindGroundToReturnTo(*collision, x, y, z, height)) {
+        DebugPrint2("player %s found at %.2f below the ground: put back at %.2f\n", GetName().c_str(), y, height);
+        PutAt(x, height, z);
+        m_bFalling = false;
+        m_bIsAtLadder = false;
     }
     if (pSceneCtrl) pSceneCtrl->FollowCamera(0, 0);
 }

@@ -37,8 +37,8 @@ public:
                 long best = 0;
                 for (unsigned k = count; k-- > 0;) {
                     XWindowAttributes shown;
-                    if (WindowPid(children[k], pidAtom) != pid || !XGetWindowAttributes(m_pDisplay, children[k], &shown) ||
-                        shown.map_state != IsViewable)
+                    if (WindowPid(children[k], pidAtom) != pid ||
+                        !XGetWindowAttributes(m_pDisplay, children[k], &shown) || shown.map_state != IsViewable)
                         continue;
                     const long area = long(shown.width) * shown.height;
                     if (area > best) best = area, client = children[k];
@@ -70,6 +70,16 @@ public:
     void Type(const char* text) {
         for (const char* c = text; *c; ++c)
             Press(XStringToKeysym(std::string(1, *c).c_str()));
+    }
+
+    // A key held down until Up, while other keys come and go.
+    void Down(KeySym key) {
+        XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, key), True, 0);
+        XSync(m_pDisplay, False);
+    }
+    void Up(KeySym key) {
+        XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, key), False, 0);
+        XSync(m_pDisplay, False);
     }
 
     void Hold(KeySym key, int milliseconds) {
