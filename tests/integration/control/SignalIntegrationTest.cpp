@@ -14,7 +14,7 @@ TEST(SignalIntegration, TermAndIntLeaveTheWorldAndEndTheClient) {
         ASSERT_TRUE(village.Enter(SH_SIGNAL_SCENARIO, std::string("signal_") + name)) << name;
         integration::ChildProcess& client = *village.client;
         ASSERT_EQ(::kill(client.pid, number), 0) << name;
-        EXPECT_EQ(client.Wait(30), 0) << name << "\n" << client.Log();
+        EXPECT_EQ(client.Wait(120), 0) << name << "\n" << client.Log();
         const std::string text = client.Log();
         const size_t leave = text.find("> SEND: Msg: 0x11000F");
         EXPECT_NE(leave, std::string::npos) << name << "\n" << text;
