@@ -39,6 +39,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 const char* const kNameYellow = "tl:FFFFF600 tr:FFFFF600 bl:FFFFF600 br:FFFFF600";
 const char* const kNameTeam = "tl:FF3BB3FF tr:FF3BB3FF bl:FF3BB3FF br:FF3BB3FF";
@@ -74,23 +75,40 @@ struct LastState {
 };
 LastState gLastState;
 
-// The last guard of the vertical step: a body found inside the ground or below every floor at (x, y, z) is put
-// back on top. Returns the height to stand at, or false when it stands in the open.
+// The last guard of the vertical step: a body found inside the map's ground or below all of it at (x, y, z) is put
+// back on top. Only the ground layer counts (its objects end in "lumian"): boxes, ceilings and props of the same
+// class need not be closed solids. Returns the height to stand at, or false when it stands in the open.
+bool IsGroundLayer(const SDK::CollisionPair& hit) {
+    if (!hit.thisObject || SDK::CollisionClassOf(hit) != COLL_WALL) return false;
+    const std::string& name = hit.thisObject->getName();
+    constexpr std::string_view kLayer = "lumian";
+    return name.size() >= kLayer.size() && name.compare(name.size() - kLayer.size(), kLayer.size(), kLayer) == 0;
+}
+
 bool FindGroundToReturnTo(SDK::ICollisionManager& collision, float x, float y, float z, float& height) {
     // The feet rest a hair below the ground they stand on: only a body deeper in than this counts as sunk.
     constexpr float kTolerance = 0.1f;
     constexpr float kReach = 1000.0f;
     constexpr size_t kMostFaces = 16;
-    const bool floorBelow = collision.RayPickNearest(x, y + kTolerance, z, kReach, 0, -1, 0, kContext) != nullptr;
+    // The faces of the ground layer along the vertical through the feet, up (nearest first) or down.
+    auto groundFaces = [&](float direction, float* faces) {
+        size_t count = 0;
+        float from = y + kTolerance;
+        for (size_t rays = 0; rays < kMostFaces && count < kMostFaces; ++rays) {
+            const SDK::CollisionPair* hit = collision.RayPickNearest(x, from, z, kReach, 0, direction, 0, kContext);
+            if (!hit) break;
+            if (IsGroundLayer(*hit)) {
+                if (!faces) return size_t(1);
+                faces[count] = hit->contact.y;
+                ++count;
+            }
+            from = hit->contact.y + direction * 0.001f;
+        }
+        return count;
+    };
+    const bool floorBelow = groundFaces(-1.0f, nullptr) > 0;
     float faces[kMostFaces];
-    size_t count = 0;
-    float from = y + kTolerance;
-    for (size_t rays = 0; rays < kMostFaces && count < kMostFaces; ++rays) {
-        const SDK::CollisionPair* hit = collision.RayPickNearest(x, from, z, kReach, 0, 1, 0, kContext);
-        if (!hit) break;
-        if (SDK::CollisionClassOf(*hit) == COLL_WALL) faces[count++] = hit->contact.y;
-        from = hit->contact.y + 0.001f;
-    }
+    const size_t count = groundFaces(1.0f, faces);
     return player_rules::SurfaceToStandOn(faces, count, floorBelow, height);
 }
 
