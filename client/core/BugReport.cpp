@@ -44,7 +44,7 @@ void Wipe(std::string& text) {
 void MailReport() {
     std::string server = Setting("BugReportServer");
     if (server.empty()) {
-        DebugPrint("BugReport: no report server set; the trace stays in Trace.Output.txt\n");
+        DebugPrint("BugReport: warning: no report server set; the trace stays in Trace.Output.txt\n");
         return;
     }
     try {

@@ -1,5 +1,6 @@
 #include "core/DebugLog.h"
 #include "core/ServerData.h"
+#include "core/TerminalLog.h"
 
 #include "core/TextConv.h"
 
@@ -7,11 +8,16 @@
 
 #include <OGRE/OgreLogManager.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -21,15 +27,28 @@ namespace {
 char g_printBuffer[1024];
 std::recursive_mutex g_printMutex;
 
+int g_traceToTerminal = -1; // -1: not yet read from the environment
+
+// Lines printed before the engine's log exists, written into it once it does (bounded: a start that never reaches
+// the engine keeps its first lines).
+std::vector<std::pair<std::string, Ogre::LogMessageLevel>> g_earlyLines;
+constexpr size_t kEarlyLinesKept = 2000;
+
 void WriteOut(Ogre::LogMessageLevel level) {
-    OutputDebugStringA(g_printBuffer);
-    if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) {
-        std::string line = g_printBuffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        // The line reached the terminal above; the engine's log keeps it in its file without echoing it again.
-        logs->logMessage(line, level, true);
+    if (TraceToTerminal() || IsWarningOrError(g_printBuffer)) OutputDebugStringA(g_printBuffer);
+    std::string line = g_printBuffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr();
+    if (!logs || !logs->getDefaultLog()) {
+        if (g_earlyLines.size() < kEarlyLinesKept) g_earlyLines.emplace_back(std::move(line), level);
+        return;
     }
+    // Lines already shown (or held back) above: the engine's log keeps them in its file without echoing them.
+    for (const auto& [early, earlyLevel] : g_earlyLines)
+        logs->logMessage(early, earlyLevel, true);
+    g_earlyLines.clear();
+    logs->logMessage(line, level, true);
 }
 
 const char* PrintV(Ogre::LogMessageLevel level, const char* format, va_list args) {
@@ -45,6 +64,28 @@ CErrorReporter g_reporter;
 } // namespace
 
 CErrorReporter* pErrorReporter = &g_reporter;
+
+bool TraceToTerminal() {
+    if (g_traceToTerminal < 0) {
+        const char* value = std::getenv("SUNHOLLOW_TRACE");
+        g_traceToTerminal = value && *value && std::strcmp(value, "0") != 0 ? 1 : 0;
+    }
+    return g_traceToTerminal == 1;
+}
+
+void SetTraceToTerminal(bool on) {
+    g_traceToTerminal = on ? 1 : 0;
+}
+
+bool IsWarningOrError(const char* text) {
+    if (!text) return false;
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const char* const words[] = {"warning", "error", "fail", "fatal", "except", "crash", "unable", "dropped"};
+    return std::any_of(std::begin(words), std::end(words),
+                       [&](const char* word) { return lower.find(word) != std::string::npos; });
+}
 
 const char* DebugPrint(const char* format, ...) {
     va_list args;

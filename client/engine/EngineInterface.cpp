@@ -3,6 +3,7 @@
 #include "engine/PackArchive.h"
 #include "engine/ResourceManager.h"
 #include "core/DebugLog.h"
+#include "core/TerminalLog.h"
 
 #include "platform/win32/Windows.h"
 
@@ -154,7 +155,18 @@ private:
     void CreateBootViewport();
     void FollowWindowSize();
 
+    // Writes the engine's own warnings and errors to the terminal; the client's lines (masked) took their road.
+    struct TerminalEcho : Ogre::LogListener {
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool maskDebug,
+                           const Ogre::String&, bool&) override {
+            if (maskDebug || (level < Ogre::LML_WARNING && !IsWarningOrError(message.c_str()))) return;
+            OutputDebugStringA((message + "\n").c_str());
+        }
+    };
+
     FILE* m_pConsole = nullptr;
+    TerminalEcho m_terminalEcho;
+    std::unique_ptr<Ogre::LogManager> m_pLogManager;
     Ogre::Root* m_pRoot = nullptr;
     Ogre::SceneManager* m_pSceneManager = nullptr;
     Ogre::RenderWindow* m_pWindow = nullptr;
@@ -168,10 +180,16 @@ private:
 EngineInterface* EngineInterface::s_pInstance = nullptr;
 
 bool EngineInterface::Init(HWND window, bool antialiasing) {
-    if (m_pRoot) return m_pWindow != nullptr;  // once per run
+    if (m_pRoot) return m_pWindow != nullptr; // once per run
     m_hWnd = window;
 
-    // Ogre's log is the client's debug log: DebugPrint writes into it once it exists.
+    // Ogre's log is the client's debug log: DebugPrint writes into it once it exists. Its own echo to the terminal
+    // is on only for a full trace; otherwise the engine's warnings and errors alone reach the terminal.
+    if (!Ogre::LogManager::getSingletonPtr()) {
+        m_pLogManager = std::make_unique<Ogre::LogManager>();
+        Ogre::Log* log = m_pLogManager->createLog(kEngineLogName, true, TraceToTerminal(), false);
+        if (!TraceToTerminal()) log->addListener(&m_terminalEcho);
+    }
     m_pRoot = new Ogre::Root("Plugins.cfg", "", kEngineLogName);
     if (!m_pRoot) return false;
     Ogre::LogManager::getSingleton().setLogDetail(Ogre::LL_LOW);
@@ -335,6 +353,7 @@ void EngineInterface::Shutdown() {
     m_pRoot = nullptr;
     m_pSceneManager = nullptr;
     m_pWindow = nullptr;
+    m_pLogManager.reset();
     // The factories outlive the root: the archive manager refers to them until it goes.
     m_pPackFactory.reset();
     m_pFolderFactory.reset();

@@ -249,7 +249,13 @@ void ItemSlotManager::ShowContainerCounts(int32_t kind) {
     default:
         return;
     }
-    const CEGUI::String text = Decimal(CountFreeSlots(kind)) + " / " + Decimal(capacity);
+    // The slots in use of the capacity: the player reads "10 / 30" as ten items in a bag of thirty.
+    int32_t used = 0;
+    for (ItemSlot* slot : m_vecSlots[kind]) {
+        if (!slot) break;
+        if (slot->GetIcon()) ++used;
+    }
+    const CEGUI::String text = Decimal(used) + " / " + Decimal(capacity);
     if (CEGUI::Window* target = ui::FindWindow(window); target && target->getText() != text) target->setText(text);
     DebugPrint("%sNum: %s \n", label, text.c_str());
 }

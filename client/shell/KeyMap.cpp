@@ -677,8 +677,9 @@ void KeyMapShowFrame() {
 void KeyMapRefreshShortcutLabels() {
     static const unsigned kShortcutKeys[17] = {'Q', 'W', 'E', 'R', 'S', 'D', 'F', 'G', '1',
                                                '2', '3', '4', '5', '6', '7', '8', 'X'};
+    // Action n's label lies over slot n, whose label window the bar counts from 0.
     for (int label = 1; label <= 17; ++label) {
-        CEGUI::Window* window = ui::FindWindow("TBAR/SLOTS/K" + CEGUI::PropertyHelper<int>::toString(label));
+        CEGUI::Window* window = ui::FindWindow("TBAR/SLOTS/K" + CEGUI::PropertyHelper<int>::toString(label - 1));
         if (!window) continue;
         CEGUI::String text;
         for (unsigned key = 1; key < kKeyCount; ++key) {

@@ -20,7 +20,7 @@ void KeyMapSave();
 void KeyMapLayoutWindow();
 // The system menu's key-configuration button: the menu closes, "KBD/Frame" opens on top.
 void KeyMapShowFrame();
-// "TBAR/SLOTS/K1" to "K17": the key that runs each shortcut action.
+// "TBAR/SLOTS/K0" to "K16": the key that runs each shortcut action (1 to 17) over its slot.
 void KeyMapRefreshShortcutLabels();
 
 // The logical key a physical key runs (0 none, also outside 0..254).

@@ -22,6 +22,7 @@
 #include "platform/fsound/FSound.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/tier/Tier.h"
+#include "platform/win32/SessionEnd.h"
 
 #include "platform/opcode/Opcode.h"
 
@@ -46,8 +47,12 @@ unsigned char gRightButtonDown = 0;
 namespace {
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-bool OverScene() { return gpGUI && gpGUI->IsMouseOverRoot(); }
-bool OrbitCamera() { return pSceneCtrl && pSceneCtrl->GetCameraMode() == 2; }
+bool OverScene() {
+    return gpGUI && gpGUI->IsMouseOverRoot();
+}
+bool OrbitCamera() {
+    return pSceneCtrl && pSceneCtrl->GetCameraMode() == 2;
+}
 } // namespace
 
 void ApplySizeRules(int sizeParameter, const std::string& resolution, int& width, int& height) {
@@ -89,7 +94,7 @@ bool CreateMainWindow(HINSTANCE instance, int showCommand) {
         static_cast<HBITMAP>(LoadImageA(instance, "./bkimage.data", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
     int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    RECT rect {0, 0, g_nWindowWidth, g_nWindowHeight};
+    RECT rect{0, 0, g_nWindowWidth, g_nWindowHeight};
     AdjustWindowRect(&rect, kWindowStyle, FALSE);
     g_nWindowWidth = rect.right - rect.left;
     g_nWindowHeight = rect.bottom - rect.top;
@@ -143,21 +148,36 @@ void ExitAfterFatalReport() {
     LeaveAfterFatalReport(kFatalExitStatus);
 }
 
+namespace {
+[[noreturn]] void CloseInOrder() {
+    if (pGameCtrl) {
+        pGameCtrl->SetRunning(false);
+        pGameCtrl->Shutdown();
+    }
+    PostQuitMessage(0);
+    exit(0);
+}
+} // namespace
+
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (pErrorReporter->IsShowing() || pErrorReporter->IsFatal()) return DefWindowProcA(window, message, wParam, lParam);
+    // The end of the session comes before every other state: a report on screen or a scene switch under way must not
+    // keep the program alive. The world hears the leave, then the close takes the window's road.
+    if (message == WM_CLOSE && wParam == platform::win32::kCloseEndsSession) {
+        DebugPrint2("the session ends: leaving the world and closing\n");
+        LeaveAtSessionEnd();
+        CloseInOrder();
+    }
+    if (pErrorReporter->IsShowing() || pErrorReporter->IsFatal())
+        return DefWindowProcA(window, message, wParam, lParam);
     if (pSceneCtrl && pSceneCtrl->IsSceneSwitching()) return DefWindowProcA(window, message, wParam, lParam);
     if (pGameCtrl && gpGUI) gpGUI->HandleWindowMessage(window, message, wParam, lParam);
 
     switch (message) {
     case WM_CREATE:
-    case WM_SETFOCUS: return 0;
+    case WM_SETFOCUS:
+        return 0;
     case WM_DESTROY:
-        if (pGameCtrl) {
-            pGameCtrl->SetRunning(false);
-            pGameCtrl->Shutdown();
-        }
-        PostQuitMessage(0);
-        exit(0);
+        CloseInOrder();
     case WM_SIZE: {
         int width = LOWORD(static_cast<uintptr_t>(lParam)), height = HIWORD(static_cast<uintptr_t>(lParam));
         if (width && height && pSceneCtrl) pSceneCtrl->ResizeCamera(width, height);
@@ -167,17 +187,28 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (pObjectMgr) pObjectMgr->StopLocalPlayerWalk();
         return 0;
     case WM_CLOSE:
-        if (gUIExitGame.IsVisible()) SendMessageA(window, WM_DESTROY, 0, 0);
-        else if (GameStateMachine::Instance().CurrentState() == &gStateEnterScene) LeaveGame();
-        else SendMessageA(window, WM_DESTROY, 0, 0);
+        if (gUIExitGame.IsVisible())
+            SendMessageA(window, WM_DESTROY, 0, 0);
+        else if (GameStateMachine::Instance().CurrentState() == &gStateEnterScene)
+            LeaveGame();
+        else
+            SendMessageA(window, WM_DESTROY, 0, 0);
         return 0;
-    case WM_ERASEBKGND: PaintBackground(window); return 0;
+    case WM_ERASEBKGND:
+        PaintBackground(window);
+        return 0;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: KeyMapDispatch(static_cast<unsigned>(wParam), 0); return 0;
+    case WM_SYSKEYDOWN:
+        KeyMapDispatch(static_cast<unsigned>(wParam), 0);
+        return 0;
     case WM_KEYUP:
-    case WM_SYSKEYUP: KeyMapDispatch(static_cast<unsigned>(wParam), 1); return 0;
-    case WM_IME_ENDCOMPOSITION: return 0;
-    case WM_SYSCOMMAND: return DefWindowProcA(window, message, wParam, lParam);
+    case WM_SYSKEYUP:
+        KeyMapDispatch(static_cast<unsigned>(wParam), 1);
+        return 0;
+    case WM_IME_ENDCOMPOSITION:
+        return 0;
+    case WM_SYSCOMMAND:
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_MOUSEMOVE: {
         int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         if (!OverScene()) {
@@ -225,7 +256,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (right && !entity && pSceneCtrl) pSceneCtrl->ClearSelectedTarget();
         return 0;
     }
-    case WM_LBUTTONUP: return 0;
+    case WM_LBUTTONUP:
+        return 0;
     case WM_RBUTTONUP:
         gRightButtonDown = 0;
         if (OrbitCamera() && pGameCtrl) pGameCtrl->HideCursorForOrbit(false);
@@ -233,11 +265,14 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL:
         if (OverScene()) {
             short delta = GET_WHEEL_DELTA_WPARAM(wParam);
-            if (OrbitCamera()) CameraZoomAroundPlayer(delta);
-            else CameraZoomStep(delta);
+            if (OrbitCamera())
+                CameraZoomAroundPlayer(delta);
+            else
+                CameraZoomStep(delta);
         }
         return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
@@ -346,10 +381,17 @@ void SetCursorForObject(const std::weak_ptr<CBaseObject>& object) {
     std::shared_ptr<CBaseObject> locked = object.lock();
     if (!locked) return pGameCtrl->SetCursor(0);
     switch (locked->GetKind()) {
-    case 2: pGameCtrl->SetCursor(4); break;
-    case 3: pGameCtrl->SetCursor(3); break;
-    case 5: pGameCtrl->SetCursor(5); break;
-    default: break;
+    case 2:
+        pGameCtrl->SetCursor(4);
+        break;
+    case 3:
+        pGameCtrl->SetCursor(3);
+        break;
+    case 5:
+        pGameCtrl->SetCursor(5);
+        break;
+    default:
+        break;
     }
 }
 

@@ -140,6 +140,12 @@ bool LeaveGame() {
     return true;
 }
 
+void LeaveAtSessionEnd() {
+    ControlNet& net = GetControlNet();
+    if (!pGameCtrl || !pGameCtrl->IsInWorld() || !net.Exists()) return;
+    net.SendMsg(kLeaveWorldRequest, 0);
+}
+
 void LeaveForLogin() {
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return;

@@ -13,6 +13,8 @@ void CloseAllGameUI();
 
 // The exit panel in quit mode, the leave request to the server, the panel shown; false without a network manager.
 bool LeaveGame();
+// The leave request alone, when the session ends under the client (a signal): nothing waits for its answer.
+void LeaveAtSessionEnd();
 // Entering the state of returning to login: the leave request and the exit panel's login mode.
 void LeaveForLogin();
 // Entering the state of returning from the role selection: back to the login screen without the lost-connection box.

@@ -7,7 +7,7 @@
 
 #include <memory>
 #include <regex>
-#include <vector>
+#include <unordered_map>
 
 namespace ui {
 
@@ -29,9 +29,10 @@ private:
     CEGUI::String m_text;
 };
 
-// The matchers live as long as the run: an edit box never deletes a matcher it was given.
-std::vector<std::unique_ptr<StdRegexMatcher>>& Matchers() {
-    static std::vector<std::unique_ptr<StdRegexMatcher>> matchers;
+// One matcher per edit box, living as long as the run: an edit box never deletes a matcher it was given, and a box
+// made later at the same address is handed the same one again.
+std::unordered_map<const CEGUI::Editbox*, std::unique_ptr<StdRegexMatcher>>& Matchers() {
+    static std::unordered_map<const CEGUI::Editbox*, std::unique_ptr<StdRegexMatcher>> matchers;
     return matchers;
 }
 
@@ -47,14 +48,11 @@ bool SetValidationString(CEGUI::Window* window, const CEGUI::String& expression)
                    window->getName().c_str());
         return false;
     }
-    try {
-        editBox->setValidationString(expression);
-        return true;
-    } catch (const CEGUI::InvalidRequestException&) {
-        // No matcher of the library's own: give the box ours.
-    }
-    Matchers().push_back(std::make_unique<StdRegexMatcher>());
-    editBox->setValidator(Matchers().back().get());
+    // The library's own matcher is missing in this build, and the library prints every exception it makes: the box
+    // gets ours before the expression, so the call that would throw is never made.
+    std::unique_ptr<StdRegexMatcher>& matcher = Matchers()[editBox];
+    if (!matcher) matcher = std::make_unique<StdRegexMatcher>();
+    editBox->setValidator(matcher.get());
     editBox->setValidationString(expression);
     return true;
 }

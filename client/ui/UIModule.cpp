@@ -134,7 +134,7 @@ void EraseFirst(std::list<UIStackEntry>& stack, UIModule* module, CEGUI::Window*
 // ---- UIModule
 
 UIModule::UIModule(const char* name) : m_strName(name) {
-    OutputDebugStringA((std::string("init uimodule ") + name + "\n").c_str());
+    DebugPrint2("init uimodule %s\n", name);
     m_nHandle = UIModuleManager::Register(this);
 }
 
@@ -172,6 +172,12 @@ bool UIModule::BindRootWindow() {
     if (!m_pRoot) return false;
     SubscribeEventIfAbsent(m_pRoot, CEGUI::FrameWindow::EventCloseClicked,
                            CEGUI::Event::Subscriber(&UIModule::OnRootCloseClicked, this));
+    // However the root goes out of sight (its X, a button of its own, a panel that pushes it aside, a direct hide),
+    // the module leaves the Escape stack with it.
+    ui::SubscribeEvent(m_pRoot, CEGUI::Window::EventHidden, CEGUI::Event::Subscriber([this](const CEGUI::EventArgs&) {
+                           UIModuleManager::RemoveModule(this);
+                           return true;
+                       }));
     m_vRememberedPos = m_pRoot->getPosition();
     Hide();
     return true;
@@ -287,6 +293,8 @@ void UIModuleManager::RemoveWindow(CEGUI::Window* window) {
 }
 
 void UIModuleManager::PushModule(UIModule* module) {
+    // Shown again, a module moves to the top rather than standing twice.
+    RemoveModule(module);
     State().stack.push_back(UIStackEntry{module, nullptr, nullptr});
 }
 
@@ -310,6 +318,11 @@ UIStackEntry* UIModuleManager::GetActiveStackEntry() {
 
 bool UIModuleManager::OnEscape() {
     auto& stack = State().stack;
+    // Entries whose window went out of sight (a parent hidden, a window hidden without its close) take no Escape.
+    stack.remove_if([](const UIStackEntry& entry) {
+        CEGUI::Window* window = entry.window ? entry.window : entry.module ? entry.module->GetRoot() : nullptr;
+        return !window || !window->isEffectiveVisible();
+    });
     if (stack.empty()) return false;
     UIStackEntry* entry = GetActiveStackEntry();
     if (!entry) return false;

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -240,7 +241,10 @@ bool CBaseObject::PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t
         m_pEntity->PlayAnimation(name.c_str(), loop, option != 0);
         return true;
     }
-    DebugPrint2("motion id:%lld not found from skillmotion\n", static_cast<long long>(key));
+    // Objects ask for the same motion every frame: each missing id is named once.
+    static std::unordered_set<int64_t> reported;
+    if (reported.insert(key).second)
+        DebugPrint2("motion id:%lld not found from skillmotion\n", static_cast<long long>(key));
     return false;
 }
 

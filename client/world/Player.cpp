@@ -23,10 +23,13 @@
 #include "core/TextConv.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
+#include "ui/CeguiLayer.h"
+#include "ui/OgreCegui.h"
 
 #include "platform/opcode/Opcode.h"
 #include "platform/win32/Windows.h"
 
+#include <CEGUI/Exceptions.h>
 #include <OgreBone.h>
 #include <Ogre.h>
 #include <OgreMeshManager.h>
@@ -36,6 +39,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 const char* const kNameYellow = "tl:FFFFF600 tr:FFFFF600 bl:FFFFF600 br:FFFFF600";
 const char* const kNameTeam = "tl:FF3BB3FF tr:FF3BB3FF bl:FF3BB3FF br:FF3BB3FF";
@@ -71,6 +75,43 @@ struct LastState {
 };
 LastState gLastState;
 
+// The last guard of the vertical step: a body found inside the map's ground or below all of it at (x, y, z) is put
+// back on top. Only the ground layer counts (its objects end in "lumian"): boxes, ceilings and props of the same
+// class need not be closed solids. Returns the height to stand at, or false when it stands in the open.
+bool IsGroundLayer(const SDK::CollisionPair& hit) {
+    if (!hit.thisObject || SDK::CollisionClassOf(hit) != COLL_WALL) return false;
+    const std::string& name = hit.thisObject->getName();
+    constexpr std::string_view kLayer = "lumian";
+    return name.size() >= kLayer.size() && name.compare(name.size() - kLayer.size(), kLayer.size(), kLayer) == 0;
+}
+
+bool FindGroundToReturnTo(SDK::ICollisionManager& collision, float x, float y, float z, float& height) {
+    // The feet rest a hair below the ground they stand on: only a body deeper in than this counts as sunk.
+    constexpr float kTolerance = 0.1f;
+    constexpr float kReach = 1000.0f;
+    constexpr size_t kMostFaces = 16;
+    // The faces of the ground layer along the vertical through the feet, up (nearest first) or down.
+    auto groundFaces = [&](float direction, float* faces) {
+        size_t count = 0;
+        float from = y + kTolerance;
+        for (size_t rays = 0; rays < kMostFaces && count < kMostFaces; ++rays) {
+            const SDK::CollisionPair* hit = collision.RayPickNearest(x, from, z, kReach, 0, direction, 0, kContext);
+            if (!hit) break;
+            if (IsGroundLayer(*hit)) {
+                if (!faces) return size_t(1);
+                faces[count] = hit->contact.y;
+                ++count;
+            }
+            from = hit->contact.y + direction * 0.001f;
+        }
+        return count;
+    };
+    const bool floorBelow = groundFaces(-1.0f, nullptr) > 0;
+    float faces[kMostFaces];
+    const size_t count = groundFaces(1.0f, faces);
+    return player_rules::SurfaceToStandOn(faces, count, floorBelow, height);
+}
+
 } // namespace
 
 namespace player_rules {
@@ -86,7 +127,22 @@ int VerticalRule(uint32_t flags, float yaw, int32_t direction) {
     if (up && std::fabs(yaw) < 95.0f) return 6;
     if (down && std::fabs(yaw) < 95.0f) return 7;
     if (flags == (BLOCK_LADDER | BLOCK_UP_LADDER | BLOCK_DOWN_LADDER)) return 8;
-    return 9;
+    // In the air beside a ladder, facing it: the rungs in front hold the player (the ladder's top or foot reaches
+    // past one probe only, or a wall or zone bit comes with them).
+    if (flags & BLOCK_LADDER) return 9;
+    // A ladder bit without the ladder in front: nothing holds the player, who falls.
+    return 10;
+}
+
+bool SurfaceToStandOn(const float* faceHeights, size_t count, bool floorBelow, float& height) {
+    // Inside a solid, its face above leads out; below every floor, the lowest floor's top face does.
+    if (count % 2 == 1) {
+        height = faceHeights[0];
+        return true;
+    }
+    if (floorBelow || count < 2) return false;
+    height = faceHeights[1];
+    return true;
 }
 
 std::string BlockFlagNames(uint32_t flags) {
@@ -161,7 +217,23 @@ void CPlayer::SetState(int32_t state) {
 }
 
 void CPlayer::SetPhyle(int32_t phyle) {
+    const int32_t old = m_nPhyle;
     m_nPhyle = phyle;
+    // The local player's portrait in its own head frame follows the value.
+    if (!IsLocal() || !gpGUI) return;
+    const char* sex = m_nSex == 1 ? "W" : "M";
+    if (old != phyle) gpGUI->UnloadImageset(sex + std::to_string(old) + ".dds");
+    CEGUI::Window* head = ui::FindWindow("ICON/HEAD");
+    if (!head) return;
+    const std::string file = sex + std::to_string(phyle) + ".dds";
+    try {
+        if (!gpGUI->LoadImageset(file, 1, 1)) return;
+        CEGUI::String image;
+        ui::SetProperty(head, "Image", gpGUI->MakeImageString(image, file, 0, 0));
+    } catch (const CEGUI::Exception& e) {
+        // A value the media have no picture for leaves the frame as it was.
+        DebugPrint("own head %s: %s\n", file.c_str(), e.getMessage().c_str());
+    }
 }
 
 // ---- Slots forwarded to the mount while riding
@@ -1230,6 +1302,8 @@ void CPlayer::UpdateVertical(float dt) {
     const float yaw = Yaw();
     float x, y, z;
     GetPosition(&x, &y, &z);
+    // A long frame must not carry the player through the ground the probe saw below.
+    const float groundedFall = m_fGroundHeight > 0 && m_fGroundHeight < fall ? m_fGroundHeight : fall;
     switch (VerticalRule(m_nBlockFlags, yaw, m_nWalkState)) {
     case 1:
         m_bIsAtLadder = false;
@@ -1272,20 +1346,38 @@ void CPlayer::UpdateVertical(float dt) {
         break;
     case 6:
         m_bIsAtLadder = false;
-        if (!TryHoldLadder()) Move(0, -fall);
+        if (!TryHoldLadder()) Move(0, -groundedFall);
         break;
     case 7:
         m_bIsAtLadder = false;
-        Move(0, -fall);
+        Move(0, -groundedFall);
         break;
     case 8:
+    case 9:
         m_bFalling = false;
         m_bIsAtLadder = true;
+        break;
+    case 10:
+        m_bIsAtLadder = false;
+        Move(0, -groundedFall);
+        if (!m_bFalling) {
+            m_bFalling = true;
+            SendStateChange(201);
+        }
         break;
     default:
         DebugPrintUtf8("未知下落状态--------->");
         DebugPrint2("%s<--------------\n", BlockFlagNames(m_nBlockFlags).c_str());
         break;
+    }
+    float height = 0;
+    GetPosition(&x, &y, &z);
+    if (SDK::ICollisionManager* collision = Collision();
+        collision && FindGroundToReturnTo(*collision, x, y, z, height)) {
+        DebugPrint2("player %s found at %.2f below the ground: put back at %.2f\n", GetName().c_str(), y, height);
+        PutAt(x, height, z);
+        m_bFalling = false;
+        m_bIsAtLadder = false;
     }
     if (pSceneCtrl) pSceneCtrl->FollowCamera(0, 0);
 }

@@ -49,10 +49,14 @@ namespace player_rules {
 // Flags of a side-probe hit of that class (a ladder's head and foot probes are separate).
 inline uint32_t SideHitFlags(int cls, bool facingRight) {
     switch (cls) {
-    case COLL_FREEZE: return BLOCK_FEEZE;
-    case COLL_LADDER: return BLOCK_LADDER;
-    case COLL_WALL: return facingRight ? BLOCK_RIGHT : BLOCK_LEFT;
-    default: return 0;
+    case COLL_FREEZE:
+        return BLOCK_FEEZE;
+    case COLL_LADDER:
+        return BLOCK_LADDER;
+    case COLL_WALL:
+        return facingRight ? BLOCK_RIGHT : BLOCK_LEFT;
+    default:
+        return 0;
     }
 }
 
@@ -60,15 +64,26 @@ inline uint32_t SideHitFlags(int cls, bool facingRight) {
 inline uint32_t GroundHitFlags(int cls, float height, float limit) {
     if (height > limit) return 0;
     switch (cls) {
-    case COLL_WALL: return BLOCK_GROUND;
-    case COLL_LINK_POINT: return BLOCK_GROUND | BlOCK_MAP_LINK_POINT;
-    case COLL_ZONE: return BLOCK_GROUND | BLOCK_ZONE;
-    default: return 0;
+    case COLL_WALL:
+        return BLOCK_GROUND;
+    case COLL_LINK_POINT:
+        return BLOCK_GROUND | BlOCK_MAP_LINK_POINT;
+    case COLL_ZONE:
+        return BLOCK_GROUND | BLOCK_ZONE;
+    default:
+        return 0;
     }
 }
 
-// Which rule of the vertical step applies (1..9, see CPlayer::UpdateVertical), by flags, yaw in degrees and direction.
+// Which rule of the vertical step applies (1..10, see CPlayer::UpdateVertical), by flags, yaw in degrees and
+// direction. Every combination has one: none leaves the player hanging in the air or sinking.
 int VerticalRule(uint32_t flags, float yaw, int32_t direction);
+
+// Where a player stands again who is found inside a floor or below all of them. faceHeights: the heights of the floor
+// faces above the feet, nearest first; floorBelow: whether any floor lies under the feet. Crossing a face leads into
+// or out of a solid; an odd count of faces above means the feet are inside one. Returns the height of the first face
+// that leads out of a solid, or false (height untouched) when the player stands in the open.
+bool SurfaceToStandOn(const float* faceHeights, size_t count, bool floorBelow, float& height);
 
 // Whether state code s is sent (and recorded) after the last one sent.
 inline bool StateChangePasses(int32_t last, int32_t s) {

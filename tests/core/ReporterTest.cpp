@@ -1,4 +1,5 @@
 #include "core/DebugLog.h"
+#include "core/TerminalLog.h"
 
 #include "platform/win32/Windows.h"
 
@@ -97,27 +98,41 @@ TEST(DebugPrint, BoundedAtTheBufferAndPercentLiteralForUtf8) {
     EXPECT_STREQ(DebugPrintUtf8("100%d done %s"), "100%d done %s");
 }
 
-TEST(DebugPrint, EachLineReachesTheTerminalOnceAndTheLogFileKeepsIt) {
-    // The engine's log echoes to the terminal by default, as the running client's log does.
+TEST(DebugPrint, TheTerminalGetsWarningsOrTheFullTraceAndTheLogFileKeepsAll) {
+    // The engine's log echoes to the terminal by default, as the running client's log does with the full trace.
     std::string file = ::testing::TempDir() + "debugprint_once.txt";
     auto* logs = new Ogre::LogManager();
     logs->createLog(file, true, true, false);
-    ::testing::internal::CaptureStderr();
-    DebugPrint("one line %d\n", 7);
-    DebugPrint2("another line\n");
-    std::string terminal = ::testing::internal::GetCapturedStderr();
-    delete logs;
     auto count = [&](const std::string& text, const std::string& what) {
         size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
         return n;
     };
-    EXPECT_EQ(count(terminal, "one line 7"), 1u) << terminal;
-    EXPECT_EQ(count(terminal, "another line"), 1u) << terminal;
+    const struct {
+        bool trace;
+        const char* line;
+        size_t onTerminal;
+    } cases[] = {{true, "one line 7", 1},       {true, "another line", 1},      {false, "a trace line", 0},
+                 {false, "warning: a drop", 1}, {false, "load of x failed", 1}, {false, "ERROR: no such", 1}};
+    for (const auto& c : cases) {
+        SetTraceToTerminal(c.trace);
+        ::testing::internal::CaptureStderr();
+        DebugPrint2("%s\n", c.line);
+        const std::string terminal = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(count(terminal, c.line), c.onTerminal) << c.line << ": " << terminal;
+    }
+    SetTraceToTerminal(true);
+    ::testing::internal::CaptureStderr();
+    DebugPrint("critical %d\n", 7);
+    EXPECT_EQ(count(::testing::internal::GetCapturedStderr(), "critical 7"), 1u);
+    SetTraceToTerminal(false);
+    delete logs;
     std::ifstream in(file);
     std::stringstream logged;
     logged << in.rdbuf();
-    EXPECT_EQ(count(logged.str(), "one line 7"), 1u);
-    EXPECT_EQ(count(logged.str(), "another line"), 1u);
+    for (const auto& c : cases)
+        EXPECT_EQ(count(logged.str(), c.line), 1u) << c.line;
+    EXPECT_EQ(count(logged.str(), "critical 7"), 1u);
     std::remove(file.c_str());
 }

@@ -37,6 +37,8 @@ struct ChildProcess {
             argv.push_back(a.data());
         argv.push_back(nullptr);
         setenv("SUNHOLLOW_NONINTERACTIVE", "1", 1);
+        // The tests read what the client does from its full trace.
+        setenv("SUNHOLLOW_TRACE", "1", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         // The child dies with the test: a test killed at its time limit must not leave the client or the server

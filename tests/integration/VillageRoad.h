@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -20,6 +21,13 @@ inline std::vector<long> Echoes(const std::string& log, const char* id) {
     for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
         values.push_back(std::stol((*it)[1].str()));
     return values;
+}
+
+// The local player's walk-grid column as the minimap last showed it, or -1.
+inline long MinimapColumn(const std::string& log) {
+    const std::string mark = "minimap: cell (";
+    const size_t at = log.rfind(mark);
+    return at == std::string::npos ? -1 : std::atol(log.c_str() + at + mark.size());
 }
 
 inline bool WaitFor(ChildProcess& process, const std::string& text, int seconds) {

@@ -72,6 +72,16 @@ public:
             Press(XStringToKeysym(std::string(1, *c).c_str()));
     }
 
+    // A key held down until Up, while other keys come and go.
+    void Down(KeySym key) {
+        XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, key), True, 0);
+        XSync(m_pDisplay, False);
+    }
+    void Up(KeySym key) {
+        XTestFakeKeyEvent(m_pDisplay, XKeysymToKeycode(m_pDisplay, key), False, 0);
+        XSync(m_pDisplay, False);
+    }
+
     void Hold(KeySym key, int milliseconds) {
         const KeyCode code = XKeysymToKeycode(m_pDisplay, key);
         XTestFakeKeyEvent(m_pDisplay, code, True, 0);

@@ -168,17 +168,17 @@ TEST_F(ItemSlots, AnIndexOutsideItsKindIsRefused) {
     EXPECT_EQ(window->getUserData(), gItemSlotManager.GetSlot(1, 0)) << "the refused slot let go of nothing";
 }
 
-TEST_F(ItemSlots, FreeCountsOfTheContainers) {
+TEST_F(ItemSlots, UsedAndFreeCountsOfTheContainers) {
     gItemSlotManager.SetContainerCapacities(101, 0, 0);
     for (int32_t i = 0; i < 6; ++i)
         Put(2001, 1, 2, i * 7);
     gItemSlotManager.ShowContainerCounts(2);
-    EXPECT_EQ(ui::FindWindow("BaG/WND/Num")->getText(), "95 / 101");
+    EXPECT_EQ(ui::FindWindow("BaG/WND/Num")->getText(), "6 / 101");
     EXPECT_EQ(gItemSlotManager.CountFreeSlots(2), 95);
     EXPECT_EQ(gItemSlotManager.FindFreeSlot(2)->GetIndex(), 1);
     gItemSlotManager.SetGuildStorageCapacity(3);
     gItemSlotManager.ShowContainerCounts(37);
-    EXPECT_EQ(ui::FindWindow("GHSto/Num")->getText(), "3 / 3");
+    EXPECT_EQ(ui::FindWindow("GHSto/Num")->getText(), "0 / 3");
     EXPECT_EQ(gItemSlotManager.FindFreeSlot(5), nullptr) << "nothing registered";
 }
 

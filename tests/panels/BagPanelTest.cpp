@@ -243,7 +243,7 @@ TEST_F(BagPanel, TheWindowShowsItsPageCountMoneyAndSortButton) {
     EXPECT_TRUE(gUIBag.IsVisible());
     EXPECT_TRUE(ui::FindWindow("BaG/WND/Tab0")->isVisible());
     EXPECT_EQ(ui::FindWindow("BaG/Money")->getText(), "4321");
-    EXPECT_EQ(ui::FindWindow("BaG/WND/Num")->getText(), "3 / 5");
+    EXPECT_EQ(ui::FindWindow("BaG/WND/Num")->getText(), "2 / 5");
     // Each item's icon sits in its slot's window.
     ItemIconBase* icon = gItemSlotManager.GetItem(FST_BAG, 2)->GetIcon(0);
     ASSERT_NE(icon, nullptr);

@@ -1,5 +1,6 @@
 #include "platform/win32/EventTranslate.h"
 #include "platform/win32/Windows.h"
+#include "platform/win32/SessionEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,37 @@ TEST(KeyMapping, SdlKeysToVirtualKeys) {
         UINT vk;
     };
     const Case cases[] = {
-        {SDLK_a, 'A'},          {SDLK_z, 'Z'},           {SDLK_0, '0'},          {SDLK_9, '9'},
-        {SDLK_F1, VK_F1},       {SDLK_F12, VK_F12},      {SDLK_LEFT, VK_LEFT},   {SDLK_DOWN, VK_DOWN},
-        {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_INSERT, VK_INSERT},
-        {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT}, {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU},
-        {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_7, VK_NUMPAD7}, {SDLK_KP_PLUS, VK_ADD}, {SDLK_SPACE, VK_SPACE},
-        {SDLK_BACKQUOTE, VK_OEM_3}, {SDLK_SLASH, VK_OEM_2}, {SDLK_UNKNOWN, 0},
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_F1, VK_F1},
+        {SDLK_F12, VK_F12},
+        {SDLK_LEFT, VK_LEFT},
+        {SDLK_DOWN, VK_DOWN},
+        {SDLK_RETURN, VK_RETURN},
+        {SDLK_KP_ENTER, VK_RETURN},
+        {SDLK_ESCAPE, VK_ESCAPE},
+        {SDLK_INSERT, VK_INSERT},
+        {SDLK_LSHIFT, VK_SHIFT},
+        {SDLK_RSHIFT, VK_SHIFT},
+        {SDLK_RCTRL, VK_CONTROL},
+        {SDLK_LALT, VK_MENU},
+        {SDLK_KP_0, VK_NUMPAD0},
+        {SDLK_KP_7, VK_NUMPAD7},
+        {SDLK_KP_PLUS, VK_ADD},
+        {SDLK_SPACE, VK_SPACE},
+        {SDLK_BACKQUOTE, VK_OEM_3},
+        {SDLK_SLASH, VK_OEM_2},
+        {SDLK_UNKNOWN, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(VirtualKeyFromKeycode(c.key), c.vk) << SDL_GetKeyName(c.key);
+    for (const auto& c : cases)
+        EXPECT_EQ(VirtualKeyFromKeycode(c.key), c.vk) << SDL_GetKeyName(c.key);
 }
 
 namespace {
 SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0, Uint16 mod = 0) {
-    SDL_Event e {};
+    SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
@@ -59,7 +78,7 @@ TEST(MessageMapping, KeysRepeatAndSystemKeys) {
 }
 
 TEST(MessageMapping, MouseAndWheel) {
-    SDL_Event move {};
+    SDL_Event move{};
     move.type = SDL_MOUSEMOTION;
     move.motion.x = 300;
     move.motion.y = 200;
@@ -69,7 +88,7 @@ TEST(MessageMapping, MouseAndWheel) {
     EXPECT_EQ(GET_X_LPARAM(m[0].lParam), 300);
     EXPECT_EQ(GET_Y_LPARAM(m[0].lParam), 200);
 
-    SDL_Event click {};
+    SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.button = SDL_BUTTON_RIGHT;
     click.button.clicks = 2;
@@ -81,7 +100,7 @@ TEST(MessageMapping, MouseAndWheel) {
     click.button.button = SDL_BUTTON_LEFT;
     EXPECT_EQ(TranslateSdlEvent(click, nullptr, 0, 0, false)[0].message, static_cast<UINT>(WM_LBUTTONUP));
 
-    SDL_Event wheel {};
+    SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = -2;
     auto w = TranslateSdlEvent(wheel, nullptr, 0, 0, false);
@@ -91,33 +110,34 @@ TEST(MessageMapping, MouseAndWheel) {
 }
 
 TEST(MessageMapping, TextBecomesOneCharMessagePerGbkByte) {
-    SDL_Event text {};
+    SDL_Event text{};
     text.type = SDL_TEXTINPUT;
-    std::snprintf(text.text.text, sizeof text.text.text, "a\xE4\xBD\xA0");   // "a" and one Chinese character
+    std::snprintf(text.text.text, sizeof text.text.text, "a\xE4\xBD\xA0"); // "a" and one Chinese character
     auto chars = TranslateSdlEvent(text, nullptr, 0, 0, false);
     ASSERT_EQ(chars.size(), 3u);
     EXPECT_EQ(chars[0].wParam, static_cast<WPARAM>('a'));
-    EXPECT_EQ(chars[1].wParam, 0xC4u);   // lead byte first
+    EXPECT_EQ(chars[1].wParam, 0xC4u); // lead byte first
     EXPECT_EQ(chars[2].wParam, 0xE3u);
-    for (const auto& c : chars) EXPECT_EQ(c.message, static_cast<UINT>(WM_CHAR));
+    for (const auto& c : chars)
+        EXPECT_EQ(c.message, static_cast<UINT>(WM_CHAR));
 }
 
 TEST(MessageMapping, WindowEvents) {
-    SDL_Event e {};
+    SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     struct Case {
         Uint8 event;
         UINT first;
     };
-    const Case cases[] = {{SDL_WINDOWEVENT_CLOSE, WM_CLOSE},
-                          {SDL_WINDOWEVENT_FOCUS_GAINED, WM_SETFOCUS},
-                          {SDL_WINDOWEVENT_FOCUS_LOST, WM_KILLFOCUS},
-                          {SDL_WINDOWEVENT_SIZE_CHANGED, WM_SIZE},
-                          {SDL_WINDOWEVENT_LEAVE, WM_MOUSELEAVE},
-                          {SDL_WINDOWEVENT_EXPOSED, WM_ERASEBKGND}};
-    SDL_Event quit {};
+    const Case cases[] = {{SDL_WINDOWEVENT_CLOSE, WM_CLOSE},          {SDL_WINDOWEVENT_FOCUS_GAINED, WM_SETFOCUS},
+                          {SDL_WINDOWEVENT_FOCUS_LOST, WM_KILLFOCUS}, {SDL_WINDOWEVENT_SIZE_CHANGED, WM_SIZE},
+                          {SDL_WINDOWEVENT_LEAVE, WM_MOUSELEAVE},     {SDL_WINDOWEVENT_EXPOSED, WM_ERASEBKGND}};
+    SDL_Event quit{};
     quit.type = SDL_QUIT;
-    EXPECT_EQ(TranslateSdlEvent(quit, nullptr, 0, 0, false).at(0).message, static_cast<UINT>(WM_CLOSE));
+    const auto ended = TranslateSdlEvent(quit, nullptr, 0, 0, false);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_EQ(ended[0].wParam, platform::win32::kCloseEndsSession);
     for (const auto& c : cases) {
         e.window.event = c.event;
         auto out = TranslateSdlEvent(e, nullptr, 0, 0, false);
@@ -169,7 +189,7 @@ TEST(Window, CreateMoveQueueAndDestroy) {
     windowClass.lpfnWndProc = RecordProc;
     windowClass.lpszClassName = "TestClass";
     ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    RECT rect {0, 0, 640, 480};
+    RECT rect{0, 0, 640, 480};
     DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     ASSERT_TRUE(AdjustWindowRect(&rect, style, FALSE));
     int outerWidth = rect.right - rect.left, outerHeight = rect.bottom - rect.top;

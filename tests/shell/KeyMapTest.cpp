@@ -147,6 +147,24 @@ TEST_F(KeyMap, QMovedToZHoldsAfterARestart) {
     EXPECT_EQ(StoredRows(), Rows{});
 }
 
+TEST_F(KeyMap, ShortcutLabelsNameTheKeysOfTheKeyMap) {
+    auto label = [](int slot) {
+        return std::string(Window(("TBAR/SLOTS/K" + std::to_string(slot)).c_str())->getText().c_str());
+    };
+    const char* const defaults[17] = {"Q", "W", "E", "R", "S", "D", "F", "G", "1",
+                                      "2", "3", "4", "5", "6", "7", "8", "X"};
+    for (int slot = 0; slot < 17; ++slot)
+        EXPECT_EQ(label(slot), defaults[slot]) << slot;
+    ASSERT_TRUE(gpGameUIWnd->ToggleSystemMenu(false));
+    Click("BTN/SYSTEM/KJJ");
+    Drop("KCK/81", "KBD/90");
+    EXPECT_EQ(label(0), "Z");
+    EXPECT_EQ(label(1), "W");
+    Click("KBD/DEF");
+    EXPECT_EQ(label(0), "Q");
+    CloseFrame();
+}
+
 TEST_F(KeyMap, SpareSlotLeavesAnActionWithoutAKey) {
     const std::string spare = ParentOf("KCK/87");
     ASSERT_EQ(spare, "KBD/87");

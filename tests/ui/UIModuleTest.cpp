@@ -136,6 +136,36 @@ TEST_F(UIModuleTest, EscapeClosesTheActiveOrElseTheNewest) {
     EXPECT_TRUE(Stacked(&newer));
 }
 
+TEST_F(UIModuleTest, EveryWayOfHidingLeavesTheStack) {
+    Root()->activate();
+    CEGUI::Window* holder = Panel("PFS/Holder");
+    Panel("PFS/Lower");
+    TestModule lower("PFS/Lower"), byHide("PFS/ByHide"), inHolder("PFS/Holder/Inner");
+    CEGUI::Window* own = Panel("PFS/ByHide");
+    MakeWindow("GameUI2/FrameWindow", "PFS/Holder/Inner", holder);
+    for (TestModule* module : {&lower, &byHide, &inHolder})
+        ASSERT_TRUE(module->Create());
+    lower.Show();
+    byHide.Show();
+    inHolder.Show();
+    // Hidden by its own window, without the module's Hide: off the stack at once, shown again it stands once.
+    own->hide();
+    EXPECT_FALSE(Stacked(&byHide));
+    byHide.Show();
+    byHide.Show();
+    size_t count = 0;
+    for (const auto& entry : UIModuleManager::Stack())
+        count += entry.module == &byHide;
+    EXPECT_EQ(count, 1u);
+    own->hide();
+    // Out of sight with its parent: the first Escape passes it by and closes the module still on screen.
+    holder->hide();
+    EXPECT_TRUE(UIModuleManager::OnEscape());
+    EXPECT_FALSE(lower.IsVisible());
+    EXPECT_TRUE(UIModuleManager::Stack().empty());
+    EXPECT_FALSE(UIModuleManager::OnEscape());
+}
+
 TEST_F(UIModuleTest, EscapeOnPlainWindows) {
     static int closed = 0;
     closed = 0;

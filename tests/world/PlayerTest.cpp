@@ -21,7 +21,9 @@
 #include <OgreResourceGroupManager.h>
 
 #include <cstring>
+#include <iterator>
 #include <set>
+#include <vector>
 
 using namespace player_rules;
 
@@ -33,23 +35,76 @@ TEST(PlayerRules, VerticalRuleByFlagsYawAndDirection) {
         int rule;
     };
     const Case cases[] = {
-        {0, 45, 4, 1},                                              // in the air: fall
-        {BLOCK_LEFT, 45, 3, 1},                                     // a wall beside does not hold
-        {BLOCK_GROUND, 45, 4, 2},                                   // land
-        {BLOCK_GROUND | BLOCK_UP_LADDER, 45, 4, 2},                 // at a ladder but facing away
-        {BLOCK_GROUND | BLOCK_UP_LADDER, 180, 1, 3},                // facing the ladder on the ground
+        {0, 45, 4, 1},                               // in the air: fall
+        {BLOCK_LEFT, 45, 3, 1},                      // a wall beside does not hold
+        {BLOCK_GROUND, 45, 4, 2},                    // land
+        {BLOCK_GROUND | BLOCK_UP_LADDER, 45, 4, 2},  // at a ladder but facing away
+        {BLOCK_GROUND | BLOCK_UP_LADDER, 180, 1, 3}, // facing the ladder on the ground
         {BLOCK_GROUND | BLOCK_DOWN_LADDER, 180, 2, 3},
         {BLOCK_GROUND | BLOCK_DOWN_LADDER, -180, 2, 2}, // ceil(-179.5) counts as facing away
-        {BLOCK_UP_LADDER | BLOCK_LADDER, 180, 2, 4},                // down off a ladder without a foot rung
-        {BLOCK_DOWN_LADDER | BLOCK_LADDER, 180, 7, 5},              // hanging at the ladder's foot
-        {BLOCK_UP_LADDER, 45, 7, 6},                                // a ladder above, facing away: grab or fall
+        {BLOCK_UP_LADDER | BLOCK_LADDER, 180, 2, 4},    // down off a ladder without a foot rung
+        {BLOCK_DOWN_LADDER | BLOCK_LADDER, 180, 7, 5},  // hanging at the ladder's foot
+        {BLOCK_UP_LADDER, 45, 7, 6},                    // a ladder above, facing away: grab or fall
         {BLOCK_DOWN_LADDER, 45, 7, 7},
         {BLOCK_LADDER | BLOCK_UP_LADDER | BLOCK_DOWN_LADDER, 180, 1, 8}, // on the ladder
-        {BLOCK_UP_LADDER | BLOCK_DOWN_LADDER, 180, 1, 9},           // no rule: logged, nothing moves
+        // Facing the ladder in the air with one probe on its rungs (stepping off its top, reaching its foot), or a
+        // wall bit beside: the rungs hold.
+        {BLOCK_LADDER | BLOCK_UP_LADDER, 180, 1, 9},
+        {BLOCK_LADDER | BLOCK_UP_LADDER, -180, 4, 9},
+        {BLOCK_LADDER | BLOCK_DOWN_LADDER, 95, 1, 9},
+        {BLOCK_LADDER | BLOCK_UP_LADDER | BLOCK_DOWN_LADDER | BLOCK_RIGHT, 180, 1, 9},
+        // A ladder bit without the ladder in front: a fall.
+        {BLOCK_UP_LADDER | BLOCK_DOWN_LADDER, 180, 1, 10},
+        {BLOCK_UP_LADDER, 180, 3, 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VerticalRule(c.flags, c.yaw, c.direction), c.rule)
             << std::hex << c.flags << std::dec << " yaw " << c.yaw << " dir " << c.direction;
+}
+
+TEST(PlayerRules, EveryFlagCombinationHasAVerticalRule) {
+    const uint32_t bits[] = {BLOCK_GROUND,      BLOCK_RIGHT, BLOCK_LEFT,  BLOCK_LADDER,         BLOCK_UP_LADDER,
+                             BLOCK_DOWN_LADDER, BLOCK_UP,    BLOCK_FEEZE, BlOCK_MAP_LINK_POINT, BLOCK_ZONE};
+    const float yaws[] = {-180, -179.6f, -95, -45, 0, 10, 45, 94.9f, 95, 95.1f, 179.4f, 180};
+    for (uint32_t mask = 0; mask < (1u << std::size(bits)); ++mask) {
+        uint32_t flags = 0;
+        for (size_t i = 0; i < std::size(bits); ++i)
+            if (mask & (1u << i)) flags |= bits[i];
+        for (float yaw : yaws)
+            for (int32_t direction = 0; direction <= 7; ++direction) {
+                const int rule = VerticalRule(flags, yaw, direction);
+                ASSERT_TRUE(rule >= 1 && rule <= 10) << std::hex << flags << std::dec << " yaw " << yaw;
+                // Off the ground nothing but a ladder in front or a step off it keeps the player up.
+                if (!(flags & BLOCK_GROUND) && !(flags & BLOCK_LADDER)) {
+                    EXPECT_TRUE(rule == 1 || rule == 4 || rule == 6 || rule == 7 || rule == 10)
+                        << std::hex << flags << std::dec << " yaw " << yaw << " rule " << rule;
+                }
+            }
+    }
+}
+
+TEST(PlayerRules, SunkPlayerStandsOnTheFaceThatLeadsOut) {
+    struct Case {
+        const char* what;
+        std::vector<float> faces; // floor faces above the feet, nearest first
+        bool floorBelow;
+        bool putBack;
+        float height;
+    };
+    const Case cases[] = {
+        {"in the open", {}, true, false, 0},
+        {"under the arch", {3.5f, 4.0f}, true, false, 0},
+        {"inside the ground", {1.0f}, true, true, 1.0f},
+        {"inside the ground under the arch", {1.0f, 3.5f, 4.0f}, true, true, 1.0f},
+        {"below every floor", {-2.0f, 1.0f}, false, true, 1.0f},
+        {"below every floor and the arch", {-2.0f, 1.0f, 3.5f, 4.0f}, false, true, 1.0f},
+        {"nothing above or below", {}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        float height = -99;
+        EXPECT_EQ(SurfaceToStandOn(c.faces.data(), c.faces.size(), c.floorBelow, height), c.putBack) << c.what;
+        if (c.putBack) EXPECT_FLOAT_EQ(height, c.height) << c.what;
+    }
 }
 
 TEST(PlayerRules, ProbeHitsGiveTheirBlockFlags) {
@@ -66,7 +121,7 @@ TEST(PlayerRules, ProbeHitsGiveTheirBlockFlags) {
     const Ground grounds[] = {{COLL_WALL, 0.05f, 0.1f, BLOCK_GROUND},
                               {COLL_LINK_POINT, 0.0f, 0.1f, BLOCK_GROUND | BlOCK_MAP_LINK_POINT},
                               {COLL_ZONE, 0.1f, 0.1f, BLOCK_GROUND | BLOCK_ZONE},
-                              {COLL_WALL, 0.2f, 0.1f, 0},  // too far below
+                              {COLL_WALL, 0.2f, 0.1f, 0},             // too far below
                               {COLL_WALL, 0.2f, 0.25f, BLOCK_GROUND}, // a fast step widens the limit
                               {COLL_LADDER, 0.0f, 0.1f, 0}};
     for (const Ground& g : grounds)
@@ -80,11 +135,11 @@ TEST(PlayerRules, StateChangeFilter) {
         int32_t last, next;
         bool sent;
     };
-    const Case cases[] = {{0, 2, true},     {2, 2, false},    {207, 207, true}, {208, 208, true},
-                          {0, 204, false},  {203, 204, true}, {0, 206, false},  {205, 206, true},
-                          {2, 205, false},  {32, 205, true},  {201, 202, true}, {202, 202, false},
-                          {203, 203, false}};
-    for (const Case& c : cases) EXPECT_EQ(StateChangePasses(c.last, c.next), c.sent) << c.last << " -> " << c.next;
+    const Case cases[] = {{0, 2, true},     {2, 2, false},     {207, 207, true}, {208, 208, true}, {0, 204, false},
+                          {203, 204, true}, {0, 206, false},   {205, 206, true}, {2, 205, false},  {32, 205, true},
+                          {201, 202, true}, {202, 202, false}, {203, 203, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StateChangePasses(c.last, c.next), c.sent) << c.last << " -> " << c.next;
 }
 
 TEST(PlayerRules, SyncEvery250Milliseconds) {
@@ -92,9 +147,13 @@ TEST(PlayerRules, SyncEvery250Milliseconds) {
         uint32_t now, last;
         bool due;
     };
-    const Case cases[] = {{1000, 1000, false}, {1249, 1000, false}, {1250, 1000, true},
-                          {5000, 1000, true},  {100, 0xFFFFFF00u, true}}; // the tick count wraps
-    for (const Case& c : cases) EXPECT_EQ(SyncDue(c.now, c.last), c.due) << c.now << " " << c.last;
+    const Case cases[] = {{1000, 1000, false},
+                          {1249, 1000, false},
+                          {1250, 1000, true},
+                          {5000, 1000, true},
+                          {100, 0xFFFFFF00u, true}}; // the tick count wraps
+    for (const Case& c : cases)
+        EXPECT_EQ(SyncDue(c.now, c.last), c.due) << c.now << " " << c.last;
 }
 
 TEST(PlayerRules, WeaponEffectQueryBindsTheItemAndNamesOnlyFixedLevelColumns) {
@@ -161,10 +220,9 @@ protected:
     void Box(const char* name, float x0, float y0, float x1, float y1, int cls) {
         const float z0 = -1, z1 = 1;
         MakeMesh(std::string(name) + ".mesh",
-                 {x0, y0, z0, x0, y1, z0, x0, y1, z1, x0, y0, z0, x0, y1, z1, x0, y0, z1,
-                  x1, y0, z0, x1, y1, z1, x1, y1, z0, x1, y0, z0, x1, y0, z1, x1, y1, z1,
-                  x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z0, x1, y1, z1, x0, y1, z1,
-                  x0, y0, z0, x1, y0, z1, x1, y0, z0, x0, y0, z0, x0, y0, z1, x1, y0, z1});
+                 {x0, y0, z0, x0, y1, z0, x0, y1, z1, x0, y0, z0, x0, y1, z1, x0, y0, z1, x1, y0, z0, x1, y1, z1,
+                  x1, y1, z0, x1, y0, z0, x1, y0, z1, x1, y1, z1, x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z0,
+                  x1, y1, z1, x0, y1, z1, x0, y0, z0, x1, y0, z1, x1, y0, z0, x0, y0, z0, x0, y0, z1, x1, y0, z1});
         SDK::IEntity* entity = scene->CreateEntity(name);
         entity->SetPart(0, (std::string(name) + ".mesh").c_str(), true, false);
         SDK::ICollisionManager::GetInstance()->AddEntityShape(entity, cls, "default");
@@ -181,7 +239,8 @@ protected:
         return y;
     }
     void Frames(int n, float dt = 0.04f) {
-        for (int i = 0; i < n; ++i) me->UpdateInScene(dt);
+        for (int i = 0; i < n; ++i)
+            me->UpdateInScene(dt);
     }
 
     CUtility utility;
@@ -501,4 +560,3 @@ TEST_F(PlayerInMapTest, RidingSitsOnTheSaddleFollowsTheMountAndDismountsWhereItS
     EXPECT_NEAR(Position().x, 23.0f, 0.001f);
     EXPECT_FLOAT_EQ(me->GetSpeedScale(), 1.0f);
 }
-

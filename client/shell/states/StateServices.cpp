@@ -3,14 +3,14 @@
 #include "shell/ConfigItems.h"
 #include "shell/KeyMap.h"
 
+#include "core/DebugLog.h"
+
 #include "platform/win32/Windows.h"
 
 #include <string>
 
 void LogStateStep(const GameState& state, bool enter) {
-    std::string line = state.Name();
-    line += enter ? " Enter\n" : " Leave\n";
-    OutputDebugStringA(line.c_str());
+    DebugPrint2("%s %s\n", state.Name(), enter ? "Enter" : "Leave");
 }
 
 // The player objects join here as they are built.

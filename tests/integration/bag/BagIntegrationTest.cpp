@@ -34,7 +34,7 @@ TEST(BagAndCharacterWindow, TheRolesBagItemsAndEquipmentShowAfterIAndU) {
     ASSERT_TRUE(keys.Capture(before));
 
     keys.Press(XK_i);
-    ASSERT_TRUE(WaitFor(client, "FST_BAG:Num: 26 / 30", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "FST_BAG:Num: 4 / 30", 10)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::string bag = (folder / "bag_open.png").string();
     ASSERT_TRUE(keys.Capture(bag));

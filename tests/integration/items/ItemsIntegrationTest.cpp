@@ -144,7 +144,7 @@ TEST(ItemsIntegration, BagGridAndShortcutRow) {
     PumpAndRender(2);
     const Frame after = Grab(target);
     EXPECT_GT(Brightness(after.At(helmetTop.d_x, helmetTop.d_y)), dimmed + 0.1f) << "the mask goes with enabling";
-    EXPECT_EQ(ui::FindWindow("BaG/WND/Num")->getText(), "10 / 25");
+    EXPECT_EQ(ui::FindWindow("BaG/WND/Num")->getText(), "15 / 25");
     helmet->SetEnabled(false);
     PumpAndRender(2);
     engine->SaveScreenshot("items_bag.png");

@@ -32,11 +32,17 @@ TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0004, Param: 32", 20)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(keys.Capture((folder / "player_walk_town101.png").string()));
-    // On to the ladder right of the entry: walking into it takes hold of it (state 205), Up climbs it.
-    keys.Hold(XK_Right, 1200);
-    ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0004, Param: 205", 20)) << client.Log();
+    // On to the ladder right of the entry (its rungs from x 22.4, column 44): the walk stands on the ground beside
+    // it; Up takes hold of it (state 205) and climbs it.
+    keys.Down(XK_Right);
+    for (int i = 0; i < 500 && integration::MinimapColumn(client.Log()) < 45; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keys.Up(XK_Right);
+    ASSERT_GE(integration::MinimapColumn(client.Log()), 45) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(client.Log().find("holdladder success"), std::string::npos) << "a walk past the ladder keeps walking";
     keys.Hold(XK_Up, 1000);
+    ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0004, Param: 205", 20)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_TRUE(keys.Capture((folder / "player_ladder_town101.png").string()));
 
@@ -64,7 +70,7 @@ TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     ASSERT_GE(stops.size(), 1u) << text;
     EXPECT_EQ(stops[0] % 10, 6);
     EXPECT_GE(stops[0] / 10000, column);
-    // The jump: started (2), then ended (32); then the ladder (205).
+    // The jump: started (2), then ended (32); then the ladder taken by Up (205).
     const std::vector<long> states = Echoes(text, "0x007f0004");
     ASSERT_GE(states.size(), 3u) << text;
     EXPECT_EQ(states[0], 2);
