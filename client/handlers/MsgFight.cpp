@@ -329,7 +329,7 @@ bool OnMonsterDead(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t
             const bool target = me->GetAttackObject().lock() == monster;
             // The buffs' effects again; the target strip shows the dead monster's icons no more.
             Guarded(__LINE__, [&] { RefreshBuffIcons(monster.get()); });
-            if (target && gBuffStripServices.resetTargetStrip) gBuffStripServices.resetTargetStrip();
+            if (target) gBuffStripServices.resetTargetStrip();
             monster->SetHP(0);
             const CBaseObject::SkillShow* casting = me->GetSkillShow();
             if (target && player && player->GetState() == 11 && casting && casting->nSkillId != kTargetlessSkill) {
@@ -685,7 +685,7 @@ void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds)
         if (!LoadBuffEffect(record->nEffectId, &row, &found) || !found) return;
         record->dSecondsLeft = row.dTime;
     }
-    if (IsMe(object) && gBuffStripServices.setPlayerBuffRecord) gBuffStripServices.setPlayerBuffRecord(*record);
+    if (IsMe(object)) gBuffStripServices.setPlayerBuffRecord(*record);
     Guarded(__LINE__, [&] { object->PutOnBuff(record); });
     // The object's buff map owns the record once it holds it.
     auto entered = object->GetBuffs().find(key);
@@ -695,7 +695,7 @@ void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds)
 
 bool OnBuffLose(CBaseObject* object, int32_t key) {
     if (!object) return false;
-    if (IsMe(object) && gBuffStripServices.removePlayerBuffRecord) gBuffStripServices.removePlayerBuffRecord(key);
+    if (IsMe(object)) gBuffStripServices.removePlayerBuffRecord(key);
     auto held = object->GetBuffs().find(key);
     if (held == object->GetBuffs().end()) return false;
     BuffRecord* record = held->second;

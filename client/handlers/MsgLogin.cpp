@@ -49,8 +49,7 @@
 #include <CEGUI/Window.h>
 #include <CEGUI/widgets/ToggleButton.h>
 
-// The handlers that keep the own character's data store it here; the others are filled in by the issue of their
-// feature and until then take a message and ignore it.
+// The login road's answers, and the handlers that keep the own character's data in the controller.
 namespace MsgLogin {
 
 namespace {
@@ -59,8 +58,9 @@ int32_t gServerValue = 0;
 constexpr uint32_t kRenameMsg = 0x110014;
 
 void ShowTextDialog(int textId, bool withCancel, bool modal, DialogCallback callback) {
-    if (gpGUI) gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal,
-                                       nullptr, false);
+    if (gpGUI)
+        gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal, nullptr,
+                                false);
 }
 
 // A text of the server in the game code page, ending at its zero or at the payload's end.
@@ -231,7 +231,7 @@ bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ul
     std::stable_sort(pGameCtrl->m_vecRoles.begin(), pGameCtrl->m_vecRoles.end(),
                      [](const RoleRecord* a, const RoleRecord* b) { return a->nId < b->nId; });
     GameStateMachine::Instance().ChangeState(pGameCtrl->m_vecRoles.empty() ? static_cast<GameState*>(&gStateCreateRole)
-                                                                            : &gStateSlectRole);
+                                                                           : &gStateSlectRole);
     ClearPasswordEdit();
     return true;
 }

@@ -15,8 +15,8 @@ constexpr const char* kDismantlePanel = "EquipFenJie";
 constexpr const char* kNoticeWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
 // The quest talk, the delete box, pet hatching and combining, the craft-level dialog, enhancement, trade and the pet
 // release panel: the server would lose their state across a scene change.
-constexpr const char* kBlockingWindows[] = {"QUEST/DLG",      "DEL/WND",      "DLG/PET_FUHUA", "DLG/PET_HECHENG",
-                                            "EquipGF",        "DLG/EQUIP_QH", "DLG/JoY",       "DLG/PetFS"};
+constexpr const char* kBlockingWindows[] = {"QUEST/DLG", "DEL/WND",      "DLG/PET_FUHUA", "DLG/PET_HECHENG",
+                                            "EquipGF",   "DLG/EQUIP_QH", "DLG/JoY",       "DLG/PetFS"};
 } // namespace
 
 UIModule* FindModuleByRoot(const char* rootName) {
@@ -38,7 +38,7 @@ bool NoBlockingDialogOpen() {
     for (const char* name : kBlockingWindows) {
         CEGUI::Window* window = gpGUI->GetWindow(name);
         if (!window || !window->isVisible()) continue;
-        if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(1000105), kNoticeWhite);
+        gSceneServices.ShowNoticeText(GetErrorText(1000105), kNoticeWhite);
         return false;
     }
     return true;

@@ -144,7 +144,10 @@ std::string CrashReportWindowTitle() {
 
 CGameControl::CGameControl() {
     pGameCtrl = this;
-    SetBugReportHost({CrashReportMayMail, CrashReportWindowTitle});
+    BugReportHost host;
+    host.MayMail = &CrashReportMayMail;
+    host.WindowTitle = &CrashReportWindowTitle;
+    SetBugReportHost(host);
     InstallMsgRoutes();
     gDispatchTargets.OnServerOpenWindow = OnServerOpenWindow;
     // The members start at their declared values; the cursor hider starts from where the cursor is.
@@ -154,6 +157,13 @@ CGameControl::CGameControl() {
         if (pGameCtrl) pGameCtrl->SetCursor(holdingItem ? CURSOR_ICON_ATTACHED : CURSOR_NORMAL);
     };
     ui::GetServices().gameTime = [] { return GetGameTime(); };
+    ui::GetServices().getGameWindowSize = [](int& width, int& height) {
+        RECT client{};
+        if (!pGameCtrl || !pGameCtrl->GetWindow() || !GetClientRect(pGameCtrl->GetWindow(), &client)) return false;
+        width = client.right - client.left;
+        height = client.bottom - client.top;
+        return width > 0 && height > 0;
+    };
 }
 
 CGameControl::~CGameControl() {
@@ -176,7 +186,8 @@ bool CGameControl::Init() {
     if (!pObjectMgr) new CObjectManager();
     if (!pUtl) new CUtility();
     if (!pSceneCtrl) new CSceneControl();
-    if (SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance()) scene->SetLoadListener(&SceneLoadListener::Instance());
+    if (SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance())
+        scene->SetLoadListener(&SceneLoadListener::Instance());
     CreateWorldServices();
 
     InitIdRanges();
@@ -464,15 +475,16 @@ void CGameControl::SaveScreenshot() {
     const std::string name = ScreenshotFileName(folder, static_cast<long long>(std::time(nullptr)), m_strPendingShot);
 
     if (!m_bFullScreen && m_hWnd) {
-        RECT client {};
+        RECT client{};
         GetClientRect(m_hWnd, &client);
         RECT outer = client;
         AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLongA(m_hWnd, GWL_STYLE)), FALSE);
         const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
-        POINT origin {0, 0};
+        POINT origin{0, 0};
         ClientToScreen(m_hWnd, &origin);
         const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
-        if (origin.x < 0 || origin.x + outerWidth > screenWidth || origin.y < 0 || origin.y + outerHeight > screenHeight) {
+        if (origin.x < 0 || origin.x + outerWidth > screenWidth || origin.y < 0 ||
+            origin.y + outerHeight > screenHeight) {
             const int x = static_cast<int>((screenWidth - outerWidth) * 0.5);
             const int y = static_cast<int>((screenHeight - outerHeight) * 0.5);
             MoveWindow(m_hWnd, x, y, outerWidth, outerHeight, TRUE);
@@ -511,7 +523,7 @@ void CGameControl::SetFullScreen(bool full, int width, int height) {
         ShowWindow(m_hWnd, SW_SHOW);
         return;
     }
-    RECT outer {0, 0, width, height};
+    RECT outer{0, 0, width, height};
     AdjustWindowRect(&outer, kWindowedStyle, FALSE);
     const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
     // The side chat window follows the client height once it is drawn beside the game window.
@@ -527,7 +539,7 @@ void CGameControl::SetFullScreen(bool full, int width, int height) {
 
 void CGameControl::CreateSideChatWindow(int height) {
     // The side window's height follows the game window's client area.
-    RECT client {};
+    RECT client{};
     if (m_hWnd && GetClientRect(m_hWnd, &client) && client.bottom > 0) height = client.bottom;
     if (ChatWindow* chat = GetChatWindow()) chat->Create(nullptr, m_hWnd, false, 0, height);
 }
@@ -538,10 +550,14 @@ void CGameControl::SetSideChatMode(bool on) {
 
 int32_t CursorTypeForObjectKind(int32_t kind) {
     switch (kind) {
-    case 2: return CURSOR_MONSTER;
-    case 3: return CURSOR_NPC_QUEST;
-    case 5: return CURSOR_PLAYER;
-    default: return CURSOR_NORMAL;
+    case 2:
+        return CURSOR_MONSTER;
+    case 3:
+        return CURSOR_NPC_QUEST;
+    case 5:
+        return CURSOR_PLAYER;
+    default:
+        return CURSOR_NORMAL;
     }
 }
 
@@ -549,7 +565,8 @@ void CGameControl::LoadCursors() {
     static const char* const files[] = {"./media/mouse/mou001.ani", "./media/mouse/mou004.ani",
                                         "./media/mouse/mou002.ani", "./media/mouse/mou005.ani",
                                         "./media/mouse/mou003.ani", "./media/mouse/mou006.ani"};
-    for (int type = 0; type < 6; ++type) m_mapCursor[type] = LoadCursorFromFileA(files[type]);
+    for (int type = 0; type < 6; ++type)
+        m_mapCursor[type] = LoadCursorFromFileA(files[type]);
 }
 
 int CGameControl::SetCursorType(int type) {
@@ -564,7 +581,9 @@ int CGameControl::SetCursorType(int type) {
 }
 
 namespace {
-bool IconAttached() { return UIModuleManager::GetStuckIconIndex() != 0; }
+bool IconAttached() {
+    return UIModuleManager::GetStuckIconIndex() != 0;
+}
 } // namespace
 
 void CGameControl::SetCursor(int type) {
@@ -579,10 +598,9 @@ void CGameControl::SetCursor(int type) {
 void CGameControl::SetStickToMouse(bool on) {
     if (on == m_bStickToMouse) return;
     m_bStickToMouse = on;
-    const bool keep = on ? (m_nCursorType == CURSOR_STICK_TO_MOUSE ||
-                            (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()))
-                         : (m_nCursorType == CURSOR_NORMAL ||
-                            (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()));
+    const bool keep =
+        on ? (m_nCursorType == CURSOR_STICK_TO_MOUSE || (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()))
+           : (m_nCursorType == CURSOR_NORMAL || (m_nCursorType == CURSOR_ICON_ATTACHED && IconAttached()));
     if (keep) return;
     const int type = on ? CURSOR_STICK_TO_MOUSE : CURSOR_NORMAL;
     SetCursorType(type);
@@ -613,7 +631,9 @@ void CursorHider::Update(float seconds) {
 namespace {
 // The tick of the last cast in robot mode; the items' clock, so that tests can set it.
 uint32_t s_dwLastExecSkill = 0;
-uint32_t ExecClock() { return SkillCoolDown::s_pfnClock ? SkillCoolDown::s_pfnClock() : GetTickCount(); }
+uint32_t ExecClock() {
+    return SkillCoolDown::s_pfnClock ? SkillCoolDown::s_pfnClock() : GetTickCount();
+}
 } // namespace
 
 void CGameControl::InsertExecSkill(ItemSlot* slot, void (*callback)(int slotId)) {
@@ -643,9 +663,13 @@ bool CGameControl::ExecNextSkill(int* outSkillId) {
     }
     if (!cooldown->IsReady()) {
         switch (cooldown->GetState()) {
-        case 1: RemoveExecSkill(skillId); return false;
-        case 2: return true;
-        default: return false;
+        case 1:
+            RemoveExecSkill(skillId);
+            return false;
+        case 2:
+            return true;
+        default:
+            return false;
         }
     }
     if (gUIRobot.IsRunning()) {

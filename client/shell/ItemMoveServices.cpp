@@ -42,6 +42,8 @@ void InstallItemMoveServices() {
     };
     services.findBagSlotWithProperty = &UIBag::FindSlotOfItemWithProperty;
     services.selectPetRow = &UIPet2::SelectRow;
+    services.shownPetId = &UIPet2::GetShownPetId;
+    services.sendPetSkillSet = &UIPet2::SendPetSkillSet;
     // The quantity dialog: Shift-click splits a stack; a drag onto a like stack is completed by the merge reply.
     services.openSplitDialog = [](ItemIconBase* icon) { gUISplite.OpenForSlot(icon); };
     services.setMergeRequest = [](int32_t source, int32_t target, int32_t count) {
@@ -57,8 +59,11 @@ void InstallItemMoveServices() {
     };
     // The crafting panels by the slot kind they show.
     services.isCraftPanelVisible = [](int32_t kind) {
-        const char* root = kind == 19 ? "EquipFenJie" : kind == 20 ? "DLG/EQUIP_QH" : kind == 33 ? "EquipHC"
-                         : kind == 36 ? "QHRH" : nullptr;
+        const char* root = kind == 19   ? "EquipFenJie"
+                           : kind == 20 ? "DLG/EQUIP_QH"
+                           : kind == 33 ? "EquipHC"
+                           : kind == 36 ? "QHRH"
+                                        : nullptr;
         UIModule* panel = root ? FindModuleByRoot(root) : nullptr;
         return panel && panel->IsVisible();
     };

@@ -14,6 +14,7 @@
 #include "panels/UIPet2.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
+#include "world/Pet.h"
 #include "world/SceneControl.h"
 #include "world/SceneServices.h"
 #include "world/Treasure.h"
@@ -112,12 +113,25 @@ void InstallItemServices() {
     text.equipDescription = &EquipDescription;
     text.mapName = &MapName;
     text.npcGridPosition = &NpcGridPosition;
+    // The chat list's player links.
+    text.setWhisperTarget = &SetWhisperTarget;
+    text.setPopupTarget = &SetPopupTargetId;
+    text.initChatPopMenu = &InitChatPopMenu;
+    text.hideChatPopMenu = &HideChatPopMenu;
 
     gSceneServices.ClearAllMapItem = &ClearAllMapItem;
     gSceneServices.ConfigINPC = &ConfigINPC;
     gSceneServices.PickNearestMapItem = [] { gMapItemManager.PickNearest(); };
 
     MapItemServices& items = GetMapItemServices();
+    items.summonedPetId = [] { return gShownPetId; };
+    items.petRecordValue70 = [](int32_t petId, int16_t& value) {
+        ItemPet* pet = UIPet2::FindPetById(petId);
+        if (!pet) return false;
+        // The panel's record keeps the server's record after its own first word.
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pet->GetRecord()) + sizeof(int32_t) + 70, sizeof value);
+        return true;
+    };
     items.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
     items.petAutoPickSwitch = [] {
         CEGUI::ToggleButton* box = PetAutoPickBox();

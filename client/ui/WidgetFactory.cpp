@@ -219,8 +219,8 @@ void ReleaseImage(const CEGUI::Image* image) {
 void CenterWindow(CEGUI::Window* window) {
     if (!window) return;
     const CEGUI::USize size = window->getSize();
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
-                                        CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
+    window->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2), CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
 }
 
 namespace {
@@ -288,7 +288,7 @@ bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::Strin
 bool FormatRemainingTime(int32_t& minutes, int32_t& seconds, int64_t start, int64_t duration, bool useGameTime) {
     int64_t now = 0;
     if (useGameTime) {
-        const float gameTime = ui::GetServices().gameTime ? ui::GetServices().gameTime() : 0.0f;
+        const float gameTime = ui::GetServices().gameTime();
         now = int64_t(double(gameTime) * 1000.0);
     } else {
         now = int64_t(GetTickCount());
@@ -323,7 +323,8 @@ void RandomChildNamer::Reset() {
 
 CEGUI::String RandomChildNamer::MakeName(const CEGUI::String& sourceName) {
     char letters[5];
-    for (int i = 0; i < 4; ++i) letters[i] = char('a' + rand() % 26);
+    for (int i = 0; i < 4; ++i)
+        letters[i] = char('a' + rand() % 26);
     letters[4] = 0;
     return sourceName + "/" + letters;
 }
@@ -348,7 +349,8 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
         // The parts a type builds for itself (scrollbars, title bars) come with the copy's own type.
         if (!window->getChildAtIdx(i)->isAutoWindow()) children.push_back(window->getChildAtIdx(i));
     }
-    for (CEGUI::Window* child : children) CloneWindowTree(child, namer, copy);
+    for (CEGUI::Window* child : children)
+        CloneWindowTree(child, namer, copy);
     for (CEGUI::PropertySet::PropertyIterator it = window->getPropertyIterator(); !it.isAtEnd(); ++it) {
         const CEGUI::String& property = it.getCurrentKey();
         const CEGUI::Property* instance = it.getCurrentValue();

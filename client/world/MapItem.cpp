@@ -96,15 +96,15 @@ void SendPick(uint32_t msgId, int32_t index) {
 
 void StopPetAutoPick(int32_t textId) {
     MapItemServices& services = GetMapItemServices();
-    if (services.showServerTip) services.showServerTip(textId);
-    if (services.clearPetAutoPickSwitch) services.clearPetAutoPickSwitch();
+    services.showServerTip(textId);
+    services.clearPetAutoPickSwitch();
 }
 
 bool PetAutoPickOn() {
     MapItemServices& services = GetMapItemServices();
-    if (!services.summonedPetId || services.summonedPetId() == 0) return false;
+    if (services.summonedPetId() == 0) return false;
     if (!pGameCtrl || !pGameCtrl->GetPetOption(2) || IsLocked(kMsgPetPick)) return false;
-    return services.petAutoPickSwitch && services.petAutoPickSwitch();
+    return services.petAutoPickSwitch();
 }
 
 std::shared_ptr<CBaseObject> FindObject(char* key) {
@@ -328,7 +328,7 @@ void CMapItemManager::Update() {
         if (entry->byState != MAPITEM_FREE || !PetAutoPickOn()) continue;
         MapItemServices& services = GetMapItemServices();
         int16_t value = 0;
-        if (services.petRecordValue70 && services.petRecordValue70(services.summonedPetId(), value) && value <= 1) {
+        if (services.petRecordValue70(services.summonedPetId(), value) && value <= 1) {
             StopPetAutoPick(3000611);
             return;
         }

@@ -48,15 +48,15 @@ CPlayer* AsPlayer(const std::shared_ptr<CBaseObject>& object) {
 
 // The pet panel's answers, through the hooks its layer sets: none without the panel.
 ItemPet* FindShownPet() {
-    return gSceneServices.FindPetById ? gSceneServices.FindPetById(gShownPetId) : nullptr;
+    return gSceneServices.FindPetById(gShownPetId);
 }
 int32_t ShownPetIndex() {
-    return gSceneServices.GetPetIndexById ? gSceneServices.GetPetIndexById(gShownPetId) : -1;
+    return gSceneServices.GetPetIndexById.CallOr(-1, gShownPetId);
 }
 constexpr int32_t kFaceValueMax = 150; // the top of the mood bar
 
 void SetHeadBar(const char* bar, const char* text, int32_t value, int32_t maximum) {
-    if (gSceneServices.SetHeadBar) gSceneServices.SetHeadBar(bar, text, value, maximum);
+    gSceneServices.SetHeadBar(bar, text, value, maximum);
 }
 
 } // namespace

@@ -90,11 +90,14 @@ int VerticalRule(uint32_t flags, float yaw, int32_t direction) {
 }
 
 std::string BlockFlagNames(uint32_t flags) {
-    static const std::pair<uint32_t, const char*> names[] = {
-        {BLOCK_RIGHT, "BLOCK_RIGHT, "},         {BLOCK_LEFT, "BLOCK_LEFT, "},   {BLOCK_LADDER, "BLOCK_LADDER, "},
-        {BLOCK_UP_LADDER, "BLOCK_UP_LADDER, "}, {BLOCK_DOWN_LADDER, "BLOCK_DOWN_LADDER, "},
-        {BLOCK_UP, "BLOCK_UP, "},               {BLOCK_FEEZE, "BLOCK_FEEZE, "},
-        {BlOCK_MAP_LINK_POINT, "BlOCK_MAP_LINK_POINT "}};
+    static const std::pair<uint32_t, const char*> names[] = {{BLOCK_RIGHT, "BLOCK_RIGHT, "},
+                                                             {BLOCK_LEFT, "BLOCK_LEFT, "},
+                                                             {BLOCK_LADDER, "BLOCK_LADDER, "},
+                                                             {BLOCK_UP_LADDER, "BLOCK_UP_LADDER, "},
+                                                             {BLOCK_DOWN_LADDER, "BLOCK_DOWN_LADDER, "},
+                                                             {BLOCK_UP, "BLOCK_UP, "},
+                                                             {BLOCK_FEEZE, "BLOCK_FEEZE, "},
+                                                             {BlOCK_MAP_LINK_POINT, "BlOCK_MAP_LINK_POINT "}};
     std::string out;
     for (const auto& [bit, name] : names)
         if (flags & bit) out += name;
@@ -214,8 +217,11 @@ bool CPlayer::PlayMotion(int32_t motion, int32_t variant, bool loop, int32_t opt
         case 1003:
         case 1004:
         case 1005:
-        case 1006: motion += 100; break;
-        default: break;
+        case 1006:
+            motion += 100;
+            break;
+        default:
+            break;
         }
     }
     return CBaseObject::PlayMotion(motion, variant, loop, option);
@@ -282,8 +288,8 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
     case 9:
         if (m_pEntity && m_pEntity->GetPart(1))
             if (SDK::IMesh* head = m_pEntity->GetPart(1))
-                head->SetTextureByIndex(
-                    0, 0, CUtility::FormatSexPartTexture(buffer, m_nSex, value >> 16, value & 0xFFFF, 1));
+                head->SetTextureByIndex(0, 0,
+                                        CUtility::FormatSexPartTexture(buffer, m_nSex, value >> 16, value & 0xFFFF, 1));
         return;
     case 12:
     case 13: {
@@ -369,8 +375,8 @@ void CPlayer::SetAllParts(const PlayerRecordView& record, bool queued) {
     const int32_t head = record.Int(24);
     Step(__LINE__, [&] { SetPartById(1, head, queued); });
     // {part, fashion offset, equipment offset, default offset}
-    static const int kParts[5][4] = {{2, 96, 52, 32}, {4, 104, 56, 36}, {5, 108, 60, 40}, {6, 116, 68, 44},
-                                     {7, 120, 72, 48}};
+    static const int kParts[5][4] = {
+        {2, 96, 52, 32}, {4, 104, 56, 36}, {5, 108, 60, 40}, {6, 116, 68, 44}, {7, 120, 72, 48}};
     for (const auto& row : kParts) {
         Step(__LINE__, [&] {
             int32_t value = fashion ? record.Int(size_t(row[1])) : 0;
@@ -419,8 +425,8 @@ void CPlayer::SetFaceExpression(int32_t expression) {
     SDK::IMesh* head = m_pEntity ? m_pEntity->GetPart(1) : nullptr;
     if (!record || !head) return;
     char buffer[128];
-    head->SetTextureByIndex(
-        0, 0, CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
+    head->SetTextureByIndex(0, 0,
+                            CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
 }
 
 void CPlayer::UpdateBlink(float interval) {
@@ -496,8 +502,8 @@ void CPlayer::AttachWeaponEffects(int32_t itemId, int32_t level, bool right) {
 void CPlayer::UpdateWeaponShown() {
     if (!pGameCtrl || !pGameCtrl->IsInWorld() || !pObjectMgr || !pObjectMgr->GetMe()) return;
     const bool riding = IsRiding();
-    bool shown = (!riding && m_nState == 2) || m_nState == 1 || (m_nState >= 6 && m_nState <= 12) ||
-                 m_nState == 14 || m_nState == 18;
+    bool shown = (!riding && m_nState == 2) || m_nState == 1 || (m_nState >= 6 && m_nState <= 12) || m_nState == 14 ||
+                 m_nState == 18;
     if (riding) shown = false;
     if (m_nState >= 9 && m_nState <= 12 && m_nCurrentSkillId == 79997) shown = false;
     if (!m_pWeaponLeft && !m_pWeaponRight) shown = false;
@@ -541,7 +547,8 @@ void CPlayer::SetInSale(bool inSale) {
 }
 
 void CPlayer::HideHeadWindows() {
-    for (int i = 0; i < 4; ++i) SetPartWindowVisible(i, false);
+    for (int i = 0; i < 4; ++i)
+        SetPartWindowVisible(i, false);
     SetHeadWindowVisible(false);
     if (std::shared_ptr<CBaseObject> pet = m_wpFollowPet.lock()) pet->SetHeadWindowVisible(false);
 }
@@ -582,8 +589,8 @@ void CPlayer::ReSetNameWithPkTitle(int32_t pkTitle) {
 
 void CPlayer::SetNamePrefix(int32_t kind) {
     const bool warning = ResetNameByPkTitle(kind);
-    if (warning || IsLocal() || !gSceneServices.FindTeamMemberIndex) return;
-    const int32_t slot = gSceneServices.FindTeamMemberIndex(m_nID);
+    if (warning || IsLocal()) return;
+    const int32_t slot = gSceneServices.FindTeamMemberIndex.CallOr(-1, m_nID);
     const CEGUI::String text = m_strNameTag;
     if (slot >= 1 && slot <= 3) ResetNameTag(text, kNameTeam, m_bNameTagAboveBody);
 }
@@ -607,7 +614,8 @@ void CPlayer::SetVisible(bool visible) {
     // A pet or mount released elsewhere is skipped, not asserted on.
     if (std::shared_ptr<CBaseObject> pet = m_wpFollowPet.lock()) pet->SetVisible(visible);
     if (std::shared_ptr<CBaseObject> mount = m_wpPetRide.lock()) mount->SetVisible(visible);
-    for (int i = 0; i < 4; ++i) SetPartWindowVisible(i, visible);
+    for (int i = 0; i < 4; ++i)
+        SetPartWindowVisible(i, visible);
 }
 
 void CPlayer::Check(float dt) {
@@ -722,11 +730,20 @@ void CPlayer::UpdateStateMotion() {
             break;
         }
         [[fallthrough]];
-    case 7: PlayMotion(HasWeaponEquipped() ? 1034 : 1032, 1, true, 1); break;
-    case 16: PlayMotion(1016, 1, false, 1); break;
-    case 17: PlayMotion(1092, 1, true, 0); break;
-    case 18: PlayMotion(1014, 1, false, 1); break;
-    default: break;
+    case 7:
+        PlayMotion(HasWeaponEquipped() ? 1034 : 1032, 1, true, 1);
+        break;
+    case 16:
+        PlayMotion(1016, 1, false, 1);
+        break;
+    case 17:
+        PlayMotion(1092, 1, true, 0);
+        break;
+    case 18:
+        PlayMotion(1014, 1, false, 1);
+        break;
+    default:
+        break;
     }
 }
 
@@ -757,7 +774,8 @@ void CPlayer::Release() {
         m_wpPetRide.reset();
     });
     Step(__LINE__, [&] {
-        for (int i = 0; i < 4; ++i) RemovePartWindow(i);
+        for (int i = 0; i < 4; ++i)
+            RemovePartWindow(i);
     });
     Step(__LINE__, [&] {
         if (pGameCtrl && !IsLocal()) delete pGameCtrl->FindPlayerInfo(m_nID, true);
@@ -1007,7 +1025,8 @@ void CPlayer::UpdateKeyMove(float dt) {
             walking = true;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     m_bWalking = walking;
     m_bClimbing = climbing;
@@ -1181,7 +1200,9 @@ void CPlayer::UpdateVertical(float dt) {
         PutAt(x, m_vGround.y - 0.01f, z);
         FaceRight(45.0f);
         break;
-    case 5: m_bIsAtLadder = true; break;
+    case 5:
+        m_bIsAtLadder = true;
+        break;
     case 6:
         m_bIsAtLadder = false;
         if (!TryHoldLadder()) Move(0, -fall);

@@ -85,13 +85,13 @@ void SendTarget(int32_t type, int32_t id) {
 }
 
 void ShowRefusal() {
-    if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(3000319), kWhite);
+    gSceneServices.ShowNoticeText(GetErrorText(3000319), kWhite);
 }
 
 // The item of a skill: the live skill item, else the weapon-skill item made for it.
 Item* SkillItem(int32_t skillId) {
     if (Item* item = ItemManager::FindItem(skillId, ITEM_SKILL)) return item;
-    return gSceneServices.MakeWeaponSkillItem ? gSceneServices.MakeWeaponSkillItem(skillId) : nullptr;
+    return gSceneServices.MakeWeaponSkillItem(skillId);
 }
 
 bool SameObject(const std::weak_ptr<CBaseObject>& a, const std::weak_ptr<CBaseObject>& b) {
@@ -99,12 +99,12 @@ bool SameObject(const std::weak_ptr<CBaseObject>& a, const std::weak_ptr<CBaseOb
 }
 
 void SetBar(const char* bar, const char* text, int32_t current, int32_t maximum) {
-    if (gSceneServices.SetHeadBar) gSceneServices.SetHeadBar(bar, text, current, maximum);
+    gSceneServices.SetHeadBar(bar, text, current, maximum);
 }
 
 // The team slot of a player: 0 the local player, 1..3 a member, -1 anyone else (and without a team service).
 int32_t TeamSlotOf(int32_t playerId) {
-    return gSceneServices.FindTeamMemberIndex ? gSceneServices.FindTeamMemberIndex(playerId) : -1;
+    return gSceneServices.FindTeamMemberIndex.CallOr(-1, playerId);
 }
 
 } // namespace
@@ -158,8 +158,7 @@ int64_t CPlayer::GetSkillKey(int32_t s, bool allowMount) const {
         key = int64_t(GetObjectType()) * 100000 + s;
         break;
     }
-    if (m_bTransformed && allowMount && gSceneServices.GetRiddenMountModel)
-        key = int64_t(s) + int64_t(gSceneServices.GetRiddenMountModel(this)) * 100000;
+    if (m_bTransformed && allowMount) key = int64_t(s) + int64_t(gSceneServices.GetRiddenMountModel(this)) * 100000;
     return key;
 }
 
@@ -210,7 +209,7 @@ void CPlayer::SetAttackObject(const std::weak_ptr<CBaseObject>& t) {
             gSelIndicator.Reset(false);
             SendTarget(-1, 0);
             DebugPrint2("Set Target NULL , getattackstate is %d\n", int(m_nAttackState));
-            if (gSceneServices.HideSelectedObjectIcon) gSceneServices.HideSelectedObjectIcon();
+            gSceneServices.HideSelectedObjectIcon();
             if (m_nAttackState == AutoMoving) StopMove(m_nWalkState, true);
             ClearExecSkills();
             m_nAttackState = AttackOver;
@@ -290,7 +289,7 @@ bool CPlayer::SelectNearestTarget() {
 }
 
 void CPlayer::SyncUiTarget() {
-    if (!gSceneServices.GetSelectedObject || !pObjectMgr) return;
+    if (!pObjectMgr) return;
     int32_t id = 0, kind = -1;
     gSceneServices.GetSelectedObject(id, kind);
     std::weak_ptr<CBaseObject> selected;
@@ -766,7 +765,7 @@ bool CPlayer::CollectNearby() {
 }
 
 bool ShowPlayerMenuByID(int32_t slot) {
-    const int32_t id = gSceneServices.GetTeamMemberId ? gSceneServices.GetTeamMemberId(slot) : 0;
+    const int32_t id = gSceneServices.GetTeamMemberId(slot);
     if (id == 0 || !pObjectMgr || !pSceneCtrl) return false;
     const ObjectRef ref{1, id};
     std::weak_ptr<CBaseObject> found;
@@ -821,21 +820,17 @@ void CPlayer::UpdateInScene(float seconds) {
     if (IsRiding()) Step(__LINE__, [&] { FollowMountBone(seconds); });
     if (!local) return;
     Step(__LINE__, [&] { UpdateAttack(); });
-    Step(__LINE__, [&] {
-        if (gSceneServices.UpdateMiniMapPosition) gSceneServices.UpdateMiniMapPosition(this);
-    });
+    Step(__LINE__, [&] { gSceneServices.UpdateMiniMapPosition(this); });
     Step(__LINE__, [&] {
         if (mode2)
             SendGridPosition();
         else
             SendSidePosition();
     });
-    Step(__LINE__, [&] {
-        if (gSceneServices.CheckEventAreas) gSceneServices.CheckEventAreas(pSceneCtrl->GetMapIndex());
-    });
+    Step(__LINE__, [&] { gSceneServices.CheckEventAreas(pSceneCtrl->GetMapIndex()); });
     Step(__LINE__, [&] {
         if (SDK::ISoundManager* sound = SDK::ISoundManager::GetInstance()) sound->UpdateListener(PositionOf(*this));
     });
     pSceneCtrl->FollowCamera(0, 0);
-    if (gSceneServices.TakeChatTarget) gSceneServices.TakeChatTarget();
+    gSceneServices.TakeChatTarget();
 }

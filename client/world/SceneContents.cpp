@@ -231,7 +231,9 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     const PetInfo& row = pUtl->GetPet(baseId);
     if (!row.szText[1].empty()) entity->SetPart(0, row.szText[1].c_str(), false, false);
     pet->SetOwner(owner);
-    pet->ResetNameTag(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))), kYellow, false);
+    pet->ResetNameTag(
+        CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))),
+        kYellow, false);
     pet->m_bFollow = true;
     float x, y, z;
     master->GetPosition(&x, &y, &z);
@@ -316,11 +318,11 @@ void CSceneControl::PutNPCOnMap() {
         if (row.bFlag1) {
             m_vecSceneNpc.push_back(out);
             DebugPrint2("*****PutNPCOnMap start\n");
-            if (gSceneServices.AddNpcMapMarker) gSceneServices.AddNpcMapMarker(row.nId, 0);
+            gSceneServices.AddNpcMapMarker(row.nId, 0);
             DebugPrint2("*****PutNPCOnMap end\n");
         }
         DebugPrint2("*****ConfigINPC start\n");
-        if (gSceneServices.ConfigINPC) gSceneServices.ConfigINPC(npc.get());
+        gSceneServices.ConfigINPC(npc.get());
         DebugPrint2("*****ConfigINPC end\n");
         listener.NpcEnd(int(i), key);
     }
@@ -410,7 +412,7 @@ void CSceneControl::SelectObject(unsigned message, void* picked, int, int) {
     std::shared_ptr<CBaseObject> object = target.lock();
     if (!object) return;
     try {
-        if (gSceneServices.ShowSelectedObjectIcon) gSceneServices.ShowSelectedObjectIcon(object.get());
+        gSceneServices.ShowSelectedObjectIcon(object.get());
     } catch (...) {
         DebugPrint("Except function : %s, %d\n", kSource, __LINE__);
     }
@@ -439,7 +441,7 @@ void CSceneControl::SelectNextTarget() {
 }
 
 void CSceneControl::ClearSelectedTarget() {
-    if (gSceneServices.HideSelectedObjectIcon) gSceneServices.HideSelectedObjectIcon();
+    gSceneServices.HideSelectedObjectIcon();
     DebugPrint2("gpGameUIWnd->HideSelectedObjectIcon( )\n");
     if (std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr)
         me->SetAttackObject(std::weak_ptr<CBaseObject>());

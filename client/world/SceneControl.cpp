@@ -78,7 +78,8 @@ bool Resource(const std::string& name) {
 }
 
 // The configuration names particle templates; one the resources lack is skipped with a warning.
-SDK::IParticleSystem* CreateSceneParticle(SceneManager* scene, const std::string& name, const std::string& templateName) {
+SDK::IParticleSystem* CreateSceneParticle(SceneManager* scene, const std::string& name,
+                                          const std::string& templateName) {
     if (!Ogre::ParticleSystemManager::getSingletonPtr() ||
         !Ogre::ParticleSystemManager::getSingleton().getTemplate(templateName)) {
         DebugPrint("WARNING: particle template %s of %s does not exist\n", templateName.c_str(), name.c_str());
@@ -430,7 +431,7 @@ bool CSceneControl::LoadScene(int32_t mapId) {
             }
         }
     }
-    if (gSceneServices.SetupMapsForScene) gSceneServices.SetupMapsForScene(mapId, m_fMapWidth, m_fMapHeight);
+    gSceneServices.SetupMapsForScene(mapId, m_fMapWidth, m_fMapHeight);
     LoadSceneConfig(mapId);
     return true;
 }
@@ -514,22 +515,18 @@ void CSceneControl::ChangeScene() {
         pObjectMgr->RemoveAllObject();
         DebugPrint2("pObjectMgr->RemoveAllObject()\n");
     });
-    REPORTED_STEP(g_vecSceneNpcIds.clear(); m_vecSceneNpc.clear();
-                  if (gSceneServices.ClearMapMarkers) gSceneServices.ClearMapMarkers();
-                  if (gSceneServices.HideAllSquadMarkers) gSceneServices.HideAllSquadMarkers());
+    REPORTED_STEP(g_vecSceneNpcIds.clear(); m_vecSceneNpc.clear(); gSceneServices.ClearMapMarkers();
+                  gSceneServices.HideAllSquadMarkers());
     REPORTED_STEP(if (SDK::ISoundManager* sound = SDK::ISoundManager::GetInstance()) sound->Clear3DSounds();
                   DebugPrint2("UnloadSceneSound\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearSceneSounds(); DebugPrint2("ClearMonster\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearPlayerInfos(); DebugPrint2("ClearAllSceneRole\n"));
-    REPORTED_STEP(if (gSceneServices.ClearAllMapItem) gSceneServices.ClearAllMapItem();
-                  DebugPrint2("ClearAllMapItem\n"));
+    REPORTED_STEP(gSceneServices.ClearAllMapItem(); DebugPrint2("ClearAllMapItem\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearMapItemList(); DebugPrint2("ClearCollItemList\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearBuffIcons(); DebugPrint2("ClearBuffUI\n"));
     m_vecSceneParticle.clear();
-    REPORTED_STEP(if (gSceneServices.ClearEventAreas) gSceneServices.ClearEventAreas();
-                  DebugPrint2("ClearEventUI\n"));
-    REPORTED_STEP(if (gSceneServices.ClearTransferChatMap) gSceneServices.ClearTransferChatMap();
-                  DebugPrint2("ClearTransferChatMap\n"));
+    REPORTED_STEP(gSceneServices.ClearEventAreas(); DebugPrint2("ClearEventUI\n"));
+    REPORTED_STEP(gSceneServices.ClearTransferChatMap(); DebugPrint2("ClearTransferChatMap\n"));
     REPORTED_STEP(StickToMouse(0));
     REPORTED_STEP(if (SceneManager* scene = Scene()) {
         scene->ClearAnimations();
@@ -550,7 +547,8 @@ void CSceneControl::ChangeScene() {
         for (const char* skeleton : {"MMSkel.skeleton", "GGSkel.skeleton", "HairSkelB.skeleton", "HairSkelA.skeleton",
                                      "PfSkelA.skeleton", "PfSkelB.skeleton"})
             PreloadSkeleton(skeleton);
-        for (const char* mesh : {"GGBody.mesh", "MMBody.mesh", "W_1001.mesh", "M_1001.mesh"}) PreloadMesh(mesh);
+        for (const char* mesh : {"GGBody.mesh", "MMBody.mesh", "W_1001.mesh", "M_1001.mesh"})
+            PreloadMesh(mesh);
     });
     REPORTED_STEP(if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::GetInstance()->EnableShadows(true));
     m_strSceneName.clear();

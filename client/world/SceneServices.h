@@ -2,6 +2,8 @@
 // owns a service sets its entry when it starts; an entry not set is skipped.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <cstdint>
 
 class CBaseObject;
@@ -10,52 +12,53 @@ class ItemPet;
 namespace CEGUI {
 class String;
 class Window;
-}
+} // namespace CEGUI
 
 struct SceneServices {
     // The small and the big map.
-    void (*SetupMapsForScene)(int32_t mapId, float width, float height) = nullptr;
-    void (*ClearMapMarkers)() = nullptr;
-    void (*HideAllSquadMarkers)() = nullptr;
-    void (*AddNpcMapMarker)(int32_t npcId, int32_t flag) = nullptr;
+    Hook<void(int32_t mapId, float width, float height)> SetupMapsForScene{"SceneServices.SetupMapsForScene"};
+    Hook<void()> ClearMapMarkers{"SceneServices.ClearMapMarkers"};
+    Hook<void()> HideAllSquadMarkers{"SceneServices.HideAllSquadMarkers"};
+    Hook<void(int32_t npcId, int32_t flag)> AddNpcMapMarker{"SceneServices.AddNpcMapMarker"};
     // The local player moved: the minimap scrolls after him, the big map moves his icon.
-    void (*UpdateMiniMapPosition)(CBaseObject* player) = nullptr;
+    Hook<void(CBaseObject* player)> UpdateMiniMapPosition{"SceneServices.UpdateMiniMapPosition"};
     // Items on the map, event areas, the chat's transfer map.
-    void (*ClearAllMapItem)() = nullptr;
-    void (*ClearEventAreas)() = nullptr;
+    Hook<void()> ClearAllMapItem{"SceneServices.ClearAllMapItem"};
+    Hook<void()> ClearEventAreas{"SceneServices.ClearEventAreas"};
     // The local player's step checks the event areas of the map.
-    void (*CheckEventAreas)(int32_t mapIndex) = nullptr;
-    void (*ClearTransferChatMap)() = nullptr;
+    Hook<void(int32_t mapIndex)> CheckEventAreas{"SceneServices.CheckEventAreas"};
+    Hook<void()> ClearTransferChatMap{"SceneServices.ClearTransferChatMap"};
     // The local player's update hands a whisper target picked in the side chat window to the chat box.
-    void (*TakeChatTarget)() = nullptr;
+    Hook<void()> TakeChatTarget{"SceneServices.TakeChatTarget"};
     // The target frame.
-    void (*ShowSelectedObjectIcon)(CBaseObject* object) = nullptr;
-    void (*HideSelectedObjectIcon)() = nullptr;
+    Hook<void(CBaseObject* object)> ShowSelectedObjectIcon{"SceneServices.ShowSelectedObjectIcon"};
+    Hook<void()> HideSelectedObjectIcon{"SceneServices.HideSelectedObjectIcon"};
     // Interactive NPCs.
-    void (*ConfigINPC)(CBaseObject* npc) = nullptr;
+    Hook<void(CBaseObject* npc)> ConfigINPC{"SceneServices.ConfigINPC"};
     // The model of the mount a transformed rider sits on, from the pet panel's data; -1 when none is known.
-    int32_t (*GetRiddenMountModel)(const CBaseObject* rider) = nullptr;
+    Hook<int32_t(const CBaseObject* rider)> GetRiddenMountModel{"SceneServices.GetRiddenMountModel"};
     // NPCs and monsters: the quest state on the maps, talking to an NPC by its quest mark, closing the talk when the
     // player walks away, the target frame's bars, the fight-information panel of a monster.
-    void (*UpdateNpcMapMarkers)(int32_t npcId, int32_t state) = nullptr;
-    bool (*RequestNpcMacro)(CBaseObject* npc) = nullptr;
-    void (*CloseNpcTalk)(int32_t npcId) = nullptr;
-    void (*SetHeadBar)(const char* bar, const char* text, int32_t current, int32_t maximum) = nullptr;
-    void (*RefreshFightInfo)(CBaseObject* monster) = nullptr;
+    Hook<void(int32_t npcId, int32_t state)> UpdateNpcMapMarkers{"SceneServices.UpdateNpcMapMarkers"};
+    Hook<bool(CBaseObject* npc)> RequestNpcMacro{"SceneServices.RequestNpcMacro"};
+    Hook<void(int32_t npcId)> CloseNpcTalk{"SceneServices.CloseNpcTalk"};
+    Hook<void(const char* bar, const char* text, int32_t current, int32_t maximum)> SetHeadBar{
+        "SceneServices.SetHeadBar"};
+    Hook<void(CBaseObject* monster)> RefreshFightInfo{"SceneServices.RefreshFightInfo"};
     // The pick-up key: the nearest item lying on the map.
-    void (*PickNearestMapItem)() = nullptr;
+    Hook<void()> PickNearestMapItem{"SceneServices.PickNearestMapItem"};
     // The player's fight: the refusal notice, the head-frame bars (windows by name; "%d/%d"), the object of the
     // target frame (id 0 none), the team's slots (0 the local player, 1..3 members, -1 anyone else) and the shortcut
     // item of a weapon skill.
-    void (*ShowNoticeText)(const CEGUI::String& text, const char* colour) = nullptr;
-    void (*GetSelectedObject)(int32_t& id, int32_t& kind) = nullptr;
-    int32_t (*FindTeamMemberIndex)(int32_t playerId) = nullptr;
-    int32_t (*GetTeamMemberId)(int32_t slot) = nullptr;
-    Item* (*MakeWeaponSkillItem)(int32_t skillId) = nullptr;
+    Hook<void(const CEGUI::String& text, const char* colour)> ShowNoticeText{"SceneServices.ShowNoticeText"};
+    Hook<void(int32_t& id, int32_t& kind)> GetSelectedObject{"SceneServices.GetSelectedObject"};
+    Hook<int32_t(int32_t playerId)> FindTeamMemberIndex{"SceneServices.FindTeamMemberIndex"};
+    Hook<int32_t(int32_t slot)> GetTeamMemberId{"SceneServices.GetTeamMemberId"};
+    Hook<Item*(int32_t skillId)> MakeWeaponSkillItem{"SceneServices.MakeWeaponSkillItem"};
     // The pet panel's carried pet of a pet id and its index in the pet list (-1 when absent), for the pet's head
     // frame and its skill bar.
-    ItemPet* (*FindPetById)(int32_t petId) = nullptr;
-    int32_t (*GetPetIndexById)(int32_t petId) = nullptr;
+    Hook<ItemPet*(int32_t petId)> FindPetById{"SceneServices.FindPetById"};
+    Hook<int32_t(int32_t petId)> GetPetIndexById{"SceneServices.GetPetIndexById"};
 };
 
 extern SceneServices gSceneServices;

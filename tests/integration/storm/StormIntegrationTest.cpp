@@ -3,6 +3,7 @@
 // fixed record the handlers read, and counts of 0xFFFFFFFF. Afterwards it is alive, switches into the village again
 // when told, draws it, keeps its connection (the keep-alive is answered) and has logged drops, not faults.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 #include "../Picture.h"
 
 #include "handlers/MsgRoutes.h"
@@ -40,12 +41,24 @@ std::vector<uint32_t> RoutedIds() {
 
 // The frames of the storm; randomPerId frames of random length (up to 4 KiB) and content for each id.
 std::string StormFrames(uint32_t seed, int randomPerId, size_t& frames) {
-    static const size_t records[] = {
-        sizeof(FightTargetInfo), sizeof(FightResultInfo), sizeof(FightUnitData), sizeof(PlayerFightUnitData),
-        sizeof(ItemEntry),       sizeof(RoleItemInfo),    sizeof(UnionItemList), sizeof(PersonalShopInfo),
-        sizeof(MyCharInfo),      sizeof(RoleRecord),      sizeof(LineRecord),    sizeof(sql_load_char_list_t),
-        sizeof(FriendRecord),    sizeof(sql_friend_self_t), sizeof(ServerSettings), size_t(kPlayerBaseSize),
-        size_t(kPlayerAttriCount) * 4, size_t(MAX_PLAYER_PARAM_NUM) * 4};
+    static const size_t records[] = {sizeof(FightTargetInfo),
+                                     sizeof(FightResultInfo),
+                                     sizeof(FightUnitData),
+                                     sizeof(PlayerFightUnitData),
+                                     sizeof(ItemEntry),
+                                     sizeof(RoleItemInfo),
+                                     sizeof(UnionItemList),
+                                     sizeof(PersonalShopInfo),
+                                     sizeof(MyCharInfo),
+                                     sizeof(RoleRecord),
+                                     sizeof(LineRecord),
+                                     sizeof(sql_load_char_list_t),
+                                     sizeof(FriendRecord),
+                                     sizeof(sql_friend_self_t),
+                                     sizeof(ServerSettings),
+                                     size_t(kPlayerBaseSize),
+                                     size_t(kPlayerAttriCount) * 4,
+                                     size_t(MAX_PLAYER_PARAM_NUM) * 4};
     std::mt19937 random(seed);
     auto bytes = [&](size_t length) {
         std::string payload(length, '\0');
@@ -125,8 +138,8 @@ TEST(PayloadStorm, ClientSurvivesEveryRoutedId) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     const char* perId = std::getenv("SH_STORM_RANDOM_PER_ID");
     const int randomPerId = perId ? std::atoi(perId) : 4;
-    const uint32_t seed = std::getenv("SH_STORM_SEED") ? uint32_t(std::strtoul(std::getenv("SH_STORM_SEED"), nullptr, 0))
-                                                       : 20261227u;
+    const uint32_t seed =
+        std::getenv("SH_STORM_SEED") ? uint32_t(std::strtoul(std::getenv("SH_STORM_SEED"), nullptr, 0)) : 20261227u;
     const std::string tag = std::to_string(::getpid());
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("storm-" + tag);
     std::filesystem::create_directories(folder);
@@ -139,21 +152,16 @@ TEST(PayloadStorm, ClientSurvivesEveryRoutedId) {
     }
     std::printf("storm: seed %u, %zu frames, %d random frames per id\n", seed, frames, randomPerId);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", (folder / "storm.scn").string()});
-    ASSERT_NE(port, 0);
     const std::string shot = (folder / "village.png").string();
-    setenv("SUNHOLLOW_AUTOLOGIN", "test:secret", 1);
-    setenv("SUNHOLLOW_AUTOLOGIN_SHOT", shot.c_str(), 1);
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)},
-                                     std::string(SH_BIN_DIR) + "/storm_integration_" + tag + ".log");
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({{"SUNHOLLOW_AUTOLOGIN", "test:secret"}, {"SUNHOLLOW_AUTOLOGIN_SHOT", shot}},
+                            "storm_integration", {"--scenario", (folder / "storm.scn").string()}));
+    integration::ChildProcess& client = *road.client;
 
     size_t at = WaitFor(client, "autologin: screenshot", 0, 150);
     ASSERT_NE(at, std::string::npos) << client.Log();
     std::filesystem::remove(shot);
-    ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
 
     const std::string marker = "< RECV: Msg: 0x00010004, Param: " + std::to_string(kMarkerParam);
     at = WaitFor(client, marker, at, 600);
