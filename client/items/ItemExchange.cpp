@@ -8,7 +8,6 @@
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 
-#include "net/DispatchTargets.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "ui/OgreCegui.h"
@@ -37,12 +36,6 @@ PendingMove gPending;
 uint32_t gAwaitSince = 0;
 bool gAwaiting = false;
 constexpr uint32_t kAnswerWaitMs = 3000;
-
-// The network core undoes a move whose request it reports dropped.
-const bool kInstalled = [] {
-    gDispatchTargets.SwapPendingSlots = &ItemExchange::SwapPendingSlots;
-    return true;
-}();
 
 uint32_t TickClock() {
     return GetTickCount();
@@ -396,7 +389,6 @@ bool OpenDragRuleDb(CDcDatabase& database) {
 namespace ItemExchange {
 
 PendingMove& Pending() {
-    (void)kInstalled;
     return gPending;
 }
 

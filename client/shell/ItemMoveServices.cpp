@@ -8,6 +8,7 @@
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgEquipJG.h"
 #include "handlers/ServerTip.h"
+#include "items/ItemExchange.h"
 #include "items/ItemMoveServices.h"
 #include "items/UIEquipFenJie.h"
 #include "items/UIEquipQH.h"
@@ -20,6 +21,7 @@
 #include "shell/KeyMap.h"
 
 #include "core/Utility.h"
+#include "net/DispatchTargets.h"
 #include "ui/CeguiLayer.h"
 #include "ui/UIModule.h"
 
@@ -32,6 +34,8 @@ constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF"
 } // namespace
 
 void InstallItemMoveServices() {
+    // The network core undoes a move whose request it reports dropped.
+    gDispatchTargets.SwapPendingSlots = &ItemExchange::SwapPendingSlots;
     ItemMoveServices& services = gItemMoveServices;
     services.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
     services.showNoticeText = [](int32_t textId) { gUINoticeBoard.ShowNoticeText(GetErrorText(textId), kWhite); };
