@@ -1,6 +1,6 @@
 #include "gameui/Adventure.h"
 
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"

@@ -114,6 +114,9 @@ public:
 
 extern CGameUIWnd* gpGameUIWnd;
 
+// Closes every right-click pop-up menu; true.
+bool HideAllPopupMenus();
+
 // The rest of the subscribe-once family: each binds its event of the window only when nobody has bound it yet, so a
 // screen's show operation may run again and again.
 void SubscribeMouseButtonUp(const CEGUI::String& name, const CEGUI::Event::Subscriber& subscriber);

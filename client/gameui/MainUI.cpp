@@ -8,7 +8,7 @@
 #include "gameui/ShortcutBar.h"
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "items/ItemSlotManager.h"
 #include "quests/Quset.h"
 
@@ -17,8 +17,7 @@
 #include "core/Utility.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
-#include "shell/Marquee.h"
-#include "shell/SystemMenu.h"
+#include "gameui/Marquee.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 #include "ui/Tooltips.h"

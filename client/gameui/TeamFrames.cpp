@@ -2,11 +2,10 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
-#include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"

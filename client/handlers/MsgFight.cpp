@@ -1,10 +1,11 @@
 #include "handlers/MsgFight.h"
 
 #include "handlers/MsgPet.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "gameui/Adventure.h"
+#include "gameui/BuffChanges.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
@@ -19,9 +20,6 @@
 #include "panels/UIRobot.h"
 #include "panels/UISkill.h"
 #include "shell/GameControl.h"
-#include "shell/KeyMap.h"
-#include "shell/ServerOpenWindow.h"
-#include "shell/SystemMenu.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemInfo.h"
@@ -62,8 +60,6 @@ constexpr const char* kSource = ".\\src_main\\MsgFight";
 // The local lock of the own skill request, released by the server's start or refusal of it.
 constexpr uint32_t kSkillRequestLock = 0x1001;
 constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
-// Buff ids of the mounts: losing one ends the ridden-mount state of the pet panel.
-constexpr int32_t kMountBuffFirst = 60001, kMountBuffLast = 65599;
 // The skill the "keep the dying target while casting" rule does not apply to.
 constexpr int32_t kTargetlessSkill = 79999;
 // The fight attribute record: 132 bytes, the two extra values at 124 and 128.
@@ -482,7 +478,7 @@ bool OnFightSkillUseError(uint32_t, int32_t, const char*, int32_t) {
     if (!me) return true;
     if (me->IsFighting()) {
         me->SetAttackState(CPlayer::AttackOver);
-        OnKeyWeaponSkill();
+        CGameControl::PressWeaponSkillKey();
         return true;
     }
     std::shared_ptr<CBaseObject> target = me->GetAttackObject().lock();
@@ -664,49 +660,6 @@ void StartUsedItemCooldown(int32_t itemId) {
 }
 
 // ---- Buffs
-
-void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds) {
-    if (!object || buffId == 0) return;
-    auto held = object->GetBuffs().find(key);
-    BuffRecord* record = held != object->GetBuffs().end() ? held->second : nullptr;
-    std::unique_ptr<BuffRecord> made;
-    if (!record) {
-        made = std::make_unique<BuffRecord>();
-        made->nEffectId = uint32_t(buffId);
-        made->nBuffId = key;
-        record = made.get();
-    }
-    if (seconds != 0) {
-        record->dSecondsLeft = seconds;
-    } else {
-        // The row must be there: the reader answers with defaults for a missing one.
-        BuffEffectRow row;
-        bool found = false;
-        if (!LoadBuffEffect(record->nEffectId, &row, &found) || !found) return;
-        record->dSecondsLeft = row.dTime;
-    }
-    if (IsMe(object)) gBuffStripServices.setPlayerBuffRecord(*record);
-    Guarded(__LINE__, [&] { object->PutOnBuff(record); });
-    // The object's buff map owns the record once it holds it.
-    auto entered = object->GetBuffs().find(key);
-    if (entered != object->GetBuffs().end() && entered->second == record) made.release();
-    NetLogLine("Add Buff : %d, %d\n", int(record->nEffectId), key);
-}
-
-bool OnBuffLose(CBaseObject* object, int32_t key) {
-    if (!object) return false;
-    if (IsMe(object)) gBuffStripServices.removePlayerBuffRecord(key);
-    auto held = object->GetBuffs().find(key);
-    if (held == object->GetBuffs().end()) return false;
-    BuffRecord* record = held->second;
-    const int32_t buffId = int32_t(record->nEffectId);
-    ProbeObject(object, __LINE__);
-    NetLogLine("Lose Buff : %d, %d\n", buffId, key);
-    Guarded(__LINE__, [&] { object->TakeOffBuff(record); });
-    const bool mount = buffId >= kMountBuffFirst && buffId <= kMountBuffLast;
-    if (mount) UIPet2::ResetRiddenMount();
-    return mount;
-}
 
 // ---- Attributes, death and revival
 
@@ -1070,6 +1023,7 @@ void OnMainUINotify(int32_t param) {
 // ---- Adventure notes: the earned notes at login, the worn title's replies and the titles of other players
 
 #include "gameui/Adventure.h"
+#include "gameui/BuffChanges.h"
 #include "ui/CeguiLayer.h"
 
 #include <CEGUI/widgets/ToggleButton.h>

@@ -1,8 +1,8 @@
 #include "handlers/MsgPlayerSync.h"
 
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
 #include "core/ReportedStep.h"
@@ -19,7 +19,6 @@
 #include "panels/UIViewInspect.h"
 #include "panels/UIWar.h"
 #include "shell/GameControl.h"
-#include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
 #include "world/EquipLoader.h"
@@ -483,8 +482,8 @@ bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
     pGameCtrl->m_stMyCharInfo->wGridX = grid[0];
     pGameCtrl->m_stMyCharInfo->wGridY = grid[1];
     pSceneCtrl->SetSceneSwitching(false);
-    GameStateMachine::Instance().ChangeState(&gStateExitScene);
-    GameStateMachine::Instance().ChangeState(&gStateEnterScene);
+    CGameControl::ChangeGameState(GameStateId::ExitScene);
+    CGameControl::ChangeGameState(GameStateId::EnterScene);
     MsgSquad::RefreshMemberPositions();
     if (pObjectMgr)
         if (std::shared_ptr<CPlayer> me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe())) me->UpdateTeamMark();

@@ -4,7 +4,7 @@
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"
 #include "handlers/MsgSquad.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "quests/MsgQuest.h"
 #include "world/SceneControl.h"

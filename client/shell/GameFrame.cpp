@@ -1,11 +1,14 @@
 #include "shell/GameFrame.h"
 
+#include "shell/AutoLogin.h"
+#include "shell/FriendDriver.h"
+
 #include "engine/EngineInterface.h"
 #include "engine/SceneManager.h"
 #include "core/TextConv.h"
 #include "gameui/GameUIWnd.h"
 #include "shell/GameControl.h"
-#include "shell/Marquee.h"
+#include "gameui/Marquee.h"
 #include "core/ReportedStep.h"
 #include "shell/TickHost.h"
 #include "core/Utility.h"
@@ -58,7 +61,12 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              SDK::ISceneManager::GetInstance()->Update(smoothed);
                      }});
     steps.push_back({"game interface", __LINE__, true, true, [](float, float raw) {
-                         if (gpGameUIWnd) gpGameUIWnd->UpdateFrame(raw);
+                         if (gpGameUIWnd) {
+                             gpGameUIWnd->UpdateFrame(raw);
+                             // The scripted drivers the demo and the integration tests set through the environment.
+                             RunAutoLogin(raw);
+                             RunFriendDriver(raw);
+                         }
                          if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});
     steps.push_back({"interface modules", __LINE__, true, true, [](float, float raw) {

@@ -1,4 +1,5 @@
 #include "world/ObjectManager.h"
+#include "world/WorldItemServices.h"
 
 #include "world/BaseObject.h"
 #include "world/HeadWindows.h"
@@ -8,8 +9,6 @@
 #include "world/SceneControl.h"
 #include "world/Treasure.h"
 
-#include "items/Item.h"
-#include "items/ItemManager.h"
 
 #include "shell/GameControl.h"
 
@@ -129,16 +128,8 @@ int32_t CObjectManager::AddObject(const char* key, SDK::IEntity* entity, bool ow
             }
             if (isMe) {
                 m_pMe = object;
-                // Queued skills belong to the player that queued them; the local player's skill keys are its own.
+                // Queued skills belong to the player that queued them.
                 if (pGameCtrl) pGameCtrl->ClearExecSkills();
-                SetSkillKeyProvider([](int32_t skillId, bool allowMount) -> int64_t {
-                    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
-                    return me ? me->GetSkillKey(skillId, allowMount) : skillId;
-                });
-                SetSkillAttackStarter([](int32_t skillId) {
-                    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
-                    return me && me->AutoAttack(skillId);
-                });
             }
         } else if (!setup.classDefaults) {
             object->SetMoveSpeed(setup.moveSpeed);
@@ -281,7 +272,7 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
     gSelIndicator.Update();
     CPlayer::UpdateTeamIcons();
     // Item cooldowns run on the engine's own frame time.
-    ItemManager::UpdateCooldowns(rawSeconds);
+    gWorldItemServices.UpdateCooldowns(rawSeconds);
 }
 
 void CObjectManager::RemoveAllObject() {

@@ -1,5 +1,6 @@
 // What a scene holds: players (the local one and those entering the area), their pets and mounts, the NPCs of the
 // map, the gathering points; selection of what the player clicks and the Tab cycle through targets.
+#include "world/WorldItemServices.h"
 #include "world/SceneControl.h"
 
 #include "world/BaseObject.h"
@@ -10,7 +11,6 @@
 #include "world/Player.h"
 #include "world/SceneServices.h"
 
-#include "items/ItemInfo.h"
 
 #include "shell/GameControl.h"
 
@@ -358,15 +358,14 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
     if (!entity) return;
     // The point shows the model of the item that grows there, named by the item's record.
     // The server names the item: one without a record or a model still makes its point, only without a body.
-    const std::unique_ptr<ItemInfo> info(ReadItemInfo(record->nItemId));
-    char mesh[32] = "";
-    if (info) CUtility::FormatPartMeshName(mesh, info->phyle, info->part, info->meshId);
+    ItemModel model;
+    const bool known = gWorldItemServices.GetItemModel(record->nItemId, model);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
-    if (info && resources && resources->resourceExistsInAnyGroup(mesh))
-        entity->SetPart(0, mesh, false, false);
+    if (known && resources && resources->resourceExistsInAnyGroup(model.mesh))
+        entity->SetPart(0, model.mesh.c_str(), false, false);
     else
         DebugPrint("warning: gathering point %d: item %d has no model (%s)\n", int(record->nNumber),
-                   int(record->nItemId), mesh);
+                   int(record->nItemId), model.mesh.c_str());
     std::weak_ptr<CBaseObject> out;
     pObjectMgr->AddObject(key, entity, true, 8, out, false);
     std::shared_ptr<CBaseObject> point = out.lock();
@@ -374,9 +373,9 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
         scene->RemoveEntity(key);
         return;
     }
-    if (info) {
-        point->SetID(info->meshId);
-        point->ResetNameTag(ui::CodePageString(info->name.c_str()), kYellow, false);
+    if (known) {
+        point->SetID(model.meshId);
+        point->ResetNameTag(ui::CodePageString(model.name.c_str()), kYellow, false);
     }
     point->SetOwnerID(record->nItemId);
     point->SetVisible(true);

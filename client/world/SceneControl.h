@@ -169,3 +169,7 @@ protected:
 };
 
 extern CSceneControl* pSceneCtrl;
+
+// True when none of the dialogs that hold the player in the scene is visible; otherwise the notice says so (text
+// 1000105, white) and it is false.
+bool NoBlockingDialogOpen();

@@ -7,8 +7,6 @@
 #include <cstdint>
 
 class CBaseObject;
-class Item;
-class ItemPet;
 namespace CEGUI {
 class String;
 class Window;
@@ -48,17 +46,11 @@ struct SceneServices {
     // The pick-up key: the nearest item lying on the map.
     Hook<void()> PickNearestMapItem{"SceneServices.PickNearestMapItem"};
     // The player's fight: the refusal notice, the head-frame bars (windows by name; "%d/%d"), the object of the
-    // target frame (id 0 none), the team's slots (0 the local player, 1..3 members, -1 anyone else) and the shortcut
-    // item of a weapon skill.
+    // target frame (id 0 none) and the team's slots (0 the local player, 1..3 members, -1 anyone else).
     Hook<void(const CEGUI::String& text, const char* colour)> ShowNoticeText{"SceneServices.ShowNoticeText"};
     Hook<void(int32_t& id, int32_t& kind)> GetSelectedObject{"SceneServices.GetSelectedObject"};
     Hook<int32_t(int32_t playerId)> FindTeamMemberIndex{"SceneServices.FindTeamMemberIndex"};
     Hook<int32_t(int32_t slot)> GetTeamMemberId{"SceneServices.GetTeamMemberId"};
-    Hook<Item*(int32_t skillId)> MakeWeaponSkillItem{"SceneServices.MakeWeaponSkillItem"};
-    // The pet panel's carried pet of a pet id and its index in the pet list (-1 when absent), for the pet's head
-    // frame and its skill bar.
-    Hook<ItemPet*(int32_t petId)> FindPetById{"SceneServices.FindPetById"};
-    Hook<int32_t(int32_t petId)> GetPetIndexById{"SceneServices.GetPetIndexById"};
 };
 
 extern SceneServices gSceneServices;
