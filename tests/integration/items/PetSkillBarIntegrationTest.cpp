@@ -3,6 +3,7 @@
 // bar position, and the server's answer sets the skill into that pet's record.
 #include "../ItemWindow.h"
 
+#include "gameui/PetHeadFrame.h"
 #include "handlers/MsgPet.h"
 #include "handlers/MsgRoutes.h"
 #include "items/Item.h"
