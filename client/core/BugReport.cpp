@@ -59,7 +59,7 @@ void MailReport() {
 
     std::error_code error;
     std::string folder = std::filesystem::current_path(error).string();
-    std::string title = g_host.WindowTitle ? g_host.WindowTitle() : std::string();
+    std::string title = g_host.WindowTitle();
 
     SMailer::MailMessage mail;
     mail.SetSender("Sunhollow BUG Reporter", account);
@@ -109,7 +109,7 @@ void SetReportSettingReader(ReportSettingReader reader) {
 void BugReport() {
     const char* crash = LastCrashText();
     DebugPrint("BugReport: %s\n", crash && *crash ? crash : "crash");
-    if (!g_host.MayMail || !g_host.MayMail()) return;
+    if (!g_host.MayMail()) return;
     bool expected = false;
     if (!g_reporting.compare_exchange_strong(expected, true)) {
         DebugPrint("BugReport: a crash while reporting; this one is not mailed\n");

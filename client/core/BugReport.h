@@ -1,6 +1,8 @@
 // The crash report: mails the crash trace and the debug log after a caught crash.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <string>
 
 // The handler of the crash guards. Mails only while the host allows it (the player is in the world, connected, not
@@ -9,8 +11,8 @@ void BugReport();
 
 // What the report asks of the running client; the controller installs it. Without a host nothing is mailed.
 struct BugReportHost {
-    bool (*MayMail)() = nullptr;
-    std::string (*WindowTitle)() = nullptr; // the game window's title, sent with the report
+    Hook<bool()> MayMail{"BugReportHost.MayMail"};
+    Hook<std::string()> WindowTitle{"BugReportHost.WindowTitle"}; // the game window's title, sent with the report
 };
 void SetBugReportHost(const BugReportHost& host);
 

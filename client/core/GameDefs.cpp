@@ -40,6 +40,12 @@ bool IsId46300To46399(int32_t id) { return 46300 <= id && id < 46400; }
 bool IsId70001To74999(int32_t id) { return 70000 < id && id < 75000; }
 bool IsId72001To72999(int32_t id) { return 72000 < id && id < 73000; }
 
+int32_t EquipWordOffset(int32_t position) {
+    if (position < 0 || position > 19) return -1;
+    const int32_t order = position < 8 ? position : position >= 17 ? 8 + position - 17 : 11 + position - 8;
+    return 52 + 4 * order;
+}
+
 int32_t GetJobTier(int32_t job) {
     switch (job) {
     case 0: return 1;

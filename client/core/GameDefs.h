@@ -40,6 +40,10 @@ bool IsId46300To46399(int32_t id);
 bool IsId70001To74999(int32_t id);
 bool IsId72001To72999(int32_t id);
 
+// The byte offset of an equipment position's word (0..19) in a player or role record: 20 int32 from byte 52, for the
+// positions in the order 0..7, 17, 18, 19, 8..16; -1 for any other position.
+int32_t EquipWordOffset(int32_t position);
+
 // The job tree: the tier of a job (0 for jobs outside the tree, among them 9, 18 and 21) and its branch.
 int32_t GetJobTier(int32_t job);
 int32_t GetJobBranch(int32_t job);

@@ -62,7 +62,7 @@ void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds)
         if (!LoadBuffEffect(record->nEffectId, &row, &found) || !found) return;
         record->dSecondsLeft = row.dTime;
     }
-    if (IsMe(object) && gBuffStripServices.setPlayerBuffRecord) gBuffStripServices.setPlayerBuffRecord(*record);
+    if (IsMe(object)) gBuffStripServices.setPlayerBuffRecord(*record);
     Guarded(__LINE__, [&] { object->PutOnBuff(record); });
     // The object's buff map owns the record once it holds it.
     auto entered = object->GetBuffs().find(key);
@@ -72,7 +72,7 @@ void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds)
 
 bool OnBuffLose(CBaseObject* object, int32_t key) {
     if (!object) return false;
-    if (IsMe(object) && gBuffStripServices.removePlayerBuffRecord) gBuffStripServices.removePlayerBuffRecord(key);
+    if (IsMe(object)) gBuffStripServices.removePlayerBuffRecord(key);
     auto held = object->GetBuffs().find(key);
     if (held == object->GetBuffs().end()) return false;
     BuffRecord* record = held->second;

@@ -45,7 +45,7 @@ bool StartsWith(const std::string& text, size_t at, const char* tag) {
 
 void WriteItemName(std::ostream& out, int32_t id) {
     std::string name;
-    if (GetChatMarkupNames().itemName) GetChatMarkupNames().itemName(id, name);
+    GetChatMarkupNames().itemName(id, name);
     out << '[' << name << ']';
 }
 
@@ -72,9 +72,7 @@ bool ParseHashElement(const std::string& text, size_t& at, std::ostream& out) {
     if (StartsWith(text, at, "#NPC")) {
         i = at + 4;
         std::string name;
-        if (!ReadNumber(text, i, number) || !GetChatMarkupNames().npcName ||
-            !GetChatMarkupNames().npcName(number, name) || name.empty())
-            return false;
+        if (!ReadNumber(text, i, number) || !GetChatMarkupNames().npcName(number, name) || name.empty()) return false;
         out << name;
         at = i;
         return true;

@@ -2,6 +2,8 @@
 // chat list's plain form. Names that the markup shows come through ChatMarkupNames, so the parsers stand alone.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -9,9 +11,9 @@
 
 // The names an element shows (UTF-8); false when there is none. The chat box sets them when it is built.
 struct ChatMarkupNames {
-    bool (*itemName)(int32_t itemId, std::string& out) = nullptr;
+    Hook<bool(int32_t itemId, std::string& out)> itemName{"ChatMarkupNames.itemName"};
     // NPCs by the NPC table, monsters by the enemy cache.
-    bool (*npcName)(int32_t npcId, std::string& out) = nullptr;
+    Hook<bool(int32_t npcId, std::string& out)> npcName{"ChatMarkupNames.npcName"};
 };
 ChatMarkupNames& GetChatMarkupNames();
 

@@ -26,7 +26,7 @@ constexpr uint32_t kEffect = 101;
 constexpr int32_t kKey = 10000;
 constexpr double kSeconds = 25.0;
 
-struct Hook {
+struct HeadsRun {
     bool checked = false;
     bool enabled = false;
     std::string folder;
@@ -37,12 +37,12 @@ struct Hook {
     std::weak_ptr<CBaseObject> target;
 };
 
-Hook& TheHook() {
-    static Hook hook;
+HeadsRun& TheHook() {
+    static HeadsRun hook;
     return hook;
 }
 
-void Shot(const Hook& hook, const char* name) {
+void Shot(const HeadsRun& hook, const char* name) {
     if (!SDK::IEngineInterface::Exists()) return;
     const std::string path = hook.folder + "/" + name;
     SDK::IEngineInterface::GetInstance()->SaveScreenshot(path.c_str());
@@ -55,7 +55,7 @@ bool BuffTooltipShown() {
     return !expected.empty() && GetTooltipText() == expected;
 }
 
-void Report(const Hook& hook, CBaseObject& me) {
+void Report(const HeadsRun& hook, CBaseObject& me) {
     CEGUI::Window* icon = gPlayerBuffIconStrip.GetIcon(0);
     CEGUI::Window* time = icon && icon->getChildCount() > 0 ? icon->getChildAtIdx(0) : nullptr;
     const ChatBubbleSlot& bubble = me.GetHeadWindows().bubbles[0];
@@ -88,7 +88,7 @@ void GiveBuff(CBaseObject& me) {
     DebugPrint("heads hook: buff %u given, the player holds %d\n", kEffect, int(me.GetBuffs().size()));
 }
 
-void PopDamage(Hook& hook) {
+void PopDamage(HeadsRun& hook) {
     std::shared_ptr<CBaseObject> target = hook.target.lock();
     if (!target) return;
     HpPopupArgs args;
@@ -130,7 +130,7 @@ void SelectNearestNpc(CBaseObject& me) {
 } // namespace
 
 void RunHeadWindowHook(float seconds) {
-    Hook& hook = TheHook();
+    HeadsRun& hook = TheHook();
     if (!hook.checked) {
         hook.checked = true;
         const char* folder = std::getenv("SUNHOLLOW_HEADS_HOOK");

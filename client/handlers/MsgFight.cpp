@@ -326,7 +326,7 @@ bool OnMonsterDead(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t
             const bool target = me->GetAttackObject().lock() == monster;
             // The buffs' effects again; the target strip shows the dead monster's icons no more.
             Guarded(__LINE__, [&] { RefreshBuffIcons(monster.get()); });
-            if (target && gBuffStripServices.resetTargetStrip) gBuffStripServices.resetTargetStrip();
+            if (target) gBuffStripServices.resetTargetStrip();
             monster->SetHP(0);
             const CBaseObject::SkillShow* casting = me->GetSkillShow();
             if (target && player && player->GetState() == 11 && casting && casting->nSkillId != kTargetlessSkill) {

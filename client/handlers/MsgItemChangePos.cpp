@@ -4,6 +4,7 @@
 #include "handlers/PayloadCheck.h"
 #include "gameui/ServerTip.h"
 #include "core/DebugLog.h"
+#include "core/GameDefs.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/TradeMoney.h"
 #include "gameui/TradeWnd.h"
@@ -29,16 +30,6 @@
 namespace MsgItemChangePos {
 
 // ---- Item use and move answers, other players' equipment, the convenient shops
-
-namespace {
-
-// The equipment words of a player record: 20 int32 from byte 52, for the positions 0..7, 17, 18, 19, 8..16.
-int32_t EquipWordOffset(int32_t position) {
-    const int32_t order = position < 8 ? position : position >= 17 ? 8 + position - 17 : 11 + position - 8;
-    return 52 + 4 * order;
-}
-
-} // namespace
 
 bool OnItemUse(uint32_t, int32_t dwParam, const char*, int32_t) {
     if (dwParam >= 1 && dwParam <= 16) ShowServerTip(1000201 + dwParam, nullptr, 0);
@@ -86,14 +77,15 @@ bool OnItemChangePos(uint32_t msgId, int32_t dwParam, const char* pchData, int32
     }
     sql_load_char_list_t* record = pGameCtrl->FindPlayerInfo(playerId, false);
     if (!record) return false;
-    if (position >= 0 && position <= 19)
-        std::memcpy(reinterpret_cast<uint8_t*>(record) + EquipWordOffset(position), &word, 4);
+    if (const int32_t offset = EquipWordOffset(position); offset >= 0)
+        std::memcpy(reinterpret_cast<uint8_t*>(record) + offset, &word, 4);
     char key[32];
     std::weak_ptr<CBaseObject> weak;
     pObjectMgr->GetObject(CObjectManager::MakeRoleKey(playerId, key), weak);
     auto player = std::dynamic_pointer_cast<CPlayer>(weak.lock());
     // A transformed player shows another model: the record waits for the transformation to end.
-    if (!player || player->GetKind() != 5 || player->IsTransformed() || !player->GetTransformSpec().empty()) return false;
+    if (!player || player->GetKind() != 5 || player->IsTransformed() || !player->GetTransformSpec().empty())
+        return false;
     player->SetAllParts(record);
     return true;
 }

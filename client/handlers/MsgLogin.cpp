@@ -47,8 +47,7 @@
 #include <CEGUI/Window.h>
 #include <CEGUI/widgets/ToggleButton.h>
 
-// The handlers that keep the own character's data store it here; the others are filled in by the issue of their
-// feature and until then take a message and ignore it.
+// The login road's answers, and the handlers that keep the own character's data in the controller.
 namespace MsgLogin {
 
 namespace {

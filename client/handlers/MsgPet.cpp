@@ -292,6 +292,7 @@ void RebuildShortcuts() {
 
 void ResetForLogin() {
     gShownPetId = 0;
+    GetItemCounters().calledPetId = 0;
     gRiddenMountId = 0;
 }
 
@@ -390,6 +391,7 @@ bool OnPetShow(uint32_t, int32_t dwParam, const char*, int32_t) {
     ItemPet* item = UIPet2::FindPetById(dwParam);
     if (!item || item->GetRecord().baseId == 0) return false;
     gShownPetId = dwParam;
+    GetItemCounters().calledPetId = dwParam;
     CPlayer* me = LocalPlayer();
     if (!me || !pSceneCtrl || !pObjectMgr) return true;
     std::weak_ptr<CBaseObject> owner;
@@ -426,6 +428,7 @@ bool OnPetTakeBack(uint32_t, int32_t dwParam, const char*, int32_t) {
     CPlayer* me = LocalPlayer();
     if (me && pObjectMgr) pObjectMgr->ReleaseObjectByKey(PetKey(me->GetID()).c_str());
     gShownPetId = 0;
+    GetItemCounters().calledPetId = 0;
     UIPet2::RefreshPetPanels(UIPet2::FindPetById(shown), 0);
     if (gpGameUIWnd) {
         gpGameUIWnd->HidePetPopup();

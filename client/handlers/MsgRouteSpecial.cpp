@@ -54,10 +54,10 @@ void RouteBySceneMode(const char* normalName, Normal normal, const char* mode2Na
 
 void Special_10001a(uint32_t i, int32_t p, const char* d, int32_t l) {
     if (pGameCtrl) {
-        bool fullScreen = gDispatchTargets.IsFullScreen && gDispatchTargets.IsFullScreen();
+        bool fullScreen = gDispatchTargets.IsFullScreen();
         pGameCtrl->SetSideChatMode(!fullScreen);
     }
-    if (pGameCtrl && gDispatchTargets.ChatSetChatTargetId)
+    if (pGameCtrl)
         if (const RoleRecord* role = pGameCtrl->GetSelectedRole()) gDispatchTargets.ChatSetChatTargetId(role->nId);
     Trace("MsgLogin::OnEnterScene");
     Guarded([&] { MsgLogin::OnEnterScene(i, p, d, l); });
@@ -65,7 +65,7 @@ void Special_10001a(uint32_t i, int32_t p, const char* d, int32_t l) {
 
 void Special_120006(uint32_t, int32_t, const char*, int32_t) {
     Trace("CSceneControl::SetSceneSwitching");
-    if (gDispatchTargets.SetSceneSwitching) gDispatchTargets.SetSceneSwitching(false);
+    gDispatchTargets.SetSceneSwitching(false);
 }
 
 void Special_120009(uint32_t i, int32_t p, const char* d, int32_t l) {
@@ -96,8 +96,8 @@ void Special_13000b(uint32_t i, int32_t p, const char* d, int32_t l) {
 void Special_150023(uint32_t, int32_t, const char* d, int32_t l) {
     if (!d) return;
     Trace("UIHuoDong::OnHuoDongData");
-    if (gDispatchTargets.OnHuoDongData) gDispatchTargets.OnHuoDongData(d, l);
-    if (gDispatchTargets.RebuildActivityLists) gDispatchTargets.RebuildActivityLists();
+    gDispatchTargets.OnHuoDongData(d, l);
+    gDispatchTargets.RebuildActivityLists();
 }
 
 void Special_150025(uint32_t i, int32_t, const char* d, int32_t l) {
@@ -136,13 +136,13 @@ void OnTimeSync(uint32_t id, int32_t param, const char* data, int32_t length) {
 }
 
 void OnSystemNotice(uint32_t id, int32_t param, const char* data, int32_t length) {
-    if (data && length > 8 && gDispatchTargets.ChatAddLine) {
+    if (data && length > 8) {
         // The text is the server's: bounded by the payload, whether or not it carries its terminating zero.
         std::string text(data, strnlen(data, static_cast<size_t>(length)));
         gDispatchTargets.ChatAddLine(6, 0, "", text.c_str(), 0);
     }
     MsgLogin::OnSystemNotice(id, param, data, length);
-    if (gDispatchTargets.AddSystemInfoText) gDispatchTargets.AddSystemInfoText(data, length);
+    gDispatchTargets.AddSystemInfoText(data, length);
 }
 
 } // namespace netroutes

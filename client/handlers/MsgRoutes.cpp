@@ -135,8 +135,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x11000f, kCall, 0, "MsgLogin::OnRoleMsg11000f",
      ROUTE(Trace("MsgLogin::OnRoleMsg11000f"); MsgLogin::OnRoleMsg11000f(i, p, d, l);)},
     {0x110010, kCall, 0, "UIBag::OnPlayerMoney",
-     ROUTE(if (!HasInts(i, d, l, 2)) return; Trace("UIBag::OnPlayerMoney");
-           if (gDispatchTargets.OnPlayerMoney) gDispatchTargets.OnPlayerMoney(Int64(d));)},
+     ROUTE(if (!HasInts(i, d, l, 2)) return; Trace("UIBag::OnPlayerMoney"); gDispatchTargets.OnPlayerMoney(Int64(d));)},
     {0x110011, kCall, 0, "MsgFight::OnPlayerFreePoint",
      ROUTE(Trace("MsgFight::OnPlayerFreePoint"); MsgFight::OnPlayerFreePoint(i, p, d, l);)},
     {0x110012, kCall, 0, "MsgMarket::OnMarketMsg",
@@ -168,7 +167,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x120015, kCall, 0, "MsgFight::OnPlayerPropertyChange",
      ROUTE(Trace("MsgFight::OnPlayerPropertyChange"); MsgFight::OnPlayerPropertyChange(i, p, d, l);)},
     {0x120019, kCall, 0, "OnSyncNameToId",
-     ROUTE(Trace("OnSyncNameToId"); if (gDispatchTargets.OnSyncNameToId) gDispatchTargets.OnSyncNameToId(i, p, d, l);)},
+     ROUTE(Trace("OnSyncNameToId"); gDispatchTargets.OnSyncNameToId(i, p, d, l);)},
     {0x12001a, kCall, 0, "MsgFight::OnMyFightStateChange",
      ROUTE(Trace("MsgFight::OnMyFightStateChange"); MsgFight::OnMyFightStateChange(i, p, d, l);)},
     {0x12001b, kCall, 0, "MsgBossAI::OnBossMsg",
@@ -187,7 +186,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x13000b, kSpecial, kUnguarded, "MsgPlayerSync::OnSettingsMsg13000a", &Special_13000b},
     {0x140001, kNoAction, 0, "", nullptr},
     {0x140003, kCall, 0, "UISplite::OnItemSplit",
-     ROUTE(Trace("UISplite::OnItemSplit"); if (gDispatchTargets.OnItemSplit) gDispatchTargets.OnItemSplit(p == 0);)},
+     ROUTE(Trace("UISplite::OnItemSplit"); gDispatchTargets.OnItemSplit(p == 0);)},
     {0x140004, kCall, 0, "ReadRoleItemInfoFromBuffer",
      ROUTE(Trace("ReadRoleItemInfoFromBuffer"); ReadRoleItemInfoFromBuffer(i, p, d, l);)},
     {0x140005, kCall, 0, "MsgQuest::OnItemNotifyGet",
@@ -199,11 +198,11 @@ constexpr MsgRoute kRoutes[] = {
      ROUTE(Trace("MsgItemChangePos::OnItemUse"); MsgItemChangePos::OnItemUse(i, p, d, l);)},
     {0x14000b, kCall, kNeedData, "CGameUIWnd::OnItemMacro",
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("CGameUIWnd::OnItemMacro");
-           if (gDispatchTargets.OnItemMacro) gDispatchTargets.OnItemMacro(p, Int(d, 0));)},
+           gDispatchTargets.OnItemMacro(p, Int(d, 0));)},
     {0x14000c, kCall, kNeedData, "MsgQuest::OnItemSelect",
      ROUTE(Trace("MsgQuest::OnItemSelect"); MsgQuest::OnItemSelect(p);)},
     {0x14000d, kCall, 0, "UISplite::OnItemMerge",
-     ROUTE(Trace("UISplite::OnItemMerge"); if (gDispatchTargets.OnItemMerge) gDispatchTargets.OnItemMerge(p == 0);)},
+     ROUTE(Trace("UISplite::OnItemMerge"); gDispatchTargets.OnItemMerge(p == 0);)},
     {0x14000e, kCall, 0, "MsgItemChangePos::OnItemInnerChangeEquip",
      ROUTE(Trace("MsgItemChangePos::OnItemInnerChangeEquip"); MsgItemChangePos::OnItemInnerChangeEquip(i, p, d, l);)},
     {0x14000f, kCall, 0, "MsgItemChangePos::OnItemInnerChangeEquip",
@@ -239,8 +238,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x140020, kCall, 0, "MsgItemChangePos::OnItemInnerChangeEquip",
      ROUTE(Trace("MsgItemChangePos::OnItemInnerChangeEquip"); MsgItemChangePos::OnItemInnerChangeEquip(i, p, d, l);)},
     {0x140021, kCall, 0, "ShowItemInfoInChat",
-     ROUTE(Trace("ShowItemInfoInChat");
-           if (gDispatchTargets.ShowItemInfoInChat) gDispatchTargets.ShowItemInfoInChat(i, p, d, l);)},
+     ROUTE(Trace("ShowItemInfoInChat"); gDispatchTargets.ShowItemInfoInChat(i, p, d, l);)},
     {0x140023, kCall, 0, "MsgItemPick::OnItemPickMsg",
      ROUTE(Trace("MsgItemPick::OnItemPickMsg"); MsgItemPick::OnItemPickMsg(i, p, d, l);)},
     {0x14002c, kCall, 0, "MsgLogin::OnBagSort", ROUTE(Trace("MsgLogin::OnBagSort"); MsgLogin::OnBagSort(i, p, d, l);)},
@@ -257,8 +255,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x140032, kCall, 0, "MsgEquipJG::OnItemBlendMoney",
      ROUTE(Trace("MsgEquipJG::OnItemBlendMoney"); MsgEquipJG::OnItemBlendMoney(i, p, d, l);)},
     {0x140038, kCall, kUnguarded, "UIEquipQHRH::OnStrengthMoveMoney",
-     ROUTE(Trace("UIEquipQHRH::OnStrengthMoveMoney");
-           if (gDispatchTargets.OnStrengthMoveMoney) gDispatchTargets.OnStrengthMoveMoney(p);)},
+     ROUTE(Trace("UIEquipQHRH::OnStrengthMoveMoney"); gDispatchTargets.OnStrengthMoveMoney(p);)},
     {0x140039, kCall, 0, "MsgEquipJG::OnItemBlendEffect",
      ROUTE(Trace("MsgEquipJG::OnItemBlendEffect"); MsgEquipJG::OnItemBlendEffect(i, p, d, l);)},
     {0x140201, kCall, 0, "MsgPersonalShop::OnPersonalShopMsg",
@@ -280,24 +277,19 @@ constexpr MsgRoute kRoutes[] = {
     {0x14020a, kCall, 0, "MsgPersonalShop::OnPersonalShopMsg",
      ROUTE(Trace("MsgPersonalShop::OnPersonalShopMsg"); MsgPersonalShop::OnPersonalShopMsg(i, p, d, l);)},
     {0x140301, kCall, 0, "CGameUIWnd::OnConvenientShopOpen",
-     ROUTE(Trace("CGameUIWnd::OnConvenientShopOpen");
-           if (gDispatchTargets.OnConvenientShopOpen) gDispatchTargets.OnConvenientShopOpen(p);)},
+     ROUTE(Trace("CGameUIWnd::OnConvenientShopOpen"); gDispatchTargets.OnConvenientShopOpen(p);)},
     {0x140302, kCall, 0, "MsgItemChangePos::OnConvenientShop",
      ROUTE(Trace("MsgItemChangePos::OnConvenientShop"); MsgItemChangePos::OnConvenientShop(i, p, d, l);)},
     {0x140303, kCall, 0, "MsgItemChangePos::OnConvenientShop",
      ROUTE(Trace("MsgItemChangePos::OnConvenientShop"); MsgItemChangePos::OnConvenientShop(i, p, d, l);)},
     {0x140401, kCall, kUnguarded, "UILock::OnItemSecuritySetPw",
-     ROUTE(Trace("UILock::OnItemSecuritySetPw");
-           if (gDispatchTargets.OnItemSecuritySetPw) gDispatchTargets.OnItemSecuritySetPw(p);)},
+     ROUTE(Trace("UILock::OnItemSecuritySetPw"); gDispatchTargets.OnItemSecuritySetPw(p);)},
     {0x140402, kCall, kUnguarded, "UILock::OnItemSecurityUnlockTemporarily",
-     ROUTE(Trace("UILock::OnItemSecurityUnlockTemporarily");
-           if (gDispatchTargets.OnItemSecurityUnlockTemporarily) gDispatchTargets.OnItemSecurityUnlockTemporarily(p);)},
+     ROUTE(Trace("UILock::OnItemSecurityUnlockTemporarily"); gDispatchTargets.OnItemSecurityUnlockTemporarily(p);)},
     {0x140403, kCall, kUnguarded, "UILock::OnItemSecurityResetPw",
-     ROUTE(Trace("UILock::OnItemSecurityResetPw");
-           if (gDispatchTargets.OnItemSecurityResetPw) gDispatchTargets.OnItemSecurityResetPw(p);)},
+     ROUTE(Trace("UILock::OnItemSecurityResetPw"); gDispatchTargets.OnItemSecurityResetPw(p);)},
     {0x140404, kCall, kUnguarded, "UILock::OnItemSecurityAuthority",
-     ROUTE(Trace("UILock::OnItemSecurityAuthority");
-           if (gDispatchTargets.OnItemSecurityAuthority) gDispatchTargets.OnItemSecurityAuthority(p, d);)},
+     ROUTE(Trace("UILock::OnItemSecurityAuthority"); gDispatchTargets.OnItemSecurityAuthority(p, d);)},
     {0x150001, kCall, kNeedData, "Quset::OnMacroFulfillReturn",
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("Quset::OnMacroFulfillReturn");
            Quset::OnMacroFulfillReturn(Int(d, 0));)},
@@ -318,10 +310,9 @@ constexpr MsgRoute kRoutes[] = {
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("Quset::OnMacroComplete");
            Quset::OnMacroComplete(Int(d, 0), false);)},
     {0x150012, kCall, 0, "OnServerOpenWindow",
-     ROUTE(Trace("OnServerOpenWindow");
-           if (gDispatchTargets.OnServerOpenWindow) gDispatchTargets.OnServerOpenWindow(d, l);)},
+     ROUTE(Trace("OnServerOpenWindow"); gDispatchTargets.OnServerOpenWindow(d, l);)},
     {0x150013, kCall, kUnguarded, "UIInputWnd::Open",
-     ROUTE(Trace("UIInputWnd::Open"); if (gDispatchTargets.OpenInputWnd) gDispatchTargets.OpenInputWnd(p, d, l);)},
+     ROUTE(Trace("UIInputWnd::Open"); gDispatchTargets.OpenInputWnd(p, d, l);)},
     {0x150016, kLogOnly, 0, "", nullptr},
     {0x150017, kLogOnly, 0, "", nullptr},
     {0x150020, kCall, kUnguarded | kNeedData, "Quset::OnNpcQuestState",
@@ -462,8 +453,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x200011, kCall, 0, "MsgSquad::OnSquadDbgInfo",
      ROUTE(Trace("MsgSquad::OnSquadDbgInfo"); MsgSquad::OnSquadDbgInfo(d, l);)},
     {0x200013, kCall, 0, "OnSquadTextNotice",
-     ROUTE(Trace("OnSquadTextNotice"); if (!HasInts(i, d, l, 7)) return;
-           if (gDispatchTargets.OnSquadTextNotice) gDispatchTargets.OnSquadTextNotice(d);)},
+     ROUTE(Trace("OnSquadTextNotice"); if (!HasInts(i, d, l, 7)) return; gDispatchTargets.OnSquadTextNotice(d);)},
     {0x210001, kCall, 0, "MsgItemChangePos::OnTradeMsg",
      ROUTE(Trace("MsgItemChangePos::OnTradeMsg"); MsgItemChangePos::OnTradeMsg(i, p, d, l);)},
     {0x210002, kCall, 0, "MsgItemChangePos::OnTradeMsg",
@@ -604,7 +594,7 @@ constexpr MsgRoute kRoutes[] = {
      ROUTE(Trace("MsgSlavery::OnSlaveryMsg"); MsgSlavery::OnSlaveryMsg(i, p, d, l);)},
     {0x270000, kCall, 0, "OnChatMessage",
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("OnChatMessage");
-           if (gDispatchTargets.OnChatMessage) gDispatchTargets.OnChatMessage(p, Int(d, 0), d + 4, l - 4);)},
+           gDispatchTargets.OnChatMessage(p, Int(d, 0), d + 4, l - 4);)},
     {0x280001, kCall, kUnguarded, "MsgMail::OnMailMsg",
      ROUTE(Trace("MsgMail::OnMailMsg"); MsgMail::OnMailMsg(i, p, d, l);)},
     {0x280002, kCall, kUnguarded, "MsgMail::OnMailMsg",

@@ -298,7 +298,7 @@ void DescribePet(const PetRecord& record, CEGUI::String& out) {
     s += Text(3000572) + kind + kLineEnd;
     s += Text(3000573) + u32(40) + kGap;
     s += Text(3000575) + i8(57) + kGap;
-    s += Text(3000609) + (gServices.petCarryLevel ? gServices.petCarryLevel(record.baseId) : std::string()) + kLineEnd;
+    s += Text(3000609) + gServices.petCarryLevel(record.baseId) + kLineEnd;
     s += Text(3000610) + std::string(GetPetClassText(record).c_str()) + kLineEnd;
 
     struct Row {
@@ -315,9 +315,8 @@ void DescribePet(const PetRecord& record, CEGUI::String& out) {
     }
 
     float hitRate = 0.0f, critRate = 0.0f, dodgeRate = 0.0f;
-    if (gServices.statRates)
-        gServices.statRates(level, RecordValue<int32_t>(record, 244), RecordValue<int32_t>(record, 236),
-                            RecordValue<int32_t>(record, 240), hitRate, critRate, dodgeRate);
+    gServices.statRates(level, RecordValue<int32_t>(record, 244), RecordValue<int32_t>(record, 236),
+                        RecordValue<int32_t>(record, 240), hitRate, critRate, dodgeRate);
     s += Text(3000590) + Real(hitRate) + "%" + kGap;
     s += Text(3000592) + Real(dodgeRate) + "%" + kGap;
     s += Text(3000591) + Real(critRate) + "%" + kLineEnd;

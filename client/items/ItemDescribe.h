@@ -3,6 +3,8 @@
 // player's state.
 #pragma once
 
+#include "core/Hook.h"
+
 #include "items/Item.h"
 
 #include <CEGUI/String.h>
@@ -41,9 +43,10 @@ void DescribePet(const PetRecord& record, CEGUI::String& out);
 // owners install them at start, an empty entry gives an empty text or zero rates.
 struct ItemDescribeServices {
     // The carry level text of a pet base id.
-    std::string (*petCarryLevel)(int32_t baseId) = nullptr;
+    Hook<std::string(int32_t baseId)> petCarryLevel{"ItemDescribeServices.petCarryLevel"};
     // The hit, critical and dodge rates in percent of a level and raw values.
-    void (*statRates)(int32_t level, int32_t hit, int32_t critical, int32_t dodge, float& hitRate, float& critRate,
-                      float& dodgeRate) = nullptr;
+    Hook<void(int32_t level, int32_t hit, int32_t critical, int32_t dodge, float& hitRate, float& critRate,
+              float& dodgeRate)>
+        statRates{"ItemDescribeServices.statRates"};
 };
 ItemDescribeServices& GetItemDescribeServices();

@@ -8,7 +8,6 @@
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 
-#include "net/DispatchTargets.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "ui/OgreCegui.h"
@@ -38,12 +37,6 @@ uint32_t gAwaitSince = 0;
 bool gAwaiting = false;
 constexpr uint32_t kAnswerWaitMs = 3000;
 
-// The network core undoes a move whose request it reports dropped.
-const bool kInstalled = [] {
-    gDispatchTargets.SwapPendingSlots = &ItemExchange::SwapPendingSlots;
-    return true;
-}();
-
 uint32_t TickClock() {
     return GetTickCount();
 }
@@ -51,10 +44,10 @@ ItemExchange::Clock gClock = &TickClock;
 std::string gDragRulePath;
 
 void Tip(int32_t textId) {
-    if (gItemMoveServices.showServerTip) gItemMoveServices.showServerTip(textId);
+    gItemMoveServices.showServerTip(textId);
 }
 void Notice(int32_t textId) {
-    if (gItemMoveServices.showNoticeText) gItemMoveServices.showNoticeText(textId);
+    gItemMoveServices.showNoticeText(textId);
 }
 
 // The request ids of the drag rule codes 1..12.
@@ -129,16 +122,15 @@ void StartAwaiting() {
     gAwaitSince = gClock();
 }
 
-// The equipment words of the own character: 20 int32 from byte 52 of its role record, in the order of positions
-// 0..7, 17, 18, 19, 8..16.
+// The equipment word of a position in the own character's role record.
 uint8_t* EquipWordOf(int32_t position) {
-    if (position < 0 || position > 19 || !pGameCtrl) return nullptr;
+    const int32_t offset = EquipWordOffset(position);
+    if (offset < 0 || !pGameCtrl) return nullptr;
     const int32_t index = pGameCtrl->m_nRoleIndex;
     if (index < 0 || index >= static_cast<int32_t>(pGameCtrl->m_vecRoles.size())) return nullptr;
     RoleRecord* role = pGameCtrl->m_vecRoles[index];
     if (!role) return nullptr;
-    const int32_t order = position < 8 ? position : position >= 17 ? 8 + position - 17 : 11 + position - 8;
-    return reinterpret_cast<uint8_t*>(role) + 52 + 4 * order;
+    return reinterpret_cast<uint8_t*>(role) + offset;
 }
 
 void ClearEquipWord(int32_t position) {
@@ -164,7 +156,7 @@ void RefreshOwnModel() {
         auto* me = dynamic_cast<CPlayer*>(pObjectMgr->GetMe().get());
         if (me) me->SetAllParts(pGameCtrl->GetSelectedRole());
     }
-    if (gItemMoveServices.refreshCharacterModel) gItemMoveServices.refreshCharacterModel();
+    gItemMoveServices.refreshCharacterModel();
 }
 
 void ApplyMoveEffects(ItemSlot* source, ItemSlot* target) {
@@ -172,7 +164,7 @@ void ApplyMoveEffects(ItemSlot* source, ItemSlot* target) {
     if (source->GetKindField() == FST_TRADE_OWN || target->GetKindField() == FST_TRADE_OWN) {
         // A changed offer cancels the confirmations; the offered icon stays where it is.
         if (auto* icon = dynamic_cast<ItemIcon*>(target->GetIcon())) icon->EnableDrag(false);
-        if (gItemMoveServices.unlockTradeConfirms) gItemMoveServices.unlockTradeConfirms();
+        gItemMoveServices.unlockTradeConfirms();
         return;
     }
     const bool sourceEquip = source->GetKindField() == FST_EQUIP;
@@ -308,7 +300,7 @@ bool CheckTarget(ItemSlot* source, ItemSlot* target, DragRule& rule) {
     case FST_SHORTCUT:
         return item->CanUse() ? true : refuse(false, true);
     case FST_PET_SKILL_BAR: {
-        const int32_t shown = gItemMoveServices.shownPetId ? gItemMoveServices.shownPetId() : 0;
+        const int32_t shown = gItemMoveServices.shownPetId();
         return GetItemCounters().calledPetId == shown ? true : refuse(true, true);
     }
     case 17:
@@ -328,20 +320,19 @@ bool CheckTarget(ItemSlot* source, ItemSlot* target, DragRule& rule) {
             EnableIcon(source, true);
             return refuse(true, false);
         }
-        if (EnhanceLevelOf(item) > 0 && gItemMoveServices.isProtectEnhancedChecked &&
-            gItemMoveServices.isProtectEnhancedChecked()) {
+        if (EnhanceLevelOf(item) > 0 && gItemMoveServices.isProtectEnhancedChecked()) {
             EnableIcon(source, true);
             Tip(3002006);
             return refuse(false, false);
         }
-        if (gItemMoveServices.showDismantleCosts) gItemMoveServices.showDismantleCosts(item);
+        gItemMoveServices.showDismantleCosts(item);
         return true;
     case 20:
         if (!targetEmpty()) return refuse(true, false);
         EnableIcon(source, false);
         if (index != 0) return true;
         if (const ItemInfo* info = item->GetItemInfo(); info && info->enhanceable) {
-            if (gItemMoveServices.setEnhanceLevel) gItemMoveServices.setEnhanceLevel(EnhanceLevelOf(item));
+            gItemMoveServices.setEnhanceLevel(EnhanceLevelOf(item));
             return true;
         }
         EnableIcon(source, true);
@@ -366,7 +357,7 @@ bool CheckTarget(ItemSlot* source, ItemSlot* target, DragRule& rule) {
         const bool combinable = ItemExchange::IsCombinableEquipment(source);
         const ItemInfo* info = item->GetItemInfo();
         const int32_t count = ItemExchange::GetCombineMaterialCount(info ? info->quality : 0);
-        if (gItemMoveServices.showCombineMaterialCount) gItemMoveServices.showCombineMaterialCount(count);
+        gItemMoveServices.showCombineMaterialCount(count);
         if (combinable) return true;
         EnableIcon(source, true);
         return refuse(true, false);
@@ -378,7 +369,7 @@ bool CheckTarget(ItemSlot* source, ItemSlot* target, DragRule& rule) {
                 Tip(3001033);
                 return refuse(false, false);
             }
-            if (gItemMoveServices.showFusionSourceLevel) gItemMoveServices.showFusionSourceLevel(EnhanceLevelOf(item));
+            gItemMoveServices.showFusionSourceLevel(EnhanceLevelOf(item));
         }
         EnableIcon(source, false);
         return true;
@@ -398,7 +389,6 @@ bool OpenDragRuleDb(CDcDatabase& database) {
 namespace ItemExchange {
 
 PendingMove& Pending() {
-    (void)kInstalled;
     return gPending;
 }
 
@@ -450,7 +440,7 @@ bool TryMergeStacks(ItemSlot* source, ItemSlot* target) {
                    target->GetIndex());
         return true;
     }
-    if (gItemMoveServices.setMergeRequest) gItemMoveServices.setMergeRequest(payload[0], payload[1], payload[2]);
+    gItemMoveServices.setMergeRequest(payload[0], payload[1], payload[2]);
     Send(0x14000d, 0, payload, sizeof payload);
     return true;
 }
@@ -549,18 +539,16 @@ bool SendMoveRequest(int32_t request, ItemSlot* source, ItemSlot* target) {
         gPending.source = S;
         gPending.target = T;
         StartAwaiting();
-        if (gItemMoveServices.lockOwnConfirm) gItemMoveServices.lockOwnConfirm(false);
+        gItemMoveServices.lockOwnConfirm(false);
         return true;
     }
     case 0x160062: {
         if (Locked(id)) return false;
+        // The lock follows the requests: a locked id would refuse them.
+        if (source->GetKindField() == FST_PET_SKILL_BAR)
+            gItemMoveServices.sendPetSkillSet(target->GetItem() ? target->GetItem()->GetId() : 0, source->GetIndex());
+        gItemMoveServices.sendPetSkillSet(source->GetItem() ? source->GetItem()->GetId() : 0, target->GetIndex());
         Lock(id, false);
-        if (gItemMoveServices.sendPetSkillSet) {
-            if (source->GetKindField() == FST_PET_SKILL_BAR)
-                gItemMoveServices.sendPetSkillSet(target->GetItem() ? target->GetItem()->GetId() : 0,
-                                                  source->GetIndex());
-            gItemMoveServices.sendPetSkillSet(source->GetItem() ? source->GetItem()->GetId() : 0, target->GetIndex());
-        }
         return true;
     }
     case 0x230116:
@@ -708,9 +696,7 @@ bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode
     Item* item = source->GetItem();
     if (!item) return false;
     DebugPrint("before ChangeItemIcon\n");
-    auto seat = [&] {
-        if (gItemMoveServices.placeCraftIcon) gItemMoveServices.placeCraftIcon(item);
-    };
+    auto seat = [&] { gItemMoveServices.placeCraftIcon(item); };
     seat();
     ItemIconStyle plain;
     ItemGroupIconStyle grouped;
@@ -719,6 +705,6 @@ bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode
     if (copy) target->SetIcon(copy);
     seat();
     DebugPrint("after ChangeItemIcon\n");
-    if (to.kind == 33 && gItemMoveServices.requestBlendInfo) gItemMoveServices.requestBlendInfo();
+    if (to.kind == 33) gItemMoveServices.requestBlendInfo();
     return copy != nullptr;
 }

@@ -44,6 +44,11 @@ void ConfirmStallPurchase(ItemSlot* slot);
 bool IsCombinableEquipment(ItemSlot* slot);
 int32_t GetCombineMaterialCount(int32_t quality);
 
+// The guild handlers' answers to a pending guild storage move of that request id: a confirmed move is shown now
+// (these moves show only on their answer), a refused one just ends the wait; an answer to another request is ignored.
+void OnUnionItemMove(uint32_t id);
+void SwapUnionSlots(uint32_t id);
+
 PendingMove& Pending();
 // The server answered the pending move: a new move may be requested.
 void OnMoveAnswered();
@@ -61,10 +66,3 @@ void SetDragRulePathForTest(const char* path);
 // other side); mode 1 puts a new icon of the source item into the target (the source keeps its own). False when
 // either slot does not exist or the mode is another, and then nothing moves.
 bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode);
-
-// Guild storage moves that the guild handlers confirm (OnUnionItemMove) or undo (SwapUnionSlots) for the answer id.
-// Least form until the exchange keeps its pending move: both log the answer.
-namespace ItemExchange {
-void OnUnionItemMove(uint32_t id);
-void SwapUnionSlots(uint32_t id);
-} // namespace ItemExchange

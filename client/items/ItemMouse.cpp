@@ -41,7 +41,7 @@ ClientConfigSender gSender = &SendThroughNet;
 KeyStateReader gKeyState = &GetKeyState;
 
 void Tip(int32_t textId) {
-    if (gItemMoveServices.showServerTip) gItemMoveServices.showServerTip(textId);
+    gItemMoveServices.showServerTip(textId);
 }
 
 // A request that names a slot carries its global number; a slot without one (bag index 100) is refused.
@@ -92,9 +92,9 @@ bool PutItemLinkIntoChat(Item* item, ItemSlot* slot) {
     CEGUI::String name;
     item->GetName(name);
     if (name.empty()) return false;
-    if (gItemMoveServices.registerChatLink) gItemMoveServices.registerChatLink(name, ItemLinkText(item, slot));
-    if (gItemMoveServices.focusChatInput) gItemMoveServices.focusChatInput();
-    if (gItemMoveServices.insertChatText) gItemMoveServices.insertChatText(name);
+    gItemMoveServices.registerChatLink(name, ItemLinkText(item, slot));
+    gItemMoveServices.focusChatInput();
+    gItemMoveServices.insertChatText(name);
     return true;
 }
 
@@ -106,8 +106,7 @@ void RepairOne(ItemSlot* slot) {
         Tip(3000330);
         return;
     }
-    const int32_t hammer =
-        gItemMoveServices.findBagSlotWithProperty ? gItemMoveServices.findBagSlotWithProperty(315) : -1;
+    const int32_t hammer = gItemMoveServices.findBagSlotWithProperty.CallOr(-1, 315);
     if (var->EnhanceLevel() >= 7 && hammer < 0) {
         Tip(3000337);
         return;
@@ -157,8 +156,7 @@ void BuyFromNpcShop(Item* item, int32_t count) {
     }
     if (!pNet) return;
     if (mode == -2) {
-        const int32_t price =
-            gItemMoveServices.npcShopGoodsPrice ? gItemMoveServices.npcShopGoodsPrice(item->GetId()) : 0;
+        const int32_t price = gItemMoveServices.npcShopGoodsPrice(item->GetId());
         const int32_t payload[2] = {item->GetId(), price};
         pNet->SendMsg(MSG_C_D_NPC_SHOP_BUY, count, payload, sizeof payload);
     } else {
@@ -178,7 +176,7 @@ void SellToNpcShop(ItemSlot* slot) {
     if (!HasNumber(number, "sale") || !pNet) return;
     if (mode == -1) {
         const int32_t id = slot->GetItem()->GetId();
-        const int32_t price = gItemMoveServices.npcShopGoodsPrice ? gItemMoveServices.npcShopGoodsPrice(id) : 0;
+        const int32_t price = gItemMoveServices.npcShopGoodsPrice(id);
         pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, &price, 4);
     } else {
         pNet->SendMsg(MSG_C_D_NPC_SHOP_SELL, number, nullptr, 0);
@@ -186,9 +184,7 @@ void SellToNpcShop(ItemSlot* slot) {
 }
 
 bool FindCraftTargetSlot(ItemSlot*& out) {
-    auto visible = [](int32_t kind) {
-        return gItemMoveServices.isCraftPanelVisible && gItemMoveServices.isCraftPanelVisible(kind);
-    };
+    auto visible = [](int32_t kind) { return gItemMoveServices.isCraftPanelVisible(kind); };
     SlotPos pos{};
     if (visible(19)) {
         pos = {19, 0};
@@ -264,8 +260,7 @@ bool OnCarriedIconMove(const CEGUI::EventArgs& args) {
     try {
         ItemIconBase* icon = IconOf(args);
         ItemSlot* slot = icon ? icon->GetSlot() : nullptr;
-        if (slot && (slot->GetKindField() == FST_BAG || slot->GetKindField() == FST_NONE) &&
-            gItemMoveServices.selectBagTabUnderPoint) {
+        if (slot && (slot->GetKindField() == FST_BAG || slot->GetKindField() == FST_NONE)) {
             const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
             gItemMoveServices.selectBagTabUnderPoint(mouse.position.d_x, mouse.position.d_y);
         }
@@ -295,12 +290,12 @@ bool OnItemIconClick(const CEGUI::EventArgs& args) {
     const bool petRow = kind == FST_PET || kind == FST_MOUNT;
     if (mouse.button == CEGUI::LeftButton) {
         if ((kind == FST_NONE || kind == FST_BAG || kind == FST_SHOP_GOODS) && mouse.sysKeys == CEGUI::Shift) {
-            if (gItemMoveServices.openSplitDialog) gItemMoveServices.openSplitDialog(icon);
-        } else if (petRow && gItemMoveServices.selectPetRow) {
+            gItemMoveServices.openSplitDialog(icon);
+        } else if (petRow) {
             gItemMoveServices.selectPetRow(slot->GetIndex() + 1);
         }
     } else if (mouse.button == CEGUI::RightButton) {
-        if (petRow && gItemMoveServices.selectPetRow) gItemMoveServices.selectPetRow(slot->GetIndex() + 1);
+        if (petRow) gItemMoveServices.selectPetRow(slot->GetIndex() + 1);
         icon->Use();
     }
     return true;
@@ -402,7 +397,7 @@ bool OnItemDroppedOnRoot(const CEGUI::EventArgs& args) {
         return true;
     case FST_PET_SKILL_BAR:
         gItemIconFactory.DestroyThroughItem(icon);
-        if (gItemMoveServices.sendPetSkillSet) gItemMoveServices.sendPetSkillSet(0, index);
+        gItemMoveServices.sendPetSkillSet(0, index);
         return true;
     default:
         return true;

@@ -39,7 +39,7 @@ std::shared_ptr<CPlayer> LocalPlayer() {
 }
 
 bool PanelVisible(UsePanel panel) {
-    return gServices.isPanelVisible && gServices.isPanelVisible(panel);
+    return gServices.isPanelVisible(panel);
 }
 
 bool MoveTo(ItemSlot* source, ItemSlot* target) {
@@ -47,11 +47,11 @@ bool MoveTo(ItemSlot* source, ItemSlot* target) {
         DebugPrint("item use: no free slot to move (%d, %d) into\n", source->GetKindField(), source->GetIndex());
         return true;
     }
-    return gServices.requestMove ? gServices.requestMove(source, target) : false;
+    return gServices.requestMove(source, target);
 }
 
 void DebugChat(const std::string& line, const char* log) {
-    if (gServices.addChatMessage) gServices.addChatMessage(line, kDebugChatFlags, kDebugChatType);
+    gServices.addChatMessage(line, kDebugChatFlags, kDebugChatType);
     DebugPrint2("%s", log);
 }
 
@@ -84,10 +84,10 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
     const int32_t kind = pSlot->GetKindField();
     switch (kind) {
     case FST_SHOP_GOODS:
-        if (gServices.buyFromNpcShop) gServices.buyFromNpcShop(this, 1);
+        gServices.buyFromNpcShop(this, 1);
         return true;
     case 23:
-        if (gServices.confirmStallPurchase) gServices.confirmStallPurchase(pSlot);
+        gServices.confirmStallPurchase(pSlot);
         return true;
     case FST_TRADE_OWN:
     case FST_TRADE_OTHER:
@@ -112,8 +112,12 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
             GetName(name);
             const std::string text = FormatText(GetErrorTextUtf8(3000711), {name.c_str()});
             if (gpGUI)
-                gpGUI->ShowCommonDialog(ui::Utf8String(text.c_str()), "", gServices.onSellConfirmAnswer, true, true,
-                                        reinterpret_cast<void*>(static_cast<intptr_t>(number)), false);
+                gpGUI->ShowCommonDialog(
+                    ui::Utf8String(text.c_str()), "",
+                    [](int32_t answer, CEGUI::Window* dialog, void* slot) {
+                        gServices.onSellConfirmAnswer(answer, dialog, slot);
+                    },
+                    true, true, reinterpret_cast<void*>(static_cast<intptr_t>(number)), false);
             return true;
         }
         if (PanelVisible(UsePanel::Storage)) return MoveTo(pSlot, gItemSlotManager.FindFreeSlot(FST_STOR_)), true;
@@ -126,7 +130,7 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
         SH_ASSERT(pItemInfo);
         return false;
     }
-    const int32_t quest = gServices.itemQuest ? gServices.itemQuest(GetId()) : 0;
+    const int32_t quest = gServices.itemQuest(GetId());
     int32_t slotNumber = 0;
     if (kind == FST_EQUIP) {
         slotNumber = ContainerSlotId(kind, pSlot->GetIndex());
@@ -135,11 +139,11 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
     }
 
     if (IsId16301To16400(GetId())) {
-        if (gServices.openPetBreeding) gServices.openPetBreeding(slotNumber);
+        gServices.openPetBreeding(slotNumber);
         return true;
     }
     if (quest != 0) {
-        if (gServices.sendItemMacro) gServices.sendItemMacro(slotNumber, quest);
+        gServices.sendItemMacro(slotNumber, quest);
         return true;
     }
 
@@ -159,12 +163,12 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
         return true;
     }
 
-    if (ItemSlot* craft = gServices.craftTargetSlot ? gServices.craftTargetSlot() : nullptr) {
+    if (ItemSlot* craft = gServices.craftTargetSlot()) {
         MoveTo(pSlot, craft);
         return true;
     }
     if (PanelVisible(UsePanel::ItemMall)) {
-        if (gServices.showServerTip) gServices.showServerTip(3001210);
+        gServices.showServerTip(3001210);
         return true;
     }
     if (kind == FST_EQUIP)
@@ -176,7 +180,7 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
 
 bool ItemSkill::Use(ItemIconBase*) {
     if (GetId() == kCollectionSkill) {
-        if (gServices.toggleCollection) gServices.toggleCollection();
+        gServices.toggleCollection();
         return true;
     }
     std::shared_ptr<CPlayer> me = LocalPlayer();
@@ -209,16 +213,16 @@ bool ItemPet::Use(ItemIconBase* icon) {
         return false;
     }
     if (pSlot->GetKindField() == 23) {
-        if (gServices.confirmStallPurchase) gServices.confirmStallPurchase(pSlot);
+        gServices.confirmStallPurchase(pSlot);
         return true;
     }
     if (m_record.instanceId == gShownPetId) {
-        if (gServices.sendPetTakeBack) gServices.sendPetTakeBack();
+        gServices.sendPetTakeBack();
         return true;
     }
-    if (!gServices.isShownPetUsable || !gServices.isShownPetUsable()) return false;
-    if (gShownPetId != 0 && (!gServices.sendPetTakeBack || !gServices.sendPetTakeBack())) return false;
-    if (gServices.sendPetShow) gServices.sendPetShow(m_record.instanceId);
+    if (!gServices.isShownPetUsable()) return false;
+    if (gShownPetId != 0 && !gServices.sendPetTakeBack()) return false;
+    gServices.sendPetShow(m_record.instanceId);
     return true;
 }
 
@@ -240,7 +244,7 @@ void RequestRideMount(const MountRecord& record) {
         if (gRiddenMountId == record.mountId) return;
         LockedOrSend(MSG_MOUNT_DISMOUNT, gRiddenMountId);
     }
-    if (pNet->IsMsgLocked(MSG_MOUNT_RIDE) || (gServices.movementKeyDown && gServices.movementKeyDown())) return;
+    if (pNet->IsMsgLocked(MSG_MOUNT_RIDE) || gServices.movementKeyDown()) return;
     pNet->SendMsg(MSG_MOUNT_RIDE, record.mountId, nullptr, 0);
     pNet->LockMsg(MSG_MOUNT_RIDE, 3, 1);
 }

@@ -3,6 +3,8 @@
 // goods are bought, bag items sold or stored. The uses themselves are the Use operations of the item classes.
 #pragma once
 
+#include "core/Hook.h"
+
 #include "items/Item.h"
 
 #include <cstdint>
@@ -26,32 +28,33 @@ enum class UsePanel : int32_t { Bag, Storage, GuildStorage, ItemMall };
 // What the uses ask of the layers above the items; the shell installs the entries at start. An entry not set is
 // answered as "not there": no panel visible, no quest, nothing sent through it.
 struct ItemUseServices {
-    bool (*isPanelVisible)(UsePanel panel) = nullptr;
+    Hook<bool(UsePanel panel)> isPanelVisible{"ItemUseServices.isPanelVisible"};
     // The drag-and-drop dispatcher of a move between two slots.
-    bool (*requestMove)(ItemSlot* source, ItemSlot* target) = nullptr;
+    Hook<bool(ItemSlot* source, ItemSlot* target)> requestMove{"ItemUseServices.requestMove"};
     // The NPC shop: buy a count of the goods, sell the bag slot (after the confirmation's OK, with its answer
     // callback's arguments: answer, dialog, the slot number as user data).
-    void (*buyFromNpcShop)(Item* item, int32_t count) = nullptr;
-    void (*onSellConfirmAnswer)(int32_t answer, CEGUI::Window* dialog, void* slotNumber) = nullptr;
+    Hook<void(Item* item, int32_t count)> buyFromNpcShop{"ItemUseServices.buyFromNpcShop"};
+    Hook<void(int32_t answer, CEGUI::Window* dialog, void* slotNumber)> onSellConfirmAnswer{
+        "ItemUseServices.onSellConfirmAnswer"};
     // The purchase confirmation of another player's stall goods.
-    void (*confirmStallPurchase)(ItemSlot* slot) = nullptr;
+    Hook<void(ItemSlot* slot)> confirmStallPurchase{"ItemUseServices.confirmStallPurchase"};
     // The slot an open crafting panel takes a used equipment item into; null when none is open.
-    ItemSlot* (*craftTargetSlot)() = nullptr;
+    Hook<ItemSlot*()> craftTargetSlot{"ItemUseServices.craftTargetSlot"};
     // The quest an item starts (0 none) and its item-macro request.
-    int32_t (*itemQuest)(int32_t itemId) = nullptr;
-    void (*sendItemMacro)(int32_t slotNumber, int32_t questId) = nullptr;
+    Hook<int32_t(int32_t itemId)> itemQuest{"ItemUseServices.itemQuest"};
+    Hook<void(int32_t slotNumber, int32_t questId)> sendItemMacro{"ItemUseServices.sendItemMacro"};
     // The pet breeding panel opened for a bag slot number; the collection panel toggled.
-    void (*openPetBreeding)(int32_t slotNumber) = nullptr;
-    void (*toggleCollection)() = nullptr;
+    Hook<void(int32_t slotNumber)> openPetBreeding{"ItemUseServices.openPetBreeding"};
+    Hook<void()> toggleCollection{"ItemUseServices.toggleCollection"};
     // The pet requests: take the called-out pet back, call one out (false when locked or refused); the pet panel's
     // answer whether its shown pet may be used.
-    bool (*sendPetTakeBack)() = nullptr;
-    bool (*sendPetShow)(int32_t petId) = nullptr;
-    bool (*isShownPetUsable)() = nullptr;
+    Hook<bool()> sendPetTakeBack{"ItemUseServices.sendPetTakeBack"};
+    Hook<bool(int32_t petId)> sendPetShow{"ItemUseServices.sendPetShow"};
+    Hook<bool()> isShownPetUsable{"ItemUseServices.isShownPetUsable"};
     // A server tip and a chat line (display flags, type).
-    void (*showServerTip)(int32_t textId) = nullptr;
-    void (*addChatMessage)(const std::string& text, int32_t flags, int32_t type) = nullptr;
+    Hook<void(int32_t textId)> showServerTip{"ItemUseServices.showServerTip"};
+    Hook<void(const std::string& text, int32_t flags, int32_t type)> addChatMessage{"ItemUseServices.addChatMessage"};
     // True while a movement key of the key map is held down.
-    bool (*movementKeyDown)() = nullptr;
+    Hook<bool()> movementKeyDown{"ItemUseServices.movementKeyDown"};
 };
 ItemUseServices& GetItemUseServices();

@@ -132,7 +132,7 @@ bool DispatchSystem(NetMgr& net, uint32_t id, int32_t param, const char* data, i
     const netroutes::RouteTable& table = netroutes::InstalledRouteTable();
     switch (id) {
     case 0x10001:
-        if (table.OnTimeSync) table.OnTimeSync(id, param, data, length);
+        table.OnTimeSync(id, param, data, length);
         return true;
     case 0x10002:
         NetLogLine("服务器发现客户端的消息号异常,消息号为:%u", static_cast<uint32_t>(param));
@@ -158,10 +158,10 @@ bool DispatchSystem(NetMgr& net, uint32_t id, int32_t param, const char* data, i
     case 0x10007:
     case 0x10008:
     case 0x10011:
-        if (table.OnSystemNotice) table.OnSystemNotice(id, param, data, length);
+        table.OnSystemNotice(id, param, data, length);
         return true;
     case 0x10010:
-        if (table.ShowServerTip) table.ShowServerTip(param, data, length);
+        table.ShowServerTip(param, data, length);
         return true;
     default:
         return false;

@@ -2,6 +2,8 @@
 // with the handlers (handlers/MsgRoutes.cpp), which install it at start; the network core knows only this interface.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -36,9 +38,10 @@ struct MsgRoute {
 struct RouteTable {
     const MsgRoute* routes = nullptr;
     size_t count = 0;
-    void (*OnTimeSync)(uint32_t msgId, int32_t param, const char* data, int32_t length) = nullptr;
-    void (*OnSystemNotice)(uint32_t msgId, int32_t param, const char* data, int32_t length) = nullptr;
-    void (*ShowServerTip)(int32_t textId, const char* data, int32_t length) = nullptr;
+    Hook<void(uint32_t msgId, int32_t param, const char* data, int32_t length)> OnTimeSync{"RouteTable.OnTimeSync"};
+    Hook<void(uint32_t msgId, int32_t param, const char* data, int32_t length)> OnSystemNotice{
+        "RouteTable.OnSystemNotice"};
+    Hook<void(int32_t textId, const char* data, int32_t length)> ShowServerTip{"RouteTable.ShowServerTip"};
 };
 
 // Until a table is installed no id has a route and the system effects are skipped (their log lines still appear).

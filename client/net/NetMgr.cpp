@@ -205,16 +205,16 @@ int NetMgr::MakeLoginBlock(const char* account, const char* password, char* out,
 void RevertDroppedRequest(uint32_t msgId) {
     switch (msgId) {
     case 0x12000d:
-        if (gDispatchTargets.SetSceneSwitching) gDispatchTargets.SetSceneSwitching(false);
+        gDispatchTargets.SetSceneSwitching(false);
         break;
     case 0x14000e:
     case 0x14000f:
     case 0x140010:
     case 0x140011:
-        if (gDispatchTargets.SwapPendingSlots) gDispatchTargets.SwapPendingSlots();
+        gDispatchTargets.SwapPendingSlots();
         break;
     case 0x140201:
-        if (const auto tip = netroutes::InstalledRouteTable().ShowServerTip) tip(1000319, nullptr, 0);
+        netroutes::InstalledRouteTable().ShowServerTip(1000319, nullptr, 0);
         break;
     default:
         break;

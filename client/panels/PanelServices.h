@@ -2,6 +2,8 @@
 // friend lists. The shell sets every entry when the client starts.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <CEGUI/String.h>
 
 #include <cstdint>
@@ -16,17 +18,17 @@ struct FriendRecord;
 
 struct PanelServices {
     // A line of the client's own in the chat box (AddChatMessage: display flags, chat type).
-    void (*AddChatMessage)(const std::string& text, int flags, int type) = nullptr;
+    Hook<void(const std::string& text, int flags, int type)> AddChatMessage{"PanelServices.AddChatMessage"};
     // The system menu shows (false) or hides (true).
-    void (*ToggleSystemMenu)(bool hide) = nullptr;
+    Hook<void(bool hide)> ToggleSystemMenu{"PanelServices.ToggleSystemMenu"};
     // The NPC talk closes (0: whichever NPC it is with).
-    void (*CloseNpcTalk)(int32_t npcId) = nullptr;
+    Hook<void(int32_t npcId)> CloseNpcTalk{"PanelServices.CloseNpcTalk"};
     // The chat's submit of a typed line from an edit box whose user data names its channel; it empties the box when
     // the line went out.
-    bool (*SubmitChatText)(CEGUI::Window* edit, const CEGUI::String& text) = nullptr;
+    Hook<bool(CEGUI::Window* edit, const CEGUI::String& text)> SubmitChatText{"PanelServices.SubmitChatText"};
     // One row of a friend list from a friend record; the row's items carry the friend id.
-    void (*FillFriendRow)(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour,
-                          int row) = nullptr;
+    Hook<void(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour, int row)>
+        FillFriendRow{"PanelServices.FillFriendRow"};
 };
 
 extern PanelServices gPanelServices;

@@ -325,8 +325,7 @@ void UIBag::OnPlayerMoney(int64_t money) {
     std::string text;
     const bool gain = money > old;
     CUtility::LookupText(gain ? kMoneyGainText : kMoneyLossText, type, pos, text);
-    if (gPanelServices.AddChatMessage)
-        gPanelServices.AddChatMessage(text + std::to_string(gain ? money - old : old - money), pos, type);
+    gPanelServices.AddChatMessage(text + std::to_string(gain ? money - old : old - money), pos, type);
     pGameCtrl->m_stMyCharInfo->llMoney = money;
     RefreshMoney();
     if (SDK::ISoundManager::Exists()) SDK::ISoundManager::GetInstance()->PlayMusic(".\\media\\sound\\7.wav");

@@ -106,7 +106,7 @@ bool UIConfig::SaveSettings() {
 }
 
 void UIConfig::OnShow() {
-    if (gPanelServices.ToggleSystemMenu) gPanelServices.ToggleSystemMenu(false);
+    gPanelServices.ToggleSystemMenu(false);
     if (CEGUI::Window* question = Question(); question && question->isVisible()) HideQuestion();
     const CEGUI::Sizef size = m_pRoot->getPixelSize();
     m_pRoot->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width / 2), CEGUI::UDim(0.5f, -size.d_height / 2)));
@@ -134,7 +134,7 @@ bool UIConfig::OnOkClicked(const CEGUI::EventArgs&) {
     ApplyAll();
     if (!SaveSettings()) DebugPrint("settings: the settings database was not written\n");
     Hide();
-    if (gPanelServices.ToggleSystemMenu) gPanelServices.ToggleSystemMenu(true);
+    gPanelServices.ToggleSystemMenu(true);
     return true;
 }
 

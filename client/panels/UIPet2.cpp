@@ -5,6 +5,7 @@
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
+#include "net/NetMgr.h"
 
 #include "ui/CeguiLayer.h"
 #include "world/Pet.h"
@@ -69,6 +70,7 @@ uint32_t UIPet2::s_nMountTransformStart = 0;
 uint32_t UIPet2::s_nMountTransformUntil = 0;
 int32_t UIPet2::s_nRefreshCount = 0;
 int32_t UIPet2::s_nForgetChoice = -1;
+int32_t UIPet2::s_nSkillSetBody[2] = {};
 
 namespace {
 
@@ -76,6 +78,7 @@ constexpr int32_t kPetKind = 8;
 constexpr int32_t kMountKind = 9;
 constexpr int32_t kPetSkillKind = 10;
 constexpr int32_t kSkillsPerPet = 4;
+constexpr uint32_t kMsgPetSkillSet = 0x160062;
 
 // Items keep their icon settings: a moved item is made again at its new slot with the style of its kind.
 ItemIconStyle PetItemStyle(int32_t skillId) {
@@ -153,6 +156,17 @@ void UIPet2::SetPetSkillSlot(int32_t skillId, int32_t slot) {
     ItemPet* pet = FindPetById(gShownPetId);
     if (!pet || slot < 0 || slot >= kSkillsPerPet) return;
     pet->GetRecord().skills[slot].skillId = skillId;
+}
+
+int32_t UIPet2::GetShownPetId() {
+    auto* pet = dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(kPetKind, s_nSelectedRow - 1));
+    return pet ? pet->GetRecord().instanceId : 0;
+}
+
+void UIPet2::SendPetSkillSet(int32_t skillId, int32_t paneIndex) {
+    s_nSkillSetBody[0] = skillId;
+    s_nSkillSetBody[1] = paneIndex - 4;
+    if (pNet) pNet->SendMsg(kMsgPetSkillSet, 0, s_nSkillSetBody, sizeof s_nSkillSetBody);
 }
 
 const char* UIPet2::PetFaceImage(int32_t mood) {

@@ -41,6 +41,11 @@ public:
     static void RemovePetSkillIcon(int32_t index, bool closeGap);
     // Writes the skill id into the skill-bar position slot (0..3) of the shown pet's record.
     static void SetPetSkillSlot(int32_t skillId, int32_t slot);
+    // The instance id of the pet of the selected list row, 0 when no row with a pet is selected.
+    static int32_t GetShownPetId();
+    // Asks the server to set the skill (0 empties) at a pet skill bar pane (4..7: positions 0..3); the body sent
+    // stays in s_nSkillSetBody.
+    static void SendPetSkillSet(int32_t skillId, int32_t paneIndex);
 
     // The face icon "PETICON/PetFace" by the mood value read as a percentage of 150.
     static void SetPetFaceIcon(int32_t mood);
@@ -73,4 +78,5 @@ public:
     static int32_t s_nRefreshCount;
     // The pet skill slot (10, index) chosen in the skill-forget dialog, -1 when none.
     static int32_t s_nForgetChoice;
+    static int32_t s_nSkillSetBody[2];
 };

@@ -46,7 +46,7 @@ void UIStorage::Update(float) {
 
 void UIStorage::OnHide() {
     // The storage belongs to the NPC talk that opened it.
-    if (gPanelServices.CloseNpcTalk) gPanelServices.CloseNpcTalk(0);
+    gPanelServices.CloseNpcTalk(0);
 }
 
 void UIStorage::OnReset() {

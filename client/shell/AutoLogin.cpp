@@ -12,6 +12,7 @@
 
 #include "engine/EngineInterface.h"
 #include "core/DebugLog.h"
+#include "core/Hook.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 
@@ -52,11 +53,12 @@ struct Driver {
     bool done = false;
     bool renamed = false;
     int renameStep = 0;
-    int petBase = 0;             // SUNHOLLOW_AUTOLOGIN_PET: the pet (pet.dc id) called out beside the player
+    int petBase = 0; // SUNHOLLOW_AUTOLOGIN_PET: the pet (pet.dc id) called out beside the player
     std::weak_ptr<CBaseObject> pet;
     float petLogWait = 0.0f;
-    int callPet = 0;             // SUNHOLLOW_AUTOLOGIN_CALLPET: the listed pet (pet id) asked out once in the world
+    int callPet = 0; // SUNHOLLOW_AUTOLOGIN_CALLPET: the listed pet (pet id) asked out once in the world
     bool callAsked = false;
+    bool listHooks = false; // SUNHOLLOW_AUTOLOGIN_HOOKS: the hook entries nobody set, listed in the world
 };
 
 void LogPetPlace(CBaseObject& me, CBaseObject& pet) {
@@ -222,6 +224,7 @@ void RunAutoLogin(float seconds) {
             d.shots = EnvText("SUNHOLLOW_AUTOLOGIN_SHOTS");
             d.petBase = std::atoi(EnvText("SUNHOLLOW_AUTOLOGIN_PET"));
             d.callPet = std::atoi(EnvText("SUNHOLLOW_AUTOLOGIN_CALLPET"));
+            d.listHooks = *EnvText("SUNHOLLOW_AUTOLOGIN_HOOKS") != '\0';
             DebugPrint("autologin: on\n");
         }
     }
@@ -293,6 +296,13 @@ void RunAutoLogin(float seconds) {
             engine->SaveScreenshot(shot);
             DebugPrint("autologin: screenshot %s after frame %u\n", shot,
                        engine->GetRoot() ? unsigned(engine->GetRoot()->getNextFrameNumber()) : 0u);
+        }
+        if (d.listHooks) {
+            const std::vector<std::string> unset = hooks::UnsetHookNames();
+            for (const std::string& name : unset)
+                DebugPrint("autologin: hook unset %s\n", name.c_str());
+            DebugPrint("autologin: hooks listed, %d of %d unset\n", int(unset.size()),
+                       int(hooks::AllHookNames().size()));
         }
         d.done = true;
     }

@@ -8,7 +8,8 @@
 // SUNHOLLOW_AUTOLOGIN_PET=n calls pet n (pet.dc) out beside the entered player and logs where both stand;
 // SUNHOLLOW_AUTOLOGIN_CALLPET=id asks the server to call the listed pet of that id out, as the pet panel does;
 // SUNHOLLOW_AUTOLOGIN_GUILD=title accepts a guild invitation, buys and sells at an open NPC shop and wears that title
-// (gameui/AutoLoginGuild.cpp).
+// (gameui/AutoLoginGuild.cpp); SUNHOLLOW_AUTOLOGIN_HOOKS=1 lists the hook table entries that nobody has set, once the
+// entered scene's picture is due.
 #pragma once
 
 #include <string>

@@ -145,7 +145,10 @@ std::string CrashReportWindowTitle() {
 
 CGameControl::CGameControl() {
     pGameCtrl = this;
-    SetBugReportHost({CrashReportMayMail, CrashReportWindowTitle});
+    BugReportHost host;
+    host.MayMail = &CrashReportMayMail;
+    host.WindowTitle = &CrashReportWindowTitle;
+    SetBugReportHost(host);
     InstallMsgRoutes();
     gDispatchTargets.OnServerOpenWindow = OnServerOpenWindow;
     // The members start at their declared values; the cursor hider starts from where the cursor is.
@@ -155,6 +158,13 @@ CGameControl::CGameControl() {
         if (pGameCtrl) pGameCtrl->SetCursor(holdingItem ? CURSOR_ICON_ATTACHED : CURSOR_NORMAL);
     };
     ui::GetServices().gameTime = [] { return GetGameTime(); };
+    ui::GetServices().getGameWindowSize = [](int& width, int& height) {
+        RECT client{};
+        if (!pGameCtrl || !pGameCtrl->GetWindow() || !GetClientRect(pGameCtrl->GetWindow(), &client)) return false;
+        width = client.right - client.left;
+        height = client.bottom - client.top;
+        return width > 0 && height > 0;
+    };
 }
 
 CGameControl::~CGameControl() {

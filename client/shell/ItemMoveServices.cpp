@@ -8,6 +8,7 @@
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgEquipJG.h"
 #include "gameui/ServerTip.h"
+#include "items/ItemExchange.h"
 #include "items/ItemMoveServices.h"
 #include "items/UIEquipFenJie.h"
 #include "items/UIEquipQH.h"
@@ -20,6 +21,7 @@
 #include "shell/KeyMap.h"
 
 #include "core/Utility.h"
+#include "net/DispatchTargets.h"
 #include "ui/CeguiLayer.h"
 #include "ui/UIModule.h"
 
@@ -32,6 +34,8 @@ constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF"
 } // namespace
 
 void InstallItemMoveServices() {
+    // The network core undoes a move whose request it reports dropped.
+    gDispatchTargets.SwapPendingSlots = &ItemExchange::SwapPendingSlots;
     ItemMoveServices& services = gItemMoveServices;
     services.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
     services.showNoticeText = [](int32_t textId) { gUINoticeBoard.ShowNoticeText(GetErrorText(textId), kWhite); };
@@ -42,6 +46,8 @@ void InstallItemMoveServices() {
     };
     services.findBagSlotWithProperty = &UIBag::FindSlotOfItemWithProperty;
     services.selectPetRow = &UIPet2::SelectRow;
+    services.shownPetId = &UIPet2::GetShownPetId;
+    services.sendPetSkillSet = &UIPet2::SendPetSkillSet;
     // The quantity dialog: Shift-click splits a stack; a drag onto a like stack is completed by the merge reply.
     services.openSplitDialog = [](ItemIconBase* icon) { gUISplite.OpenForSlot(icon); };
     services.setMergeRequest = [](int32_t source, int32_t target, int32_t count) {
@@ -57,8 +63,11 @@ void InstallItemMoveServices() {
     };
     // The crafting panels by the slot kind they show.
     services.isCraftPanelVisible = [](int32_t kind) {
-        const char* root = kind == 19 ? "EquipFenJie" : kind == 20 ? "DLG/EQUIP_QH" : kind == 33 ? "EquipHC"
-                         : kind == 36 ? "QHRH" : nullptr;
+        const char* root = kind == 19   ? "EquipFenJie"
+                           : kind == 20 ? "DLG/EQUIP_QH"
+                           : kind == 33 ? "EquipHC"
+                           : kind == 36 ? "QHRH"
+                                        : nullptr;
         UIModule* panel = root ? FindModuleByRoot(root) : nullptr;
         return panel && panel->IsVisible();
     };

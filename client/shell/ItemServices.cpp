@@ -114,6 +114,11 @@ void InstallItemServices() {
     text.equipDescription = &EquipDescription;
     text.mapName = &MapName;
     text.npcGridPosition = &NpcGridPosition;
+    // The chat list's player links.
+    text.setWhisperTarget = &SetWhisperTarget;
+    text.setPopupTarget = &SetPopupTargetId;
+    text.initChatPopMenu = &InitChatPopMenu;
+    text.hideChatPopMenu = &HideChatPopMenu;
 
     gSceneServices.ClearAllMapItem = &ClearAllMapItem;
     gSceneServices.ConfigINPC = &ConfigINPC;
@@ -122,9 +127,10 @@ void InstallItemServices() {
     MapItemServices& items = GetMapItemServices();
     items.summonedPetId = [] { return gShownPetId; };
     items.petRecordValue70 = [](int32_t petId, int16_t& value) {
-        const ItemPet* pet = UIPet2::FindPetById(petId);
+        ItemPet* pet = UIPet2::FindPetById(petId);
         if (!pet) return false;
-        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pet->GetRecord()) + 70, sizeof value);
+        // The panel's record keeps the server's record after its own first word.
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pet->GetRecord()) + sizeof(int32_t) + 70, sizeof value);
         return true;
     };
     items.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };

@@ -481,7 +481,7 @@ bool KeyMapPlayer::CollectNearby() {
 }
 
 void KeyMapPlayer::PickUpNearestItem() {
-    if (gSceneServices.PickNearestMapItem) gSceneServices.PickNearestMapItem();
+    gSceneServices.PickNearestMapItem();
 }
 
 void KeyMapPlayer::ShowTeamMemberMenu(int32_t member) {
@@ -746,7 +746,7 @@ void OnKeyEnter() {
             input->deactivate();
         } else {
             DebugPrint2("回车按下.输入框失去焦点了\n");
-            if (ui::GetServices().deactivateChatEdit) ui::GetServices().deactivateChatEdit();
+            ui::GetServices().deactivateChatEdit();
         }
         if (pGameCtrl) pGameCtrl->SetImeOpen(false);
         return;
@@ -755,7 +755,7 @@ void OnKeyEnter() {
         input->activate();
     } else {
         DebugPrint2("回车按下.输入框得到焦点了\n");
-        if (ui::GetServices().activateChatEdit) ui::GetServices().activateChatEdit();
+        ui::GetServices().activateChatEdit();
     }
     if (pGameCtrl) pGameCtrl->SetImeOpen(true);
 }

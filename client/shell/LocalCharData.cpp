@@ -107,7 +107,6 @@ void CLocalCharData::SetFriendSelfInfo(const sql_friend_self_t* self) {
 }
 
 void CLocalCharData::RefreshValuePanel() {
-    if (!gDispatchTargets.SetRepute) return;
     for (int i = 110; i <= 118; ++i)
         gDispatchTargets.SetRepute(i, m_nArrMyValues[i]);
 }
@@ -129,12 +128,10 @@ void CLocalCharData::ApplyMyValues() {
         if (remaining > 0 && me) MsgFight::OnBuffAdd(me.get(), s.state, s.key, static_cast<double>(remaining));
     }
     RefreshValuePanel();
-    if (gDispatchTargets.SetMailPointNum) gDispatchTargets.SetMailPointNum(m_nArrMyValues[4]);
-    if (gDispatchTargets.SetOfflineTime) {
-        int64_t offline =
-            std::min(int64_t(m_nArrMyValues[8]) - m_nArrMyValues[10], int64_t(m_nArrMyValues[9]) - m_nArrMyValues[10]);
-        gDispatchTargets.SetOfflineTime(static_cast<int32_t>(std::clamp<int64_t>(offline, INT32_MIN, INT32_MAX)));
-    }
+    gDispatchTargets.SetMailPointNum(m_nArrMyValues[4]);
+    const int64_t offline =
+        std::min(int64_t(m_nArrMyValues[8]) - m_nArrMyValues[10], int64_t(m_nArrMyValues[9]) - m_nArrMyValues[10]);
+    gDispatchTargets.SetOfflineTime(static_cast<int32_t>(std::clamp<int64_t>(offline, INT32_MIN, INT32_MAX)));
 }
 
 bool CLocalCharData::SetServerClock(int32_t serverTime, float runTime, bool onlyRaise) {

@@ -96,7 +96,8 @@ bool COgreCegui::LoadGUIFiles() {
         throw std::runtime_error("GUILoadFile.cfg format error! exiting.");
     }
     TiXmlDocument document;
-    if (!ParseXmlText(document, source) || !document.RootElement()) throw std::runtime_error("GUILoadFile.cfg format error! exiting.");
+    if (!ParseXmlText(document, source) || !document.RootElement())
+        throw std::runtime_error("GUILoadFile.cfg format error! exiting.");
 
     TiXmlElement* root = document.RootElement();
     TiXmlElement* schemes = root->FirstChildElement("schemes");
@@ -545,7 +546,7 @@ bool COgreCegui::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
         InjectMousePosition(lParam);
         context->injectMouseButtonUp(CEGUI::LeftButton);
-        if (auto drop = ui::GetServices().dropIconStuckToMouse) drop();
+        ui::GetServices().dropIconStuckToMouse();
         return true;
     case WM_RBUTTONUP:
         InjectMousePosition(lParam);

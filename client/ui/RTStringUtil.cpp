@@ -215,7 +215,7 @@ void RTStringUtil::Parse(const char* text, int32_t length, CEGUIListboxRichTextI
                 }
             } else if (HasCode(p, end, "#SCE")) {
                 CEGUI::String name;
-                if (ReadNumber(q, end, id) && id != 0 && services.mapName && services.mapName(id, name)) {
+                if (ReadNumber(q, end, id) && id != 0 && services.mapName(id, name)) {
                     RTElement& e = element(RT_SCENE, q);
                     e.text = name;
                     e.value = static_cast<uint32_t>(id);
@@ -233,14 +233,13 @@ void RTStringUtil::Parse(const char* text, int32_t length, CEGUIListboxRichTextI
                 if (ReadNumber(q, end, id)) {
                     if (kind == RT_ITEM_NAME) {
                         CEGUI::String name;
-                        if (services.itemName && services.itemName(id, name)) {
+                        if (services.itemName(id, name)) {
                             RTElement& e = element(kind, q);
                             e.text = Bracketed(name);
                             e.value = static_cast<uint32_t>(id);
                             continue;
                         }
-                    } else if (const CEGUI::Image* icon =
-                                   services.acquireItemIcon ? services.acquireItemIcon(id) : nullptr) {
+                    } else if (const CEGUI::Image* icon = services.acquireItemIcon(id)) {
                         RTElement& e = element(kind, q);
                         e.image = icon;
                         e.value = static_cast<uint32_t>(id);
@@ -258,7 +257,7 @@ void RTStringUtil::Parse(const char* text, int32_t length, CEGUIListboxRichTextI
                 while (q < end && (IsDigit(*q) || *q == '.'))
                     ++q;
                 CEGUI::String name;
-                if (services.itemName) services.itemName(numbers[0], name);
+                services.itemName(numbers[0], name);
                 RTElement& e = element(RT_EQUIPMENT, q);
                 e.text = Bracketed(name);
                 e.equip = std::make_unique<RTEquipRecord>();
@@ -316,7 +315,7 @@ void RTStringUtil::Clear() {
             break;
         case RT_ITEM_ICON:
         case RT_ITEM_PICTURE:
-            if (services.releaseItemIcon && element->image) services.releaseItemIcon(element->image);
+            if (element->image) services.releaseItemIcon(element->image);
             element->image = nullptr;
             break;
         default:

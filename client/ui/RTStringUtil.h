@@ -2,6 +2,8 @@
 // emoticons, item icons and text slots, parsed into elements that the rich-text list item lays out and draws.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <CEGUI/String.h>
 #include <CEGUI/Vector.h>
 
@@ -65,25 +67,27 @@ struct RTElement {
 // at start-up; an empty entry makes the lookup fail, and the markup then stays plain text.
 struct RichTextServices {
     // The item's name (item.dc).
-    bool (*itemName)(int32_t itemId, CEGUI::String& out) = nullptr;
+    Hook<bool(int32_t itemId, CEGUI::String& out)> itemName{"RichTextServices.itemName"};
     // The item's icon image (one reference more on its imageset), or null; given back through releaseItemIcon.
-    const CEGUI::Image* (*acquireItemIcon)(int32_t itemId) = nullptr;
-    void (*releaseItemIcon)(const CEGUI::Image* image) = nullptr;
+    Hook<const CEGUI::Image*(int32_t itemId)> acquireItemIcon{"RichTextServices.acquireItemIcon"};
+    Hook<void(const CEGUI::Image* image)> releaseItemIcon{"RichTextServices.releaseItemIcon"};
     // The tooltip description of a plain item, and of an item with instance data (an equipment link's reply).
-    bool (*itemDescription)(int32_t itemId, CEGUI::String& out) = nullptr;
-    bool (*equipDescription)(const RTEquipRecord& record, CEGUI::String& out) = nullptr;
+    Hook<bool(int32_t itemId, CEGUI::String& out)> itemDescription{"RichTextServices.itemDescription"};
+    Hook<bool(const RTEquipRecord& record, CEGUI::String& out)> equipDescription{"RichTextServices.equipDescription"};
     // The name of a map by its index (BigMap of Map.dc).
-    bool (*mapName)(int32_t mapIndex, CEGUI::String& out) = nullptr;
+    Hook<bool(int32_t mapIndex, CEGUI::String& out)> mapName{"RichTextServices.mapName"};
     // Asks the server for the data of an item shown by another player; true when the request went out.
-    bool (*requestItemShowOther)(int32_t first, int32_t second, int32_t third) = nullptr;
+    Hook<bool(int32_t first, int32_t second, int32_t third)> requestItemShowOther{
+        "RichTextServices.requestItemShowOther"};
     // The chat list's actions on player links.
-    void (*setWhisperTarget)(int32_t playerId, const CEGUI::String& name) = nullptr;
-    void (*setPopupTarget)(int32_t playerId) = nullptr;
-    void (*initChatPopMenu)() = nullptr;
-    void (*hideChatPopMenu)() = nullptr;
-    void (*showFriendPopup)(int32_t x, int32_t y) = nullptr;
+    Hook<void(int32_t playerId, const CEGUI::String& name)> setWhisperTarget{"RichTextServices.setWhisperTarget"};
+    Hook<void(int32_t playerId)> setPopupTarget{"RichTextServices.setPopupTarget"};
+    Hook<void()> initChatPopMenu{"RichTextServices.initChatPopMenu"};
+    Hook<void()> hideChatPopMenu{"RichTextServices.hideChatPopMenu"};
+    Hook<void(int32_t x, int32_t y)> showFriendPopup{"RichTextServices.showFriendPopup"};
     // The NPC object of the scene by its id; false when it is not in the scene.
-    bool (*npcGridPosition)(int32_t npcId, CEGUI::String& name, int32_t& x, int32_t& y) = nullptr;
+    Hook<bool(int32_t npcId, CEGUI::String& name, int32_t& x, int32_t& y)> npcGridPosition{
+        "RichTextServices.npcGridPosition"};
 };
 RichTextServices& GetRichTextServices();
 

@@ -466,15 +466,14 @@ void CEGUIListboxRichTextItem::ShowElementTooltip(const RTElement& element, cons
     case RT_ITEM_NAME:
     case RT_ITEM_PICTURE: {
         CEGUI::String text;
-        if (services.itemDescription && services.itemDescription(static_cast<int32_t>(element.value), text)) show(text);
+        if (services.itemDescription(static_cast<int32_t>(element.value), text)) show(text);
         return;
     }
     case RT_EQUIPMENT: {
         RTEquipRecord* record = element.equip.get();
         if (!record) return;
         if (record->state == 0) {
-            if (services.requestItemShowOther &&
-                services.requestItemShowOther(record->numbers[0], record->numbers[1], record->numbers[2])) {
+            if (services.requestItemShowOther(record->numbers[0], record->numbers[1], record->numbers[2])) {
                 // The reply finds the link through the owner's user data.
                 owner->setUserData(const_cast<RTElement*>(&element));
                 PendingLinks()[owner] = &element;
@@ -482,7 +481,7 @@ void CEGUIListboxRichTextItem::ShowElementTooltip(const RTElement& element, cons
             }
         } else if (record->state == 2) {
             CEGUI::String text;
-            if (services.equipDescription && services.equipDescription(*record, text)) show(text);
+            if (services.equipDescription(*record, text)) show(text);
         }
         return;
     }
@@ -500,7 +499,7 @@ void CEGUIListboxRichTextItem::OnClick() {
         CEGUI::String name;
         int32_t x = 0;
         int32_t y = 0;
-        if (services.npcGridPosition && services.npcGridPosition(static_cast<int32_t>(element->value), name, x, y))
+        if (services.npcGridPosition(static_cast<int32_t>(element->value), name, x, y))
             DebugPrint("#!! Clicked on NPC %s!! pos: x:%d y:%d\n", ui::ToCodePage(name).c_str(), x, y);
     } else if (element->kind == RT_ITEM_ICON && element->image && element->value) {
         DebugPrint("#!! Clicked on item %s!! ID:%d\n", element->image->getName().c_str(),
@@ -536,6 +535,6 @@ FriendListItem::FriendListItem(const CEGUI::String& text, intptr_t userData, CEG
 void FriendListItem::OnRightButtonDown(const CEGUI::Vector2f& position) {
     m_nClickX = static_cast<int32_t>(position.d_x);
     m_nClickY = static_cast<int32_t>(position.d_y);
-    if (GetRichTextServices().showFriendPopup) GetRichTextServices().showFriendPopup(m_nClickX, m_nClickY);
+    GetRichTextServices().showFriendPopup(m_nClickX, m_nClickY);
     SelectAndRedraw(*this, true);
 }

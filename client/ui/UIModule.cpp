@@ -77,7 +77,7 @@ namespace {
 
 bool OnRootMouseEnters(const CEGUI::EventArgs&) {
     State().mouseOverRoot = true;
-    if (auto hide = ui::GetServices().hideTooltips) hide();
+    ui::GetServices().hideTooltips();
     return true;
 }
 
@@ -87,8 +87,7 @@ bool OnRootMouseLeaves(const CEGUI::EventArgs&) {
 }
 
 bool OnRootItemDropped(const CEGUI::EventArgs& args) {
-    if (auto dropped = ui::GetServices().onItemDroppedOnRoot) return dropped(args);
-    return true;
+    return ui::GetServices().onItemDroppedOnRoot.CallOr(true, args);
 }
 
 bool OnRootMouseClick(const CEGUI::EventArgs&) {
@@ -96,9 +95,9 @@ bool OnRootMouseClick(const CEGUI::EventArgs&) {
     if (!chat || !chat->isActive()) return true;
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     if (chat->isHit(cursor)) {
-        if (auto activate = ui::GetServices().activateChatEdit) activate();
+        ui::GetServices().activateChatEdit();
     } else {
-        if (auto deactivate = ui::GetServices().deactivateChatEdit) deactivate();
+        ui::GetServices().deactivateChatEdit();
     }
     return true;
 }
@@ -112,7 +111,7 @@ bool OnSoundPush(const CEGUI::EventArgs& args) {
 
 void GameWindowSize(float& width, float& height) {
     int w = 0, h = 0;
-    if (auto size = ui::GetServices().getGameWindowSize; size && size(w, h)) {
+    if (ui::GetServices().getGameWindowSize(w, h)) {
         width = static_cast<float>(w);
         height = static_cast<float>(h);
         return;
@@ -276,7 +275,7 @@ void UIModuleManager::Reset() {
 }
 
 void UIModuleManager::Update(float elapsed) {
-    if (auto animators = ui::GetServices().updateAnimators) animators(elapsed);
+    ui::GetServices().updateAnimators(elapsed);
     for (UIModule* module : State().modules) {
         // A slot emptied by a module of a test that went away; in a run every entry is a live module.
         if (!module) continue;
@@ -441,7 +440,7 @@ void UIModuleManager::ResetStateForTest() {
 void StickToMouse(int32_t index) {
     DebugPrint("StickToMouse idx %d\n", index);
     State().stuckIconIndex = index;
-    if (auto cursor = ui::GetServices().setItemCursor) cursor(index != 0);
+    ui::GetServices().setItemCursor(index != 0);
 }
 
 bool PlayButtonSound(const CEGUI::EventArgs& args, const char* key) {
@@ -449,7 +448,7 @@ bool PlayButtonSound(const CEGUI::EventArgs& args, const char* key) {
     if (!window || !window->isUserStringDefined(key)) return false;
     const CEGUI::String& file = window->getUserString(key);
     if (file.empty()) return false;
-    if (auto play = ui::GetServices().playSound) play((std::string(".\\media\\sound\\") + file.c_str()).c_str());
+    ui::GetServices().playSound((std::string(".\\media\\sound\\") + file.c_str()).c_str());
     return true;
 }
 

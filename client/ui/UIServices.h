@@ -2,6 +2,8 @@
 // fill these in at start-up; an empty entry does nothing, so the framework runs (and is tested) on its own.
 #pragma once
 
+#include "core/Hook.h"
+
 namespace CEGUI {
 class EventArgs;
 }
@@ -9,24 +11,24 @@ class EventArgs;
 namespace ui {
 
 struct Services {
-    void (*hideTooltips)() = nullptr;
+    Hook<void()> hideTooltips{"ui::Services.hideTooltips"};
     // An item icon that sticks to the mouse is released (after CEGUI has seen the left button go up).
-    void (*dropIconStuckToMouse)() = nullptr;
+    Hook<void()> dropIconStuckToMouse{"ui::Services.dropIconStuckToMouse"};
     // An item dropped on the bare game view.
-    bool (*onItemDroppedOnRoot)(const CEGUI::EventArgs& args) = nullptr;
+    Hook<bool(const CEGUI::EventArgs& args)> onItemDroppedOnRoot{"ui::Services.onItemDroppedOnRoot"};
     // Plays a sound file once on the interface channel.
-    void (*playSound)(const char* path) = nullptr;
+    Hook<void(const char* path)> playSound{"ui::Services.playSound"};
     // The cursor's item-holding form (true) or its normal form.
-    void (*setItemCursor)(bool holdingItem) = nullptr;
+    Hook<void(bool holdingItem)> setItemCursor{"ui::Services.setItemCursor"};
     // The game window's size in pixels; false when unknown (the display size of the renderer is used then).
-    bool (*getGameWindowSize)(int& width, int& height) = nullptr;
+    Hook<bool(int& width, int& height)> getGameWindowSize{"ui::Services.getGameWindowSize"};
     // The chat input box keeps or loses its focus after a click on the game view.
-    void (*activateChatEdit)() = nullptr;
-    void (*deactivateChatEdit)() = nullptr;
+    Hook<void()> activateChatEdit{"ui::Services.activateChatEdit"};
+    Hook<void()> deactivateChatEdit{"ui::Services.deactivateChatEdit"};
     // The image animators, advanced every frame before the modules.
-    void (*updateAnimators)(float elapsed) = nullptr;
+    Hook<void(float elapsed)> updateAnimators{"ui::Services.updateAnimators"};
     // The game clock in seconds (the controller's); null reads as 0.
-    float (*gameTime)() = nullptr;
+    Hook<float()> gameTime{"ui::Services.gameTime"};
 };
 
 Services& GetServices();

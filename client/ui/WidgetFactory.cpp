@@ -305,7 +305,7 @@ bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::Strin
 bool FormatRemainingTime(int32_t& minutes, int32_t& seconds, int64_t start, int64_t duration, bool useGameTime) {
     int64_t now = 0;
     if (useGameTime) {
-        const float gameTime = ui::GetServices().gameTime ? ui::GetServices().gameTime() : 0.0f;
+        const float gameTime = ui::GetServices().gameTime();
         now = int64_t(double(gameTime) * 1000.0);
     } else {
         now = int64_t(GetTickCount());

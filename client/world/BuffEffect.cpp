@@ -21,7 +21,7 @@ constexpr const char* kObjectSource = ".\\src_main\\BaseObject";
 enum Strip { STRIP_ME = 0, STRIP_TARGET = 4 };
 
 void ShowOnStrip(int32_t strip, const CBaseObject* object) {
-    if (gBuffStripServices.showBuffs) gBuffStripServices.showBuffs(strip, object->GetID(), object->GetKind());
+    gBuffStripServices.showBuffs(strip, object->GetID(), object->GetKind());
 }
 
 void RefreshReported(CBaseObject* object, int line) {
@@ -124,8 +124,7 @@ void TakeOffAllBuffsOf(const std::weak_ptr<CBaseObject>& object) {
     if (!locked) return;
     locked->TakeOffAllBuffs();
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
-    if (me && me->GetAttackObject().lock() == locked && gBuffStripServices.resetTargetStrip)
-        gBuffStripServices.resetTargetStrip();
+    if (me && me->GetAttackObject().lock() == locked) gBuffStripServices.resetTargetStrip();
 }
 
 void RefreshBuffIcons(CBaseObject* object) {
@@ -133,12 +132,11 @@ void RefreshBuffIcons(CBaseObject* object) {
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (me && me->GetID() == object->GetID()) {
         ShowOnStrip(STRIP_ME, object);
-    } else if (gBuffStripServices.findPartyMemberIndex) {
+    } else {
         const int32_t slot = gBuffStripServices.findPartyMemberIndex(object->GetID());
         if (slot >= 1 && slot <= 3) ShowOnStrip(slot, object);
     }
-    if (gBuffStripServices.selectedTargetId && gBuffStripServices.selectedTargetId() == object->GetID())
-        ShowOnStrip(STRIP_TARGET, object);
+    if (gBuffStripServices.selectedTargetId.CallOr(-1) == object->GetID()) ShowOnStrip(STRIP_TARGET, object);
 }
 
 void SetColourFromHex(CBaseObject* object, const std::string& argb) {

@@ -2,6 +2,8 @@
 // lasts, the object's buff map, and the one-shot or permanent effects keyed by a number (NormalEffect).
 #pragma once
 
+#include "core/Hook.h"
+
 #include "world/BaseObject.h"
 
 #include <cstdint>
@@ -23,16 +25,16 @@ struct BuffEffectRow {
 // An entry not set is skipped.
 struct BuffStripServices {
     // Strip 0 the local player's, 1..3 the party members', 4 the target's: shows the buffs of the object.
-    void (*showBuffs)(int32_t strip, int32_t objectId, int32_t objectKind) = nullptr;
+    Hook<void(int32_t strip, int32_t objectId, int32_t objectKind)> showBuffs{"BuffStripServices.showBuffs"};
     // The target strip is cleared.
-    void (*resetTargetStrip)() = nullptr;
+    Hook<void()> resetTargetStrip{"BuffStripServices.resetTargetStrip"};
     // The object's slot in the local player's party (1..3), anything else when none.
-    int32_t (*findPartyMemberIndex)(int32_t objectId) = nullptr;
+    Hook<int32_t(int32_t objectId)> findPartyMemberIndex{"BuffStripServices.findPartyMemberIndex"};
     // The server id of the object shown in the target frame, -1 when none.
-    int32_t (*selectedTargetId)() = nullptr;
+    Hook<int32_t()> selectedTargetId{"BuffStripServices.selectedTargetId"};
     // The local player's own records with their remaining times.
-    void (*setPlayerBuffRecord)(const BuffRecord& record) = nullptr;
-    void (*removePlayerBuffRecord)(int32_t buffId) = nullptr;
+    Hook<void(const BuffRecord& record)> setPlayerBuffRecord{"BuffStripServices.setPlayerBuffRecord"};
+    Hook<void(int32_t buffId)> removePlayerBuffRecord{"BuffStripServices.removePlayerBuffRecord"};
 };
 extern BuffStripServices gBuffStripServices;
 

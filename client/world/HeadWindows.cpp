@@ -356,7 +356,7 @@ void CBaseObject::UpdateHPPopups(float dt) {
         case 0:
             SetPixelSizeCentred(window, fullWidth * 1.8f, fullHeight * 1.8f);
             if (slot.emphasised && IsMyAttackTarget(this)) {
-                if (gHeadWindowServices.showCriticalHitPanel) gHeadWindowServices.showCriticalHitPanel();
+                gHeadWindowServices.showCriticalHitPanel();
                 Camera::Shake(2, 0.5f, 0.5f, 50.0f);
             }
             slot.growth = 1;
@@ -449,8 +449,8 @@ void CBaseObject::ShowChatBubble(const char* text) {
     if (!m_pEntity) return;
     float sx = 0, sy = 0;
     Project(*this, GetHeight(), sx, sy);
-    request.frame->setPosition(
-        CEGUI::UVector2(CEGUI::UDim(sx, -request.resultWidth / 2), CEGUI::UDim(sy, -request.frame->getHeight().d_offset)));
+    request.frame->setPosition(CEGUI::UVector2(CEGUI::UDim(sx, -request.resultWidth / 2),
+                                               CEGUI::UDim(sy, -request.frame->getHeight().d_offset)));
     ++m_HeadWindows.nextBubble;
     slot.yScale = request.frame->getYPosition().d_scale;
     slot.yOffset = request.frame->getYPosition().d_offset;

@@ -3,6 +3,8 @@
 // builds and moves them is world/HeadWindows.cpp.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <CEGUI/String.h>
 #include <CEGUI/UDim.h>
 #include <CEGUI/Vector.h>
@@ -87,7 +89,7 @@ extern uint32_t (*gHeadWindowClock)();
 // What the head windows ask of the panels above the world.
 struct HeadWindowServices {
     // A critical hit on the local player's target shows the critical-hit panel.
-    void (*showCriticalHitPanel)() = nullptr;
+    Hook<void()> showCriticalHitPanel{"HeadWindowServices.showCriticalHitPanel"};
 };
 extern HeadWindowServices gHeadWindowServices;
 

@@ -95,15 +95,15 @@ void SendPick(uint32_t msgId, int32_t index) {
 
 void StopPetAutoPick(int32_t textId) {
     MapItemServices& services = GetMapItemServices();
-    if (services.showServerTip) services.showServerTip(textId);
-    if (services.clearPetAutoPickSwitch) services.clearPetAutoPickSwitch();
+    services.showServerTip(textId);
+    services.clearPetAutoPickSwitch();
 }
 
 bool PetAutoPickOn() {
     MapItemServices& services = GetMapItemServices();
-    if (!services.summonedPetId || services.summonedPetId() == 0) return false;
+    if (services.summonedPetId() == 0) return false;
     if (!pGameCtrl || !pGameCtrl->GetPetOption(2) || IsLocked(kMsgPetPick)) return false;
-    return services.petAutoPickSwitch && services.petAutoPickSwitch();
+    return services.petAutoPickSwitch();
 }
 
 std::shared_ptr<CBaseObject> FindObject(char* key) {
@@ -160,7 +160,7 @@ void CMapItemManager::PlaceLabel(MapItemEntry* entry) {
     if (!pUtl) return;
     auto* icon = static_cast<IconEntry*>(entry);
     std::string file;
-    if (gWorldItemServices.GetItemImageFileName) gWorldItemServices.GetItemImageFileName(entry->nItemId, file);
+    gWorldItemServices.GetItemImageFileName(entry->nItemId, file);
     if (file.empty()) {
         DebugPrintUtf8("掉落的物品ID不存在,这里显示一个问号,请查看LOG");
         DebugPrint(" %d\n", int(entry->nItemId));
@@ -326,13 +326,13 @@ void CMapItemManager::Update() {
         if (entry->byState != MAPITEM_FREE || !PetAutoPickOn()) continue;
         MapItemServices& services = GetMapItemServices();
         int16_t value = 0;
-        if (services.petRecordValue70 && services.petRecordValue70(services.summonedPetId(), value) && value <= 1) {
+        if (services.petRecordValue70(services.summonedPetId(), value) && value <= 1) {
             StopPetAutoPick(3000611);
             return;
         }
         if (std::abs(entry->nX - int32_t(meColumn)) < kPetPickCells &&
             std::abs(entry->nY - int32_t(meRow)) < kPetPickCells) {
-            if (gWorldItemServices.HasFreeBagSlot && gWorldItemServices.HasFreeBagSlot())
+            if (gWorldItemServices.HasFreeBagSlot())
                 SendPick(kMsgPetPick, entry->nIndex);
             else
                 StopPetAutoPick(3000594);

@@ -2,6 +2,8 @@
 // expire, fly to whoever picks them up, and the pick-up key and the pet's automatic pick-up ask the server for them.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,14 +35,14 @@ public:
 // not set answers "no" (no pet is out, no switch is on) and shows nothing.
 struct MapItemServices {
     // The summoned pet's id, 0 while none is out.
-    int32_t (*summonedPetId)() = nullptr;
+    Hook<int32_t()> summonedPetId{"MapItemServices.summonedPetId"};
     // The signed 16-bit value at byte 70 of that pet's server record; false when the record is not found.
-    bool (*petRecordValue70)(int32_t petId, int16_t& value) = nullptr;
+    Hook<bool(int32_t petId, int16_t& value)> petRecordValue70{"MapItemServices.petRecordValue70"};
     // The pet panel's automatic pick-up switch, and clearing it ("Pet/SkillPanel/Check2").
-    bool (*petAutoPickSwitch)() = nullptr;
-    void (*clearPetAutoPickSwitch)() = nullptr;
+    Hook<bool()> petAutoPickSwitch{"MapItemServices.petAutoPickSwitch"};
+    Hook<void()> clearPetAutoPickSwitch{"MapItemServices.clearPetAutoPickSwitch"};
     // A server tip of the text table without argument.
-    void (*showServerTip)(int32_t textId) = nullptr;
+    Hook<void(int32_t textId)> showServerTip{"MapItemServices.showServerTip"};
 };
 MapItemServices& GetMapItemServices();
 

@@ -458,7 +458,7 @@ void CNpc::AddFightCount(const FightCountInfo& info) {
         entry = &m_vecFightCount.back();
     }
     if (info.nType == 2) entry->nValue = info.nValue;
-    if (gSceneServices.RefreshFightInfo) gSceneServices.RefreshFightInfo(this);
+    gSceneServices.RefreshFightInfo(this);
 }
 
 int32_t CNpc::SumDamageFrom(int32_t type) const {
@@ -481,7 +481,7 @@ int32_t CNpc::GetFightCountOf(int32_t serverId) const {
 void CNpc::SetTask(int32_t state) {
     m_bTaskMarkSet = false;
     m_nTaskState = state;
-    if (gSceneServices.UpdateNpcMapMarkers) gSceneServices.UpdateNpcMapMarkers(m_nID, state);
+    gSceneServices.UpdateNpcMapMarkers(m_nID, state);
 }
 
 CEGUI::Window* CNpc::GetTaskWindow() const {
@@ -510,7 +510,7 @@ void CNpc::UpdateTaskMark() {
         pSceneCtrl->WorldToGrid(x, y, column, row);
         pSceneCtrl->WorldToGrid(px, py, myColumn, myRow);
         if (std::abs(int(column) - int(myColumn)) > 360 || std::abs(int(row) - int(myRow)) > 135) {
-            if (gSceneServices.CloseNpcTalk) gSceneServices.CloseNpcTalk(m_nID);
+            gSceneServices.CloseNpcTalk(m_nID);
             if (me->GetAttackObject().lock().get() == this) pSceneCtrl->ClearSelectedTarget();
         }
     }
@@ -540,8 +540,7 @@ void CNpc::UpdateTaskMark() {
             // The registry says whether the NPC behind the window still lives.
             std::weak_ptr<CBaseObject> npc;
             if (pObjectMgr) pObjectMgr->GetObjectPtr(static_cast<CBaseObject*>(data), npc);
-            if (std::shared_ptr<CBaseObject> held = npc.lock())
-                if (gSceneServices.RequestNpcMacro) gSceneServices.RequestNpcMacro(held.get());
+            if (std::shared_ptr<CBaseObject> held = npc.lock()) gSceneServices.RequestNpcMacro(held.get());
             return true;
         });
     }
@@ -622,7 +621,6 @@ void CNpc::SubscribeClick(const char* windowName, bool (*handler)(CNpc* npc)) {
 void CNpc::UpdateHeadBars() {
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (me && me->GetAttackObject().lock().get() != this) return;
-    if (!gSceneServices.SetHeadBar) return;
     gSceneServices.SetHeadBar("ICONS/BAR1", "ICONS/BAR1/HPVAL", m_nHP, m_nMaxHP);
     gSceneServices.SetHeadBar("ICONS/BAR2", "ICONS/BAR2/MPVAL", m_nMP, m_nMaxMP);
 }

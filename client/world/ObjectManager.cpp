@@ -311,7 +311,7 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
     gSelIndicator.Update();
     CPlayer::UpdateTeamIcons();
     // Item cooldowns run on the engine's own frame time.
-    if (gWorldItemServices.UpdateCooldowns) gWorldItemServices.UpdateCooldowns(rawSeconds);
+    gWorldItemServices.UpdateCooldowns(rawSeconds);
 }
 
 void CObjectManager::RemoveAllObject() {

@@ -48,7 +48,7 @@ CPlayer* AsPlayer(const std::shared_ptr<CBaseObject>& object) {
 constexpr int32_t kFaceValueMax = 150; // the top of the mood bar
 
 void SetHeadBar(const char* bar, const char* text, int32_t value, int32_t maximum) {
-    if (gSceneServices.SetHeadBar) gSceneServices.SetHeadBar(bar, text, value, maximum);
+    gSceneServices.SetHeadBar(bar, text, value, maximum);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void CPet::FaceOwnerTarget() {
 void CPet::FillHeadFrame() {
     if (!IsLocalFollowPet()) return;
     PetFrameValues values;
-    if (!gWorldItemServices.GetPetFrameValues || !gWorldItemServices.GetPetFrameValues(gShownPetId, values)) return;
+    if (!gWorldItemServices.GetPetFrameValues(gShownPetId, values)) return;
     if (CEGUI::Window* name = ui::FindWindow("PETICON/NAME")) name->setText(values.name);
     SetHeadBar("PETICON/BAR1", "PETICON/BAR1/HPVAL", GetHP(), GetMaxHP());
     SetHeadBar("PETICON/BAR2", "PETICON/BAR2/MPVAL", values.mood, kFaceValueMax);
@@ -255,7 +255,7 @@ void CPet::StartSkillCooldown(int32_t skillId) {
     std::shared_ptr<CBaseObject> owner = m_wpOwner.lock();
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (!owner || owner != me || !IsLocalFollowPet()) return;
-    if (gWorldItemServices.StartPetSkillCooldown) gWorldItemServices.StartPetSkillCooldown(gShownPetId, skillId);
+    gWorldItemServices.StartPetSkillCooldown(gShownPetId, skillId);
 }
 
 void CPet::UseSkill(int32_t skillId, int32_t stage) {

@@ -381,7 +381,7 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
         const bool right = type == 13;
         if (value == 0) return HideWeapon(right);
         std::string mesh;
-        if (gWorldItemServices.GetEquipMeshName) gWorldItemServices.GetEquipMeshName(value & 0xFFFF, -1, mesh);
+        gWorldItemServices.GetEquipMeshName(value & 0xFFFF, -1, mesh);
         if (mesh.empty()) {
             // A server equipment value may name an item without a weapon mesh: the weapon stays hidden.
             DebugPrint("!meshName.empty() : weapon item %d has no mesh\n", int(value & 0xFFFF));
@@ -392,7 +392,7 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
     }
     default: {
         std::string mesh;
-        if (gWorldItemServices.GetEquipMeshName) gWorldItemServices.GetEquipMeshName(value & 0xFFFF, m_nSex, mesh);
+        gWorldItemServices.GetEquipMeshName(value & 0xFFFF, m_nSex, mesh);
         if (mesh.empty()) {
             DebugPrint2("DC Error:equip part mesh filename is empty! ID is:%d\n", int(value));
             return;
@@ -707,8 +707,8 @@ bool CPlayer::ResetNameByPkTitle(int32_t pkTitle) {
 void CPlayer::ReSetNameWithPkTitle(int32_t pkTitle) {
     // A warning colour stays whoever the player is; another player of the own team shows the team colour.
     const bool warning = ResetNameByPkTitle(pkTitle);
-    if (warning || IsLocal() || !gSceneServices.FindTeamMemberIndex) return;
-    const int32_t slot = gSceneServices.FindTeamMemberIndex(m_nID);
+    if (warning || IsLocal()) return;
+    const int32_t slot = gSceneServices.FindTeamMemberIndex.CallOr(-1, m_nID);
     const CEGUI::String text = m_strNameTag;
     if (slot >= 1 && slot <= 3) ResetNameTag(text, kNameTeam, m_bNameTagAboveBody);
 }

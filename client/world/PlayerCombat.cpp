@@ -81,21 +81,20 @@ void SendTarget(int32_t type, int32_t id) {
 }
 
 void ShowRefusal() {
-    if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(3000319), kWhite);
+    gSceneServices.ShowNoticeText(GetErrorText(3000319), kWhite);
 }
-
 
 bool SameObject(const std::weak_ptr<CBaseObject>& a, const std::weak_ptr<CBaseObject>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
 void SetBar(const char* bar, const char* text, int32_t current, int32_t maximum) {
-    if (gSceneServices.SetHeadBar) gSceneServices.SetHeadBar(bar, text, current, maximum);
+    gSceneServices.SetHeadBar(bar, text, current, maximum);
 }
 
 // The team slot of a player: 0 the local player, 1..3 a member, -1 anyone else (and without a team service).
 int32_t TeamSlotOf(int32_t playerId) {
-    return gSceneServices.FindTeamMemberIndex ? gSceneServices.FindTeamMemberIndex(playerId) : -1;
+    return gSceneServices.FindTeamMemberIndex.CallOr(-1, playerId);
 }
 
 } // namespace
@@ -149,8 +148,7 @@ int64_t CPlayer::GetSkillKey(int32_t s, bool allowMount) const {
         key = int64_t(GetObjectType()) * 100000 + s;
         break;
     }
-    if (m_bTransformed && allowMount && gSceneServices.GetRiddenMountModel)
-        key = int64_t(s) + int64_t(gSceneServices.GetRiddenMountModel(this)) * 100000;
+    if (m_bTransformed && allowMount) key = int64_t(s) + int64_t(gSceneServices.GetRiddenMountModel(this)) * 100000;
     return key;
 }
 
@@ -163,7 +161,7 @@ int32_t CPlayer::GetWeaponSkill() const {
     }
     const int32_t value = record.Int(76);
     if (value <= 0) return GetIdRange5Last();
-    const int32_t skill = gWorldItemServices.GetWeaponSkill ? gWorldItemServices.GetWeaponSkill(value & 0xFFFF) : 0;
+    const int32_t skill = gWorldItemServices.GetWeaponSkill(value & 0xFFFF);
     return skill ? skill : GetIdRange5Last();
 }
 
@@ -196,7 +194,7 @@ void CPlayer::SetAttackObject(const std::weak_ptr<CBaseObject>& t) {
             gSelIndicator.Reset(false);
             SendTarget(-1, 0);
             DebugPrint2("Set Target NULL , getattackstate is %d\n", int(m_nAttackState));
-            if (gSceneServices.HideSelectedObjectIcon) gSceneServices.HideSelectedObjectIcon();
+            gSceneServices.HideSelectedObjectIcon();
             if (m_nAttackState == AutoMoving) StopMove(m_nWalkState, true);
             ClearExecSkills();
             m_nAttackState = AttackOver;
@@ -276,7 +274,7 @@ bool CPlayer::SelectNearestTarget() {
 }
 
 void CPlayer::SyncUiTarget() {
-    if (!gSceneServices.GetSelectedObject || !pObjectMgr) return;
+    if (!pObjectMgr) return;
     int32_t id = 0, kind = -1;
     gSceneServices.GetSelectedObject(id, kind);
     std::weak_ptr<CBaseObject> selected;
@@ -307,7 +305,7 @@ bool CPlayer::CanUseSkillNow() {
         pErrorReporter->ReportAssert("this == gpMe", __FILE__, __LINE__, true);
         return false;
     }
-    return !gWorldItemServices.IsSkillReady || gWorldItemServices.IsSkillReady(s_nLastRequestSkill, false);
+    return gWorldItemServices.IsSkillReady.CallOr(true, s_nLastRequestSkill, false);
 }
 
 bool CPlayer::RequestSkill(int32_t s) {
@@ -316,7 +314,7 @@ bool CPlayer::RequestSkill(int32_t s) {
         return false;
     }
     if (s_nLastRequestSkill == 0) s_nLastRequestSkill = s;
-    const bool ready = !gWorldItemServices.IsSkillReady || gWorldItemServices.IsSkillReady(s, true);
+    const bool ready = gWorldItemServices.IsSkillReady.CallOr(true, s, true);
     if (!CanUseSkillNow() || !ready || !m_bUseSkillFlag) return false;
     if (!pNet) return false;
     if (pNet->IsMsgLocked(kSkillRequestLock)) {
@@ -347,9 +345,7 @@ bool CPlayer::AutoAttack(int32_t s) {
             DebugPrint2("AutoAttack() doesn't found skill id from fight.dc:%lld\n", static_cast<long long>(key));
         return false;
     }
-    if (const int32_t cost = gWorldItemServices.GetSkillCost ? gWorldItemServices.GetSkillCost(s) : -1;
-        cost >= 0 && m_nMP < cost)
-        return false;
+    if (const int32_t cost = gWorldItemServices.GetSkillCost.CallOr(-1, s); cost >= 0 && m_nMP < cost) return false;
     m_nAutoSkill = s;
     m_fAttackRange = record->fDistance;
     BeginAttack(record);
@@ -557,7 +553,7 @@ void CPlayer::UseSkill(int32_t s, int32_t n) {
     if (n >= 1 && n <= 4 && !anims[n - 1]->empty()) {
         DebugPrint2("(%d)use skill step %d start\n", int(m_nID), int(n));
         if (n == 1 && IsLocal()) {
-            if (gWorldItemServices.StartSkillCooldown) gWorldItemServices.StartSkillCooldown(s);
+            gWorldItemServices.StartSkillCooldown(s);
             SendStateChange(207);
         }
         PlayMotionCode(std::atoi(anims[n - 1]->c_str()), false);
@@ -755,7 +751,7 @@ bool CPlayer::CollectNearby() {
 }
 
 bool ShowPlayerMenuByID(int32_t slot) {
-    const int32_t id = gSceneServices.GetTeamMemberId ? gSceneServices.GetTeamMemberId(slot) : 0;
+    const int32_t id = gSceneServices.GetTeamMemberId(slot);
     if (id == 0 || !pObjectMgr || !pSceneCtrl) return false;
     const ObjectRef ref{1, id};
     std::weak_ptr<CBaseObject> found;
@@ -811,21 +807,17 @@ void CPlayer::UpdateInScene(float seconds) {
     if (IsRiding()) Step(__LINE__, [&] { FollowMountBone(seconds); });
     if (!local) return;
     Step(__LINE__, [&] { UpdateAttack(); });
-    Step(__LINE__, [&] {
-        if (gSceneServices.UpdateMiniMapPosition) gSceneServices.UpdateMiniMapPosition(this);
-    });
+    Step(__LINE__, [&] { gSceneServices.UpdateMiniMapPosition(this); });
     Step(__LINE__, [&] {
         if (mode2)
             SendGridPosition();
         else
             SendSidePosition();
     });
-    Step(__LINE__, [&] {
-        if (gSceneServices.CheckEventAreas) gSceneServices.CheckEventAreas(pSceneCtrl->GetMapIndex());
-    });
+    Step(__LINE__, [&] { gSceneServices.CheckEventAreas(pSceneCtrl->GetMapIndex()); });
     Step(__LINE__, [&] {
         if (SDK::ISoundManager* sound = SDK::ISoundManager::GetInstance()) sound->UpdateListener(PositionOf(*this));
     });
     pSceneCtrl->FollowCamera(0, 0);
-    if (gSceneServices.TakeChatTarget) gSceneServices.TakeChatTarget();
+    gSceneServices.TakeChatTarget();
 }

@@ -364,11 +364,11 @@ void CSceneControl::PutNPCOnMap() {
         if (row.bFlag1) {
             m_vecSceneNpc.push_back(out);
             DebugPrint2("*****PutNPCOnMap start\n");
-            if (gSceneServices.AddNpcMapMarker) gSceneServices.AddNpcMapMarker(row.nId, 0);
+            gSceneServices.AddNpcMapMarker(row.nId, 0);
             DebugPrint2("*****PutNPCOnMap end\n");
         }
         DebugPrint2("*****ConfigINPC start\n");
-        if (gSceneServices.ConfigINPC) gSceneServices.ConfigINPC(npc.get());
+        gSceneServices.ConfigINPC(npc.get());
         DebugPrint2("*****ConfigINPC end\n");
         listener.NpcEnd(int(i), key);
     }
@@ -405,7 +405,7 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
     // The point shows the model of the item that grows there, named by the item's record.
     // The server names the item: one without a record or a model still makes its point, only without a body.
     ItemModel model;
-    const bool known = gWorldItemServices.GetItemModel && gWorldItemServices.GetItemModel(record->nItemId, model);
+    const bool known = gWorldItemServices.GetItemModel(record->nItemId, model);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
     if (known && resources && resources->resourceExistsInAnyGroup(model.mesh))
         entity->SetPart(0, model.mesh.c_str(), false, false);
@@ -457,7 +457,7 @@ void CSceneControl::SelectObject(unsigned message, void* picked, int x, int y) {
     std::shared_ptr<CBaseObject> object = target.lock();
     if (!object) return;
     try {
-        if (gSceneServices.ShowSelectedObjectIcon) gSceneServices.ShowSelectedObjectIcon(object.get());
+        gSceneServices.ShowSelectedObjectIcon(object.get());
     } catch (...) {
         DebugPrint("Except function : %s, %d\n", kSource, __LINE__);
     }
@@ -512,7 +512,7 @@ void CSceneControl::SelectNextTarget() {
 }
 
 void CSceneControl::ClearSelectedTarget() {
-    if (gSceneServices.HideSelectedObjectIcon) gSceneServices.HideSelectedObjectIcon();
+    gSceneServices.HideSelectedObjectIcon();
     DebugPrint2("gpGameUIWnd->HideSelectedObjectIcon( )\n");
     if (std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr)
         me->SetAttackObject(std::weak_ptr<CBaseObject>());

@@ -435,7 +435,7 @@ bool CSceneControl::LoadScene(int32_t mapId) {
             }
         }
     }
-    if (gSceneServices.SetupMapsForScene) gSceneServices.SetupMapsForScene(mapId, m_fMapWidth, m_fMapHeight);
+    gSceneServices.SetupMapsForScene(mapId, m_fMapWidth, m_fMapHeight);
     LoadSceneConfig(mapId);
     return true;
 }
@@ -519,21 +519,18 @@ void CSceneControl::ChangeScene() {
         pObjectMgr->RemoveAllObject();
         DebugPrint2("pObjectMgr->RemoveAllObject()\n");
     });
-    REPORTED_STEP(g_vecSceneNpcIds.clear(); m_vecSceneNpc.clear();
-                  if (gSceneServices.ClearMapMarkers) gSceneServices.ClearMapMarkers();
-                  if (gSceneServices.HideAllSquadMarkers) gSceneServices.HideAllSquadMarkers());
+    REPORTED_STEP(g_vecSceneNpcIds.clear(); m_vecSceneNpc.clear(); gSceneServices.ClearMapMarkers();
+                  gSceneServices.HideAllSquadMarkers());
     REPORTED_STEP(if (SDK::ISoundManager* sound = SDK::ISoundManager::GetInstance()) sound->Clear3DSounds();
                   DebugPrint2("UnloadSceneSound\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearSceneSounds(); DebugPrint2("ClearMonster\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearPlayerInfos(); DebugPrint2("ClearAllSceneRole\n"));
-    REPORTED_STEP(if (gSceneServices.ClearAllMapItem) gSceneServices.ClearAllMapItem();
-                  DebugPrint2("ClearAllMapItem\n"));
+    REPORTED_STEP(gSceneServices.ClearAllMapItem(); DebugPrint2("ClearAllMapItem\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearMapItemList(); DebugPrint2("ClearCollItemList\n"));
     REPORTED_STEP(if (pGameCtrl) pGameCtrl->ClearBuffIcons(); DebugPrint2("ClearBuffUI\n"));
     m_vecSceneParticle.clear();
-    REPORTED_STEP(if (gSceneServices.ClearEventAreas) gSceneServices.ClearEventAreas(); DebugPrint2("ClearEventUI\n"));
-    REPORTED_STEP(if (gSceneServices.ClearTransferChatMap) gSceneServices.ClearTransferChatMap();
-                  DebugPrint2("ClearTransferChatMap\n"));
+    REPORTED_STEP(gSceneServices.ClearEventAreas(); DebugPrint2("ClearEventUI\n"));
+    REPORTED_STEP(gSceneServices.ClearTransferChatMap(); DebugPrint2("ClearTransferChatMap\n"));
     REPORTED_STEP(StickToMouse(0));
     REPORTED_STEP(if (SceneManager* scene = Scene()) {
         scene->ClearAnimations();
@@ -620,7 +617,7 @@ bool NoBlockingDialogOpen() {
     for (const char* name : kBlockingWindows) {
         CEGUI::Window* window = gpGUI->GetWindow(name);
         if (!window || !window->isVisible()) continue;
-        if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(1000105), kNoticeWhite);
+        gSceneServices.ShowNoticeText(GetErrorText(1000105), kNoticeWhite);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // owns a service sets its entry when it starts; an entry not set is skipped.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,56 +16,57 @@ class Window;
 
 struct SceneServices {
     // The small and the big map.
-    void (*SetupMapsForScene)(int32_t mapId, float width, float height) = nullptr;
-    void (*ClearMapMarkers)() = nullptr;
-    void (*HideAllSquadMarkers)() = nullptr;
-    void (*AddNpcMapMarker)(int32_t npcId, int32_t flag) = nullptr;
+    Hook<void(int32_t mapId, float width, float height)> SetupMapsForScene{"SceneServices.SetupMapsForScene"};
+    Hook<void()> ClearMapMarkers{"SceneServices.ClearMapMarkers"};
+    Hook<void()> HideAllSquadMarkers{"SceneServices.HideAllSquadMarkers"};
+    Hook<void(int32_t npcId, int32_t flag)> AddNpcMapMarker{"SceneServices.AddNpcMapMarker"};
     // The local player moved: the minimap scrolls after him, the big map moves his icon.
-    void (*UpdateMiniMapPosition)(CBaseObject* player) = nullptr;
+    Hook<void(CBaseObject* player)> UpdateMiniMapPosition{"SceneServices.UpdateMiniMapPosition"};
     // Items on the map, event areas, the chat's transfer map.
-    void (*ClearAllMapItem)() = nullptr;
-    void (*ClearEventAreas)() = nullptr;
+    Hook<void()> ClearAllMapItem{"SceneServices.ClearAllMapItem"};
+    Hook<void()> ClearEventAreas{"SceneServices.ClearEventAreas"};
     // The local player's step checks the event areas of the map.
-    void (*CheckEventAreas)(int32_t mapIndex) = nullptr;
-    void (*ClearTransferChatMap)() = nullptr;
+    Hook<void(int32_t mapIndex)> CheckEventAreas{"SceneServices.CheckEventAreas"};
+    Hook<void()> ClearTransferChatMap{"SceneServices.ClearTransferChatMap"};
     // The local player's update hands a whisper target picked in the side chat window to the chat box.
-    void (*TakeChatTarget)() = nullptr;
+    Hook<void()> TakeChatTarget{"SceneServices.TakeChatTarget"};
     // The target frame.
-    void (*ShowSelectedObjectIcon)(CBaseObject* object) = nullptr;
-    void (*HideSelectedObjectIcon)() = nullptr;
+    Hook<void(CBaseObject* object)> ShowSelectedObjectIcon{"SceneServices.ShowSelectedObjectIcon"};
+    Hook<void()> HideSelectedObjectIcon{"SceneServices.HideSelectedObjectIcon"};
     // Interactive NPCs.
-    void (*ConfigINPC)(CBaseObject* npc) = nullptr;
+    Hook<void(CBaseObject* npc)> ConfigINPC{"SceneServices.ConfigINPC"};
     // The model of the mount a transformed rider sits on, from the pet panel's data; -1 when none is known.
-    int32_t (*GetRiddenMountModel)(const CBaseObject* rider) = nullptr;
+    Hook<int32_t(const CBaseObject* rider)> GetRiddenMountModel{"SceneServices.GetRiddenMountModel"};
     // NPCs and monsters: the quest state on the maps, talking to an NPC by its quest mark, closing the talk when the
     // player walks away, the target frame's bars, the fight-information panel of a monster.
-    void (*UpdateNpcMapMarkers)(int32_t npcId, int32_t state) = nullptr;
-    bool (*RequestNpcMacro)(CBaseObject* npc) = nullptr;
+    Hook<void(int32_t npcId, int32_t state)> UpdateNpcMapMarkers{"SceneServices.UpdateNpcMapMarkers"};
+    Hook<bool(CBaseObject* npc)> RequestNpcMacro{"SceneServices.RequestNpcMacro"};
     // A right click on another player: the target menu at that screen point. A click on the targeted monster: the
     // weapon skill's attack (as the A key).
-    void (*ShowTargetPopupMenu)(float x, float y) = nullptr;
-    void (*AttackWithWeaponSkill)() = nullptr;
+    Hook<void(float x, float y)> ShowTargetPopupMenu{"SceneServices.ShowTargetPopupMenu"};
+    Hook<void()> AttackWithWeaponSkill{"SceneServices.AttackWithWeaponSkill"};
     // The name of the local player's shown pet item (game code page); false without one. The adventure title over
     // a player entering the area.
-    bool (*ShownPetName)(std::string& name) = nullptr;
-    void (*SetPlayerAdventTitle)(int32_t playerId, int32_t title, bool shown) = nullptr;
-    void (*CloseNpcTalk)(int32_t npcId) = nullptr;
-    void (*SetHeadBar)(const char* bar, const char* text, int32_t current, int32_t maximum) = nullptr;
-    void (*RefreshFightInfo)(CBaseObject* monster) = nullptr;
+    Hook<bool(std::string& name)> ShownPetName{"SceneServices.ShownPetName"};
+    Hook<void(int32_t playerId, int32_t title, bool shown)> SetPlayerAdventTitle{"SceneServices.SetPlayerAdventTitle"};
+    Hook<void(int32_t npcId)> CloseNpcTalk{"SceneServices.CloseNpcTalk"};
+    Hook<void(const char* bar, const char* text, int32_t current, int32_t maximum)> SetHeadBar{
+        "SceneServices.SetHeadBar"};
+    Hook<void(CBaseObject* monster)> RefreshFightInfo{"SceneServices.RefreshFightInfo"};
     // The pick-up key: the nearest item lying on the map.
-    void (*PickNearestMapItem)() = nullptr;
+    Hook<void()> PickNearestMapItem{"SceneServices.PickNearestMapItem"};
     // The player's fight: the refusal notice, the head-frame bars (windows by name; "%d/%d"), the object of the
     // target frame (id 0 none) and the team's slots (0 the local player, 1..3 members, -1 anyone else).
-    void (*ShowNoticeText)(const CEGUI::String& text, const char* colour) = nullptr;
-    void (*GetSelectedObject)(int32_t& id, int32_t& kind) = nullptr;
-    int32_t (*FindTeamMemberIndex)(int32_t playerId) = nullptr;
-    int32_t (*GetTeamMemberId)(int32_t slot) = nullptr;
+    Hook<void(const CEGUI::String& text, const char* colour)> ShowNoticeText{"SceneServices.ShowNoticeText"};
+    Hook<void(int32_t& id, int32_t& kind)> GetSelectedObject{"SceneServices.GetSelectedObject"};
+    Hook<int32_t(int32_t playerId)> FindTeamMemberIndex{"SceneServices.FindTeamMemberIndex"};
+    Hook<int32_t(int32_t slot)> GetTeamMemberId{"SceneServices.GetTeamMemberId"};
     // The local player's MP changed: the skill-bar slots whose skills it no longer pays for are disabled, the others
     // enabled. The experience bar shows the own experience of its next level.
-    void (*RefreshSkillBarUsable)(int32_t mp) = nullptr;
-    void (*UpdateExpBar)(int32_t current, int32_t maximum) = nullptr;
+    Hook<void(int32_t mp)> RefreshSkillBarUsable{"SceneServices.RefreshSkillBarUsable"};
+    Hook<void(int32_t current, int32_t maximum)> UpdateExpBar{"SceneServices.UpdateExpBar"};
     // A player's frame step: a team member's frame shows its values and both maps its place.
-    void (*UpdateTeamMemberFrame)(CPlayer* player) = nullptr;
+    Hook<void(CPlayer* player)> UpdateTeamMemberFrame{"SceneServices.UpdateTeamMemberFrame"};
 };
 
 extern SceneServices gSceneServices;

@@ -3,6 +3,8 @@
 // entry when the client starts.
 #pragma once
 
+#include "core/Hook.h"
+
 #include <CEGUI/String.h>
 
 #include <cstdint>
@@ -27,27 +29,27 @@ struct ItemModel {
 struct WorldItemServices {
     // The cooldown of a skill lets it run now (true without a skill item); with orWeaponSkill the weapon skill's
     // shortcut item stands in for a skill that has no live item.
-    bool (*IsSkillReady)(int32_t skillId, bool orWeaponSkill) = nullptr;
+    Hook<bool(int32_t skillId, bool orWeaponSkill)> IsSkillReady{"WorldItemServices.IsSkillReady"};
     // Starts the cooldown of a skill's item (the live skill item, else the weapon skill's shortcut item).
-    void (*StartSkillCooldown)(int32_t skillId) = nullptr;
+    Hook<void(int32_t skillId)> StartSkillCooldown{"WorldItemServices.StartSkillCooldown"};
     // The MP a skill costs; -1 when the player holds no such skill item.
-    int32_t (*GetSkillCost)(int32_t skillId) = nullptr;
+    Hook<int32_t(int32_t skillId)> GetSkillCost{"WorldItemServices.GetSkillCost"};
     // The weapon skill of the worn weapon (equipment slot 6), else of the weapon item id; 0 when neither has one.
-    int32_t (*GetWeaponSkill)(int32_t weaponItemId) = nullptr;
+    Hook<int32_t(int32_t weaponItemId)> GetWeaponSkill{"WorldItemServices.GetWeaponSkill"};
     // The mesh of an equipment item for a body of that sex (sex < 0: the mesh without sex); empty when it has none.
-    void (*GetEquipMeshName)(int32_t itemId, int32_t sex, std::string& mesh) = nullptr;
+    Hook<void(int32_t itemId, int32_t sex, std::string& mesh)> GetEquipMeshName{"WorldItemServices.GetEquipMeshName"};
     // The model of an item standing on the map: its part mesh, mesh id and name; false when the item has no record.
-    bool (*GetItemModel)(int32_t itemId, ItemModel& model) = nullptr;
+    Hook<bool(int32_t itemId, ItemModel& model)> GetItemModel{"WorldItemServices.GetItemModel"};
     // The picture file of an item id; empty when the item has no record.
-    void (*GetItemImageFileName)(int32_t itemId, std::string& file) = nullptr;
+    Hook<void(int32_t itemId, std::string& file)> GetItemImageFileName{"WorldItemServices.GetItemImageFileName"};
     // The bag has a free slot.
-    bool (*HasFreeBagSlot)() = nullptr;
+    Hook<bool()> HasFreeBagSlot{"WorldItemServices.HasFreeBagSlot"};
     // Advances every item cooldown by the engine's frame time.
-    void (*UpdateCooldowns)(float seconds) = nullptr;
+    Hook<void(float seconds)> UpdateCooldowns{"WorldItemServices.UpdateCooldowns"};
     // The head-frame values of a carried pet; false when none of that id is carried.
-    bool (*GetPetFrameValues)(int32_t petId, PetFrameValues& values) = nullptr;
+    Hook<bool(int32_t petId, PetFrameValues& values)> GetPetFrameValues{"WorldItemServices.GetPetFrameValues"};
     // Starts the cooldown of the pet skill bar's slot that holds the skill of that carried pet.
-    void (*StartPetSkillCooldown)(int32_t petId, int32_t skillId) = nullptr;
+    Hook<void(int32_t petId, int32_t skillId)> StartPetSkillCooldown{"WorldItemServices.StartPetSkillCooldown"};
 };
 
 extern WorldItemServices gWorldItemServices;

@@ -7,20 +7,28 @@
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
 #include "net/NetMgr.h"
+#include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 
+#include "platform/winsock/WinSock.h"
+
+#include "ChildProcess.h"
 #include "TestWindow.h"
 #include "WindowInput.h"
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace integration {
 
@@ -50,6 +58,38 @@ inline HWND OpenItemWindow(const char* className, Ogre::RenderWindow*& target,
     GetWndPool();
     return window;
 }
+
+// An in-process client against the test server: the test window with the engine and the interface, the controller
+// in the world and the network connected. What the test made is cleared when it goes, also after a failed step.
+struct ItemRoad {
+    std::unique_ptr<ChildProcess> server;
+    HWND window = nullptr;
+    Ogre::RenderWindow* target = nullptr;
+    std::unique_ptr<CGameControl> control;
+    NetMgr net;
+
+    testing::AssertionResult Open(const char* className, std::vector<std::string> serverArgs,
+                                  const char* testLayout = "ItemTest.layout") {
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        const int port = StartTestServer(server, std::move(serverArgs));
+        if (port == 0) return testing::AssertionFailure() << "no test server";
+        window = OpenItemWindow(className, target, testLayout);
+        if (!window) return testing::AssertionFailure() << "no window, engine or interface";
+        control = std::make_unique<CGameControl>();
+        control->SetInWorld(true);
+        if (net.Init() != 0 ||
+            net.Connect(net.AddressFromText("127.0.0.1"), port, platform::winsock::InetAddr("0.1.8.9")) != 0)
+            return testing::AssertionFailure() << "not connected to the test server";
+        return testing::AssertionSuccess();
+    }
+    ~ItemRoad() {
+        net.Release();
+        ItemManager::Clear();
+        ItemSlotManager::ClearPlayerContainers();
+        SDK::IEngineInterface::Destroy();
+        if (window) DestroyWindow(window);
+    }
+};
 
 // Polls the network and draws a frame every 10 ms until done answers true; false when the connection is lost or the
 // tries run out.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "ClientRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -38,21 +39,12 @@ inline bool WaitFor(ChildProcess& process, const std::string& text, int seconds)
     return false;
 }
 
-struct VillageRoad {
-    std::unique_ptr<ChildProcess> server;
-    std::unique_ptr<ChildProcess> client;
-
+struct VillageRoad : ClientRoad {
     // The demo account's role standing on its cell in the village, the world started; false with the reason
-    // written to the test's output.
-    testing::AssertionResult Enter(const char* scenario, const std::string& logName) {
-        const int port = StartTestServer(server, {"--scenario", scenario});
-        if (port == 0) return testing::AssertionFailure() << "no test server";
-        setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-        unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-        const std::string log = std::string(SH_BIN_DIR) + "/" + logName + "_" + std::to_string(::getpid()) + ".log";
-        client = std::make_unique<ChildProcess>(
-            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-        unsetenv("SUNHOLLOW_AUTOLOGIN");
+    // written to the test's output. More of the driver's variables may come in env.
+    testing::AssertionResult Enter(const char* scenario, const std::string& logName, ClientEnv env = {}) {
+        env.insert(env.begin(), kDemoLogin);
+        if (auto launched = Launch(env, logName, {"--scenario", scenario}); !launched) return launched;
         if (!WaitFor(*client, "loading bar reached 1.00", 120)) return testing::AssertionFailure() << client->Log();
         // The world starts a second after the load; then the player stands on its cell.
         if (!WaitFor(*client, "> SEND: Msg: 0x10001, Param:0,", 30))

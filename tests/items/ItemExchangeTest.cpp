@@ -5,6 +5,7 @@
 
 #include "handlers/MsgItemChangePos.h"
 #include "net/DispatchTargets.h"
+#include "shell/GameControlServices.h"
 #include "shell/LocalCharData.h"
 #include "engine/SceneManager.h"
 #include "world/BaseObject.h"
@@ -296,6 +297,7 @@ TEST_F(Exchange, TheNetworkCoreUndoesADroppedRequest) {
     ItemIconBase* potion = Put(2001, 5, FST_BAG, 0);
     ASSERT_TRUE(Move(2, 0, 4, 2));
     EXPECT_EQ(Slot(4, 2)->GetIcon(), potion);
+    InstallItemMoveServices();
     ASSERT_NE(gDispatchTargets.SwapPendingSlots, nullptr);
     RevertDroppedRequest(0x140010);
     EXPECT_EQ(Slot(2, 0)->GetIcon(), potion);

@@ -3,6 +3,7 @@
 // rebuilds market.dc in the user folder; the stone guardian speaks, wakes and pulls the role to a cell; a dungeon
 // run, a battlefield and the melee reach their panels and the chat. Pictures of the stall sign and the boss are saved.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 #include "../Picture.h"
 
 #include <Ogre.h>
@@ -50,22 +51,11 @@ TEST(Commerce, MailAStallTheMallABossADungeonAWarAndTheMelee) {
     const fs::path userData = fs::temp_directory_path() / ("commerce_user_" + std::to_string(::getpid()));
     fs::remove_all(userData);
     fs::create_directories(userData);
-    const char* oldData = std::getenv("XDG_DATA_HOME");
-    const std::string keptData = oldData ? oldData : "";
-    setenv("XDG_DATA_HOME", userData.c_str(), 1);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_COMMERCE_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/commerce_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-    if (keptData.empty())
-        unsetenv("XDG_DATA_HOME");
-    else
-        setenv("XDG_DATA_HOME", keptData.c_str(), 1);
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin, {"XDG_DATA_HOME", userData.string()}}, "commerce",
+                            {"--scenario", SH_COMMERCE_SCENARIO}));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     integration::Keyboard keys;

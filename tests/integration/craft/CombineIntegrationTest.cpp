@@ -59,24 +59,15 @@ void Screenshot(const char* file) {
 
 TEST(CombineIntegration, WorkshopCombineAndPetHatching) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--no-default", "--scenario", SH_CRAFT_HC_SCENARIO});
-    ASSERT_GT(port, 0);
-
-    Ogre::RenderWindow* renderWindow = nullptr;
-    HWND window = integration::OpenItemWindow("CombineTestWindow", renderWindow, nullptr);
-    ASSERT_NE(window, nullptr);
-
-    CGameControl control;
-    control.SetInWorld(true);
+    integration::ItemRoad road;
+    ASSERT_TRUE(road.Open("CombineTestWindow", {"--no-default", "--scenario", SH_CRAFT_HC_SCENARIO}, nullptr));
+    HWND window = road.window;
+    NetMgr& net = road.net;
+    CGameControl& control = *road.control;
     control.m_stMyCharInfo = new MyCharInfo();
     control.m_stMyCharInfo->llMoney = 12000;
     control.m_nVitality = 60;
     control.m_nVitalityLimit = 100;
-    NetMgr net;
-    ASSERT_EQ(net.Init(), 0);
-    ASSERT_EQ(net.Connect(net.AddressFromText("127.0.0.1"), port, platform::winsock::InetAddr("0.1.8.9")), 0);
     auto pollUntil = [&](auto done) { return integration::PollNetUntil(net, done, 300); };
 
     InstallItemMoveServices();
@@ -164,12 +155,6 @@ TEST(CombineIntegration, WorkshopCombineAndPetHatching) {
     EXPECT_EQ(Text("EquipGF/GFLevel"), "3/4");
     Screenshot("craft_craft_level.png");
     gUIEquipGF.Hide();
-
-    net.Release();
-    ItemManager::Clear();
-    ItemSlotManager::ClearPlayerContainers();
-    SDK::IEngineInterface::Destroy();
-    DestroyWindow(window);
 }
 
 } // namespace

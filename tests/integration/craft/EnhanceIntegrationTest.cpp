@@ -61,23 +61,14 @@ void AddExitFloor(SDK::ISceneManager* scene) {
 
 TEST(EnhanceIntegration, EnhanceFromTheWorkshopHoldTheSceneAndSeeTheTransferFee) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--no-default", "--scenario", SH_ENHANCE_SCENARIO});
-    ASSERT_GT(port, 0);
-
-    Ogre::RenderWindow* renderWindow = nullptr;
-    HWND window = integration::OpenItemWindow("EnhanceTestWindow", renderWindow);
-    ASSERT_NE(window, nullptr);
+    integration::ItemRoad road;
+    ASSERT_TRUE(road.Open("EnhanceTestWindow", {"--no-default", "--scenario", SH_ENHANCE_SCENARIO}));
+    HWND window = road.window;
+    NetMgr& net = road.net;
+    CGameControl& control = *road.control;
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
-
-    CGameControl control;
-    control.SetInWorld(true);
     control.m_stMyCharInfo = new MyCharInfo();
     control.m_stMyCharInfo->llMoney = 5000;
-    NetMgr net;
-    ASSERT_EQ(net.Init(), 0);
-    ASSERT_EQ(net.Connect(net.AddressFromText("127.0.0.1"), port, platform::winsock::InetAddr("0.1.8.9")), 0);
     InstallMsgRoutes();
     InstallItemMoveServices();
     // A frame of the client: the network, the panels, the window.
@@ -194,11 +185,6 @@ TEST(EnhanceIntegration, EnhanceFromTheWorkshopHoldTheSceneAndSeeTheTransferFee)
     gUIEquipQHRH.Hide();
     me.reset();
     objects.RemoveAllObject();
-    net.Release();
-    ItemManager::Clear();
-    ItemSlotManager::ClearPlayerContainers();
-    SDK::IEngineInterface::Destroy();
-    DestroyWindow(window);
 }
 
 } // namespace

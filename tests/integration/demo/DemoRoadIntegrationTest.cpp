@@ -22,8 +22,7 @@ struct Road : integration::ClientRoad {
     bool Run(const char* login, const std::string& shot, const char* awaited, int seconds) {
         std::vector<std::pair<const char*, std::string>> env = {{"SUNHOLLOW_AUTOLOGIN", login}};
         if (!shot.empty()) env.push_back({"SUNHOLLOW_AUTOLOGIN_SHOT", shot});
-        unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-        return Start(env, awaited, seconds, std::string(SH_BIN_DIR) + "/demo_integration");
+        return Start(env, awaited, seconds, "demo_integration");
     }
 };
 

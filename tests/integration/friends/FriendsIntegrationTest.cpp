@@ -41,16 +41,10 @@ TEST(Friends, TheWindowListsFriendsAnswersARequestAndBuysANamedSlave) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_FRIENDS_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    setenv("SUNHOLLOW_AUTOLOGIN_FRIENDS", "1", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/friends_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-    unsetenv("SUNHOLLOW_AUTOLOGIN_FRIENDS");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin, {"SUNHOLLOW_AUTOLOGIN_FRIENDS", "1"}}, "friends",
+                            {"--scenario", SH_FRIENDS_SCENARIO}));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: clicked BTN/SYS/JY", 40)) << client.Log();
@@ -82,7 +76,7 @@ TEST(Friends, TheWindowListsFriendsAnswersARequestAndBuysANamedSlave) {
     ASSERT_TRUE(keys.Capture((folder / "friends_slave.png").string()));
 
     // The server's question: Rex asks to buy the role; the dialog waits for the player.
-    ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(keys.Capture((folder / "friends_question.png").string()));
 

@@ -23,10 +23,7 @@ TEST(Guild, AnInvitationAShopAndATitleInTheVillage) {
 
     // The driver answers the invitation, uses the shop and wears title 7002.
     integration::VillageRoad road;
-    setenv("SUNHOLLOW_AUTOLOGIN_GUILD", "7002", 1);
-    const testing::AssertionResult entered = road.Enter(SH_GUILD_SCENARIO, "guild");
-    unsetenv("SUNHOLLOW_AUTOLOGIN_GUILD");
-    ASSERT_TRUE(entered);
+    ASSERT_TRUE(road.Enter(SH_GUILD_SCENARIO, "guild", {{"SUNHOLLOW_AUTOLOGIN_GUILD", "7002"}}));
     integration::ChildProcess& client = *road.client;
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));

@@ -2,6 +2,7 @@
 // whose tooltip shows on hover, damage numbers that pop and rise over the picked target, the selection marker over
 // it, a chat bubble that fades after ten seconds, and name tags over the player and the NPC.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,9 @@ TEST(HeadWindows, BuffPopupsMarkerBubbleAndNameTagsInTheVillage) {
     for (const char* name : {"heads_buff_tooltip_popups.png", "heads_popups_rising.png", "heads_bubble_gone.png"})
         std::filesystem::remove(folder / name);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server);
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    setenv("SUNHOLLOW_HEADS_HOOK", folder.string().c_str(), 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/heads_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-    unsetenv("SUNHOLLOW_HEADS_HOOK");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin, {"SUNHOLLOW_HEADS_HOOK", folder.string()}}, "heads"));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "heads hook: target", 150)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "heads hook: done", 60)) << client.Log();

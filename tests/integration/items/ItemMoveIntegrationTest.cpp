@@ -27,21 +27,11 @@ namespace {
 
 TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--no-default", "--scenario", SH_ITEMS_SCENARIO});
-    ASSERT_GT(port, 0);
-
-    Ogre::RenderWindow* renderWindow = nullptr;
-    HWND window = integration::OpenItemWindow("ItemMoveTestWindow", renderWindow);
-    ASSERT_NE(window, nullptr);
+    integration::ItemRoad road;
+    ASSERT_TRUE(road.Open("ItemMoveTestWindow", {"--no-default", "--scenario", SH_ITEMS_SCENARIO}));
+    HWND window = road.window;
+    NetMgr& net = road.net;
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
-
-    CGameControl control;
-    control.SetInWorld(true);
-    NetMgr net;
-    ASSERT_EQ(net.Init(), 0);
-    ASSERT_EQ(net.Connect(net.AddressFromText("127.0.0.1"), port, platform::winsock::InetAddr("0.1.8.9")), 0);
     auto pollUntil = [&](auto done) { return integration::PollNetUntil(net, done, 300); };
 
     gItemSlotManager.RegisterAllSlots();
@@ -75,12 +65,6 @@ TEST(ItemMoveIntegration, DraggedBagIconsMoveAndARefusedOneGoesBack) {
     integration::PumpAndRender(2);
     engine->SaveScreenshot("items_move_refused.png");
     EXPECT_TRUE(std::filesystem::exists("items_move_refused.png"));
-
-    net.Release();
-    ItemManager::Clear();
-    ItemSlotManager::ClearPlayerContainers();
-    SDK::IEngineInterface::Destroy();
-    DestroyWindow(window);
 }
 
 } // namespace

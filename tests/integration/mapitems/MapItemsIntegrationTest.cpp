@@ -3,6 +3,7 @@
 // on the map. The pick key C, pressed twice, asks once for the sword; the server's answer flies it to the player.
 // The robe expires, the team's rolls reach the chat, and the smith, an interactive NPC, is set up from Event.dc.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -40,14 +41,9 @@ TEST(MapItemsIntegration, DroppedItemsLieOnTheMapAndThePickKeyFliesOneToThePlaye
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server);
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/mapitems_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin}, "mapitems"));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     EXPECT_TRUE(WaitFor(client, "interactive NPC 46002 plays look over 2.00 s", 10)) << client.Log();

@@ -21,14 +21,9 @@ TEST(Monsters, EnterWalkBiteAndDieInTheVillage) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_VILLAGE_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/monsters_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin}, "monsters", {"--scenario", SH_VILLAGE_SCENARIO}));
+    integration::ChildProcess& client = *road.client;
     integration::Keyboard keys;
 
     ASSERT_TRUE(WaitForLog(client, "==================monster 7002 is loaded", 150)) << client.Log();

@@ -47,16 +47,10 @@ TEST(PetCall, TheListedPetIsCalledOutFollowsAndIsTakenBackThenTheMountCarries) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_PETCALL_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    setenv("SUNHOLLOW_AUTOLOGIN_CALLPET", "5001", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/petcall_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-    unsetenv("SUNHOLLOW_AUTOLOGIN_CALLPET");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin, {"SUNHOLLOW_AUTOLOGIN_CALLPET", "5001"}}, "petcall",
+                            {"--scenario", SH_PETCALL_SCENARIO}));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: asked for pet 5001", 30)) << client.Log();
@@ -75,7 +69,7 @@ TEST(PetCall, TheListedPetIsCalledOutFollowsAndIsTakenBackThenTheMountCarries) {
     EXPECT_GT(farthest, 1.0f) << "the pet trailed its walking owner";
     EXPECT_LE(farthest, 2.7f) << "within its follow distance";
 
-    ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "mood 40/150", 5)) << client.Log();
     ASSERT_TRUE(keys.Capture((folder / "petcall_frame_mood.png").string()));
     ASSERT_TRUE(WaitFor(client, "pet 5001 taken back", 10)) << client.Log();

@@ -62,16 +62,10 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_PETS_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    setenv("SUNHOLLOW_AUTOLOGIN_PET", "301", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/pets_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
-    unsetenv("SUNHOLLOW_AUTOLOGIN_PET");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin, {"SUNHOLLOW_AUTOLOGIN_PET", "301"}}, "pets",
+                            {"--scenario", SH_PETS_SCENARIO}));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: pet 301 out", 30)) << client.Log();
@@ -101,7 +95,8 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
     ASSERT_GT(places.size(), walked + 4) << client.Log();
     EXPECT_LT(places.back().owner, 18.0f) << "the player walked west past the area";
     float farthest = 0;
-    for (const PetPlace& place : places) farthest = std::max(farthest, std::fabs(place.pet - place.owner));
+    for (const PetPlace& place : places)
+        farthest = std::max(farthest, std::fabs(place.pet - place.owner));
     // The pet starts 1.5 beside its owner and never trails by more than its follow distance (and a frame's walk).
     EXPECT_LE(farthest, 2.7f);
     EXPECT_GT(farthest, 1.5f) << "the pet trailed while the player walked";
@@ -109,14 +104,14 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
 
     // The server mounts the player and puts two gathering points down; 3 s later it dismounts the player and the first
     // point is used up.
-    ASSERT_EQ(::kill(server->pid, SIGUSR1), 0);
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "the local player rides mount 401: on", 10)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     ASSERT_TRUE(keys.Capture((folder / "pets_mounted.png").string()));
     ASSERT_TRUE(WaitFor(client, "the local player dismounts", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "编号7001的蘑菇隐藏了", 5)) << client.Log();
-    EXPECT_TRUE(integration::InOrder(client.Log(), {"增加了2个蘑菇", "未存在的蘑菇的编号是7001", "未存在的蘑菇的编号是7002",
-                                                    "编号7001的蘑菇隐藏了"}));
+    EXPECT_TRUE(integration::InOrder(client.Log(), {"增加了2个蘑菇", "未存在的蘑菇的编号是7001",
+                                                    "未存在的蘑菇的编号是7002", "编号7001的蘑菇隐藏了"}));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -12,7 +12,7 @@ using integration::InOrder;
 
 struct Road : integration::ClientRoad {
     bool Start(const std::vector<std::pair<const char*, std::string>>& env, const char* awaited, int seconds) {
-        return ClientRoad::Start(env, awaited, seconds, std::string(SH_BIN_DIR) + "/road_integration");
+        return ClientRoad::Start(env, awaited, seconds, "road_integration");
     }
 };
 

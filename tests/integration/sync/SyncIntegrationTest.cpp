@@ -3,6 +3,7 @@
 // leaves the area and comes back without being rebuilt, then both leave the scene. The sword's time runs out and its
 // renewal dialog, answered with OK, asks the server. Pictures of the players are saved.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 #include "../Picture.h"
 
 #include <Ogre.h>
@@ -51,14 +52,9 @@ TEST(PlayerSync, TheRolesDataAndTwoPlayersWhoWalkStallLeaveAndComeBack) {
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
 
-    std::unique_ptr<integration::ChildProcess> server;
-    const int port = integration::StartTestServer(server, {"--scenario", SH_ITEMTIME_SCENARIO});
-    ASSERT_NE(port, 0);
-    setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-    unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-    const std::string log = std::string(SH_BIN_DIR) + "/player_sync_" + std::to_string(::getpid()) + ".log";
-    integration::ChildProcess client("main", {"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-    unsetenv("SUNHOLLOW_AUTOLOGIN");
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin}, "player_sync", {"--scenario", SH_ITEMTIME_SCENARIO}));
+    integration::ChildProcess& client = *road.client;
 
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     // The role's data set, then the players' entry.

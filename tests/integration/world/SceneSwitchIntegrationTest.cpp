@@ -3,6 +3,7 @@
 // client to the meadow, whose entry releases the village's objects and brings the meadow's fog; after the next switch
 // the interface (the loading screen) still draws. Pictures of the loading screen and both maps are saved.
 #include "../ChildProcess.h"
+#include "../ClientRoad.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ namespace {
 
 size_t CountOf(const std::string& text, const std::string& needle) {
     size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
     return count;
 }
 
@@ -75,22 +77,16 @@ bool CaptureClient(const std::string& file, Ogre::Image& picture) {
     return ok;
 }
 
-class SceneSwitch : public ::testing::Test {
+class SceneSwitch : public ::testing::Test, protected integration::ClientRoad {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-        root = std::make_unique<Ogre::Root>("", "", (std::filesystem::temp_directory_path() / "switch_ogre.log").string());
+        root =
+            std::make_unique<Ogre::Root>("", "", (std::filesystem::temp_directory_path() / "switch_ogre.log").string());
         root->loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
         folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
         std::filesystem::create_directories(folder);
-        const int port = integration::StartTestServer(server, {"--scenario", SH_SWITCH_SCENARIO});
-        ASSERT_NE(port, 0);
-        setenv("SUNHOLLOW_AUTOLOGIN", "demo:demo", 1);
-        unsetenv("SUNHOLLOW_AUTOLOGIN_SHOT");
-        log = std::string(SH_BIN_DIR) + "/switch_integration_" + std::to_string(::getpid()) + ".log";
-        client = std::make_unique<integration::ChildProcess>(
-            "main", std::vector<std::string>{"-ip", "127.0.0.1", "-port", std::to_string(port)}, log);
-        unsetenv("SUNHOLLOW_AUTOLOGIN");
+        ASSERT_TRUE(Launch({integration::kDemoLogin}, "switch_integration", {"--scenario", SH_SWITCH_SCENARIO}));
     }
 
     // Waits until the log holds the text count times.
@@ -105,9 +101,6 @@ protected:
 
     std::unique_ptr<Ogre::Root> root;
     std::filesystem::path folder;
-    std::unique_ptr<integration::ChildProcess> server;
-    std::unique_ptr<integration::ChildProcess> client;
-    std::string log;
 };
 
 } // namespace
@@ -138,12 +131,13 @@ TEST_F(SceneSwitch, VillageThenMeadowThroughTheLoadingScreen) {
 
     const std::string text = client->Log();
     // The player's cell at the announced 129 x 33 cells over 64 x 16 units (2.04 cells a unit), on the ground.
-    EXPECT_TRUE(InOrder(text, {"gStateEnterScene Enter", "LoadScene 101: town101",
-                               "EnterScene: map 101, cell (40, 30) at (19.62, 1.00, 0.00)", "npc 46001 at (12.00, 1.00, -0.00)",
-                               "npc 46002 at (20.00, 1.00, -0.00)", "npc 46003 at (40.00, 1.00, -0.00)", "loading bar reached 1.00",
-                               "remove object id is 46001", "remove object id is 1001", "LoadScene 102: field102",
-                               "scene fog of map 102: 6.0 to 38.0, colour FFA8B0B8",
-                               "EnterScene: map 102, cell (8, 30) at (3.92, 1.00, 0.00)", "loading bar reached 1.00"}))
+    EXPECT_TRUE(
+        InOrder(text, {"gStateEnterScene Enter", "LoadScene 101: town101",
+                       "EnterScene: map 101, cell (40, 30) at (19.62, 1.00, 0.00)", "npc 46001 at (12.00, 1.00, -0.00)",
+                       "npc 46002 at (20.00, 1.00, -0.00)", "npc 46003 at (40.00, 1.00, -0.00)",
+                       "loading bar reached 1.00", "remove object id is 46001", "remove object id is 1001",
+                       "LoadScene 102: field102", "scene fog of map 102: 6.0 to 38.0, colour FFA8B0B8",
+                       "EnterScene: map 102, cell (8, 30) at (3.92, 1.00, 0.00)", "loading bar reached 1.00"}))
         << text;
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("did not load"), std::string::npos) << text;

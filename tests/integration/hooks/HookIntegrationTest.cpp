@@ -1,0 +1,61 @@
+// The client logs in, enters the village and lists the hook table entries that no owner has set; every one of them
+// must be in the list below, with the reason it stays unset in this run.
+#include "../ClientRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+// Entries that stay unset in the village of the sample world, and why: their owners are panels and systems the
+// client does not have yet. Each entry here goes once its owner lands and sets it.
+const std::map<std::string, const char*> kUnsetOnPurpose = {
+    {"DispatchTargets.OnHuoDongData", "the activity panel is not built yet"},
+    {"DispatchTargets.RebuildActivityLists", "the activity panel is not built yet"},
+    {"DispatchTargets.OnItemMacro", "the game interface's item-macro answer comes with the quests"},
+    {"DispatchTargets.OnItemSecuritySetPw", "the item lock panel is not built yet"},
+    {"DispatchTargets.OnItemSecurityUnlockTemporarily", "the item lock panel is not built yet"},
+    {"DispatchTargets.OnItemSecurityResetPw", "the item lock panel is not built yet"},
+    {"DispatchTargets.OnItemSecurityAuthority", "the item lock panel is not built yet"},
+    {"DispatchTargets.OpenInputWnd", "the server's input window is not built yet"},
+    {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
+    {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
+    {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
+    {"SceneServices.RequestNpcMacro", "the NPC dialog comes with the quests"},
+    {"SceneServices.RefreshFightInfo", "the monster fight-information panel is not built yet"},
+    {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
+    {"ItemUseServices.sendItemMacro", "the item-macro request comes with the quests"},
+    {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
+    {"ItemUseServices.movementKeyDown", "the key map keeps no movement-key flag yet"},
+};
+
+TEST(Hooks, EveryEntryIsSetByTheClientsOwnSetUp) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    integration::ClientRoad road;
+    ASSERT_TRUE(road.Launch({integration::kDemoLogin, {"SUNHOLLOW_AUTOLOGIN_HOOKS", "1"}}, "hooks"));
+    ASSERT_TRUE(road.Await("autologin: hooks listed", 150)) << road.client->Log();
+
+    const std::string log = road.client->Log();
+    std::smatch counts;
+    ASSERT_TRUE(std::regex_search(log, counts, std::regex("hooks listed, ([0-9]+) of ([0-9]+) unset")));
+    EXPECT_GT(std::stoi(counts[2].str()), 100) << "the tables of the interface, the world, the items and the network";
+
+    std::set<std::string> unset;
+    const std::regex line("autologin: hook unset (\\S+)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        unset.insert((*it)[1].str());
+    for (const std::string& name : unset)
+        EXPECT_TRUE(kUnsetOnPurpose.count(name)) << name << " is set by no owner";
+    for (const auto& [name, reason] : kUnsetOnPurpose)
+        EXPECT_TRUE(unset.count(name)) << name << " is set now: take it off the list (" << reason << ")";
+    // An entry called while unset says so; only the listed ones may.
+    const std::regex called("warning: hook (\\S+) called but not set");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), called); it != std::sregex_iterator(); ++it)
+        EXPECT_TRUE(kUnsetOnPurpose.count((*it)[1].str())) << (*it)[1].str() << " was called unset";
+}
+
+} // namespace
