@@ -412,15 +412,37 @@ ChatListItem::ChatListItem(const CEGUI::String& text, CEGUI::uint id) : CEGUILis
     }
 }
 
+namespace {
+// A link of the line under the mouse (an item, a piece of equipment, an NPC, a place): a click on it is the link's,
+// not the speaker's.
+bool IsLinkElement(const RTElement* element) {
+    if (!element) return false;
+    switch (element->kind) {
+    case RT_NPC:
+    case RT_SCENE:
+    case RT_ITEM_ICON:
+    case RT_ITEM_NAME:
+    case RT_EQUIPMENT:
+    case RT_ITEM_PICTURE:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void ChatListItem::OnClick() {
-    if (m_nPlayerId != 0 && !m_strPlayerName.empty())
+    CEGUIListboxRichTextItem::OnClick();
+    const RTElement* element = HoveredElement();
+    if (element && element->kind == RT_EQUIPMENT) return;
+    if (!IsLinkElement(element) && m_nPlayerId != 0 && !m_strPlayerName.empty())
         SetWhisperTarget(m_nPlayerId, m_strPlayerName);
     else
         HideChatPopMenu();
 }
 
 void ChatListItem::OnRightClick() {
-    if (m_nPlayerId != 0 && !m_strPlayerName.empty()) {
+    if (!IsLinkElement(HoveredElement()) && m_nPlayerId != 0 && !m_strPlayerName.empty()) {
         SetPopupTargetId(m_nPlayerId);
         InitChatPopMenu();
     } else {
@@ -680,7 +702,6 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b) {
     return a != b;
 }
 
-
 // ---- Typing, commands, sending (the input side of the chat box)
 
 int32_t gFriendChatPartnerId = 0;
@@ -785,8 +806,7 @@ std::string ReplaceChatLinks(std::string text) {
 CEGUI::Window* HoveredLinkList() {
     const CEGUI::Vector2f cursor = CEGUI::System::getSingleton().getDefaultGUIContext().getMouseCursor().getPosition();
     for (CEGUI::Window* list : {ui::FindWindow(kChatList), GetQueryChatListWindow()})
-        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor))
-            return list;
+        if (list && list->getUnclippedOuterRect().get().isPointInRect(cursor)) return list;
     return nullptr;
 }
 
@@ -959,7 +979,8 @@ void PasteClipboardIntoEdit(CEGUI::Window* window) {
     if (IsClipboardFormatAvailable(CF_TEXT)) {
         HANDLE memory = GetClipboardData(CF_TEXT);
         if (const char* bytes = memory ? static_cast<const char*>(GlobalLock(memory)) : nullptr) {
-            InsertTextAtEditSelection(edit, ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
+            InsertTextAtEditSelection(edit,
+                                      ui::Utf8String(std::string(bytes, strnlen(bytes, GlobalSize(memory))).c_str()));
             GlobalUnlock(memory);
         }
     }
@@ -971,10 +992,17 @@ bool OnChatEditCharacter(const CEGUI::EventArgs& args) {
     CEGUI::Window* edit = key.window;
     if (key.sysKeys == CEGUI::Control) {
         switch (key.codepoint) {
-        case 3: CopyEditSelectionToClipboard(edit, false); return true;
-        case 24: CopyEditSelectionToClipboard(edit, true); return true;
-        case 22: PasteClipboardIntoEdit(edit); return true;
-        default: break;
+        case 3:
+            CopyEditSelectionToClipboard(edit, false);
+            return true;
+        case 24:
+            CopyEditSelectionToClipboard(edit, true);
+            return true;
+        case 22:
+            PasteClipboardIntoEdit(edit);
+            return true;
+        default:
+            break;
         }
     }
     if (key.codepoint == 13) return gpGameUIWnd && edit && gpGameUIWnd->SubmitChatText(edit, edit->getText());

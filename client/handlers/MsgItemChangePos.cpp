@@ -93,7 +93,8 @@ bool OnItemChangePos(uint32_t msgId, int32_t dwParam, const char* pchData, int32
     pObjectMgr->GetObject(CObjectManager::MakeRoleKey(playerId, key), weak);
     auto player = std::dynamic_pointer_cast<CPlayer>(weak.lock());
     // A transformed player shows another model: the record waits for the transformation to end.
-    if (!player || player->GetKind() != 5 || player->IsTransformed() || !player->GetTransformSpec().empty()) return false;
+    if (!player || player->GetKind() != 5 || player->IsTransformed() || !player->GetTransformSpec().empty())
+        return false;
     player->SetAllParts(record);
     return true;
 }
@@ -157,6 +158,7 @@ void OnPartnerItem(uint32_t msgId, const char* pchData, int32_t ulLen) {
     }
     ItemIconStyle style;
     style.draggable = false;
+    ItemManager::DestroySlotItem(ItemSlotPos{FST_TRADE_OTHER, index});
     ItemManager::CreateWeaponVarItem(block, style, ItemSlotPos{FST_TRADE_OTHER, index});
     UnlockTradeConfirms();
 }
@@ -185,6 +187,7 @@ bool OnTradePetAdd(int32_t index, const char* pchData, int32_t ulLen) {
     std::memcpy(reinterpret_cast<char*>(&record) + 4, pchData, kTradePetInfoSize);
     ItemIconStyle style;
     style.draggable = false;
+    ItemManager::DestroySlotItem(ItemSlotPos{FST_TRADE_OTHER, index});
     ItemManager::CreatePetItem(record, style, ItemSlotPos{FST_TRADE_OTHER, index}, false);
     UnlockTradeConfirms();
     return true;
@@ -203,6 +206,9 @@ bool OnTradeSlotSync(int32_t dwParam, const char* pchData, int32_t ulLen) {
 }
 
 bool OnTradeMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    // The answer about a pet put into the offer ends the wait that holds other moves back, refused or not.
+    if (msgId == kTradePetAnswer && static_cast<uint32_t>(ItemExchange::Pending().request) == kTradePetAnswer)
+        ItemExchange::OnMoveAnswered();
     // Without the window there are no trade slots: a message of a trade the interface never showed is dropped.
     if (!IsTradeWindowReady()) {
         WarnPayloadDropped("MsgItemChangePos::OnTradeMsg", msgId, ulLen, "arrived without the trade window");

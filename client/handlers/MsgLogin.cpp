@@ -45,6 +45,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CEGUI/Window.h>
 #include <CEGUI/widgets/ToggleButton.h>
@@ -59,8 +60,9 @@ int32_t gServerValue = 0;
 constexpr uint32_t kRenameMsg = 0x110014;
 
 void ShowTextDialog(int textId, bool withCancel, bool modal, DialogCallback callback) {
-    if (gpGUI) gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal,
-                                       nullptr, false);
+    if (gpGUI)
+        gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, withCancel, modal, nullptr,
+                                false);
 }
 
 // A text of the server in the game code page, ending at its zero or at the payload's end.
@@ -231,7 +233,7 @@ bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ul
     std::stable_sort(pGameCtrl->m_vecRoles.begin(), pGameCtrl->m_vecRoles.end(),
                      [](const RoleRecord* a, const RoleRecord* b) { return a->nId < b->nId; });
     GameStateMachine::Instance().ChangeState(pGameCtrl->m_vecRoles.empty() ? static_cast<GameState*>(&gStateCreateRole)
-                                                                            : &gStateSlectRole);
+                                                                           : &gStateSlectRole);
     ClearPasswordEdit();
     return true;
 }
@@ -412,6 +414,15 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
         }
     UpdateExpBar(record.nExp, record.nNextLevelExp);
     UISkill::LoadSkillsFromRecord(record);
+    // The role's items arrive after the record: those of a group still cooling down start from its remaining time.
+    std::vector<CooldownEntry> cooldowns;
+    for (int32_t i = 0; i < record.nLastNum; ++i) {
+        CooldownEntry entry{};
+        std::memcpy(&entry.group, record.stLast[i].bytes, 4);
+        std::memcpy(&entry.remaining, record.stLast[i].bytes + 8, 8);
+        cooldowns.push_back(entry);
+    }
+    SetFightRecordCooldowns(cooldowns);
     gPlayerBuffIconStrip.ClearBuffRecords();
     for (int32_t i = 0; i < record.stUnit.nBuffNum; ++i) {
         BuffRecord buff;
@@ -446,6 +457,7 @@ bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
                        int(entry.nSlot));
             continue;
         }
+        ItemManager::DestroySlotItem({kind, entry.nSlot});
         ItemManager::CreateWeaponVarItem(ItemBlockOf(entry), style, {kind, entry.nSlot});
     }
     return true;

@@ -502,6 +502,10 @@ KeyMapPlayer& GetKeyMapPlayer() {
 
 // ---- Tables
 
+bool KeyMapArrowHeld() {
+    return gbArrowHeld;
+}
+
 void KeyMapReset() {
     for (KeyAction& action : gKeyActions)
         action = nullptr;

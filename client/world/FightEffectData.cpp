@@ -74,7 +74,7 @@ void CFightEffectData::SplitSkillKey(uint64_t key, int32_t* type, int32_t* motio
 
 const FightEffectRecord* CFightEffectData::GetFightEffect(int64_t skillId) {
     for (const FightEffectRecord& record : m_cache)
-        if (static_cast<int64_t>(record.nSkillId) == skillId) return &record;
+        if (record.nSkillId == skillId) return &record;
     CDcStatement statement;
     if (!Database().IsOpen() ||
         !Database().Prepare("select anim1,anim2,anim3,anim4,group_from1,group_from2,group_from3,group_from4,group_to,"
@@ -84,13 +84,14 @@ const FightEffectRecord* CFightEffectData::GetFightEffect(int64_t skillId) {
         !statement.BindInt64(1, skillId) || !statement.Step())
         return nullptr;
     FightEffectRecord record;
-    record.nSkillId = static_cast<int32_t>(skillId);
+    record.nSkillId = skillId;
     record.anim1 = statement.GetText();
     record.anim2 = statement.GetText();
     record.anim3 = statement.GetText();
     record.anim4 = statement.GetText();
     std::string groups[5];
-    for (auto& group : groups) group = statement.GetText();
+    for (auto& group : groups)
+        group = statement.GetText();
     record.fRepareTime = statement.GetFloat();
     record.fDistance = statement.GetFloat();
     record.castMotion = statement.GetText();
@@ -107,13 +108,15 @@ const FightEffectRecord* CFightEffectData::GetFightEffect(int64_t skillId) {
                           : !record.anim2.empty() ? 2
                           : !record.anim1.empty() ? 1
                                                   : -1;
-    for (int i = 0; i < 5; ++i) LoadStage(groups[i], i, &record);
+    for (int i = 0; i < 5; ++i)
+        LoadStage(groups[i], i, &record);
     m_cache.push_back(std::move(record));
     return &m_cache.back();
 }
 
 int32_t CFightEffectData::GetEffectGroup(const char* name, std::string out[5]) {
-    for (int i = 0; i < 5; ++i) out[i].clear();
+    for (int i = 0; i < 5; ++i)
+        out[i].clear();
     CDcStatement statement;
     if (!Database().IsOpen() ||
         !Database().Prepare("select sound, body_effect, ground_effect, weapon_effect, launch_effect from effectgroup "
@@ -122,7 +125,8 @@ int32_t CFightEffectData::GetEffectGroup(const char* name, std::string out[5]) {
         !statement.BindText(1, name ? name : ""))
         return -1;
     if (statement.Step())
-        for (int i = 0; i < 5; ++i) out[i] = statement.GetText();
+        for (int i = 0; i < 5; ++i)
+            out[i] = statement.GetText();
     return 0;
 }
 
@@ -138,9 +142,10 @@ int32_t CFightEffectData::GetEffectRow(const char* name, EffectRow* out) {
         return 0;
     }
     out->name = name ? name : "";
-    std::string* fields[] = {&out->mesh,     &out->sound,       &out->ribbon, &out->particle,
+    std::string* fields[] = {&out->mesh,        &out->sound, &out->ribbon,   &out->particle,
                              &out->translation, &out->scale, &out->exchange, &out->rotation};
-    for (std::string* field : fields) *field = statement.GetText();
+    for (std::string* field : fields)
+        *field = statement.GetText();
     return 0;
 }
 
@@ -166,13 +171,16 @@ RibbonTrailConfig* CFightEffectData::GetRibbonTrailConfig(int32_t rowid) {
         float values[11];
         values[0] = 0;
         m_pRibbonTrail->nMaxElements = statement.GetInt();
-        for (int i = 1; i < 11; ++i) values[i] = statement.GetFloat();
+        for (int i = 1; i < 11; ++i)
+            values[i] = statement.GetFloat();
         RibbonTrailConfig& c = *m_pRibbonTrail;
         c.fInitialWidth = values[1];
         c.fTrailLength = values[2];
         c.fWidthChange = values[3];
-        for (int i = 0; i < 4; ++i) c.colourChange[i] = values[4 + i];
-        for (int i = 0; i < 3; ++i) c.initialColour[i] = values[8 + i];
+        for (int i = 0; i < 4; ++i)
+            c.colourChange[i] = values[4 + i];
+        for (int i = 0; i < 3; ++i)
+            c.initialColour[i] = values[8 + i];
     }
     return m_pRibbonTrail.get();
 }
@@ -181,4 +189,6 @@ bool CFightEffectData::IsNormalSkill(int64_t id) {
     return IsNormalSkillId(id);
 }
 
-bool CFightEffectData::IsSkillOrItemSkill(int64_t id) { return IsSkillOrItemSkillId(id); }
+bool CFightEffectData::IsSkillOrItemSkill(int64_t id) {
+    return IsSkillOrItemSkillId(id);
+}

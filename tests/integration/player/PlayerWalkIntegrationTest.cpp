@@ -30,15 +30,13 @@ TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys.Hold(XK_space, 60);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0004, Param: 32", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "player_walk_town101.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "player_walk_town101.png").string()));
     // On to the ladder right of the entry: walking into it takes hold of it (state 205), Up climbs it.
     keys.Hold(XK_Right, 1200);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0004, Param: 205", 20)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys.Hold(XK_Up, 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "player_ladder_town101.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "player_ladder_town101.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -4,6 +4,8 @@
 // the interface (the loading screen) still draws. Pictures of the loading screen and both maps are saved.
 #include "../ChildProcess.h"
 
+#include "../Picture.h"
+
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
@@ -16,7 +18,8 @@ namespace {
 
 size_t CountOf(const std::string& text, const std::string& needle) {
     size_t count = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++count;
+    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++count;
     return count;
 }
 
@@ -79,7 +82,8 @@ class SceneSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
-        root = std::make_unique<Ogre::Root>("", "", (std::filesystem::temp_directory_path() / "switch_ogre.log").string());
+        root =
+            std::make_unique<Ogre::Root>("", "", (std::filesystem::temp_directory_path() / "switch_ogre.log").string());
         root->loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
         folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
         std::filesystem::create_directories(folder);
@@ -102,6 +106,31 @@ protected:
         return false;
     }
     std::string Shot(const char* name) { return (folder / name).string(); }
+    // Captures until the picture shows what the step waits for; false when the seconds pass first.
+    template <typename Done> bool CaptureUntil(const char* name, Ogre::Image& picture, Done done, int seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        do {
+            if (CaptureClient(Shot(name), picture) && done(picture)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    // A scene drawn and standing still: a capture nearly equal to the one before it.
+    bool CaptureSettled(const char* name, Ogre::Image& picture) {
+        Ogre::Image last;
+        bool first = true;
+        return CaptureUntil(name, picture, [&](const Ogre::Image& now) {
+            const bool settled = !first && integration::ChangedShare(last, now, 0.0f, 0.0f, 1.0f, 1.0f) < 0.02;
+            last = now;
+            first = false;
+            return settled;
+        });
+    }
+    // The meadow's loading picture: grey-blue above its horizon.
+    static bool ShowsMeadowLoading(const Ogre::Image& picture) {
+        const Ogre::ColourValue top = picture.getColourAt(picture.getWidth() / 2, picture.getHeight() / 4, 0);
+        return top.b > top.r && std::abs(top.r - 150 / 255.0f) < 0.08f;
+    }
 
     std::unique_ptr<Ogre::Root> root;
     std::filesystem::path folder;
@@ -115,35 +144,35 @@ protected:
 TEST_F(SceneSwitch, VillageThenMeadowThroughTheLoadingScreen) {
     // The village: entered, the loading screen gone, a moment for the frames after it.
     ASSERT_TRUE(WaitFor("loading bar reached 1.00", 1, 120)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Ogre::Image town;
-    ASSERT_TRUE(CaptureClient(Shot("world_town101.png"), town));
+    ASSERT_TRUE(CaptureSettled("world_town101.png", town));
 
     // The switch: the loading screen is up from the unload until a second after the meadow has loaded.
     ASSERT_TRUE(WaitFor("loading start....", 2, 30)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Ogre::Image loading;
-    ASSERT_TRUE(CaptureClient(Shot("world_loading.png"), loading));
+    EXPECT_TRUE(CaptureUntil("world_loading.png", loading, &ShowsMeadowLoading));
 
     ASSERT_TRUE(WaitFor("loading bar reached 1.00", 2, 30)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Ogre::Image meadow;
-    ASSERT_TRUE(CaptureClient(Shot("world_field102.png"), meadow));
+    // The loading screen has given way to the meadow.
+    ASSERT_TRUE(CaptureUntil("world_field102.png", meadow, [&](const Ogre::Image& now) {
+        return integration::ChangedShare(loading, now, 0.0f, 0.0f, 1.0f, 1.0f) > 0.5;
+    }));
 
     // Another switch (the meadow again): the interface still draws its loading screen.
     ASSERT_TRUE(WaitFor("loading start....", 3, 30)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Ogre::Image again;
-    ASSERT_TRUE(CaptureClient(Shot("world_loading_again.png"), again));
+    EXPECT_TRUE(CaptureUntil("world_loading_again.png", again, &ShowsMeadowLoading));
 
     const std::string text = client->Log();
     // The player's cell at the announced 129 x 33 cells over 64 x 16 units (2.04 cells a unit), on the ground.
-    EXPECT_TRUE(InOrder(text, {"gStateEnterScene Enter", "LoadScene 101: town101",
-                               "EnterScene: map 101, cell (40, 30) at (19.62, 1.00, 0.00)", "npc 46001 at (12.00, 1.00, -0.00)",
-                               "npc 46002 at (20.00, 1.00, -0.00)", "npc 46003 at (40.00, 1.00, -0.00)", "loading bar reached 1.00",
-                               "remove object id is 46001", "remove object id is 1001", "LoadScene 102: field102",
-                               "scene fog of map 102: 6.0 to 38.0, colour FFA8B0B8",
-                               "EnterScene: map 102, cell (8, 30) at (3.92, 1.00, 0.00)", "loading bar reached 1.00"}))
+    EXPECT_TRUE(
+        InOrder(text, {"gStateEnterScene Enter", "LoadScene 101: town101",
+                       "EnterScene: map 101, cell (40, 30) at (19.62, 1.00, 0.00)", "npc 46001 at (12.00, 1.00, -0.00)",
+                       "npc 46002 at (20.00, 1.00, -0.00)", "npc 46003 at (40.00, 1.00, -0.00)",
+                       "loading bar reached 1.00", "remove object id is 46001", "remove object id is 1001",
+                       "LoadScene 102: field102", "scene fog of map 102: 6.0 to 38.0, colour FFA8B0B8",
+                       "EnterScene: map 102, cell (8, 30) at (3.92, 1.00, 0.00)", "loading bar reached 1.00"}))
         << text;
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("did not load"), std::string::npos) << text;
