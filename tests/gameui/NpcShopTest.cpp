@@ -172,6 +172,7 @@ TEST_F(NpcShop, ABagItemDroppedOnTheSalePlaceIsSold) {
     EXPECT_EQ(client.sent.back().param, 30 + 5) << "the bag slot's number";
     EXPECT_TRUE(client.sent.back().payload.empty());
     ItemManager::DestroyItem(potion->GetItem());
+    ItemSlotManager::ClearPlayerContainers();
 }
 
 TEST_F(NpcShop, TheDialogueOffersShopRowsByCurrency) {
