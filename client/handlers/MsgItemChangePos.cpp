@@ -292,6 +292,11 @@ bool ReadRoleItemInfoFromBuffer(uint32_t msgId, int32_t, const char* pchData, in
         return false;
     }
     DebugPrint2("ReadRoleItemInfoFromBuffer use time %d\n", int(GetTickCount() - start));
+    // The bag and storage grids are made again for the capacities: the items they showed go first, or they would
+    // live on without their icons.
+    for (int32_t kind : {int32_t(FST_BAG), int32_t(FST_NONE), int32_t(FST_STOR_)})
+        for (int32_t index = 0; index < ItemSlotManager::KindSize(kind); ++index)
+            ItemManager::DestroySlotItem({kind, index});
     gItemSlotManager.SetContainerCapacities(info->bagCapacity, 0, info->storageCapacity);
     MsgLogin::SaveItem(FST_BAG, info->bagNum, info->bag);
     MsgLogin::SaveItem(FST_EQUIP, info->equipNum, info->equip);
