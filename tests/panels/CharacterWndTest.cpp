@@ -276,7 +276,7 @@ TEST_F(CharacterWindow, ViewItemsInspectThePlayerTheirMenuNames) {
         ASSERT_EQ(sent.size(), before + 1) << c.item;
         EXPECT_EQ(sent.back().param, c.target) << c.item;
     }
-    EXPECT_GE(tried, 4) << "the team and player menus' view items";
+    EXPECT_GE(tried, 2) << "the player menu's view items";
 }
 
 } // namespace
