@@ -5,6 +5,17 @@ if(SH_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${SH_CCACHE})
 endif()
 
+# A sanitized build covers the libraries the fuzz targets link as well as the targets; with SH_FUZZ every object also
+# carries libFuzzer's coverage, so that a run is guided through the client's code, not only through its own sources.
+if(SH_SANITIZE)
+    set(sh_sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    if(SH_FUZZ)
+        list(APPEND sh_sanitize -fsanitize=fuzzer-no-link)
+    endif()
+    add_compile_options(${sh_sanitize})
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 add_library(sh_options INTERFACE)
 target_compile_options(sh_options INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 target_include_directories(sh_options INTERFACE ${CMAKE_SOURCE_DIR})

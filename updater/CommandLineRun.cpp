@@ -111,6 +111,14 @@ int RunCommandLineWizard(const CommandLineOptions& options) {
         return kWizardError;
     }
     if (!options.quiet) std::printf("%s\n", GetStatusText("CONNECT").c_str());
+    // The version list is the first file written into the installation: before it, the updater's own places must
+    // be plain files, or the run stops without changing anything.
+    std::string fault;
+    if (!OwnFilesArePlain(ModulePath(""), &fault)) {
+        std::fprintf(stderr, "%s: %s\n", GetStatusText("caption").c_str(),
+                     FormatStatusText("LINK_IN_GAME_FOLDER", fault).c_str());
+        return kWizardError;
+    }
     if (!FetchVersionList(options.versionListUrl)) {
         ShowError("WRITE_DOOR_ERROR");
         return kWizardError;
@@ -129,7 +137,7 @@ int RunCommandLineWizard(const CommandLineOptions& options) {
             return kWizardCancel;
         }
         if (!engine.DownloadAllPatches()) {
-            ShowError(engine.FailureKey().c_str());
+            std::fprintf(stderr, "%s: %s\n", GetStatusText("caption").c_str(), engine.FailureText().c_str());
             std::fprintf(stderr, "update: %s\n", engine.FailureDetail().c_str());
             return kWizardError;
         }

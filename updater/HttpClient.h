@@ -33,12 +33,19 @@ bool ParseReplyHead(const std::string& received, ReplyHead* head, std::string* b
 
 // Time limits of every exchange with an update server. Tests shorten them.
 struct NetTimeouts {
-    int connectMs = 10000;    // a connect, and the TLS handshake after it
-    int headMs = 30000;       // the whole reply head, however it trickles in
-    int stallMs = 30000;      // a connection that brings no byte for this long is given up and made again
+    int connectMs = 10000;     // a connect, and the TLS handshake after it
+    int headMs = 30000;        // the whole reply head, however it trickles in
+    int stallMs = 30000;       // a connection that brings no byte for this long is given up and made again
     int noProgressMs = 120000; // a download that gains no byte for this long fails
-    int retryPauseMs = 100;   // first pause before a part connects again; doubled per failure up to retryPauseMaxMs
+    int retryPauseMs = 100;    // first pause before a part connects again; doubled per failure up to retryPauseMaxMs
     int retryPauseMaxMs = 5000;
+    // A part that gains less than rateFloorBytesPerSecond over a window of rateWindowMs (or less than it has left) is
+    // dropped and connected again from where it stood, at most slowRetries times; then the download fails as too
+    // slow. A whole download ends by deadlineSlackMs plus its length at the floor rate.
+    int rateFloorBytesPerSecond = 1024;
+    int rateWindowMs = 30000;
+    int slowRetries = 3;
+    int deadlineSlackMs = 60000;
 };
 extern NetTimeouts g_netTimeouts;
 

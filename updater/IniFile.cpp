@@ -1,10 +1,10 @@
 #include "updater/IniFile.h"
 
+#include "platform/files/LinkSafe.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -22,8 +22,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// A link in the file's place reads as no file: the updater trusts nothing that leads out of the installation.
 bool ReadWholeFile(const std::string& path, std::string* text, size_t maxBytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return false;
     text->clear();
     char block[65536];
@@ -164,7 +165,7 @@ int CountFound(const KeyItem* items, int count) {
 
 int ReadKeyItems(const std::string& path, KeyItem* items, int count) {
     if (!items || count <= 0) return -1;
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return -1;
     char line[4096];
     while (std::fgets(line, sizeof line, f))
@@ -299,20 +300,9 @@ bool ProfileWriteString(const std::string& path, const std::string& section, con
             lines.insert(lines.begin() + lastInSection + 1, key + "=" + value);
         }
     }
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        for (const std::string& line : lines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    // Through a temporary file renamed over the record, neither of them followed when it is a link.
+    return platform::files::ReplaceFileWith(path, text);
 }

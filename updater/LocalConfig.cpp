@@ -1,5 +1,7 @@
 #include "updater/LocalConfig.h"
 
+#include "platform/files/LinkSafe.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +39,7 @@ void LocalConfig::SetDefaults() {
 }
 
 bool LocalConfig::Load(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return false;
     std::fread(bytes, 1, kSize, f);
     std::fclose(f);
@@ -45,10 +47,7 @@ bool LocalConfig::Load(const std::string& path) {
 }
 
 bool LocalConfig::Save(const std::string& path) const {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes, 1, kSize, f) == kSize;
-    return std::fclose(f) == 0 && ok;
+    return platform::files::ReplaceFileWith(path, std::string(reinterpret_cast<const char*>(bytes), kSize));
 }
 
 void RememberServer(LocalConfig& config, const int32_t shownIds[LocalConfig::kRecentCount], int32_t selectedId) {

@@ -14,8 +14,10 @@ struct LocalConfig {
 
     // The record as it is written when no file exists.
     void SetDefaults();
-    // Reads up to 192 bytes over the record; a shorter file leaves the rest as it was. False when it cannot open.
+    // Reads up to 192 bytes over the record; a shorter file leaves the rest as it was. False when it cannot open
+    // (a link in its place is not followed).
     bool Load(const std::string& path);
+    // Written whole through a temporary file; false when it cannot be written or a link stands in its place.
     bool Save(const std::string& path) const;
 
     int32_t RecentId(int index) const;

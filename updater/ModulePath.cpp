@@ -1,6 +1,7 @@
 #include "updater/ModulePath.h"
 
 #include "platform/files/FileResolver.h"
+#include "platform/files/LinkSafe.h"
 #include "platform/process/Process.h"
 
 #include <cstdarg>
@@ -89,26 +90,9 @@ bool StartSwapStub(const std::string& fileName, int processId, const std::vector
 }
 
 int RemoveDirectoryTree(const std::string& path) {
-    std::error_code error;
-    fs::file_status status = fs::symlink_status(path, error);
-    if (error || !fs::is_directory(status)) return 0;
-    // remove_all removes links themselves and never descends through them.
-    fs::remove_all(path, error);
-    return error ? 0 : 1;
-}
-
-bool IsInsideFolder(const std::string& folder, const std::string& path) {
-    std::error_code error;
-    fs::path base = fs::weakly_canonical(fs::absolute(folder, error), error);
-    if (error) return false;
-    fs::path target = fs::weakly_canonical(fs::absolute(path, error), error);
-    if (error) return false;
-    auto b = base.begin(), t = target.begin();
-    for (; b != base.end(); ++b, ++t) {
-        if (b->empty()) continue; // trailing separator of the folder
-        if (t == target.end() || *b != *t) return false;
-    }
-    return true;
+    // A link in the folder's place, or anywhere below it, goes as a link: nothing outside is reached.
+    if (platform::files::KindAt(path) != platform::files::Kind::Folder) return 0;
+    return platform::files::RemoveTree(path) ? 1 : 0;
 }
 
 void UpdaterDebug(const char* format, ...) {

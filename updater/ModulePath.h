@@ -24,11 +24,9 @@ bool IsClientRunning(const std::string& path);
 // after it are handed to the updater that swapstub starts again.
 bool StartSwapStub(const std::string& fileName, int processId, const std::vector<std::string>& restartArguments = {});
 
-// Removes path and everything below it; symbolic links are removed, never followed. 1 on success, else 0.
+// Removes the folder path and everything below it; symbolic links are removed, never followed. 1 on success, else 0
+// (also when path is not a folder).
 int RemoveDirectoryTree(const std::string& path);
-
-// True when path, with "." and ".." and links resolved as far as they exist, lies inside folder (or is folder).
-bool IsInsideFolder(const std::string& folder, const std::string& path);
 
 // Debugger output: written to standard error when SUNHOLLOW_UPDATER_DEBUG is set.
 void UpdaterDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -2,9 +2,11 @@
 
 #include "updater/IniFile.h"
 #include "updater/ModulePath.h"
+#include "platform/files/LinkSafe.h"
 #include "platform/winsock/WinSock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +17,9 @@ std::mutex g_writeLock; // one seek and one write at a time, for every part of e
 
 // Unbuffered: each write reaches the kernel before it returns, so a record saved after it never claims more than a
 // killed run leaves on disk.
+// A link in the target's place is never followed (the open fails with ELOOP).
 FILE* OpenTarget(const std::string& path, const char* mode) {
-    FILE* file = std::fopen(path.c_str(), mode);
+    FILE* file = platform::files::OpenNoFollow(path, mode);
     if (file) std::setvbuf(file, nullptr, _IONBF, 0);
     return file;
 }
@@ -60,7 +63,7 @@ void SleepMs(int ms) {
 } // namespace
 
 int BreakRecord::Load(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return 1;
     int32_t nameLength = 0, total = 0, count = 0;
     int result = 0;
@@ -94,10 +97,8 @@ int BreakRecord::Save(const std::string& path) const {
         PutInt(data, p.first);
         PutInt(data, p.second);
     }
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 1;
-    bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return (std::fclose(f) == 0 && ok) ? 0 : 1;
+    // Whole or not at all: a kill while it is written leaves the record before it.
+    return platform::files::ReplaceFileWith(path, data) ? 0 : 1;
 }
 
 bool BreakRecord::Matches(const std::string& url, int64_t length, int partCount, const std::string& partialFile) const {
@@ -133,6 +134,10 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     m_resumed = false;
     m_cancel = false;
     m_writeFailed = false;
+    m_writeErrno = 0;
+    m_rangesIgnored = false;
+    m_lastUnusableStatus = 0;
+    m_singlePart = false;
     m_listener = listener;
     WSADATA data;
     if (WSAStartup(MAKEWORD_WS(2, 2), &data) != 0) return kSocketLibrary;
@@ -155,6 +160,8 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     m_zip = zip;
     int n = zip ? std::clamp(partCount, 1, 16) : 1;
     if (m_breakFile.empty()) m_breakFile = ModulePath("break.cfg");
+    if (zip && platform::files::KindAt(m_breakFile) == platform::files::Kind::Link) return kTargetIsLink;
+    m_deadlineMs = g_netTimeouts.deadlineSlackMs + length * 1000 / std::max(1, g_netTimeouts.rateFloorBytesPerSecond);
 
     std::vector<int64_t> positions(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -168,7 +175,7 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     if (zip && stored.Load(m_breakFile) == 0 && stored.Matches(url, length, n, target)) {
         // The bytes already there are kept: the file is opened for update, not re-created.
         m_file = OpenTarget(target, "r+b");
-        if (!m_file) return kCannotReopen;
+        if (!m_file) return errno == ELOOP ? kTargetIsLink : kCannotReopen;
         for (int i = 0; i < n; ++i)
             positions[static_cast<size_t>(i)] = stored.parts[static_cast<size_t>(i)].first;
         resumed = true;
@@ -180,6 +187,7 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
         // costs nothing until the bytes come.
         m_file = OpenTarget(target, "wb");
         if (!m_file) {
+            if (errno == ELOOP) return kTargetIsLink;
             if (zip) return kCannotCreateZip;
             if (static_cast<size_t>(length) > kMemorySize) return kMemoryTooSmall;
             m_inMemory = true;
@@ -188,11 +196,17 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
 
     m_record.name = url;
     m_record.total = static_cast<int32_t>(length);
+    StartParts(positions);
+    return 0;
+}
+
+void ResumableDownload::StartParts(const std::vector<int64_t>& positions) {
+    const int n = static_cast<int>(positions.size());
     m_record.parts.assign(static_cast<size_t>(n), {0, 0});
     for (int i = 0; i < n; ++i) {
         auto part = std::make_unique<DownloadPart>();
         part->index = i;
-        PartRange(length, n, i, &part->start, &part->last);
+        PartRange(m_length, n, i, &part->start, &part->last);
         part->position = positions[static_cast<size_t>(i)];
         m_record.parts[static_cast<size_t>(i)] = {static_cast<int32_t>(part->position.load()),
                                                   static_cast<int32_t>(part->last)};
@@ -201,7 +215,17 @@ int ResumableDownload::Start(const std::string& url, const std::string& target, 
     }
     for (auto& part : m_parts)
         part->thread = std::thread(&ResumableDownload::RunPart, this, part.get());
-    return 0;
+}
+
+void ResumableDownload::FallBackToOnePart() {
+    for (auto& part : m_parts)
+        StopPart(part.get());
+    m_parts.clear();
+    m_active.clear();
+    m_singlePart = true;
+    m_lastUnusableStatus = 0; // the replies that showed it were answered by this fall-back
+    UpdaterDebug("%s: the server ignores ranges; fetching it in one part\n", m_url.c_str());
+    StartParts({0});
 }
 
 bool ResumableDownload::WriteAt(DownloadPart* part, const char* data, size_t size) {
@@ -215,8 +239,14 @@ bool ResumableDownload::WriteAt(DownloadPart* part, const char* data, size_t siz
         std::memcpy(m_memory + position, data, wanted);
     } else {
         std::lock_guard<std::mutex> lock(g_writeLock);
-        if (fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0) return false;
-        if (std::fwrite(data, 1, wanted, m_file) != wanted) return false;
+        if (fseeko(m_file, static_cast<off_t>(position), SEEK_SET) != 0) {
+            m_writeErrno = errno;
+            return false;
+        }
+        if (std::fwrite(data, 1, wanted, m_file) != wanted) {
+            m_writeErrno = errno;
+            return false;
+        }
     }
     part->position = position + static_cast<int64_t>(wanted);
     return true;
@@ -233,21 +263,34 @@ bool ResumableDownload::ConnectPart(DownloadPart* part, platform::http::Connecti
         connection.Close();
         return false;
     }
-    // Only the asked range may reach the file: a partial answer that starts where we asked, or the whole body when
-    // the part starts at byte 0. An error page is never written into a patch.
-    bool usable = false;
+    // Only the asked range may reach the file: a partial answer that starts where we asked, or, from a part that
+    // covers the whole file, the whole body (which then starts at byte 0). An error page is never written into a
+    // patch. A server that answers a range with the whole body or with another range ignores ranges: the download
+    // goes on in one part.
+    bool usable = false, ignoresRanges = false;
     if (head.status == 206) {
         std::string range;
         usable = true;
         if (head.Header("Content-Range", &range)) {
             long long first = -1;
             usable = std::sscanf(range.c_str(), "bytes %lld-", &first) == 1 && first == position;
+            ignoresRanges = !usable && !m_singlePart && m_parts.size() > 1;
         }
     } else if (head.status == 200) {
-        usable = position == 0;
+        usable = m_singlePart || m_parts.size() == 1;
+        ignoresRanges = !usable;
+        if (usable && position != 0) {
+            part->position = 0;
+            position = 0;
+        }
     }
     if (!usable) {
         UpdaterDebug("part %d: unusable reply %d\n", part->index, head.status);
+        m_lastUnusableStatus = head.status;
+        if (ignoresRanges) {
+            m_rangesIgnored = true;
+            Wake();
+        }
         connection.Close();
         return false;
     }
@@ -266,6 +309,14 @@ void ResumableDownload::RunPart(DownloadPart* part) {
     int attemptsWithoutProgress = 0;
     int pauseMs = g_netTimeouts.retryPauseMs;
     int64_t lastByteMs = NowMs();
+    // The rate floor is measured over whole windows that run on across broken connections (a window opens at the
+    // first connection, and again after each drop for the floor), so that neither a trickle that keeps the stall
+    // timer young nor a byte per connection lasts for long.
+    int64_t windowStartMs = 0, windowStartPosition = 0;
+    bool windowOpen = false;
+    int slowDrops = 0;
+    const int64_t floorBytes =
+        static_cast<int64_t>(g_netTimeouts.rateFloorBytesPerSecond) * g_netTimeouts.rateWindowMs / 1000;
     // A failed or broken connection is made again after a pause that grows while nothing comes through.
     auto pause = [&] {
         for (int waited = 0; waited < pauseMs && !part->stop; waited += 50)
@@ -281,13 +332,38 @@ void ResumableDownload::RunPart(DownloadPart* part) {
             ++attemptsWithoutProgress;
             int64_t before = part->position.load();
             connected = ConnectPart(part, connection);
+            if (m_rangesIgnored && !m_singlePart) break; // Wait starts the download again in one part
             lastByteMs = NowMs();
+            if (connected && !windowOpen) {
+                windowOpen = true;
+                windowStartMs = lastByteMs;
+                windowStartPosition = before;
+            }
             if (part->position.load() > before) {
                 attemptsWithoutProgress = 0;
                 pauseMs = g_netTimeouts.retryPauseMs;
             }
             if (!connected) pause();
             continue;
+        }
+        if (NowMs() - windowStartMs >= g_netTimeouts.rateWindowMs) {
+            const int64_t gained = part->position.load() - windowStartPosition;
+            if (gained < std::min(floorBytes, part->last + 1 - windowStartPosition)) {
+                if (++slowDrops > g_netTimeouts.slowRetries) {
+                    UpdaterDebug("part %d: below the rate floor %d times, giving up\n", part->index, slowDrops);
+                    part->tooSlow = true;
+                    part->failed = true;
+                    break;
+                }
+                UpdaterDebug("part %d: %lld bytes in %d ms, below the floor; connecting again\n", part->index,
+                             static_cast<long long>(gained), g_netTimeouts.rateWindowMs);
+                connection.Close();
+                connected = false;
+                windowOpen = false;
+                continue;
+            }
+            windowStartMs = NowMs();
+            windowStartPosition = part->position.load();
         }
         // Waits for data at most 100 ms at a time, so that a stop is seen; no pause while data flows.
         int n = connection.Receive(buffer.get(), kReceiveSize, 100);
@@ -329,6 +405,7 @@ int ResumableDownload::Wait() {
     int64_t finished = 0;
     int result = 0;
     int64_t lastDownloaded = -1, lastProgressMs = NowMs();
+    const int64_t startedMs = NowMs();
     int wakesSeen = 0;
     for (bool first = true; !m_active.empty(); first = false) {
         // A pass every 50 ms, or at once when a part ends.
@@ -345,8 +422,14 @@ int ResumableDownload::Wait() {
             result = kWriteFailed;
             break;
         }
+        if (m_rangesIgnored && !m_singlePart) {
+            FallBackToOnePart();
+            finished = 0;
+            lastProgressMs = NowMs();
+            continue;
+        }
         int64_t running = 0;
-        bool failed = false;
+        bool failed = false, tooSlow = false;
         for (auto it = m_active.begin(); it != m_active.end();) {
             DownloadPart* part = *it;
             int64_t position = part->position.load();
@@ -360,6 +443,7 @@ int ResumableDownload::Wait() {
                 finished += done;
             } else {
                 if (part->failed) failed = true;
+                if (part->tooSlow) tooSlow = true;
                 running += done;
                 ++it;
             }
@@ -374,7 +458,13 @@ int ResumableDownload::Wait() {
             m_listener->OnProgress(m_length, downloaded);
         }
         if (failed) {
-            result = kPartFailed;
+            result = tooSlow ? kTooSlow : kPartFailed;
+            break;
+        }
+        if (now - startedMs > m_deadlineMs) {
+            UpdaterDebug("%s: not done within %lld ms, giving up\n", m_url.c_str(),
+                         static_cast<long long>(m_deadlineMs));
+            result = kTooSlow;
             break;
         }
         if (downloaded != lastDownloaded) {

@@ -46,6 +46,7 @@ public:
     std::atomic<int64_t> position{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> failed{false};
+    std::atomic<bool> tooSlow{false}; // failed after dropping its connection for the rate floor too often
     std::thread thread;
 };
 
@@ -57,6 +58,7 @@ public:
         kNoLength = 96,
         kTooLong = 97, // beyond what "break.cfg" can describe, or beyond the bound of a list download
         kCannotCreateZip = 115,
+        kTargetIsLink = 116,   // a link stands in the place of the target or of the resume record
         kMemoryTooSmall = 120, // memory mode: the body does not fit the buffer
         kCannotReopen = 141,
         kCannotRestore = 146,
@@ -66,6 +68,7 @@ public:
         kCancelled = 602,
         kWriteFailed = 603,
         kNoProgress = 604, // no byte arrived for g_netTimeouts.noProgressMs
+        kTooSlow = 605,    // a part stayed below the rate floor, or the download passed its deadline
     };
 
     static constexpr size_t kMemorySize = 10240;
@@ -91,6 +94,13 @@ public:
     // True when the last start continued from "break.cfg".
     bool Resumed() const { return m_resumed; }
     int PartCount() const { return static_cast<int>(m_parts.size()); }
+    // True when the server ignored a range and the file came in one part from its start.
+    bool FellBackToOnePart() const { return m_singlePart; }
+    // The status of the last reply that could not be used for a part (0: none); errno of a failed write.
+    int LastUnusableStatus() const { return m_lastUnusableStatus; }
+    int WriteError() const { return m_writeErrno; }
+    // How long the download may last: the slack plus its length at the floor rate.
+    int64_t DeadlineMs() const { return m_deadlineMs; }
     HttpClient& Http() { return m_http; }
 
     // A part gives up after this many connection attempts in a row that brought no byte (a server that answers
@@ -107,6 +117,10 @@ private:
     void StopPart(DownloadPart* part);
     // Tells Wait that a part ended (or the download was cancelled), so that it does not sleep out its pause.
     void Wake();
+    // Makes and starts the parts over [0, length) from positions.
+    void StartParts(const std::vector<int64_t>& positions);
+    // Stops every part and fetches the file again in one part from its first byte.
+    void FallBackToOnePart();
 
     HttpClient m_http;
     std::string m_url;
@@ -124,6 +138,11 @@ private:
     int m_stallLimit = 300;
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_writeFailed{false};
+    std::atomic<int> m_writeErrno{0};
+    std::atomic<bool> m_rangesIgnored{false};
+    std::atomic<int> m_lastUnusableStatus{0};
+    bool m_singlePart = false; // one part over the whole file: every part thread only reads it
+    int64_t m_deadlineMs = 0;
     std::mutex m_wakeLock;
     std::condition_variable m_wake;
     int m_wakes = 0; // under m_wakeLock

@@ -24,9 +24,18 @@ const StatusText kTexts[] = {
     {"WRITE_FTP_ERROR", "The server is busy. Please try again later."},
     {"CONNECT_FTP_ERROR", "The server is busy. Please try again later."},
     {"PROCESS_EXIT", "The game client is already running and cannot be updated at this time."},
+    {"UPDATER_RUNNING", "Another updater is already running on this game folder. Please wait for it to finish."},
+    {"DISK_FULL", "The disk is full: there is no room left in %s. Please free some space and try again."},
+    {"LINK_IN_GAME_FOLDER", "The game folder holds a link at %s, where the updater keeps its own files. Nothing was "
+                            "changed. Please remove the link and try again."},
+    {"PATCH_REFUSED", "The patch cannot be placed: its entry %s is refused. Nothing was changed."},
+    {"DOWN_TOO_SLOW", "The server sends too slowly to finish the patch in time. Please try again later."},
+    {"DOWN_RANGE_ERROR", "The server's replies cannot be used to download the patch (%s). Please try again later."},
     {"DOWN_FTP_ERROR", "The server is busy. Please try again or download the patch manually."},
     {"WRITE_VERSION_ERROR", "The installed version could not be recorded. Please check that the game folder can be "
                             "written and try again."},
+    {"WRITE_VERSION_FILE_ERROR", "The installed version cannot be recorded in %s, so the patch was not placed. Please "
+                                 "check that the game folder can be written and try again."},
     {"EXIT", "Are you sure you want to exit the program?"},
     {"MD5CHECK", "Authenticating client files…"},
     {"UPDATE_VERSION", "Downloading patch…"},
@@ -59,4 +68,11 @@ std::string GetStatusText(const std::string& key) {
     for (const StatusText& t : kTexts)
         if (strcasecmp(t.key, key.c_str()) == 0) return t.text;
     return {};
+}
+
+std::string FormatStatusText(const std::string& key, const std::string& subject) {
+    std::string text = GetStatusText(key);
+    size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, subject);
+    return text;
 }

@@ -2,6 +2,7 @@
 // patch delivered over the old one, removes the transfer folder and starts the updater again with the arguments
 // that follow the process id.
 #include "updater/ModulePath.h"
+#include "platform/files/LinkSafe.h"
 #include "platform/process/Process.h"
 
 #include <algorithm>
@@ -9,11 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <thread>
 #include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,20 +26,16 @@ bool SamePathNoCase(const std::string& a, const std::string& b) {
 }
 
 // Copied beside the target and renamed over it, so that the old program is replaced in one step (and a running
-// copy, which Linux would refuse to overwrite, is no obstacle).
-bool ReplaceFile(const std::string& source, const std::string& target, int* errorCode) {
-    std::error_code error;
-    std::string temporary = target + ".swap";
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::permissions(temporary,
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec,
-                        error);
-    if (!error) fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
-        *errorCode = error.value() ? error.value() : ENOENT;
+// copy, which Linux would refuse to overwrite, is no obstacle). The transfer folder, the new program and the target
+// are taken only as plain folders and files of the installation: a link in any of these places is not followed.
+bool ReplaceFile(const std::string& folder, const std::string& source, const std::string& target, int* errorCode) {
+    namespace disk = platform::files;
+    if (disk::KindAt(folder) != disk::Kind::Folder || disk::KindAt(source) != disk::Kind::File) {
+        *errorCode = ELOOP;
+        return false;
+    }
+    if (!disk::ReplaceFileFrom(target, source, 0755)) {
+        *errorCode = errno ? errno : ENOENT;
         return false;
     }
     return true;
@@ -60,6 +54,7 @@ int main(int argc, char** argv) {
     const int waitMs = EnvironmentMs("SUNHOLLOW_SWAPSTUB_WAIT_MS", 10000);
     const int delayMs = EnvironmentMs("SUNHOLLOW_SWAPSTUB_DELAY_MS", 5000);
     const std::string target = ModulePath("update.exe");
+    const std::string transfer = ModulePath(kTransferFolder);
     const std::string source = ModulePath(std::string(kTransferFolder) + "\\update.exe");
 
     if (pid > 0) {
@@ -78,11 +73,11 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
 
     int errorCode = 0;
-    if (ReplaceFile(source, target, &errorCode))
+    if (ReplaceFile(transfer, source, target, &errorCode))
         UpdaterDebug("copy file succeed!\n");
     else
         UpdaterDebug("copy file failed error code is %d.\n", errorCode);
-    RemoveDirectoryTree(ModulePath(kTransferFolder));
+    platform::files::RemoveTree(transfer); // a link in its place goes as a link, never what it leads to
 
     // What follows the id is the updater's own command line, so that the restarted run finishes what was asked.
     const std::vector<std::string> restartArguments(argv + std::min(argc, 2), argv + argc);

@@ -39,11 +39,13 @@ bool CUpdateApp::InitInstance() {
     auto showError = m_showError ? m_showError : ShowOnStandardError;
     std::string self = platform::process::CurrentExecutablePath();
     if (CountUpdaterInstances(self) >= 2) {
-        showError(GetStatusText("PROCESS_EXIT"), GetStatusText("caption"));
+        showError(GetStatusText("UPDATER_RUNNING"), GetStatusText("caption"));
         m_exitCode = 1;
         return false;
     }
-    if (g_localConfig.Load("local.cfg")) {
+    // Beside the program, whatever the current folder of the one who started it.
+    const std::string localRecord = ModulePath("local.cfg");
+    if (g_localConfig.Load(localRecord)) {
         g_selectedServerId = g_localConfig.RecentId(0);
     } else {
         g_localConfig.SetDefaults();
@@ -55,7 +57,7 @@ bool CUpdateApp::InitInstance() {
         m_exitCode = answer == kWizardError ? 2 : 0;
         return false;
     }
-    if (!g_localConfig.Save("local.cfg")) {
+    if (!g_localConfig.Save(localRecord)) {
         m_exitCode = 3;
         return false;
     }

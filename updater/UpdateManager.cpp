@@ -2,17 +2,17 @@
 
 #include "updater/IniFile.h"
 #include "updater/ModulePath.h"
+#include "updater/StatusText.h"
+#include "platform/files/LinkSafe.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <openssl/evp.h>
 #include <thread>
 #include <unordered_map>
-
-namespace fs = std::filesystem;
 
 std::string g_appliedBeforeRestart;
 
@@ -44,6 +44,10 @@ bool EqualNoCase(const std::string& a, const char* b) {
     return true;
 }
 
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
+
 int64_t NumberBeforeSlash(const std::string& entry) {
     return std::strtoll(entry.substr(0, entry.find('/')).c_str(), nullptr, 10);
 }
@@ -51,7 +55,7 @@ int64_t NumberBeforeSlash(const std::string& entry) {
 } // namespace
 
 std::string Sha256OfFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = platform::files::OpenNoFollow(path, "rb");
     if (!f) return {};
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
@@ -92,7 +96,8 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
 
     // A patch that a killed run left half placed is undone before anything is decided: its version was never
     // recorded.
-    RecoverInterruptedPatch(ModulePath(""));
+    // A patch whose placing was complete gets its version recorded here, so that it is never placed again.
+    RecoverInterruptedPatch(ModulePath(""), settingsPath);
     const uint32_t current = ParseVersion(ProfileGetString(settingsPath, kSection, kKey));
     IniFile list;
     if (list.Load(ModulePath("version.txt")) != 0) return 0;
@@ -168,6 +173,7 @@ int UpdateManager::GetUpdateInfo(const std::string& settingsPath, IUpdateListene
 int UpdateManager::DownloadAllPatches() {
     m_failureKey = "DOWN_FTP_ERROR";
     m_failureDetail.clear();
+    m_failureSubject.clear();
     // A restarted run that finds the patch of the run before it due again would apply it again and restart again,
     // without end: the version did not stick.
     if (!m_appliedBeforeRestart.empty())
@@ -177,48 +183,54 @@ int UpdateManager::DownloadAllPatches() {
                 m_failureDetail = "patch " + version + " was applied before the restart and is due again";
                 return 0;
             }
-    // A version that cannot be recorded is a failure: the run must not say it is done, nor hand over to swapstub.
-    auto record = [this](const std::string& version) {
-        if (ProfileWriteString(m_settingsPath, kSection, kKey, version)) return true;
-        m_failureKey = "WRITE_VERSION_ERROR";
-        m_failureDetail = "version " + version + " cannot be written to " + m_settingsPath;
-        return false;
-    };
-    std::string previous;
+    if (m_versions.empty()) return 1;
+    // Before the first byte is fetched: the updater's own places must be plain files of the installation, and the
+    // record must take a version, or the run changes nothing.
+    const std::string folder = ModulePath("");
+    std::string fault;
+    if (!OwnFilesArePlain(folder, &fault))
+        return Fail("LINK_IN_GAME_FOLDER", fault, fault + " is a link or not a plain file");
+    if (!platform::files::CanReplaceFile(m_settingsPath)) {
+        if (errno == ENOSPC) return Fail("DISK_FULL", FolderOf(m_settingsPath), "no room for " + m_settingsPath);
+        return Fail("WRITE_VERSION_FILE_ERROR", m_settingsPath, m_settingsPath + " cannot be written");
+    }
     for (size_t i = 0; i < m_versions.size(); ++i) {
         const std::string& version = m_versions[i];
         const std::string& entry = m_entries[i];
         size_t slash = entry.find('/');
         std::string url = slash == std::string::npos ? std::string() : entry.substr(slash + 1);
         if (m_listener) m_listener->SetVersionTexts(version);
-        if (!DownloadPatch(version, url, ModulePath("bin.zip"), m_sizes[i], m_digests[i])) {
-            if (!previous.empty()) record(previous);
-            return 0;
-        }
-        if (previous.empty()) {
-            previous = version;
-        } else if (previous != version) {
-            if (!record(previous)) return 0;
-            previous = version;
-        }
+        // Each patch records its own version as the last step of its placing.
+        if (!DownloadPatch(version, url, ModulePath("bin.zip"), m_sizes[i], m_digests[i])) return 0;
     }
-    if (!m_versions.empty() && !record(m_versions.back())) return 0;
     return 1;
+}
+
+int UpdateManager::Fail(const std::string& key, const std::string& subject, const std::string& detail) {
+    m_failureKey = key;
+    m_failureSubject = subject;
+    m_failureDetail = detail;
+    UpdaterDebug("%s\n", m_failureDetail.c_str());
+    return 0;
+}
+
+std::string UpdateManager::FailureText() const {
+    return FormatStatusText(m_failureKey, m_failureSubject);
 }
 
 int UpdateManager::DownloadPatch(const std::string& version, const std::string& url, const std::string& archive,
                                  int64_t size, const std::string& sha256) {
     // What went wrong, for the one who reads the error.
-    auto fail = [&](const std::string& why) {
-        m_failureDetail = "patch " + version + ": " + why;
-        UpdaterDebug("%s\n", m_failureDetail.c_str());
-        return 0;
-    };
+    auto fail = [&](const std::string& why, const std::string& key = "DOWN_FTP_ERROR",
+                    const std::string& subject = "") { return Fail(key, subject, "patch " + version + ": " + why); };
     if (url.empty()) return fail("no address in the version list");
+    const std::string folder = FolderOf(archive);
     auto began = std::chrono::steady_clock::now();
     int started;
     while ((started = m_download.Start(url, archive, m_listener, 4)) != 0) {
         m_download.Close();
+        if (started == ResumableDownload::kTargetIsLink)
+            return fail(archive + " or its resume record is a link", "LINK_IN_GAME_FOLDER", archive);
         if (std::chrono::steady_clock::now() - began >= std::chrono::seconds(m_startRetrySeconds))
             return fail("the download could not be started (" + std::to_string(started) + ")");
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -226,22 +238,49 @@ int UpdateManager::DownloadPatch(const std::string& version, const std::string& 
     if (m_listener) m_listener->OnPatchStart(version, url);
     int waited = m_download.Wait();
     const int64_t length = m_download.TotalLength();
+    const int unusable = m_download.LastUnusableStatus(), writeError = m_download.WriteError();
     m_download.Close();
+    if (waited == ResumableDownload::kTooSlow)
+        return fail("the server sends below " + std::to_string(g_netTimeouts.rateFloorBytesPerSecond) +
+                        " bytes/s or not within the patch's deadline",
+                    "DOWN_TOO_SLOW");
+    if (waited == ResumableDownload::kWriteFailed && writeError == ENOSPC)
+        return fail("the disk is full in " + folder, "DISK_FULL", folder);
+    if ((waited == ResumableDownload::kNoProgress || waited == ResumableDownload::kPartFailed) && unusable != 0)
+        return fail("the server's replies (status " + std::to_string(unusable) + ") cannot be used for a range",
+                    "DOWN_RANGE_ERROR", "status " + std::to_string(unusable));
     if (waited == ResumableDownload::kNoProgress)
         return fail("no data from the server for " + std::to_string(g_netTimeouts.noProgressMs / 1000) + " s");
     if (waited != 0) return fail("the download failed (" + std::to_string(waited) + ")");
-    std::error_code error;
     // A patch that is not what the list announced is never unpacked; it is dropped so that it is fetched anew.
     if ((size > 0 && length != size) || (!sha256.empty() && !EqualNoCase(Sha256OfFile(archive), sha256.c_str()))) {
-        fs::remove(archive, error);
+        platform::files::RemoveEntry(archive);
         return fail("size or digest does not match the version list");
     }
     if (m_listener) m_listener->OnPatchDone(size);
 
-    // The archive's entries and its own "Patch.ini" removals are one step: a refused patch changes nothing, and its
-    // removals are never carried out.
-    std::string folder = archive.substr(0, archive.rfind('/') + 1);
-    const int applied = ApplyPatchArchive(archive, folder);
-    fs::remove(archive, error);
-    return applied ? 1 : fail("the archive was refused; nothing was changed");
+    // The archive's entries, its own "Patch.ini" removals and the version record are one step: a refused patch
+    // changes nothing, its removals are never carried out, and its version is recorded before its journal goes.
+    const VersionRecord record{m_settingsPath, version};
+    PatchFailure failure;
+    const int applied = ApplyPatchArchive(archive, folder, &record, &failure);
+    platform::files::RemoveEntry(archive);
+    if (applied) return 1;
+    switch (failure.kind) {
+    case PatchFailure::Kind::Refused:
+        return fail("the archive entry \"" + failure.subject + "\" is refused (" + failure.why +
+                        "); nothing was changed",
+                    "PATCH_REFUSED", failure.subject);
+    case PatchFailure::Kind::DiskFull:
+        return fail("the disk is full in " + failure.subject + "; nothing was changed", "DISK_FULL", failure.subject);
+    case PatchFailure::Kind::LinkInPlace:
+        return fail(failure.subject + " is a link or not a plain file; nothing was changed", "LINK_IN_GAME_FOLDER",
+                    failure.subject);
+    case PatchFailure::Kind::RecordUnwritable:
+        return fail("the version cannot be recorded in " + failure.subject + " (" + failure.why +
+                        "); the patch was undone",
+                    "WRITE_VERSION_FILE_ERROR", failure.subject);
+    default:
+        return fail("the archive was not placed (" + failure.subject + ": " + failure.why + "); nothing was changed");
+    }
 }

@@ -47,10 +47,12 @@ public:
     SelfUpdateState GetSelfUpdateState() const { return m_self; }
 
     // 1 when every patch was applied and its version recorded, 0 when one failed (the version recorded is the last
-    // one applied whole); then FailureKey names the status text to show and FailureDetail says why.
+    // one applied whole: each patch records its version as part of its own placing); then FailureKey names the
+    // status text, FailureText is that text with the path or entry at fault, and FailureDetail says why.
     int DownloadAllPatches();
     const std::string& FailureKey() const { return m_failureKey; }
     const std::string& FailureDetail() const { return m_failureDetail; }
+    std::string FailureText() const;
     // The version that the run before a self-replacement restart reached: due again, it stops the run.
     void SetAppliedBeforeRestart(const std::string& version) { m_appliedBeforeRestart = version; }
     // 1 when the patch was downloaded, checked and applied. sha256 (hex) is checked when not empty.
@@ -64,6 +66,8 @@ public:
     void Cancel() { m_download.Cancel(); }
 
 private:
+    int Fail(const std::string& key, const std::string& subject, const std::string& detail);
+
     std::string m_settingsPath;
     IUpdateListener* m_listener = nullptr;
     std::vector<std::string> m_versions;
@@ -76,6 +80,7 @@ private:
     int m_startRetrySeconds = 50;
     std::string m_failureKey = "DOWN_FTP_ERROR";
     std::string m_failureDetail;
+    std::string m_failureSubject;
     std::string m_appliedBeforeRestart = g_appliedBeforeRestart;
 };
 

@@ -1,4 +1,5 @@
 #include "core/DebugLog.h"
+#include "core/ServerData.h"
 
 #include "core/TextConv.h"
 
@@ -24,7 +25,8 @@ void WriteOut(Ogre::LogMessageLevel level) {
     OutputDebugStringA(g_printBuffer);
     if (Ogre::LogManager* logs = Ogre::LogManager::getSingletonPtr()) {
         std::string line = g_printBuffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
         // The line reached the terminal above; the engine's log keeps it in its file without echoing it again.
         logs->logMessage(line, level, true);
     }
@@ -83,11 +85,18 @@ void CErrorReporter::FormatMessage(char* out, unsigned capacity, const char* tex
     std::snprintf(out, capacity, "%s", message.c_str());
 }
 
+thread_local int ServerDataScope::s_nDepth = 0;
+
 bool CErrorReporter::ReportAssert(const char* text, const char* file, int line, bool fatal) {
-    m_bShowing = true;
-    m_bFatal = fatal;
     char message[2048];
     FormatMessage(message, sizeof message, text, file, line);
+    if (ServerDataScope::Active()) {
+        DebugPrint("WARNING: received data: %s\n", message);
+        if (fatal) throw DroppedMessage(message);
+        return false;
+    }
+    m_bShowing = true;
+    m_bFatal = fatal;
     if (fatal) {
         MessageBoxA(nullptr, message, "ERROR", MB_OK | MB_ICONERROR);
         // The flags stay set: the main loop ends before its next turn.
@@ -118,9 +127,13 @@ namespace {
     std::snprintf(buffer, sizeof buffer, "%sExcept function : %s, %d\n", prefix, file ? file : "", line);
     DebugPrint("%s", buffer);
     pErrorReporter->ReportAssert(buffer, "", 0, true);
-    throw FatalReport(buffer);   // not reached: a fatal report always throws
+    throw FatalReport(buffer); // not reached: a fatal report always throws
 }
 } // namespace
 
-void ReportExceptFunction(const char* file, int line) { ReportWith("", file, line); }
-void ReportCheckObjectPoint(const char* file, int line) { ReportWith("Check object point. ", file, line); }
+void ReportExceptFunction(const char* file, int line) {
+    ReportWith("", file, line);
+}
+void ReportCheckObjectPoint(const char* file, int line) {
+    ReportWith("Check object point. ", file, line);
+}

@@ -4,10 +4,7 @@
 #include "engine/Entity.h"
 #include "engine/SceneManager.h"
 #include "core/DebugLog.h"
-#include "ui/CeguiLayer.h"
 
-#include <CEGUI/CEGUI.h>
-#include <CEGUI/RendererModules/Ogre/Renderer.h>
 #include <Ogre.h>
 
 #include <algorithm>
@@ -52,21 +49,15 @@ Ogre::SceneManager* PrimaryOf(SceneManager* scene) {
     return scene ? scene->GetOgreSceneManager() : nullptr;
 }
 
-void RegisterImageset(const std::string& name, Ogre::TexturePtr texture) {
-    if (!CEGUI::System::getSingletonPtr()) return;
-    try {
-        auto* renderer = dynamic_cast<CEGUI::OgreRenderer*>(CEGUI::System::getSingleton().getRenderer());
-        if (!renderer || ui::ImagesetManager::IsDefined(name)) return;
-        if (renderer->isTextureDefined(name)) renderer->destroyTexture(name);
-        CEGUI::Texture& ceguiTexture = renderer->createTexture(name, texture, false);
-        ui::Imageset* set = ui::ImagesetManager::Create(name, ceguiTexture);
-        const float size = float(texture->getWidth());
-        set->defineImage(name, CEGUI::Vector2f(0, 0), CEGUI::Sizef(size, float(texture->getHeight())),
-                         CEGUI::Vector2f(0, 0));
-        g_vecImagesets.push_back(name);
-    } catch (const CEGUI::Exception& e) {
-        DebugPrint("snapshot imageset %s: %s\n", name.c_str(), e.getMessage().c_str());
+// The interface shows a snapshot texture as an image of the same name: its layer registers it.
+SceneSnapshot::ImageRegistrar g_fnImageRegistrar = nullptr;
+
+void RegisterImageset(const std::string& name, const Ogre::TexturePtr& texture) {
+    if (!g_fnImageRegistrar) {
+        DebugPrint("warning: snapshot %s: no interface registers its image\n", name.c_str());
+        return;
     }
+    if (g_fnImageRegistrar(name, texture)) g_vecImagesets.push_back(name);
 }
 
 // Everything drawn (differing from the background) becomes fully opaque; the background stays as cleared.
@@ -94,6 +85,10 @@ unsigned& SceneSnapshot::Counter() {
 
 const std::list<SDK::CloneRecord*>& SceneSnapshot::GetClones() {
     return g_lstClones;
+}
+
+void SceneSnapshot::SetImageRegistrar(ImageRegistrar registrar) {
+    g_fnImageRegistrar = registrar;
 }
 
 const std::vector<std::string>& SceneSnapshot::GetImagesets() {

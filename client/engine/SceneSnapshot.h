@@ -5,6 +5,7 @@
 #pragma once
 
 #include <OgreColourValue.h>
+#include <OgreTexture.h>
 #include <OgreVector.h>
 
 #include <cstdint>
@@ -83,6 +84,10 @@ public:
     static void ReleaseSnap(SceneManager* scene, SDK::SnapArgument* argument);
     // Imagesets registered for snapshot textures; they stay for the next snapshot of the same name.
     static const std::vector<std::string>& GetImagesets();
+    // The interface's registration of a new snapshot texture as an image of the same name (true when registered);
+    // the interface framework sets it when it starts.
+    using ImageRegistrar = bool (*)(const std::string& name, const Ogre::TexturePtr& texture);
+    static void SetImageRegistrar(ImageRegistrar registrar);
 
     static void SetupCompositors(SDK::ICamera* camera);
 };

@@ -1,8 +1,7 @@
 #include "gameui/Adventure.h"
 
 #include "gameui/CharacterWnd.h"
-
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"

@@ -1,6 +1,6 @@
 #include "gameui/BuffIconStrip.h"
 
-#include "handlers/MsgFight.h"
+#include "gameui/BuffChanges.h"
 #include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"

@@ -19,7 +19,6 @@
 #include "items/Workshop.h"
 #include "net/NetMgr.h"
 #include "panels/UIViewInspect.h"
-#include "shell/SystemMenu.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/Tooltips.h"

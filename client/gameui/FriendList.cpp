@@ -15,7 +15,6 @@
 #include "core/TextConv.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
-#include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
 #include "ui/RichTextItem.h"
 #include "ui/UIModule.h"

@@ -1,12 +1,10 @@
 #include "gameui/GameUIWnd.h"
 
-#include "gameui/AutoLogin.h"
 #include "gameui/CharacterWnd.h"
-#include "gameui/FriendDriver.h"
 #include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
 #include "ui/OgreCegui.h"
-#include "shell/LocalCharData.h"
+#include "shell/GameControl.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 
@@ -28,8 +26,6 @@ CGameUIWnd::~CGameUIWnd() {
 
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
     gUINoticeBoard.Update(rawSeconds);
-    RunAutoLogin(rawSeconds);
-    RunFriendDriver(rawSeconds);
     RunHeadWindowHook(rawSeconds);
     RepeatAttributePointButton(rawSeconds);
     RotateCharacterModel(rawSeconds);
@@ -40,7 +36,7 @@ CPlayer* CGameUIWnd::ShowPreviewPlayer(bool male) {
     std::weak_ptr<CBaseObject> models[2];
     for (int key = 1; key <= 2; ++key) {
         char name[32];
-        pObjectMgr->GetObject(CObjectManager::MakeRoleKey(key, name), models[key - 1]);
+        pObjectMgr->GetObject(CObjectManager::MakePreviewKey(key, name), models[key - 1]);
     }
     std::weak_ptr<CBaseObject>& shown = models[male ? 1 : 0];
     auto* player = dynamic_cast<CPlayer*>(shown.lock().get());
@@ -88,4 +84,14 @@ void SubscribeCharacterKey(const CEGUI::String& name, const CEGUI::Event::Subscr
 
 void ChatSubscribeClicked(const CEGUI::String& name, bool (*handler)(const CEGUI::EventArgs&)) {
     SubscribeWindowClicked(name, CEGUI::Event::Subscriber(handler));
+}
+
+bool HideAllPopupMenus() {
+    // The target, party, pet, chat and friend pop-ups, in that order; the guild panel's and the search list's join
+    // with their panels.
+    for (const char* name : {"MaI/POPUP", "DZ/POPUP", "Pet/POPUP", "Chat/PopMenu", "Fri/POPUP", "Sla/POPUP"}) {
+        if (CEGUI::Window* popup = ui::FindWindow(name)) popup->hide();
+    }
+    if (gpGameUIWnd) gpGameUIWnd->m_bMenuOpen = false;
+    return true;
 }

@@ -60,7 +60,7 @@ public:
     // The role screens' preview: the male (sex != 0) or female model of the selection scene shows the role in its
     // class with the given motion. False while the preview models do not exist.
     bool ShowRolePreviewModel(const RoleRecord& role, int32_t motion);
-    // Shows the male (key "role.2") or female ("role.1") preview model as the local player and hides the other;
+    // Shows the male (key "preview.2") or female ("preview.1") preview model as the local player and hides the other;
     // null while the selection scene has not made them.
     static CPlayer* ShowPreviewPlayer(bool male);
 
@@ -116,6 +116,9 @@ public:
 };
 
 extern CGameUIWnd* gpGameUIWnd;
+
+// Closes every right-click pop-up menu; true.
+bool HideAllPopupMenus();
 
 // The rest of the subscribe-once family: each binds its event of the window only when nobody has bound it yet, so a
 // screen's show operation may run again and again.

@@ -1,7 +1,7 @@
 #include "gameui/HeadWindowHook.h"
 
 #include "gameui/BuffIconStrip.h"
-#include "handlers/MsgFight.h"
+#include "gameui/BuffChanges.h"
 #include "shell/GameControl.h"
 #include "world/BaseObject.h"
 #include "world/HeadWindows.h"

@@ -10,13 +10,12 @@
 #include "world/Player.h"
 #include "core/UserFolder.h"
 #include "core/Utility.h"
-#include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 #include "ui/RichTextItem.h"
 #include "gameui/MainUI.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/GameUIWnd.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "core/TextConv.h"
 #include "items/ItemInfo.h"
 #include "ui/WidgetFactory.h"
@@ -151,7 +150,7 @@ bool OnRoleSlotButton(const CEGUI::EventArgs& args) {
 }
 
 bool OnCreateRoleSlot(const CEGUI::EventArgs&) {
-    GameStateMachine::Instance().ChangeState(&gStateCreateRole);
+    CGameControl::ChangeGameState(GameStateId::CreateRole);
     return true;
 }
 
@@ -345,7 +344,7 @@ bool OnServerLineEnter(const CEGUI::EventArgs&) {
 
 bool OnServerLineBack(const CEGUI::EventArgs&) {
     if (pNet) pNet->SendMsg(0x110008, 0, nullptr, 0);
-    GameStateMachine::Instance().ChangeState(&gStateSlectRole);
+    CGameControl::ChangeGameState(GameStateId::SelectRole);
     return true;
 }
 
@@ -381,7 +380,7 @@ bool ShowRoleSlots() {
             std::string map;
             GetMapNameByIndex(role->nMapIndex, map);
             if (CEGUI::Window* w = text(1)) w->setText(ui::CodePageString(name));
-            if (CEGUI::Window* w = text(2)) w->setText(std::to_string(int(role->byLevel)).c_str());
+            if (CEGUI::Window* w = text(2)) w->setText(LevelText(role->byLevel));
             if (CEGUI::Window* w = text(3)) w->setText(ui::Utf8String(GetJobName(role->nJob & 0xFF)));
             if (CEGUI::Window* w = text(4)) w->setText(ui::Utf8String(map.c_str()));
             ApplyRoleSlotLook(slot, slot - 1 == pGameCtrl->m_nRoleIndex);
@@ -424,8 +423,8 @@ bool OnEnterGameButton(const CEGUI::EventArgs&) {
 }
 
 bool OnRoleSelectBack(const CEGUI::EventArgs&) {
-    GameStateMachine::Instance().ChangeState(&gStateReLoginFromSel);
-    GameStateMachine::Instance().ChangeState(&gStateLogin);
+    CGameControl::ChangeGameState(GameStateId::ReLoginFromSel);
+    CGameControl::ChangeGameState(GameStateId::Login);
     return true;
 }
 
@@ -790,9 +789,9 @@ void SendCreateRoleRequest() {
 
 void OnCreateRoleBack() {
     if (pGameCtrl && !pGameCtrl->m_vecRoles.empty()) {
-        GameStateMachine::Instance().ChangeState(&gStateSlectRole);
+        CGameControl::ChangeGameState(GameStateId::SelectRole);
         return;
     }
-    GameStateMachine::Instance().ChangeState(&gStateReLoginFromSel);
-    GameStateMachine::Instance().ChangeState(&gStateLogin);
+    CGameControl::ChangeGameState(GameStateId::ReLoginFromSel);
+    CGameControl::ChangeGameState(GameStateId::Login);
 }

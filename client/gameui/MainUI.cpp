@@ -8,7 +8,7 @@
 #include "gameui/ShortcutBar.h"
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "items/ItemSlotManager.h"
 #include "quests/Quset.h"
 
@@ -17,8 +17,7 @@
 #include "core/Utility.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
-#include "shell/Marquee.h"
-#include "shell/SystemMenu.h"
+#include "gameui/Marquee.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 #include "ui/Tooltips.h"
@@ -283,8 +282,8 @@ bool OnPetCheckboxChanged(const CEGUI::EventArgs& args) {
     const bool first = box->getName() == "PET/CheckBox/1";
     const bool option = pGameCtrl->GetPetOption(first ? 1 : 2);
     if (box->isSelected() == option) return true;
-    if (auto* mirror = dynamic_cast<CEGUI::ToggleButton*>(
-            Find(first ? "Pet/SkillPanel/Check1" : "Pet/SkillPanel/Check2")))
+    if (auto* mirror =
+            dynamic_cast<CEGUI::ToggleButton*>(Find(first ? "Pet/SkillPanel/Check1" : "Pet/SkillPanel/Check2")))
         mirror->setSelected(box->isSelected());
     pGameCtrl->SetPetOption(first ? 1 : 2, box->isSelected());
     return true;
@@ -407,14 +406,14 @@ void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
         if (kind == kKindMonster) {
             ShowElementPictures(second);
             EnemyInfo* enemy = nullptr;
-            if (level && pUtl && pUtl->FindEnemy(second, enemy) && enemy) level->setText(std::to_string(enemy->nLevel));
+            if (level && pUtl && pUtl->FindEnemy(second, enemy) && enemy) level->setText(LevelText(enemy->nLevel));
         } else if (level) {
             level->setText("99");
         }
     } else if (kind == kKindPlayer) {
         if (auto* player = dynamic_cast<CPlayer*>(object)) {
             picture = (player->GetSex() == 1 ? "W" : "M") + std::to_string(player->GetPhyle()) + ".dds";
-            if (level) level->setText(std::to_string(player->GetLevel()));
+            if (level) level->setText(LevelText(player->GetLevel()));
         }
     } else if (kind == kKindPet || kind == kKindMount) {
         picture = std::to_string(second) + ".dds";
@@ -524,7 +523,7 @@ void CGameUIWnd::HideTargetPopup() {
 bool UpdateMyLevelText() {
     CBaseObject* me = pObjectMgr ? pObjectMgr->GetMe().get() : nullptr;
     auto* player = dynamic_cast<CPlayer*>(me);
-    if (CEGUI::Window* level = Find("ICON/Level"); level && player) level->setText(std::to_string(player->GetLevel()));
+    if (CEGUI::Window* level = Find("ICON/Level"); level && player) level->setText(LevelText(player->GetLevel()));
     return true;
 }
 

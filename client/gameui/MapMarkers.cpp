@@ -1,7 +1,7 @@
 #include "gameui/MapMarkers.h"
 
 #include "gameui/MiniMap.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"

@@ -1,8 +1,7 @@
 #include "gameui/NpcShop.h"
 
 #include "gameui/GameUIWnd.h"
-
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"

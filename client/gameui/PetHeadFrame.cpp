@@ -1,7 +1,7 @@
 #include "gameui/PetHeadFrame.h"
 
 #include "gameui/GameUIWnd.h"
-#include "handlers/MsgPet.h"
+#include "net/NetMgr.h"
 
 #include "core/DebugLog.h"
 #include "ui/CeguiLayer.h"
@@ -71,5 +71,13 @@ void CGameUIWnd::HidePetPopup() {
 
 bool OnPetMenuTakeBack(const CEGUI::EventArgs&) {
     if (gShownPetId != 0) MsgPet::SendPetTakeBack();
+    return true;
+}
+
+bool MsgPet::SendPetTakeBack() {
+    constexpr uint32_t kTakeBackRequest = 0x160006;
+    if (!pNet || pNet->IsMsgLocked(kTakeBackRequest)) return false;
+    pNet->SendMsg(kTakeBackRequest, 0, nullptr, 0);
+    pNet->LockMsg(kTakeBackRequest, 3, 1);
     return true;
 }

@@ -8,3 +8,8 @@ class EventArgs;
 
 // The menu item "Pet/menu0": asks to take the shown pet back; the take-back reply resets the frame.
 bool OnPetMenuTakeBack(const CEGUI::EventArgs& args);
+
+namespace MsgPet {
+// Takes the shown pet back: false while the last request waits for its answer (3 s at most).
+bool SendPetTakeBack();
+} // namespace MsgPet

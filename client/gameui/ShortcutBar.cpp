@@ -10,6 +10,7 @@
 
 #include <CEGUI/CEGUI.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -66,8 +67,7 @@ bool OnToggleExtraShortcutRow(const CEGUI::EventArgs& args) {
         ui::SetProperty(button, "PushedImage", ui::TranslateImageText(pushed));
     }
     if (CEGUI::Window* row = Find("TBAR/SLOTS/3")) row->setVisible(!gExtraRowShown);
-    if (CEGUI::Window* pane = Find("PSK/PANE"))
-        pane->setYPosition(CEGUI::UDim(0.0f, gExtraRowShown ? -37.0f : -75.0f));
+    if (CEGUI::Window* pane = Find("PSK/PANE")) pane->setYPosition(CEGUI::UDim(0.0f, gExtraRowShown ? -37.0f : -75.0f));
     gExtraRowShown = !gExtraRowShown;
     return true;
 }
@@ -153,7 +153,9 @@ void UpdateExpBar(int32_t current, int32_t maximum) {
     gExpCurrent = current;
     gExpMaximum = maximum;
     // A level without a threshold (the last one, or no data yet) shows an empty bar.
-    const float ratio = maximum > 0 ? static_cast<float>(current) / static_cast<float>(maximum) : 0.0f;
+    // The share is shown within 0..100 %, whatever the server's two numbers are.
+    const float ratio =
+        maximum > 0 ? std::clamp(static_cast<float>(current) / static_cast<float>(maximum), 0.0f, 1.0f) : 0.0f;
     CEGUI::Window* fill = Find("EXP");
     if (fill) fill->setWidth(CEGUI::UDim(ratio, 0.0f));
     char text[8];

@@ -2,8 +2,8 @@
 
 #include "gameui/FriendList.h"
 #include "gameui/LoginScreens.h"
-#include "handlers/MsgSlavery.h"
-#include "handlers/ServerTip.h"
+#include "net/NetMgr.h"
+#include "gameui/ServerTip.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -184,4 +184,9 @@ void InitSlaveryPanel() {
     Bind("DLG/Input/OK", &OnNicknameOk);
     Bind("DLG/Input/Cancel", &OnNicknameCancel);
     if (CEGUI::Window* dialog = ui::FindWindow(kNicknameDialog)) dialog->hide();
+}
+
+void MsgSlavery::OnSlaveryAnswer(int32_t result, CEGUI::Window*, void* userData) {
+    constexpr uint32_t kAnswer = 0x240019;
+    if (result == 0 && pNet) pNet->SendMsg(kAnswer, int32_t(reinterpret_cast<intptr_t>(userData)), nullptr, 0);
 }

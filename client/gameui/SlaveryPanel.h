@@ -10,3 +10,12 @@
 bool ReadCommunionText(int32_t id, std::string& title, std::string& content);
 // Binds the slavery menu entries, the buy entry of the friend menu and the nickname dialog (called by InitFriendUI).
 void InitSlaveryPanel();
+
+namespace CEGUI {
+class Window;
+}
+
+namespace MsgSlavery {
+// The common dialog's answer to a slavery question or release: OK sends 0x240019 with the player id in user data.
+void OnSlaveryAnswer(int32_t result, CEGUI::Window* dialog, void* userData);
+} // namespace MsgSlavery

@@ -4,7 +4,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/chatwindow/ChatWindow.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UILaBa.h"
 #include "panels/UIQueryChat.h"
@@ -18,7 +18,6 @@
 #include "net/DispatchTargets.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
-#include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
 #include "ui/UIModule.h"
@@ -1056,12 +1055,8 @@ bool RequestItemShowOther(int32_t ownerId, int32_t itemId, int32_t slotId) {
 
 bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t length) {
     if (param == -1) return true;
-    if (!data) {
-        pErrorReporter->ReportAssert("pchData", __FILE__, __LINE__, false);
-        return false;
-    }
-    if (length < int32_t(sizeof(int32_t) * 2)) {
-        DebugPrint("ShowItemInfoInChat: a reply of %d bytes is dropped\n", int(length));
+    if (!data || length < int32_t(sizeof(int32_t) * 2)) {
+        DebugPrint("WARNING: ShowItemInfoInChat: a reply of %d bytes is dropped\n", data ? int(length) : 0);
         return false;
     }
     try {
@@ -1074,7 +1069,7 @@ bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t lengt
         std::memcpy(&word, data + 4, 4);
         const int32_t itemId = int32_t(uint32_t(word) >> 16);
         if (itemId == 0) {
-            pErrorReporter->ReportAssert("nItemID", __FILE__, __LINE__, false);
+            DebugPrint("WARNING: ShowItemInfoInChat: a reply without an item id is dropped\n");
             return false;
         }
         if (record.numbers[2] != slotId || record.ItemId() != itemId) {

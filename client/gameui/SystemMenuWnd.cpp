@@ -2,11 +2,10 @@
 // screen, to the key configuration and out of the game.
 #include "gameui/GameUIWnd.h"
 
+#include "shell/GameControl.h"
+
 #include "core/DebugLog.h"
-#include "shell/SystemMenu.h"
-#include "shell/TickHost.h"
 #include "core/Utility.h"
-#include "shell/states/GameStates.h"
 #include "ui/ModuleBases.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
@@ -57,13 +56,12 @@ bool OnBackToLogin(const CEGUI::EventArgs&) {
             }
         }
     }
-    gnLastReturnToLoginTick = GetTickHost().Now();
-    GameStateMachine::Instance().ChangeState(&gStateReLogin);
+    CGameControl::ReturnToLogin();
     return true;
 }
 
 bool OnLeaveGame(const CEGUI::EventArgs&) {
-    LeaveGame();
+    CGameControl::RequestLeaveGame();
     return true;
 }
 

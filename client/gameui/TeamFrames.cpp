@@ -3,12 +3,12 @@
 #include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
-#include "shell/SystemMenu.h"
 #include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
@@ -126,9 +126,7 @@ void UpdateSquadMemberFrame(int32_t frame, const SquadGamerInfo& values) {
     try {
         if (frame >= 1 && frame <= 3)
             if (CEGUI::Window* level = Optional(frame, "/Level")) {
-                char text[8];
-                std::snprintf(text, sizeof text, "%d", values.nLevel);
-                level->setText(text);
+                level->setText(LevelText(values.nLevel));
             }
     }
     CATCH_REPORT()

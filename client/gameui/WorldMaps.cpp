@@ -4,7 +4,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/MiniMap.h"
-#include "panels/UIWorldMap.h"
+#include "gameui/UIWorldMap.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"

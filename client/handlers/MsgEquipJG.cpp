@@ -1,7 +1,7 @@
 #include "handlers/MsgEquipJG.h"
 
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"

@@ -1,10 +1,11 @@
 #include "handlers/MsgFight.h"
 
 #include "handlers/MsgPet.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "gameui/Adventure.h"
+#include "gameui/BuffChanges.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
@@ -19,9 +20,6 @@
 #include "panels/UIRobot.h"
 #include "panels/UISkill.h"
 #include "shell/GameControl.h"
-#include "shell/KeyMap.h"
-#include "shell/ServerOpenWindow.h"
-#include "shell/SystemMenu.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemInfo.h"
@@ -43,6 +41,7 @@
 #include "net/NetLog.h"
 #include "net/NetMgr.h"
 #include "net/PacketReader.h"
+#include "core/Arith.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
 #include "core/ReportedStep.h"
@@ -62,8 +61,6 @@ constexpr const char* kSource = ".\\src_main\\MsgFight";
 // The local lock of the own skill request, released by the server's start or refusal of it.
 constexpr uint32_t kSkillRequestLock = 0x1001;
 constexpr const char* kWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
-// Buff ids of the mounts: losing one ends the ridden-mount state of the pet panel.
-constexpr int32_t kMountBuffFirst = 60001, kMountBuffLast = 65599;
 // The skill the "keep the dying target while casting" rule does not apply to.
 constexpr int32_t kTargetlessSkill = 79999;
 // The fight attribute record: 132 bytes, the two extra values at 124 and 128.
@@ -482,7 +479,7 @@ bool OnFightSkillUseError(uint32_t, int32_t, const char*, int32_t) {
     if (!me) return true;
     if (me->IsFighting()) {
         me->SetAttackState(CPlayer::AttackOver);
-        OnKeyWeaponSkill();
+        CGameControl::PressWeaponSkillKey();
         return true;
     }
     std::shared_ptr<CBaseObject> target = me->GetAttackObject().lock();
@@ -665,49 +662,6 @@ void StartUsedItemCooldown(int32_t itemId) {
 
 // ---- Buffs
 
-void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds) {
-    if (!object || buffId == 0) return;
-    auto held = object->GetBuffs().find(key);
-    BuffRecord* record = held != object->GetBuffs().end() ? held->second : nullptr;
-    std::unique_ptr<BuffRecord> made;
-    if (!record) {
-        made = std::make_unique<BuffRecord>();
-        made->nEffectId = uint32_t(buffId);
-        made->nBuffId = key;
-        record = made.get();
-    }
-    if (seconds != 0) {
-        record->dSecondsLeft = seconds;
-    } else {
-        // The row must be there: the reader answers with defaults for a missing one.
-        BuffEffectRow row;
-        bool found = false;
-        if (!LoadBuffEffect(record->nEffectId, &row, &found) || !found) return;
-        record->dSecondsLeft = row.dTime;
-    }
-    if (IsMe(object) && gBuffStripServices.setPlayerBuffRecord) gBuffStripServices.setPlayerBuffRecord(*record);
-    Guarded(__LINE__, [&] { object->PutOnBuff(record); });
-    // The object's buff map owns the record once it holds it.
-    auto entered = object->GetBuffs().find(key);
-    if (entered != object->GetBuffs().end() && entered->second == record) made.release();
-    NetLogLine("Add Buff : %d, %d\n", int(record->nEffectId), key);
-}
-
-bool OnBuffLose(CBaseObject* object, int32_t key) {
-    if (!object) return false;
-    if (IsMe(object) && gBuffStripServices.removePlayerBuffRecord) gBuffStripServices.removePlayerBuffRecord(key);
-    auto held = object->GetBuffs().find(key);
-    if (held == object->GetBuffs().end()) return false;
-    BuffRecord* record = held->second;
-    const int32_t buffId = int32_t(record->nEffectId);
-    ProbeObject(object, __LINE__);
-    NetLogLine("Lose Buff : %d, %d\n", buffId, key);
-    Guarded(__LINE__, [&] { object->TakeOffBuff(record); });
-    const bool mount = buffId >= kMountBuffFirst && buffId <= kMountBuffLast;
-    if (mount) UIPet2::ResetRiddenMount();
-    return mount;
-}
-
 // ---- Attributes, death and revival
 
 bool OnPlayerAttriValues(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
@@ -722,10 +676,11 @@ bool OnPlayerAttriValues(uint32_t, int32_t dwParam, const char* pchData, int32_t
         std::vector<int32_t>& list = pGameCtrl->m_vecAttriList;
         for (int32_t i = 0; i < pairs; ++i) {
             const int32_t code = PayloadInt(pchData + i * 8), value = PayloadInt(pchData + i * 8 + 4);
+            // The server's changes add up: a sum beyond the int range stays at its bound.
             if (code >= 1 && code <= 14)
-                *fields[code] += value;
+                *fields[code] = SaturatingAdd(*fields[code], value);
             else if ((code >= 20 && code <= 23) || code == 31 || code == 32)
-                list[size_t(code)] += value;
+                list[size_t(code)] = SaturatingAdd(list[size_t(code)], value);
         }
         RefreshAttributeWindows();
         return true;
@@ -1052,7 +1007,8 @@ bool OnPlayerLevelUp(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen
     unit->nNextLevelExp = next;
     pGameCtrl->m_nNextLevelExp = next;
     unit->stUnit.nLevel = level;
-    unit->nFreePoint += 5 * (level - old);
+    // Five points a level, computed wide: the server's levels may lie far apart.
+    unit->nFreePoint = SaturateToInt32(int64_t(unit->nFreePoint) + 5 * (int64_t(level) - old));
     Guarded(__LINE__, [] { LoadAttributePointsForEdit(); });
     Guarded(__LINE__, [] { ShowAttributePointTexts(); });
     Guarded(__LINE__, [] { UpdateMyLevelText(); });
@@ -1070,6 +1026,7 @@ void OnMainUINotify(int32_t param) {
 // ---- Adventure notes: the earned notes at login, the worn title's replies and the titles of other players
 
 #include "gameui/Adventure.h"
+#include "gameui/BuffChanges.h"
 #include "ui/CeguiLayer.h"
 
 #include <CEGUI/widgets/ToggleButton.h>

@@ -1,6 +1,8 @@
 // Fight, monsters, map items, the own values and buffs (families 0x02, 0x19, 0x22 and others).
 #pragma once
 
+#include "gameui/BuffChanges.h"
+
 #include <cstdint>
 
 class CBaseObject;
@@ -43,11 +45,6 @@ bool OnPlayerAttriValues(uint32_t msgId, int32_t dwParam, const char* pchData, i
 bool OnPlayerFightAttri(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 
 void OnMainUINotify(int32_t param);
-// A buff under its key: a key the object holds keeps its buff and renews the time; time 0 takes the time of the
-// buff's row, and a buff without a row is not added.
-void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds);
-// The buff under the key comes off (the local player's strip forgets the key either way); true when it was a mount's.
-bool OnBuffLose(CBaseObject* object, int32_t key);
 
 // The fight result's helpers. The HP change clamps to 0..maximum and shows the number where the local player sees
 // it; use kind 1 keeps the number for the strike of the attack's motion.

@@ -2,7 +2,7 @@
 
 #include "gameui/FriendList.h"
 #include "gameui/UINoticeBoard.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
 #include "quests/Quset.h"

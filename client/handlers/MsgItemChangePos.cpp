@@ -2,7 +2,7 @@
 
 #include "handlers/MsgLogin.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "core/DebugLog.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/TradeMoney.h"

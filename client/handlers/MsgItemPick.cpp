@@ -1,7 +1,7 @@
 #include "handlers/MsgItemPick.h"
 
 #include "gameui/SystemChat.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "handlers/PayloadCheck.h"
 #include "items/Item.h"
 #include "panels/UIPickItem.h"

@@ -9,12 +9,10 @@
 #include "panels/UIExitGame.h"
 #include "ui/CeguiLayer.h"
 #include "ui/UIConstants.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "core/DebugLog.h"
-#include "shell/ConfigItem.h"
 #include "shell/GameControl.h"
 #include "core/Utility.h"
-#include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 #include "world/SceneControl.h"
 #include "gameui/BuffIconStrip.h"
@@ -213,7 +211,7 @@ bool OnWorldList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t u
         std::memcpy(line, pchData + i * sizeof(LineRecord), sizeof(LineRecord));
         pGameCtrl->m_mapLines[i] = line;
     }
-    GameStateMachine::Instance().ChangeState(&gStateSlectWorld);
+    CGameControl::ChangeGameState(GameStateId::SelectWorld);
     return true;
 }
 bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
@@ -232,8 +230,7 @@ bool OnRoleList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ul
     }
     std::stable_sort(pGameCtrl->m_vecRoles.begin(), pGameCtrl->m_vecRoles.end(),
                      [](const RoleRecord* a, const RoleRecord* b) { return a->nId < b->nId; });
-    GameStateMachine::Instance().ChangeState(pGameCtrl->m_vecRoles.empty() ? static_cast<GameState*>(&gStateCreateRole)
-                                                                           : &gStateSlectRole);
+    CGameControl::ChangeGameState(pGameCtrl->m_vecRoles.empty() ? GameStateId::CreateRole : GameStateId::SelectRole);
     ClearPasswordEdit();
     return true;
 }
@@ -270,13 +267,12 @@ bool OnRoleMsg11000f(uint32_t, int32_t dwParam, const char*, int32_t) {
         // The player stays in the world: no state is left or entered. Only a leave on its way (the return to the
         // login screen, or the exit panel in the world) is called off; elsewhere the answer would put the login
         // screens' client into the world's state.
-        GameStateMachine& machine = GameStateMachine::Instance();
-        if (!machine.IsCurrentState(&gStateReLogin) && !machine.IsCurrentState(&gStateEnterScene)) {
+        if (!CGameControl::IsGameState(GameStateId::ReLogin) && !CGameControl::IsGameState(GameStateId::EnterScene)) {
             DebugPrint("MsgLogin::OnRoleMsg11000f: no leave is on its way; the answer is dropped\n");
             break;
         }
         gUIExitGame.Hide();
-        machine.SetCurrentState(&gStateEnterScene);
+        CGameControl::SetGameState(GameStateId::EnterScene);
         break;
     }
     case 1:
@@ -364,7 +360,7 @@ bool OnInitSettings(uint32_t msgId, int32_t dwParam, const char* pchData, int32_
         if (value >> 24 == kFashionSwitch) ApplyFashionSwitch(dwParam, uint8_t(value & 0xff));
     }
     gUIConfig.InitTabs();
-    ApplyServerRefuseSettings();
+    CGameControl::ApplyServerRefuseSettings();
     return true;
 }
 // dwParam pairs {uint8 from, uint8 to} of global slot numbers, bounded by the payload.

@@ -2,7 +2,7 @@
 
 #include "gameui/UINoticeBoard.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/ItemMarket.h"
 #include "panels/UIMarket.h"
 

@@ -3,7 +3,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/UIPet2.h"
 
 #include "core/DebugLog.h"
@@ -33,7 +33,6 @@ namespace MsgPet {
 namespace {
 
 constexpr uint32_t kShowRequest = 0x160005;
-constexpr uint32_t kTakeBackRequest = 0x160006;
 constexpr uint32_t kInitPetList = 0x100014;
 constexpr uint32_t kCarriedNewPet = 0x160014;
 
@@ -233,13 +232,6 @@ bool SendPetShow(int32_t petId) {
     if (!pNet || pNet->IsMsgLocked(kShowRequest)) return false;
     pNet->SendMsg(kShowRequest, petId, nullptr, 0);
     pNet->LockMsg(kShowRequest, 3, 1);
-    return true;
-}
-
-bool SendPetTakeBack() {
-    if (!pNet || pNet->IsMsgLocked(kTakeBackRequest)) return false;
-    pNet->SendMsg(kTakeBackRequest, 0, nullptr, 0);
-    pNet->LockMsg(kTakeBackRequest, 3, 1);
     return true;
 }
 

@@ -12,9 +12,9 @@ class String;
 
 namespace MsgPet {
 
-// Call out a pet and take the shown one back: false while the last request waits for its answer (3 s at most).
+// Call out a pet: false while the last request waits for its answer (3 s at most). The take-back request is the pet
+// head frame's (gameui/PetHeadFrame.h).
 bool SendPetShow(int32_t petId);
-bool SendPetTakeBack();
 // The shown pet's HP and maximum from its record, clamped, and its head frame filled.
 void SyncMyPetHp(const PetRecord& record);
 // A pet object's name tag in yellow (and the head frame when it is the local player's follow pet); the code-page

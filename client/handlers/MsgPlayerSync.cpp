@@ -1,8 +1,9 @@
 #include "handlers/MsgPlayerSync.h"
 
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
+#include "core/Arith.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
 #include "core/ReportedStep.h"
@@ -19,7 +20,6 @@
 #include "panels/UIViewInspect.h"
 #include "panels/UIWar.h"
 #include "shell/GameControl.h"
-#include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIConstants.h"
 #include "world/EquipLoader.h"
@@ -234,6 +234,13 @@ bool NewPlayerAddSceneMode2(uint32_t msgId, int32_t dwParam, const char* pchData
 
 namespace {
 
+// The server names other players here; the local player leaves the world only with the scene.
+bool IsLocalPlayer(const char* handler, const std::shared_ptr<CBaseObject>& object) {
+    if (object != pObjectMgr->GetMe()) return false;
+    DebugPrint("WARNING: %s: the local player's id is not another player's, ignored\n", handler);
+    return true;
+}
+
 bool RemoveFromArea(const char* handler, bool mode2, uint32_t msgId, int32_t dwParam, const char* pchData,
                     int32_t ulLen) {
     if (!HaveGlobals()) return false;
@@ -250,7 +257,7 @@ bool RemoveFromArea(const char* handler, bool mode2, uint32_t msgId, int32_t dwP
             continue;
         }
         std::shared_ptr<CBaseObject> object = FindPlayerObject(id).lock();
-        if (!object || !Me()) continue;
+        if (!object || !Me() || IsLocalPlayer(handler, object)) continue;
         ClearAttackTargetIf(object);
         pObjectMgr->HideObject(object);
         // The record stays: a player coming back into the area is shown again without being built again.
@@ -275,7 +282,7 @@ bool ExitScene(const char* handler, bool mode2, uint32_t msgId, int32_t dwParam,
         if (!record)
             LogUtf8("退出场景或游戏的处理..在列表中没有找这个要退出的玩家..请查看LOG中的信息, 这个人的ID是%d", int(id));
         std::shared_ptr<CBaseObject> object = FindPlayerObject(id).lock();
-        if (!object) continue;
+        if (!object || IsLocalPlayer(handler, object)) continue;
         ClearAttackTargetIf(object);
         if (!mode2) {
             Guarded(__LINE__, [&] {
@@ -483,8 +490,8 @@ bool OnSceneSwitch(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) 
     pGameCtrl->m_stMyCharInfo->wGridX = grid[0];
     pGameCtrl->m_stMyCharInfo->wGridY = grid[1];
     pSceneCtrl->SetSceneSwitching(false);
-    GameStateMachine::Instance().ChangeState(&gStateExitScene);
-    GameStateMachine::Instance().ChangeState(&gStateEnterScene);
+    CGameControl::ChangeGameState(GameStateId::ExitScene);
+    CGameControl::ChangeGameState(GameStateId::EnterScene);
     MsgSquad::RefreshMemberPositions();
     if (pObjectMgr)
         if (std::shared_ptr<CPlayer> me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe())) me->UpdateTeamMark();
@@ -496,7 +503,7 @@ bool OnSyncPlayerTimerLimit(uint32_t msgId, int32_t dwParam, const char* pchData
         return false;
     const int32_t kind = Read<int32_t>(pchData, 0);
     if (!UIPlayerTimer::IsValidKind(kind) || dwParam == 0) return true;
-    const int32_t limit = dwParam - pGameCtrl->GetServerTime();
+    const int32_t limit = SaturatingSub(dwParam, pGameCtrl->GetServerTime());
     DebugPrint2("Timer Limit is %d \n", int(limit));
     gUIPlayerTimer.SetKind(kind);
     gUIPlayerTimer.StartTimer(limit);

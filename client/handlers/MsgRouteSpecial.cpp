@@ -4,7 +4,7 @@
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"
 #include "handlers/MsgSquad.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "quests/MsgQuest.h"
 #include "world/SceneControl.h"
@@ -24,8 +24,8 @@ namespace netroutes {
 
 namespace {
 
-// The catch-all convention around a handler call: the report is fatal and lets the exception go on to the guard of
-// the receive callback.
+// The catch-all convention around a handler call. The dispatcher handles every message inside a server-data scope,
+// so the report is a logged warning whose exception drops the message at the dispatcher.
 template <class Body> void Guarded(Body body) {
     try {
         body();

@@ -3,7 +3,7 @@
 // drop the message with a warning instead of reading past the payload.
 #include "handlers/MsgRoutes.h"
 #include "handlers/MsgRouteSpecial.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "core/DebugLog.h"
 #include "net/DispatchTargets.h"

@@ -24,7 +24,6 @@ constexpr uint32_t kUpdateBuy = 0x240015;
 constexpr uint32_t kCommunionSlave = 0x240016;
 constexpr uint32_t kCommunionMaster = 0x240017;
 constexpr uint32_t kQuestion = 0x240018;
-constexpr uint32_t kAnswer = 0x240019;
 constexpr uint32_t kFriendSelf = 0x24001a;
 constexpr uint32_t kNotice = 0x24001c;
 constexpr uint32_t kNameNotice2 = 0x24001d;
@@ -179,10 +178,6 @@ bool OnSlaveryMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t 
     }
     CATCH_REPORT()
     return true;
-}
-
-void OnSlaveryAnswer(int32_t result, CEGUI::Window*, void* userData) {
-    if (result == 0 && pNet) pNet->SendMsg(kAnswer, int32_t(reinterpret_cast<intptr_t>(userData)), nullptr, 0);
 }
 
 } // namespace MsgSlavery

@@ -12,7 +12,5 @@ namespace MsgSlavery {
 
 // The one entry of the slavery messages (0x240015..0x240018, 0x24001a, 0x24001c..0x24001e), guarded.
 bool OnSlaveryMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
-// The common dialog's answer to a slavery question or release: OK sends 0x240019 with the player id in user data.
-void OnSlaveryAnswer(int32_t result, CEGUI::Window* dialog, void* userData);
 
 } // namespace MsgSlavery

@@ -3,7 +3,7 @@
 #include "gameui/SystemChat.h"
 #include "handlers/MsgLogin.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/UIUnion.h"
 
 #include "core/DebugLog.h"

@@ -3,7 +3,7 @@
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/PayloadCheck.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIWar.h"
 #include "panels/UIWarResult.h"

@@ -5,6 +5,8 @@
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
 
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 #include "ui/Tooltips.h"
@@ -17,7 +19,6 @@
 
 namespace {
 
-SkillKeyProvider gSkillKeyProvider = nullptr;
 std::vector<CooldownEntry> gFightCooldowns;
 
 int64_t DefaultSkillKey(int32_t skillId, bool) {
@@ -52,24 +53,20 @@ int32_t SkillClassLastIndex(int32_t windowId) {
     return GetItemCounters().skillClass[SkillCounterClass(windowId)] - 1;
 }
 
-void SetSkillKeyProvider(SkillKeyProvider provider) {
-    gSkillKeyProvider = provider;
-}
-
 namespace {
-SkillAttackStarter gSkillAttackStarter = nullptr;
+CPlayer* LocalPlayer() {
+    return dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
 }
-
-void SetSkillAttackStarter(SkillAttackStarter starter) {
-    gSkillAttackStarter = starter;
-}
+} // namespace
 
 bool StartSkillAttack(int32_t skillId) {
-    return gSkillAttackStarter && gSkillAttackStarter(skillId);
+    CPlayer* me = LocalPlayer();
+    return me && me->AutoAttack(skillId);
 }
 
 int64_t GetLocalSkillKey(int32_t skillId, bool allowMount) {
-    return gSkillKeyProvider ? gSkillKeyProvider(skillId, allowMount) : DefaultSkillKey(skillId, allowMount);
+    CPlayer* me = LocalPlayer();
+    return me ? me->GetSkillKey(skillId, allowMount) : DefaultSkillKey(skillId, allowMount);
 }
 
 void SetFightRecordCooldowns(const std::vector<CooldownEntry>& entries) {

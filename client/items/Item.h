@@ -305,14 +305,10 @@ int32_t SkillClassLastIndex(int32_t windowId);
 // The class 0..4 a skill id counts in (other classes count as 0).
 int32_t SkillCounterClass(int32_t skillId);
 
-// The local player's key of a skill (CPlayer::GetSkillKey); the player code installs its own rule, the default is the
-// rule of a player-less client (class 0 and classes 5, 6 by their offsets, the others by the bare id).
-using SkillKeyProvider = int64_t (*)(int32_t skillId, bool allowMount);
-// Using a skill item starts the local player's automatic attack with it; the player code installs it (false without).
-using SkillAttackStarter = bool (*)(int32_t skillId);
-void SetSkillAttackStarter(SkillAttackStarter starter);
+// Using a skill item starts the local player's automatic attack with it (false without a local player).
 bool StartSkillAttack(int32_t skillId);
-void SetSkillKeyProvider(SkillKeyProvider provider);
+// The local player's key of a skill (CPlayer::GetSkillKey); without a local player the rule of a player-less client
+// (class 0 and classes 5, 6 by their offsets, the others by the bare id).
 int64_t GetLocalSkillKey(int32_t skillId, bool allowMount = false);
 
 // "select Name from Skill where Id = ?1 and Lvl = ?2"; the text stays as it is without a database or a row.

@@ -2,8 +2,6 @@
 
 #include "items/UICraftPanel.h"
 
-#include "world/SceneServices.h"
-
 #include "core/Utility.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
@@ -12,11 +10,6 @@
 
 namespace {
 constexpr const char* kDismantlePanel = "EquipFenJie";
-constexpr const char* kNoticeWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
-// The quest talk, the delete box, pet hatching and combining, the craft-level dialog, enhancement, trade and the pet
-// release panel: the server would lose their state across a scene change.
-constexpr const char* kBlockingWindows[] = {"QUEST/DLG",      "DEL/WND",      "DLG/PET_FUHUA", "DLG/PET_HECHENG",
-                                            "EquipGF",        "DLG/EQUIP_QH", "DLG/JoY",       "DLG/PetFS"};
 } // namespace
 
 UIModule* FindModuleByRoot(const char* rootName) {
@@ -33,13 +26,3 @@ UICraftPanel* SkillPanelByKind(int32_t kind) {
     return kind == 5 ? dynamic_cast<UICraftPanel*>(FindModuleByRoot(kDismantlePanel)) : nullptr;
 }
 
-bool NoBlockingDialogOpen() {
-    if (!gpGUI) return true;
-    for (const char* name : kBlockingWindows) {
-        CEGUI::Window* window = gpGUI->GetWindow(name);
-        if (!window || !window->isVisible()) continue;
-        if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(1000105), kNoticeWhite);
-        return false;
-    }
-    return true;
-}

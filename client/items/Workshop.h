@@ -14,6 +14,3 @@ UIModule* FindModuleByRoot(const char* rootName);
 UICraftPanel* SkillPanelAt(int32_t index);
 UICraftPanel* SkillPanelByKind(int32_t kind);
 
-// True when none of the dialogs that hold the player in the scene is visible; otherwise the notice says so (text
-// 1000105, white) and it is false.
-bool NoBlockingDialogOpen();

@@ -6,6 +6,7 @@
 #include "net/NetMgr.h"
 
 #include "core/DebugLog.h"
+#include "core/ServerData.h"
 
 #include "platform/win32/Windows.h"
 
@@ -176,19 +177,36 @@ void NetMgr::DispatchMsg(uint32_t msgId, int32_t param, const char* data, int32_
     // Any lock of the id ends here; most messages find no lock at all.
     if (!GetLocks().empty()) UnlockMsg(msgId);
 
-    if ((msgId >> 16) == 0x01 && DispatchSystem(*this, msgId, param, data, length)) return;
+    // What a handler reports comes from the server's data: the message is dropped with a warning in the log.
+    ServerDataScope scope;
+    if ((msgId >> 16) == 0x01) {
+        try {
+            if (DispatchSystem(*this, msgId, param, data, length)) return;
+        } catch (const DroppedMessage&) {
+            NetLogLine("WARNING: message 0x%x dropped: its handler reported\n", msgId);
+            return;
+        }
+    }
 
     const netroutes::MsgRoute* route = netroutes::FindRoute(msgId);
     if (!route || !route->fn) return;
     if ((route->flags & netroutes::kNeedData) && !data) return;
     netroutes::g_routeMsgId = msgId;
     if (route->kind == netroutes::kSpecial || (route->flags & netroutes::kUnguarded)) {
-        route->fn(msgId, param, data, length);
+        try {
+            route->fn(msgId, param, data, length);
+        } catch (const DroppedMessage&) {
+            NetLogLine("WARNING: message 0x%x dropped: its handler reported\n", msgId);
+        }
         return;
     }
     try {
         route->fn(msgId, param, data, length);
     } catch (...) {
-        ReportExceptFunction(__FILE__, __LINE__);
+        try {
+            ReportExceptFunction(__FILE__, __LINE__);
+        } catch (...) {
+            NetLogLine("WARNING: message 0x%x dropped: its handler failed\n", msgId);
+        }
     }
 }

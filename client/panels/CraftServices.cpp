@@ -1,9 +1,8 @@
-// What the crafting panels (items) ask of the bag and the server tips above them.
+// What the crafting panels (items) ask of the bag above them.
 #include "items/ItemIcon.h"
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 
-#include "handlers/ServerTip.h"
 #include "panels/UIBag.h"
 
 namespace {
@@ -42,4 +41,3 @@ int32_t slotservices::CountPlainBagItems(int32_t baseId) { return UIBag::CountPl
 int32_t slotservices::FindDismantleBagSlot(int32_t baseId) { return UIBag::FindDismantleSlotByBaseId(baseId); }
 Item* slotservices::FindLastBagItem(int32_t baseId) { return UIBag::FindItemByBaseId(baseId); }
 
-void slotservices::ShowTip(int32_t textId) { ShowServerTip(textId, nullptr, 0); }

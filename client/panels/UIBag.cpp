@@ -12,12 +12,11 @@
 #include "core/DebugLog.h"
 #include "core/Utility.h"
 #include "engine/sound/SoundManager.h"
-#include "gameui/SystemChat.h"
+#include "panels/PanelServices.h"
 #include "net/DispatchTargets.h"
 #include "net/NetMgr.h"
 #include "panels/UIStorage.h"
 #include "shell/GameControl.h"
-#include "shell/TickHost.h"
 #include "ui/CeguiLayer.h"
 
 #include <CEGUI/CEGUI.h>
@@ -99,7 +98,7 @@ void SetTextIfChanged(CEGUI::Window* window, const CEGUI::String& text) {
 }
 
 DWORD Now() {
-    return GetTickHost().Now();
+    return CGameControl::TickNow();
 }
 
 struct SortEntry {
@@ -307,7 +306,8 @@ void UIBag::OnPlayerMoney(int64_t money) {
     std::string text;
     const bool gain = money > old;
     CUtility::LookupText(gain ? kMoneyGainText : kMoneyLossText, type, pos, text);
-    AddChatMessage(text + std::to_string(gain ? money - old : old - money), pos, type);
+    if (gPanelServices.AddChatMessage)
+        gPanelServices.AddChatMessage(text + std::to_string(gain ? money - old : old - money), pos, type);
     pGameCtrl->m_stMyCharInfo->llMoney = money;
     RefreshMoney();
     if (SDK::ISoundManager::Exists()) SDK::ISoundManager::GetInstance()->PlayMusic(".\\media\\sound\\7.wav");

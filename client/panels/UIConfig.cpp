@@ -3,8 +3,8 @@
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "core/UserFolder.h"
-#include "gameui/GameUIWnd.h"
-#include "shell/ConfigItem.h"
+#include "panels/PanelServices.h"
+#include "ui/ConfigItem.h"
 #include "ui/OgreCegui.h"
 
 #include <CEGUI/Window.h>
@@ -106,7 +106,7 @@ bool UIConfig::SaveSettings() {
 }
 
 void UIConfig::OnShow() {
-    if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(false);
+    if (gPanelServices.ToggleSystemMenu) gPanelServices.ToggleSystemMenu(false);
     if (CEGUI::Window* question = Question(); question && question->isVisible()) HideQuestion();
     const CEGUI::Sizef size = m_pRoot->getPixelSize();
     m_pRoot->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width / 2), CEGUI::UDim(0.5f, -size.d_height / 2)));
@@ -134,7 +134,7 @@ bool UIConfig::OnOkClicked(const CEGUI::EventArgs&) {
     ApplyAll();
     if (!SaveSettings()) DebugPrint("settings: the settings database was not written\n");
     Hide();
-    if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(true);
+    if (gPanelServices.ToggleSystemMenu) gPanelServices.ToggleSystemMenu(true);
     return true;
 }
 

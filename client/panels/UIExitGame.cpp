@@ -2,8 +2,6 @@
 
 #include "core/DebugLog.h"
 #include "shell/GameControl.h"
-#include "shell/TickHost.h"
-#include "shell/states/GameStates.h"
 #include "ui/OgreCegui.h"
 
 #include <CEGUI/Window.h>
@@ -14,7 +12,7 @@ UIExitGame gUIExitGame;
 
 void UIExitGame::Update(float) {
     if (m_nMode == MODE_NONE || m_nStartTick == 0) return;
-    uint32_t passed = GetTickHost().Now() - m_nStartTick;
+    uint32_t passed = CGameControl::TickNow() - m_nStartTick;
     if (passed < kCountMs) {
         int seconds = static_cast<int>((kCountMs - passed + 999) / 1000);
         if (seconds != m_nSecondsLeft && gpGUI) {
@@ -35,5 +33,5 @@ void UIExitGame::LeaveWorld(bool reloadNetwork) {
         pGameCtrl->ReturnToLogin(reloadNetwork);
     }
     CATCH_REPORT()
-    GameStateMachine::Instance().ChangeState(&gStateLogin);
+    CGameControl::ChangeGameState(GameStateId::Login);
 }

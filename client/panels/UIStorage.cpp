@@ -1,9 +1,9 @@
 #include "panels/UIStorage.h"
 
-#include "gameui/GameUIWnd.h"
+#include "panels/PanelServices.h"
+#include "shell/GameControl.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIBag.h"
-#include "shell/TickHost.h"
 #include "ui/CeguiLayer.h"
 
 #include <CEGUI/CEGUI.h>
@@ -31,13 +31,13 @@ void UIStorage::OnShow() {
     WndMutexRegistry::HideConflicting(m_vecExclusions);
     // The bag opens beside the storage.
     gUIBag.Show();
-    m_dwLastCountRefresh = GetTickHost().Now();
+    m_dwLastCountRefresh = CGameControl::TickNow();
     gItemSlotManager.ShowContainerCounts(FST_STOR_);
 }
 
 void UIStorage::Update(float) {
     if (!IsVisible()) return;
-    const uint32_t now = GetTickHost().Now();
+    const uint32_t now = CGameControl::TickNow();
     if (uint32_t(now - m_dwLastCountRefresh) > UIBag::kCountRefreshMs) {
         gItemSlotManager.ShowContainerCounts(FST_STOR_);
         m_dwLastCountRefresh = now;
@@ -46,7 +46,7 @@ void UIStorage::Update(float) {
 
 void UIStorage::OnHide() {
     // The storage belongs to the NPC talk that opened it.
-    if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(0);
+    if (gPanelServices.CloseNpcTalk) gPanelServices.CloseNpcTalk(0);
 }
 
 void UIStorage::SendSort() {

@@ -1,6 +1,7 @@
 #include "panels/UIWar.h"
 
 #include "core/DcDatabase.h"
+#include "core/Arith.h"
 #include "core/DebugLog.h"
 #include "world/ObjectManager.h"
 
@@ -102,7 +103,8 @@ void UIWar::ClearWarPlayers() {
 }
 
 void UIWar::SetStartTime(float seconds) {
-    m_nStart = int32_t(seconds * 1000.0f);
+    // The server's seconds: a start beyond the int range (or not a number) is held at its bound.
+    m_nStart = ClampToInt32(double(seconds) * 1000.0);
     DebugPrint("war starts in %d ms\n", int(m_nStart));
 }
 

@@ -1,6 +1,6 @@
 // The settings items in registry order, with what each changes in the running client, and the interface themes.
-#include "shell/Marquee.h"
-#include "shell/ConfigItem.h"
+#include "gameui/Marquee.h"
+#include "shell/ConfigItems.h"
 
 #include "core/DebugLog.h"
 #include "engine/EngineInterface.h"
@@ -200,7 +200,7 @@ int32_t gnUITheme = 0;
 
 } // namespace
 
-void ApplyServerRefuseSettings() {
+void CGameControl::ApplyServerRefuseSettings() {
     if (!pGameCtrl || !pGameCtrl->m_pServerSettings) return;
     const ServerSettings& settings = *pGameCtrl->m_pServerSettings;
     const struct {

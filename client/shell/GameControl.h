@@ -76,12 +76,47 @@ std::string ReadVersionFromIni(const std::string& path);
 
 class ItemSlot;
 
+// The client's game states as the floors below the shell name them; the controller changes and reports them.
+enum class GameStateId : int32_t {
+    None = 0, // no state entered yet
+    Entry,
+    Login,
+    SelectWorld,
+    SelectRole,
+    CreateRole,
+    ExitScene,
+    EnterScene,
+    ReLogin,
+    ReLoginFromSel,
+};
+
 class CGameControl : public CLocalCharData {
 public:
     CGameControl();
     ~CGameControl() override;
 
     static CGameControl* GetInstancePtr();
+
+    // The game-state machine, main thread only. ChangeGameState leaves the current state and enters the next one;
+    // SetGameState makes a state current without leaving or entering (the server keeps the player in the world).
+    static void ChangeGameState(GameStateId next);
+    static void SetGameState(GameStateId state);
+    static GameStateId GetGameState();
+    static bool IsGameState(GameStateId state) { return GetGameState() == state; }
+    // Counts the entries into states, so that a state entered again (a scene switch) can be told from one kept.
+    static unsigned GameStateEntries();
+
+    // The server's refusal settings (bytes 153 to 155 of the client configuration block the controller keeps) set
+    // the trade, friend and team items without sending anything back.
+    static void ApplyServerRefuseSettings();
+    // The clock of the tick (GetTickCount milliseconds, wrapping), as the tick host gives it.
+    static DWORD TickNow();
+    // The system menu's leave operations: the exit panel in quit mode with the leave request to the server (false
+    // without a network manager), and the return to the login screen.
+    static bool RequestLeaveGame();
+    static void ReturnToLogin();
+    // The weapon-skill key's action, as if the key were pressed (a refused skill falls back to the weapon skill).
+    static void PressWeaponSkillKey();
 
     // Start-up: builds every central object in its order; always true when it returns.
     bool Init();

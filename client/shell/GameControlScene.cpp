@@ -175,7 +175,8 @@ void ApplyEntryFacing(CPlayer& player, int8_t& facing) {
             player.StopMove(4);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     player.SetType(facing);
 }
@@ -212,7 +213,8 @@ void CGameControl::ClearSceneSounds() {
 }
 
 void CGameControl::ClearMapItemList() {
-    for (item_caiji_client* record : m_vecMapItemList) delete record;
+    for (item_caiji_client* record : m_vecMapItemList)
+        delete record;
     m_vecMapItemList.clear();
 }
 
@@ -221,14 +223,14 @@ void CGameControl::LoadRoleScene() {
     pSceneCtrl->LoadSelectScene(2);
     for (int k = 1; k <= 2; ++k) {
         char key[32];
-        CObjectManager::MakeRoleKey(k, key);
+        CObjectManager::MakePreviewKey(k, key);
         std::weak_ptr<CBaseObject> found;
         pObjectMgr->GetObject(key, found);
         if (!found.expired()) {
             pObjectMgr->ShowObject(found);
             continue;
         }
-        pSceneCtrl->CreateObject(k, k - 1 != 0, found, k == 1);
+        pSceneCtrl->CreatePreviewObject(k, k - 1 != 0, found, k == 1);
         std::shared_ptr<CBaseObject> object = found.lock();
         auto* player = dynamic_cast<CPlayer*>(object.get());
         if (!player) {

@@ -4,9 +4,11 @@
 #include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "items/ItemDescribe.h"
+#include "panels/PanelServices.h"
 #include "panels/PetDb.h"
+#include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
 #include "panels/UIPet2.h"
 #include "shell/SystemMenu.h"
@@ -32,9 +34,6 @@ void CreateWorldServices() {
     };
     gSceneServices.FindTeamMemberIndex = &MsgSquad::FindMemberIndex;
     gSceneServices.GetTeamMemberId = &MsgSquad::GetMemberId;
-    gSceneServices.MakeWeaponSkillItem = &GetWeaponSkillItem;
-    gSceneServices.FindPetById = &UIPet2::FindPetById;
-    gSceneServices.GetPetIndexById = &UIPet2::GetPetIndexById;
     // Which buff strips show an object: its party slot and the target frame's object.
     gBuffStripServices.findPartyMemberIndex = &MsgSquad::FindMemberIndex;
     gBuffStripServices.selectedTargetId = [] { return gpGameUIWnd ? gpGameUIWnd->m_nSelectedId : -1; };
@@ -50,6 +49,16 @@ void CreateWorldServices() {
     gHeadWindowServices.showCriticalHitPanel = [] { gUIAttackBaoji.Show(); };
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {
+        if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
+    };
+}
+
+void InstallPanelServices() {
+    gPanelServices.AddChatMessage = &AddChatMessage;
+    gPanelServices.ToggleSystemMenu = [](bool hide) {
+        if (gpGameUIWnd) gpGameUIWnd->ToggleSystemMenu(hide);
+    };
+    gPanelServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
     };
 }

@@ -1,11 +1,14 @@
 #include "shell/GameFrame.h"
 
+#include "shell/AutoLogin.h"
+#include "shell/FriendDriver.h"
+
 #include "engine/EngineInterface.h"
 #include "engine/SceneManager.h"
 #include "core/TextConv.h"
 #include "gameui/GameUIWnd.h"
 #include "shell/GameControl.h"
-#include "shell/Marquee.h"
+#include "gameui/Marquee.h"
 #include "core/ReportedStep.h"
 #include "shell/TickHost.h"
 #include "core/Utility.h"
@@ -58,7 +61,12 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              SDK::ISceneManager::GetInstance()->Update(smoothed);
                      }});
     steps.push_back({"game interface", __LINE__, true, true, [](float, float raw) {
-                         if (gpGameUIWnd) gpGameUIWnd->UpdateFrame(raw);
+                         if (gpGameUIWnd) {
+                             gpGameUIWnd->UpdateFrame(raw);
+                             // The scripted drivers the demo and the integration tests set through the environment.
+                             RunAutoLogin(raw);
+                             RunFriendDriver(raw);
+                         }
                          if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});
     steps.push_back({"interface modules", __LINE__, true, true, [](float, float raw) {
@@ -114,9 +122,11 @@ bool GameFrameUpdate(float seconds) {
 
     control->m_fRawFrameTime = seconds;
 
-    if (control->m_bInWorld) {
+    // In every state with an open connection: a server list received in the world sends the client back to the line
+    // or role screen, and a server that hears nothing from it there may drop it.
+    if (net.Exists() && net.IsOpen()) {
         DWORD now = host.Now();
-        if (now - gFrame.lastKeepAlive > kKeepAliveIntervalMs && net.Exists()) {
+        if (now - gFrame.lastKeepAlive > kKeepAliveIntervalMs) {
             net.SendMsg(kKeepAliveMsg, now);
             gFrame.lastKeepAlive = now;
         }

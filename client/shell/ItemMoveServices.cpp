@@ -7,7 +7,7 @@
 #include "gameui/TradeWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgEquipJG.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "items/ItemMoveServices.h"
 #include "items/UIEquipFenJie.h"
 #include "items/UIEquipQH.h"

@@ -6,8 +6,9 @@
 
 #include "gameui/MapMarkers.h"
 #include "gameui/SystemChat.h"
+#include "gameui/PetHeadFrame.h"
 #include "handlers/MsgPet.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "items/Item.h"
 #include "items/ItemExchange.h"
 #include "items/ItemMouse.h"
@@ -153,4 +154,5 @@ void InstallItemServices() {
         ItemSlot* slot = nullptr;
         return FindCraftTargetSlot(slot) ? slot : nullptr;
     };
+    InstallWorldItemServices();
 }

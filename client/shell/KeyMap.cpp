@@ -753,6 +753,10 @@ void OnKeyWeaponSkill() {
     if (const int32_t skill = player.GetWeaponSkillId()) player.UseWeaponSkill(skill);
 }
 
+void CGameControl::PressWeaponSkillKey() {
+    OnKeyWeaponSkill();
+}
+
 // ---- Dispatch
 
 void KeyMapDispatch(unsigned int virtualKey, int up) {

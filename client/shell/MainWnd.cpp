@@ -11,6 +11,7 @@
 #include "shell/GameControl.h"
 #include "shell/KeyMap.h"
 #include "core/Settings.h"
+#include "gameui/GameUIWnd.h"
 #include "shell/SystemMenu.h"
 #include "shell/states/GameStateMachine.h"
 #include "ui/OgreCegui.h"

@@ -2,7 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "gameui/GameUIWnd.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "items/Workshop.h"
 #include "ui/UIModule.h"
 #include "world/ObjectManager.h"
@@ -122,7 +122,3 @@ void OnServerOpenWindow(const char* data, int32_t length) {
     if (request->takesExtra) DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
 }
 
-void ShowResultTypeText(int32_t type) {
-    static const int32_t texts[] = {3000341, 3000342, 3000343};
-    if (type >= 13 && type <= 15) ShowServerTip(texts[type - 13], nullptr, 0);
-}

@@ -16,5 +16,3 @@ struct ServerPanelRequest {
 };
 ServerPanelRequest LastServerPanelRequest();
 
-// Result types 13, 14 and 15 of a player-property change show the server tips 3000341, 3000342 and 3000343.
-void ShowResultTypeText(int32_t type);

@@ -1,5 +1,7 @@
 #include "shell/SystemMenu.h"
 
+#include "shell/GameControlServices.h"
+
 #include "gameui/BigMap.h"
 #include "gameui/CharacterWnd.h"
 #include "gameui/EventArea.h"
@@ -11,7 +13,7 @@
 #include "gameui/ShortcutBar.h"
 #include "gameui/TradeWnd.h"
 #include "handlers/MsgFriend.h"
-#include "handlers/MsgSquad.h"
+#include "gameui/Squad.h"
 #include "handlers/MsgUnion.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
@@ -72,6 +74,7 @@ bool InitGameUI() {
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();
+    InstallPanelServices();
     if (pSceneCtrl) pSceneCtrl->EndLoading();
     // The help texts hook their windows before the panels subscribe theirs.
     InitTxtWndInfo();
@@ -79,15 +82,6 @@ bool InitGameUI() {
     return UIModuleManager::Create();
 }
 
-bool HideAllPopupMenus() {
-    // The target, party, pet, chat and friend pop-ups, in that order; the guild panel's and the search list's join
-    // with their panels.
-    for (const char* name : {"MaI/POPUP", "DZ/POPUP", "Pet/POPUP", "Chat/PopMenu", "Fri/POPUP", "Sla/POPUP"}) {
-        if (CEGUI::Window* popup = ui::FindWindow(name)) popup->hide();
-    }
-    if (gpGameUIWnd) gpGameUIWnd->m_bMenuOpen = false;
-    return true;
-}
 
 void CloseAllGameUI() {
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
@@ -121,6 +115,19 @@ void CloseAllGameUI() {
         UIModuleManager::CloseAll();
         gpGUI->CloseDialogs(true);
     }
+}
+
+DWORD CGameControl::TickNow() {
+    return GetTickHost().Now();
+}
+
+bool CGameControl::RequestLeaveGame() {
+    return LeaveGame();
+}
+
+void CGameControl::ReturnToLogin() {
+    gnLastReturnToLoginTick = GetTickHost().Now();
+    ChangeGameState(GameStateId::ReLogin);
 }
 
 bool LeaveGame() {

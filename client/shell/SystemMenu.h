@@ -10,8 +10,6 @@ class Item;
 bool InitGameUI();
 // Hides every game window when the world is left.
 void CloseAllGameUI();
-// Closes every right-click pop-up menu; true.
-bool HideAllPopupMenus();
 
 // The exit panel in quit mode, the leave request to the server, the panel shown; false without a network manager.
 bool LeaveGame();

@@ -25,6 +25,7 @@ class SystemNet final : public ControlNet {
 public:
     bool Exists() override { return pNet != nullptr; }
     bool HasClient() override { return pNet && pNet->GetClient(); }
+    bool IsOpen() override { return pNet && pNet->IsConnected() && !pNet->IsConnectionLost(); }
     int Init() override { return pNet ? pNet->Init() : -1; }
     void Release() override {
         if (pNet) pNet->Release();

@@ -30,6 +30,8 @@ public:
     virtual bool Exists() = 0;
     // Its network-library client interface exists.
     virtual bool HasClient() = 0;
+    // The connection to the game server is open (connected and not lost).
+    virtual bool IsOpen() = 0;
     virtual int Init() = 0;
     virtual void Release() = 0;
     // 0 connected, 1 failed.

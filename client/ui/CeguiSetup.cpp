@@ -5,6 +5,7 @@
 #include "ui/OgreCegui.h"
 
 #include "engine/EngineInterface.h"
+#include "engine/SceneSnapshot.h"
 
 #include "core/DebugLog.h"
 
@@ -49,6 +50,30 @@ void ConfigureFileProvider(CEGUI::DefaultResourceProvider& provider, const std::
     provider.setDefaultResourceGroup(GuiResourceFolders().front().group);
 }
 
+namespace {
+
+// A snapshot's render texture becomes an image of the same name, kept until the interface goes.
+bool RegisterSnapshotImage(const std::string& name, const Ogre::TexturePtr& shown) {
+    Ogre::TexturePtr texture = shown; // the renderer takes a mutable handle
+    if (!CEGUI::System::getSingletonPtr()) return false;
+    try {
+        auto* renderer = dynamic_cast<CEGUI::OgreRenderer*>(CEGUI::System::getSingleton().getRenderer());
+        if (!renderer || ImagesetManager::IsDefined(name)) return false;
+        if (renderer->isTextureDefined(name)) renderer->destroyTexture(name);
+        CEGUI::Texture& ceguiTexture = renderer->createTexture(name, texture, false);
+        Imageset* set = ImagesetManager::Create(name, ceguiTexture);
+        const float size = float(texture->getWidth());
+        set->defineImage(name, CEGUI::Vector2f(0, 0), CEGUI::Sizef(size, float(texture->getHeight())),
+                         CEGUI::Vector2f(0, 0));
+        return true;
+    } catch (const CEGUI::Exception& e) {
+        DebugPrint("snapshot imageset %s: %s\n", name.c_str(), e.getMessage().c_str());
+        return false;
+    }
+}
+
+} // namespace
+
 bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) {
     if (CEGUI::System::getSingletonPtr()) return true;
     auto& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -66,6 +91,7 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) 
         auto* provider = CEGUI::System::getSingleton().getResourceProvider();
         provider->setDefaultResourceGroup(GuiResourceFolders().front().group);
         WindowRegistry::Install();
+        SceneSnapshot::SetImageRegistrar(&RegisterSnapshotImage);
         // The renderer lives on the engine's root: it must go before the root does.
         if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::GetInstance()->AddShutdownHook(&ShutdownOgreGui);
     } catch (const CEGUI::Exception& e) {

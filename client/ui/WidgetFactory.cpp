@@ -219,8 +219,8 @@ void ReleaseImage(const CEGUI::Image* image) {
 void CenterWindow(CEGUI::Window* window) {
     if (!window) return;
     const CEGUI::USize size = window->getSize();
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2),
-                                        CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
+    window->setPosition(
+        CEGUI::UVector2(CEGUI::UDim(0.5f, -size.d_width.d_offset / 2), CEGUI::UDim(0.5f, -size.d_height.d_offset / 2)));
 }
 
 namespace {
@@ -307,10 +307,19 @@ void SetHeadBarWindows(CEGUI::Window* bar, CEGUI::Window* text, int32_t current,
         bar->setWidth(CEGUI::UDim(std::clamp(share, 0.0f, 1.0f), 0));
     }
     if (text) {
+        const int32_t shownMaximum = std::max(maximum, 0);
         char value[32];
-        snprintf(value, sizeof value, "%d/%d", int(current), int(maximum));
+        snprintf(value, sizeof value, "%d/%d", int(std::clamp(current, 0, shownMaximum)), int(shownMaximum));
         SetTextIfChanged(value, text);
     }
+}
+
+int32_t ShownLevel(int32_t level) {
+    return std::max(level, 1);
+}
+
+CEGUI::String LevelText(int32_t level) {
+    return CEGUI::String(std::to_string(ShownLevel(level)));
 }
 
 // ---- cloning
@@ -323,7 +332,8 @@ void RandomChildNamer::Reset() {
 
 CEGUI::String RandomChildNamer::MakeName(const CEGUI::String& sourceName) {
     char letters[5];
-    for (int i = 0; i < 4; ++i) letters[i] = char('a' + rand() % 26);
+    for (int i = 0; i < 4; ++i)
+        letters[i] = char('a' + rand() % 26);
     letters[4] = 0;
     return sourceName + "/" + letters;
 }
@@ -348,7 +358,8 @@ CEGUI::Window* CloneWindowTree(CEGUI::Window* window, ChildNamer& namer, CEGUI::
         // The parts a type builds for itself (scrollbars, title bars) come with the copy's own type.
         if (!window->getChildAtIdx(i)->isAutoWindow()) children.push_back(window->getChildAtIdx(i));
     }
-    for (CEGUI::Window* child : children) CloneWindowTree(child, namer, copy);
+    for (CEGUI::Window* child : children)
+        CloneWindowTree(child, namer, copy);
     for (CEGUI::PropertySet::PropertyIterator it = window->getPropertyIterator(); !it.isAtEnd(); ++it) {
         const CEGUI::String& property = it.getCurrentKey();
         const CEGUI::Property* instance = it.getCurrentValue();

@@ -112,9 +112,14 @@ bool StepWindowAlpha(float step, float elapsed, float target, const CEGUI::Strin
 // whole minutes (not reduced modulo 60) and seconds; false when less than one whole second is left.
 bool FormatRemainingTime(int32_t& minutes, int32_t& seconds, int64_t start, int64_t duration, bool useGameTime);
 
-// A head-frame bar: its width current / maximum of its parent (0..1; full without a maximum), its text "%d/%d"; a
-// null window is skipped.
+// A head-frame bar: its width current / maximum of its parent (0..1; full without a maximum unless the value is
+// negative), its text "%d/%d" with the value shown within 0..maximum and a negative maximum as 0; a null window is
+// skipped.
 void SetHeadBarWindows(CEGUI::Window* bar, CEGUI::Window* text, int32_t current, int32_t maximum);
+// A level as shown whatever the server sent: from 1.
+int32_t ShownLevel(int32_t level);
+// The decimal text of ShownLevel(level), for the level windows.
+CEGUI::String LevelText(int32_t level);
 
 // ---- Cloning
 // Names the copies of a window tree.

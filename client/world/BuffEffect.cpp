@@ -96,8 +96,10 @@ bool CBaseObject::TakeOffBuff(BuffRecord* buff) {
 
 void CBaseObject::TakeOffAllBuffs() {
     const std::map<int32_t, BuffRecord*> copy = m_mapBuffs;
-    for (const auto& [id, buff] : copy)
+    for (const auto& entry : copy) {
+        BuffRecord* buff = entry.second;
         RunReportedStep(kObjectSource, __LINE__, [&] { RemoveBuffEffectFrom(this, buff); });
+    }
     // A removal that could not read its row (Fight.dc closed) left its record: the map still owns it.
     for (auto& [id, buff] : m_mapBuffs)
         delete buff;

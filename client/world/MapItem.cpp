@@ -1,11 +1,10 @@
 #include "world/MapItem.h"
+#include "world/WorldItemServices.h"
 
 #include "world/BaseObject.h"
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
-#include "items/Item.h"
-#include "items/ItemSlotManager.h"
 
 #include "shell/GameControl.h"
 
@@ -160,9 +159,8 @@ void CMapItemManager::PlaceLabel(MapItemEntry* entry) {
     window->moveToBack();
     if (!pUtl) return;
     auto* icon = static_cast<IconEntry*>(entry);
-    ItemWeapon item(entry->nItemId);
     std::string file;
-    item.GetItemImageFileName(file);
+    if (gWorldItemServices.GetItemImageFileName) gWorldItemServices.GetItemImageFileName(entry->nItemId, file);
     if (file.empty()) {
         DebugPrintUtf8("掉落的物品ID不存在,这里显示一个问号,请查看LOG");
         DebugPrint(" %d\n", int(entry->nItemId));
@@ -334,7 +332,7 @@ void CMapItemManager::Update() {
         }
         if (std::abs(entry->nX - int32_t(meColumn)) < kPetPickCells &&
             std::abs(entry->nY - int32_t(meRow)) < kPetPickCells) {
-            if (gItemSlotManager.FindFreeSlot(FST_BAG))
+            if (gWorldItemServices.HasFreeBagSlot && gWorldItemServices.HasFreeBagSlot())
                 SendPick(kMsgPetPick, entry->nIndex);
             else
                 StopPetAutoPick(3000594);

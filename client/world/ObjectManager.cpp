@@ -1,4 +1,5 @@
 #include "world/ObjectManager.h"
+#include "world/WorldItemServices.h"
 
 #include "world/BaseObject.h"
 #include "world/HeadWindows.h"
@@ -8,8 +9,6 @@
 #include "world/SceneControl.h"
 #include "world/Treasure.h"
 
-#include "items/Item.h"
-#include "items/ItemManager.h"
 
 #include "shell/GameControl.h"
 
@@ -37,9 +36,9 @@ struct KindSetup {
     bool classDefaults;
 };
 const KindSetup kKinds[10] = {
-    {32, 0.0f, 0.0f, false},  {32, 1.5f, 5.6f, false}, {4, 1.5f, 5.6f, false}, {2, 1.5f, 5.6f, false},
-    {32, 1.5f, 5.6f, false},  {1, 2.0f, 9.8f, true},   {8, 2.0f, 9.8f, false}, {16, 2.0f, 9.8f, false},
-    {32, 2.0f, 9.8f, true},   {32, 2.0f, 9.8f, true},
+    {32, 0.0f, 0.0f, false}, {32, 1.5f, 5.6f, false}, {4, 1.5f, 5.6f, false}, {2, 1.5f, 5.6f, false},
+    {32, 1.5f, 5.6f, false}, {1, 2.0f, 9.8f, true},   {8, 2.0f, 9.8f, false}, {16, 2.0f, 9.8f, false},
+    {32, 2.0f, 9.8f, true},  {32, 2.0f, 9.8f, true},
 };
 
 template <class Body> void Reported(int line, Body&& body) {
@@ -79,27 +78,60 @@ char* CObjectManager::MakeRoleKey(int32_t id, char* buffer, char suffix) {
 char* CObjectManager::MakeRideKey(int32_t ownerId, int32_t mountId, char* buffer) {
     return FormatKey(buffer, "RP.%d.%d", ownerId, mountId);
 }
-char* CObjectManager::MakePetKey(int32_t petId, char* buffer) { return FormatKey(buffer, "pet.%d", petId); }
-char* CObjectManager::MakeNpcKey(int32_t npcId, char* buffer) { return FormatKey(buffer, "npc.%d", npcId); }
-char* CObjectManager::MakeEnemyKey(int32_t id, char* buffer) { return FormatKey(buffer, "ene.%d", id); }
-char* CObjectManager::MakeCollectKey(int32_t number, char* buffer) { return FormatKey(buffer, "coli.%d", number); }
-char* CObjectManager::MakeBreedKey(int32_t petId, char* buffer) { return FormatKey(buffer, "breed.%d", petId); }
+char* CObjectManager::MakePetKey(int32_t petId, char* buffer) {
+    return FormatKey(buffer, "pet.%d", petId);
+}
+char* CObjectManager::MakeNpcKey(int32_t npcId, char* buffer) {
+    return FormatKey(buffer, "npc.%d", npcId);
+}
+char* CObjectManager::MakeEnemyKey(int32_t id, char* buffer) {
+    return FormatKey(buffer, "ene.%d", id);
+}
+char* CObjectManager::MakeCollectKey(int32_t number, char* buffer) {
+    return FormatKey(buffer, "coli.%d", number);
+}
+char* CObjectManager::MakeBreedKey(int32_t petId, char* buffer) {
+    return FormatKey(buffer, "breed.%d", petId);
+}
+char* CObjectManager::MakePreviewKey(int32_t number, char* buffer) {
+    return FormatKey(buffer, "preview.%d", number);
+}
+
+bool CObjectManager::IsKeyTaken(const char* key) const {
+    if (!key) return false;
+    if (m_mapObjects.count(key)) {
+        DebugPrint("WARNING: object key %s is taken: the new object is dropped\n", key);
+        return true;
+    }
+    SceneManager* scene = SceneManager::GetInstancePtr();
+    if (scene && scene->GetEntity(key)) {
+        DebugPrint("WARNING: entity %s exists: the new object is dropped\n", key);
+        return true;
+    }
+    return false;
+}
 
 std::shared_ptr<CBaseObject> CObjectManager::Create(int32_t kind, const std::string& key) const {
     switch (kind) {
-    case 0: return std::make_shared<CTreasureBox>(key);
-    case 1: return std::make_shared<CTreasureItem>(key);
+    case 0:
+        return std::make_shared<CTreasureBox>(key);
+    case 1:
+        return std::make_shared<CTreasureItem>(key);
     case 2:
     case 3:
-    case 4: return std::make_shared<CNpc>(key);
-    case 5: return std::make_shared<CPlayer>(key);
-    case 6: return std::make_shared<CPet>(key);
+    case 4:
+        return std::make_shared<CNpc>(key);
+    case 5:
+        return std::make_shared<CPlayer>(key);
+    case 6:
+        return std::make_shared<CPet>(key);
     case 7: {
         auto ride = std::make_shared<CPetRide>(key);
         ride->SetFadeRate(0.0f);
         return ride;
     }
-    default: return std::make_shared<CJustObject>(key);
+    default:
+        return std::make_shared<CJustObject>(key);
     }
 }
 
@@ -129,16 +161,8 @@ int32_t CObjectManager::AddObject(const char* key, SDK::IEntity* entity, bool ow
             }
             if (isMe) {
                 m_pMe = object;
-                // Queued skills belong to the player that queued them; the local player's skill keys are its own.
+                // Queued skills belong to the player that queued them.
                 if (pGameCtrl) pGameCtrl->ClearExecSkills();
-                SetSkillKeyProvider([](int32_t skillId, bool allowMount) -> int64_t {
-                    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
-                    return me ? me->GetSkillKey(skillId, allowMount) : skillId;
-                });
-                SetSkillAttackStarter([](int32_t skillId) {
-                    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
-                    return me && me->AutoAttack(skillId);
-                });
             }
         } else if (!setup.classDefaults) {
             object->SetMoveSpeed(setup.moveSpeed);
@@ -166,8 +190,12 @@ void CObjectManager::GetObjectByID(const ObjectRef* ref, std::weak_ptr<CBaseObje
     if (!ref) return;
     char key[32];
     switch (ref->nKind) {
-    case 1: GetObject(MakeRoleKey(ref->nId, key), out); break;
-    case 3: GetObject(MakeEnemyKey(ref->nId, key), out); break;
+    case 1:
+        GetObject(MakeRoleKey(ref->nId, key), out);
+        break;
+    case 3:
+        GetObject(MakeEnemyKey(ref->nId, key), out);
+        break;
     case 2: {
         GetObject(MakeRoleKey(ref->nId, key), out);
         std::shared_ptr<CBaseObject> found = out.lock();
@@ -177,7 +205,8 @@ void CObjectManager::GetObjectByID(const ObjectRef* ref, std::weak_ptr<CBaseObje
         if (pet && pet->GetEntity()) GetObject(pet->GetEntity()->GetName().c_str(), out);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -267,7 +296,8 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
     // of weak pointers and skip what is gone by its turn.
     std::vector<std::weak_ptr<CBaseObject>> snapshot;
     snapshot.reserve(m_mapObjects.size());
-    for (const auto& [key, object] : m_mapObjects) snapshot.push_back(object);
+    for (const auto& [key, object] : m_mapObjects)
+        snapshot.push_back(object);
     const bool inWorld = pGameCtrl && pGameCtrl->IsInWorld();
     for (const std::weak_ptr<CBaseObject>& entry : snapshot) {
         std::shared_ptr<CBaseObject> object = entry.lock();
@@ -281,7 +311,7 @@ void CObjectManager::Update(float seconds, float rawSeconds) {
     gSelIndicator.Update();
     CPlayer::UpdateTeamIcons();
     // Item cooldowns run on the engine's own frame time.
-    ItemManager::UpdateCooldowns(rawSeconds);
+    if (gWorldItemServices.UpdateCooldowns) gWorldItemServices.UpdateCooldowns(rawSeconds);
 }
 
 void CObjectManager::RemoveAllObject() {

@@ -77,6 +77,12 @@ public:
     static char* MakeEnemyKey(int32_t id, char* buffer);
     static char* MakeCollectKey(int32_t number, char* buffer);
     static char* MakeBreedKey(int32_t petId, char* buffer);
+    // The role screens' preview models (1 female, 2 male): a key space of their own, apart from the server's players.
+    static char* MakePreviewKey(int32_t number, char* buffer);
+
+    // An object or an engine entity already holds key (logged as a warning). A new object under it would share and,
+    // when dropped, free the holder's entity: its maker drops the new one instead and the holder keeps its key.
+    bool IsKeyTaken(const char* key) const;
 
 private:
     std::shared_ptr<CBaseObject> Create(int32_t kind, const std::string& key) const;

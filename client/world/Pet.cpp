@@ -5,13 +5,12 @@
 #include "world/Player.h"
 #include "world/SceneServices.h"
 
-#include "items/CoolDown.h"
-#include "items/Item.h"
-#include "items/ItemSlotManager.h"
+#include "world/WorldItemServices.h"
 
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
 #include "ui/CeguiLayer.h"
+#include "ui/WidgetFactory.h"
 #include "core/DebugLog.h"
 #include "core/ReportedStep.h"
 
@@ -46,13 +45,6 @@ CPlayer* AsPlayer(const std::shared_ptr<CBaseObject>& object) {
     return dynamic_cast<CPlayer*>(object.get());
 }
 
-// The pet panel's answers, through the hooks its layer sets: none without the panel.
-ItemPet* FindShownPet() {
-    return gSceneServices.FindPetById ? gSceneServices.FindPetById(gShownPetId) : nullptr;
-}
-int32_t ShownPetIndex() {
-    return gSceneServices.GetPetIndexById ? gSceneServices.GetPetIndexById(gShownPetId) : -1;
-}
 constexpr int32_t kFaceValueMax = 150; // the top of the mood bar
 
 void SetHeadBar(const char* bar, const char* text, int32_t value, int32_t maximum) {
@@ -110,24 +102,13 @@ void CPet::FaceOwnerTarget() {
 
 void CPet::FillHeadFrame() {
     if (!IsLocalFollowPet()) return;
-    ItemPet* item = FindShownPet();
-    if (!item) return;
-    const PetRecord& record = item->GetRecord();
-    // The wrapper's record starts 4 bytes in: mood at 66, level at 60, experience at 44, its limit at 40.
-    auto field = [&](size_t offset, auto value) {
-        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&record) + 4 + offset, sizeof value);
-        return value;
-    };
-    if (CEGUI::Window* name = ui::FindWindow("PETICON/NAME")) {
-        CEGUI::String text;
-        item->GetName(text);
-        name->setText(text);
-    }
+    PetFrameValues values;
+    if (!gWorldItemServices.GetPetFrameValues || !gWorldItemServices.GetPetFrameValues(gShownPetId, values)) return;
+    if (CEGUI::Window* name = ui::FindWindow("PETICON/NAME")) name->setText(values.name);
     SetHeadBar("PETICON/BAR1", "PETICON/BAR1/HPVAL", GetHP(), GetMaxHP());
-    SetHeadBar("PETICON/BAR2", "PETICON/BAR2/MPVAL", field(66, int16_t()), kFaceValueMax);
-    if (CEGUI::Window* level = ui::FindWindow("PETICON/Level"))
-        level->setText(std::to_string(int(field(60, int8_t()))));
-    SetHeadBar("PETICON/Exp", "PETICON/Exp/", field(44, int32_t()), field(40, int32_t()));
+    SetHeadBar("PETICON/BAR2", "PETICON/BAR2/MPVAL", values.mood, kFaceValueMax);
+    if (CEGUI::Window* level = ui::FindWindow("PETICON/Level")) level->setText(LevelText(values.level));
+    SetHeadBar("PETICON/Exp", "PETICON/Exp/", values.experience, values.experienceLimit);
 }
 
 void CPet::ResetHeadHpBar() {
@@ -272,16 +253,7 @@ void CPet::StartSkillCooldown(int32_t skillId) {
     std::shared_ptr<CBaseObject> owner = m_wpOwner.lock();
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (!owner || owner != me || !IsLocalFollowPet()) return;
-    ItemPet* item = FindShownPet();
-    const int32_t petIndex = ShownPetIndex();
-    if (!item || petIndex < 0) return;
-    // Only one of the pet's own four skills has a slot on the pet skill bar.
-    int32_t slot = -1;
-    for (int32_t i = 0; i < 4; ++i)
-        if (item->GetRecord().skills[i].skillId == skillId) slot = i;
-    if (slot < 0) return;
-    Item* skill = gItemSlotManager.GetItem(10, slot + 4 * petIndex);
-    if (SkillCoolDown* cooldown = skill ? skill->GetCooldown() : nullptr) cooldown->Start();
+    if (gWorldItemServices.StartPetSkillCooldown) gWorldItemServices.StartPetSkillCooldown(gShownPetId, skillId);
 }
 
 void CPet::UseSkill(int32_t skillId, int32_t stage) {

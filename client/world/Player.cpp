@@ -1,4 +1,5 @@
 #include "world/Player.h"
+#include "world/WorldItemServices.h"
 
 #include "world/EquipLoader.h"
 #include "world/FightEffectData.h"
@@ -10,8 +11,6 @@
 
 #include "shell/GameControl.h"
 
-#include "items/Item.h"
-#include "items/Workshop.h"
 
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
@@ -290,7 +289,7 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
         const bool right = type == 13;
         if (value == 0) return HideWeapon(right);
         std::string mesh;
-        ItemWeapon(value & 0xFFFF).GetMeshNameNoSex(mesh);
+        if (gWorldItemServices.GetEquipMeshName) gWorldItemServices.GetEquipMeshName(value & 0xFFFF, -1, mesh);
         if (mesh.empty()) {
             // A server equipment value may name an item without a weapon mesh: the weapon stays hidden.
             DebugPrint("!meshName.empty() : weapon item %d has no mesh\n", int(value & 0xFFFF));
@@ -301,7 +300,7 @@ void CPlayer::SetPartById(int32_t type, int32_t value, bool queued) {
     }
     default: {
         std::string mesh;
-        ItemWeapon(value & 0xFFFF).GetMeshName(mesh, m_nSex);
+        if (gWorldItemServices.GetEquipMeshName) gWorldItemServices.GetEquipMeshName(value & 0xFFFF, m_nSex, mesh);
         if (mesh.empty()) {
             DebugPrint2("DC Error:equip part mesh filename is empty! ID is:%d\n", int(value));
             return;

@@ -13,11 +13,7 @@
 
 #include "shell/GameControl.h"
 
-#include "items/CoolDown.h"
-#include "items/Item.h"
-#include "items/ItemInfo.h"
-#include "items/ItemManager.h"
-#include "items/ItemSlotManager.h"
+#include "world/WorldItemServices.h"
 
 #include "engine/Entity.h"
 #include "engine/sound/SoundManager.h"
@@ -88,11 +84,6 @@ void ShowRefusal() {
     if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(3000319), kWhite);
 }
 
-// The item of a skill: the live skill item, else the weapon-skill item made for it.
-Item* SkillItem(int32_t skillId) {
-    if (Item* item = ItemManager::FindItem(skillId, ITEM_SKILL)) return item;
-    return gSceneServices.MakeWeaponSkillItem ? gSceneServices.MakeWeaponSkillItem(skillId) : nullptr;
-}
 
 bool SameObject(const std::weak_ptr<CBaseObject>& a, const std::weak_ptr<CBaseObject>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
@@ -172,13 +163,8 @@ int32_t CPlayer::GetWeaponSkill() const {
     }
     const int32_t value = record.Int(76);
     if (value <= 0) return GetIdRange5Last();
-    if (ItemSlot* slot = gItemSlotManager.GetSlot(1, 6)) {
-        Item* item = slot->GetItem();
-        if (item && item->GetType() == ITEM_WEAPON_VAR && item->GetItemInfo()) return item->GetItemInfo()->weaponSkill;
-    }
-    ItemWeapon weapon(value & 0xFFFF);
-    const ItemInfo* info = weapon.GetItemInfo();
-    return info && info->weaponSkill ? info->weaponSkill : GetIdRange5Last();
+    const int32_t skill = gWorldItemServices.GetWeaponSkill ? gWorldItemServices.GetWeaponSkill(value & 0xFFFF) : 0;
+    return skill ? skill : GetIdRange5Last();
 }
 
 const FightEffectRecord* CPlayer::FindSkillMotion(int64_t key) {
@@ -321,9 +307,7 @@ bool CPlayer::CanUseSkillNow() {
         pErrorReporter->ReportAssert("this == gpMe", __FILE__, __LINE__, true);
         return false;
     }
-    Item* item = ItemManager::FindItem(s_nLastRequestSkill, ITEM_SKILL);
-    SkillCoolDown* cooldown = item ? item->GetCooldown() : nullptr;
-    return !cooldown || cooldown->IsReady();
+    return !gWorldItemServices.IsSkillReady || gWorldItemServices.IsSkillReady(s_nLastRequestSkill, false);
 }
 
 bool CPlayer::RequestSkill(int32_t s) {
@@ -332,9 +316,8 @@ bool CPlayer::RequestSkill(int32_t s) {
         return false;
     }
     if (s_nLastRequestSkill == 0) s_nLastRequestSkill = s;
-    Item* item = SkillItem(s);
-    SkillCoolDown* cooldown = item ? item->GetCooldown() : nullptr;
-    if (!CanUseSkillNow() || (cooldown && !cooldown->IsReady()) || !m_bUseSkillFlag) return false;
+    const bool ready = !gWorldItemServices.IsSkillReady || gWorldItemServices.IsSkillReady(s, true);
+    if (!CanUseSkillNow() || !ready || !m_bUseSkillFlag) return false;
     if (!pNet) return false;
     if (pNet->IsMsgLocked(kSkillRequestLock)) {
         // A developer's notice: the debug log, not the chat.
@@ -364,7 +347,8 @@ bool CPlayer::AutoAttack(int32_t s) {
             DebugPrint2("AutoAttack() doesn't found skill id from fight.dc:%lld\n", static_cast<long long>(key));
         return false;
     }
-    if (auto* skill = dynamic_cast<ItemSkill*>(ItemManager::FindItem(s, ITEM_SKILL)); skill && m_nMP < skill->GetCost())
+    if (const int32_t cost = gWorldItemServices.GetSkillCost ? gWorldItemServices.GetSkillCost(s) : -1;
+        cost >= 0 && m_nMP < cost)
         return false;
     m_nAutoSkill = s;
     m_fAttackRange = record->fDistance;
@@ -573,8 +557,7 @@ void CPlayer::UseSkill(int32_t s, int32_t n) {
     if (n >= 1 && n <= 4 && !anims[n - 1]->empty()) {
         DebugPrint2("(%d)use skill step %d start\n", int(m_nID), int(n));
         if (n == 1 && IsLocal()) {
-            Item* item = SkillItem(s);
-            if (SkillCoolDown* cooldown = item ? item->GetCooldown() : nullptr) cooldown->Start();
+            if (gWorldItemServices.StartSkillCooldown) gWorldItemServices.StartSkillCooldown(s);
             SendStateChange(207);
         }
         PlayMotionCode(std::atoi(anims[n - 1]->c_str()), false);

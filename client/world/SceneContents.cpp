@@ -1,5 +1,6 @@
 // What a scene holds: players (the local one and those entering the area), their pets and mounts, the NPCs of the
 // map, the gathering points; selection of what the player clicks and the Tab cycle through targets.
+#include "world/WorldItemServices.h"
 #include "world/SceneControl.h"
 
 #include "world/BaseObject.h"
@@ -10,7 +11,6 @@
 #include "world/Player.h"
 #include "world/SceneServices.h"
 
-#include "items/ItemInfo.h"
 
 #include "shell/GameControl.h"
 
@@ -64,10 +64,20 @@ void Fatal(const char* text, int line) {
 } // namespace
 
 void CSceneControl::CreateObject(int32_t id, bool male, std::weak_ptr<CBaseObject>& out, bool isMe) {
-    SceneManager* scene = Scene();
-    if (!scene || !pObjectMgr || !pUtl) return;
     char key[32];
-    CObjectManager::MakeRoleKey(id, key);
+    CreatePlayerObject(CObjectManager::MakeRoleKey(id, key), id, male, out, isMe);
+}
+
+void CSceneControl::CreatePreviewObject(int32_t number, bool male, std::weak_ptr<CBaseObject>& out, bool isMe) {
+    char key[32];
+    CreatePlayerObject(CObjectManager::MakePreviewKey(number, key), number, male, out, isMe);
+}
+
+void CSceneControl::CreatePlayerObject(const char* key, int32_t id, bool male, std::weak_ptr<CBaseObject>& out,
+                                       bool isMe) {
+    out.reset();
+    SceneManager* scene = Scene();
+    if (!scene || !pObjectMgr || !pUtl || pObjectMgr->IsKeyTaken(key)) return;
     DWORD start = GetTickCount();
     SDK::IEntity* entity = scene->CreateEntity(key);
     DebugPrint2("CreateEntity use time is %d\n", int(GetTickCount() - start));
@@ -217,6 +227,7 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     }
     char key[32];
     CObjectManager::MakePetKey(petId, key);
+    if (pObjectMgr->IsKeyTaken(key)) return;
     SDK::IEntity* entity = scene->CreateEntity(key);
     if (!entity) return;
     pObjectMgr->AddObject(key, entity, true, 6, out, false);
@@ -231,7 +242,9 @@ void CSceneControl::LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<C
     const PetInfo& row = pUtl->GetPet(baseId);
     if (!row.szText[1].empty()) entity->SetPart(0, row.szText[1].c_str(), false, false);
     pet->SetOwner(owner);
-    pet->ResetNameTag(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))), kYellow, false);
+    pet->ResetNameTag(
+        CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(CodePageToUtf8(row.szText[0].c_str(), -1, nullptr))),
+        kYellow, false);
     pet->m_bFollow = true;
     float x, y, z;
     master->GetPosition(&x, &y, &z);
@@ -248,6 +261,7 @@ void CSceneControl::LoadRide(int32_t ownerId, int32_t mountId, std::weak_ptr<CBa
     if (!scene || !pObjectMgr || !pUtl || !pUtl->HasPetMount(mountId)) return;
     char key[32];
     CObjectManager::MakeRideKey(ownerId, mountId, key);
+    if (pObjectMgr->IsKeyTaken(key)) return;
     SDK::IEntity* entity = scene->CreateEntity(key);
     if (!entity) return;
     char mesh[32];
@@ -356,15 +370,14 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
     if (!entity) return;
     // The point shows the model of the item that grows there, named by the item's record.
     // The server names the item: one without a record or a model still makes its point, only without a body.
-    const std::unique_ptr<ItemInfo> info(ReadItemInfo(record->nItemId));
-    char mesh[32] = "";
-    if (info) CUtility::FormatPartMeshName(mesh, info->phyle, info->part, info->meshId);
+    ItemModel model;
+    const bool known = gWorldItemServices.GetItemModel && gWorldItemServices.GetItemModel(record->nItemId, model);
     Ogre::ResourceGroupManager* resources = Ogre::ResourceGroupManager::getSingletonPtr();
-    if (info && resources && resources->resourceExistsInAnyGroup(mesh))
-        entity->SetPart(0, mesh, false, false);
+    if (known && resources && resources->resourceExistsInAnyGroup(model.mesh))
+        entity->SetPart(0, model.mesh.c_str(), false, false);
     else
         DebugPrint("warning: gathering point %d: item %d has no model (%s)\n", int(record->nNumber),
-                   int(record->nItemId), mesh);
+                   int(record->nItemId), model.mesh.c_str());
     std::weak_ptr<CBaseObject> out;
     pObjectMgr->AddObject(key, entity, true, 8, out, false);
     std::shared_ptr<CBaseObject> point = out.lock();
@@ -372,9 +385,9 @@ void CSceneControl::LoadSceneObjectAt(const item_caiji_client* record) {
         scene->RemoveEntity(key);
         return;
     }
-    if (info) {
-        point->SetID(info->meshId);
-        point->ResetNameTag(ui::CodePageString(info->name.c_str()), kYellow, false);
+    if (known) {
+        point->SetID(model.meshId);
+        point->ResetNameTag(ui::CodePageString(model.name.c_str()), kYellow, false);
     }
     point->SetOwnerID(record->nItemId);
     point->SetVisible(true);

@@ -7,6 +7,7 @@
 #include "world/Player.h"
 #include "world/SceneConfig.h"
 #include "world/SceneServices.h"
+#include "world/WorldItemServices.h"
 
 #include "shell/GameControl.h"
 
@@ -17,6 +18,7 @@
 #include "engine/SceneManager.h"
 #include "engine/sound/SoundManager.h"
 #include "net/DispatchTargets.h"
+#include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/UIServices.h"
 #include "core/DcDatabase.h"
@@ -27,6 +29,7 @@
 #include "platform/opcode/Opcode.h"
 
 #include <Ogre.h>
+#include <CEGUI/Window.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -35,6 +38,7 @@
 
 CSceneControl* pSceneCtrl = nullptr;
 SceneServices gSceneServices;
+WorldItemServices gWorldItemServices;
 
 namespace {
 
@@ -597,5 +601,24 @@ bool CSceneControl::EnterMapScene(uint16_t gridX, uint16_t gridY) {
     float x = 0.0f, y = 0.0f;
     GridToWorld(gridX, gridY, x, y);
     ResetCamera(x, y, 0.0f);
+    return true;
+}
+
+namespace {
+constexpr const char* kNoticeWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
+// The quest talk, the delete box, pet hatching and combining, the craft-level dialog, enhancement, trade and the pet
+// release panel: the server would lose their state across a scene change.
+constexpr const char* kBlockingWindows[] = {"QUEST/DLG",      "DEL/WND",      "DLG/PET_FUHUA", "DLG/PET_HECHENG",
+                                            "EquipGF",        "DLG/EQUIP_QH", "DLG/JoY",       "DLG/PetFS"};
+} // namespace
+
+bool NoBlockingDialogOpen() {
+    if (!gpGUI) return true;
+    for (const char* name : kBlockingWindows) {
+        CEGUI::Window* window = gpGUI->GetWindow(name);
+        if (!window || !window->isVisible()) continue;
+        if (gSceneServices.ShowNoticeText) gSceneServices.ShowNoticeText(GetErrorText(1000105), kNoticeWhite);
+        return false;
+    }
     return true;
 }

@@ -113,7 +113,10 @@ public:
     static void PreloadMesh(const char* file);
 
     // ---- Scene contents
+    // A player model under the key of server id id ("role.<id>"); a taken key leaves out empty.
     void CreateObject(int32_t id, bool male, std::weak_ptr<CBaseObject>& out, bool isMe);
+    // A role screen's preview model (number 1 female, 2 male) under a key no server object can name.
+    void CreatePreviewObject(int32_t number, bool male, std::weak_ptr<CBaseObject>& out, bool isMe);
     void LoadPlayer(const sql_load_char_list_t* record, std::weak_ptr<CBaseObject>& out);
     CBaseObject* LoadPlayerRole(const sql_load_char_list_t* record);
     void LoadPet(int32_t petId, int32_t baseId, const std::weak_ptr<CBaseObject>& owner,
@@ -151,6 +154,8 @@ public:
     Ogre::Vector3 m_vSelectStandPos = Ogre::Vector3::ZERO;
 
 protected:
+    void CreatePlayerObject(const char* key, int32_t id, bool male, std::weak_ptr<CBaseObject>& out, bool isMe);
+
     bool m_bHasCamera = false;
     bool m_bSceneSwitching = false;
     char m_szLinkPointName[32] = {};
@@ -169,3 +174,7 @@ protected:
 };
 
 extern CSceneControl* pSceneCtrl;
+
+// True when none of the dialogs that hold the player in the scene is visible; otherwise the notice says so (text
+// 1000105, white) and it is false.
+bool NoBlockingDialogOpen();

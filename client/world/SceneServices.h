@@ -5,8 +5,6 @@
 #include <cstdint>
 
 class CBaseObject;
-class Item;
-class ItemPet;
 namespace CEGUI {
 class String;
 class Window;
@@ -45,17 +43,11 @@ struct SceneServices {
     // The pick-up key: the nearest item lying on the map.
     void (*PickNearestMapItem)() = nullptr;
     // The player's fight: the refusal notice, the head-frame bars (windows by name; "%d/%d"), the object of the
-    // target frame (id 0 none), the team's slots (0 the local player, 1..3 members, -1 anyone else) and the shortcut
-    // item of a weapon skill.
+    // target frame (id 0 none) and the team's slots (0 the local player, 1..3 members, -1 anyone else).
     void (*ShowNoticeText)(const CEGUI::String& text, const char* colour) = nullptr;
     void (*GetSelectedObject)(int32_t& id, int32_t& kind) = nullptr;
     int32_t (*FindTeamMemberIndex)(int32_t playerId) = nullptr;
     int32_t (*GetTeamMemberId)(int32_t slot) = nullptr;
-    Item* (*MakeWeaponSkillItem)(int32_t skillId) = nullptr;
-    // The pet panel's carried pet of a pet id and its index in the pet list (-1 when absent), for the pet's head
-    // frame and its skill bar.
-    ItemPet* (*FindPetById)(int32_t petId) = nullptr;
-    int32_t (*GetPetIndexById)(int32_t petId) = nullptr;
 };
 
 extern SceneServices gSceneServices;

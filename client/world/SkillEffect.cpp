@@ -253,7 +253,9 @@ CBaseObject* CBaseObject::CreateCompanion(const std::string& spec, int32_t mode)
     }
     SceneManager* scene = SceneManager::GetInstancePtr();
     if (!pObjectMgr || !scene || !m_pEntity) return nullptr;
+    // After the counter wraps, a long-lived companion may still hold the number: that one keeps it.
     const std::string key = name + std::to_string(NextCompanionNumber());
+    if (pObjectMgr->IsKeyTaken(key.c_str())) return nullptr;
 
     std::weak_ptr<CBaseObject> made;
     SDK::CloneRecord* clone = nullptr;

@@ -1,5 +1,8 @@
 #include "platform/zip/ZipReader.h"
 
+#include "platform/files/LinkSafe.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <minizip/unzip.h>
@@ -102,7 +105,8 @@ ExtractResult Reader::ExtractTo(size_t index, const std::string& path, uint64_t 
         return ExtractResult::CannotOpenEntry;
     const uint64_t limit = m_entries[index].uncompressedSize < maxBytes ? m_entries[index].uncompressedSize : maxBytes;
 
-    FILE* out = std::fopen(path.c_str(), "wb");
+    // The target is a fresh name in a folder of the caller's: a link placed there is never written through.
+    FILE* out = platform::files::OpenNoFollow(path, "wb");
     if (!out) {
         unzCloseCurrentFile(archive);
         return ExtractResult::CannotCreateFile;
@@ -123,12 +127,13 @@ ExtractResult Reader::ExtractTo(size_t index, const std::string& path, uint64_t 
             break;
         }
         if (std::fwrite(block.get(), 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-            result = ExtractResult::WriteError;
+            result = errno == ENOSPC ? ExtractResult::DiskFull : ExtractResult::WriteError;
             break;
         }
         written += static_cast<uint64_t>(n);
     }
-    if (std::fclose(out) != 0 && result == ExtractResult::Ok) result = ExtractResult::WriteError;
+    if (std::fclose(out) != 0 && result == ExtractResult::Ok)
+        result = errno == ENOSPC ? ExtractResult::DiskFull : ExtractResult::WriteError;
     int closed = unzCloseCurrentFile(archive);
     if (result == ExtractResult::Ok && closed == UNZ_CRCERROR) result = ExtractResult::CrcMismatch;
     if (result == ExtractResult::Ok && written != m_entries[index].uncompressedSize) result = ExtractResult::ReadError;

@@ -29,6 +29,7 @@ enum class ExtractResult {
     CrcMismatch,
     TooLarge, // more bytes than declared or than the caller's bound
     WriteError,
+    DiskFull, // the file system has no room for the bytes
 };
 
 class Reader {

@@ -56,6 +56,7 @@ public:
 
     bool Exists() override { return exists; }
     bool HasClient() override { return hasClient; }
+    bool IsOpen() override { return open; }
     int Init() override {
         calls.push_back("Init");
         return initResult;
@@ -91,6 +92,7 @@ public:
 
     bool exists = true;
     bool hasClient = true;
+    bool open = false;
     int initResult = 0;
     std::atomic<int> connectResult{0};
     int connectDelayMs = 0;

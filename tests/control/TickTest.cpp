@@ -89,13 +89,15 @@ TEST_F(ControlTest, PacingLoopRunsAtLeastOnceWhenTheWaitTruncatesToZero) {
     EXPECT_EQ(host.pumps - pumpsBefore, 1 + 9);
 }
 
-TEST_F(ControlTest, KeepAliveEveryThirtySecondsInTheWorldOnly) {
-    GameFrameUpdate(0.05f);
-    EXPECT_EQ(KeepAlivesSent(), 0) << "outside the world";
-
+TEST_F(ControlTest, KeepAliveEveryThirtySecondsWhileTheConnectionIsOpen) {
     control->SetInWorld(true);
     GameFrameUpdate(0.05f);
-    ASSERT_EQ(KeepAlivesSent(), 1) << "first frame in the world";
+    EXPECT_EQ(KeepAlivesSent(), 0) << "no connection";
+
+    control->SetInWorld(false);
+    net.open = true;
+    GameFrameUpdate(0.05f);
+    ASSERT_EQ(KeepAlivesSent(), 1) << "first frame with the connection open, outside the world too";
     DWORD first = net.sent.back().param;
     EXPECT_EQ(net.sent.back().id, kKeepAliveMsg);
 

@@ -9,6 +9,7 @@
 #include "panels/UIUnion.h"
 
 #include "platform/text/Iconv.h"
+#include "platform/win32/Windows.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -42,9 +43,7 @@ protected:
         OnChatEditKeyDown(key);
     }
     static std::string InputText() { return Utf8(Edit()->getText()); }
-    static uint32_t InputChannel() {
-        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Edit()->getUserData()));
-    }
+    static uint32_t InputChannel() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Edit()->getUserData())); }
     static std::string LastInfo() {
         auto* list = dynamic_cast<CEGUI::Listbox*>(Win("CHT/INFO"));
         const size_t count = list->getItemCount();
@@ -65,7 +64,7 @@ TEST_F(ChatInput, PrefixesAliasesAndCommandsPickTheChannel) {
     gUIUnion.SetUnionId(3);
     const struct {
         const char* typed;
-        uint32_t msgId;  // 0: nothing sent
+        uint32_t msgId; // 0: nothing sent
         int32_t param;
         const char* sent; // after "0000我: "
         uint32_t channelAfter;
@@ -176,11 +175,10 @@ TEST_F(ChatInput, InsertingStopsShortOfOneHundredSixtyCharacters) {
         const char* inserted;
         bool changes;
     } cases[] = {
-        {10, 10, 0, "#05", true},
-        {157, 157, 0, "#05", false}, // would reach 160
-        {156, 156, 0, "#05", true},  // 159
-        {158, 10, 5, "#05", true},   // the selection goes first: 156
-        {160, 10, 2, "#05", false},  // 161
+        {10, 10, 0, "#05", true},   {157, 157, 0, "#05", false}, // would reach 160
+        {156, 156, 0, "#05", true},                              // 159
+        {158, 10, 5, "#05", true},                               // the selection goes first: 156
+        {160, 10, 2, "#05", false},                              // 161
     };
     for (const auto& c : cases) {
         const CEGUI::String before(c.existing, 'a');
@@ -272,6 +270,20 @@ TEST_F(ChatInput, AHoveredEquipmentLinkFetchesItsDataAndAWrongReplyIsDropped) {
     net.DispatchMsg(0x140021, 0, reply.data(), int32_t(reply.size()));
     EXPECT_EQ(link.equip->state, 2);
     EXPECT_EQ(link.equip->instance[0], 0x5A);
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(ChatInput, AnEmptyOrShortItemReplyIsDroppedWithAWarningAndNoReport) {
+    const int boxes = platform::win32::MessageBoxCount();
+    const char shortReply[7] = {};
+    testing::internal::CaptureStderr();
+    net.DispatchMsg(0x140021, 0, nullptr, 0);
+    net.DispatchMsg(0x140021, 0, shortReply, int32_t(sizeof shortReply));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("WARNING: ShowItemInfoInChat: a reply of 0 bytes is dropped"), std::string::npos) << log;
+    EXPECT_NE(log.find("WARNING: ShowItemInfoInChat: a reply of 7 bytes is dropped"), std::string::npos) << log;
+    EXPECT_EQ(platform::win32::MessageBoxCount(), boxes) << "no box from the server's data";
+    EXPECT_FALSE(pErrorReporter->IsShowing());
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 

@@ -11,6 +11,7 @@
 #include "gameui/GameUIWnd.h"
 #include "handlers/MsgRoutes.h"
 #include "shell/GameControl.h"
+#include "gameui/GameUIWnd.h"
 #include "shell/SystemMenu.h"
 #include "shell/states/GameStates.h"
 #include "ui/CeguiSetup.h"

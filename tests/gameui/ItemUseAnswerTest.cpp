@@ -4,7 +4,7 @@
 
 #include "core/Utility.h"
 #include "gameui/UINoticeBoard.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/UIQueryChat.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The login road without a window: the login payload and its secret password copy, the line texts, the auto-login
 // setting, and the list handlers moving the game state.
-#include "gameui/AutoLogin.h"
+#include "shell/AutoLogin.h"
 #include "gameui/LoginScreens.h"
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"

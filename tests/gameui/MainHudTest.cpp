@@ -132,8 +132,8 @@ TEST_F(MainHud, HeadBarsPKModesAndThePetSlider) {
         int32_t value, maximum;
         float share;
         const char* text;
-    } bars[] = {{150, 100, 1.0f, "150/100"}, {0, 0, 1.0f, "0/0"}, {-5, 0, 0.0f, "-5/0"}, {-5, 10, 0.0f, "-5/10"},
-                {1, 3, 1.0f / 3.0f, "1/3"}};
+    } bars[] = {{150, 100, 1.0f, "100/100"}, {0, 0, 1.0f, "0/0"},        {-5, 0, 0.0f, "0/0"},
+                {-5, 10, 0.0f, "0/10"},      {1, 3, 1.0f / 3.0f, "1/3"}, {7, -3, 1.0f, "0/0"}};
     for (const auto& c : bars) {
         CGameUIWnd::SetHeadBar(Win("ICON/BAR1"), Win("ICON/BAR1/HPVAL"), c.value, c.maximum);
         EXPECT_FLOAT_EQ(Win("ICON/BAR1")->getWidth().d_scale, c.share) << c.text;

@@ -8,7 +8,7 @@
 #include "gameui/MiniMap.h"
 #include "gameui/WorldMaps.h"
 #include "handlers/MsgSquad.h"
-#include "panels/UIWorldMap.h"
+#include "gameui/UIWorldMap.h"
 #include "quests/QuestText.h"
 #include "quests/Quset.h"
 #include "ui/Tooltips.h"

@@ -2,6 +2,7 @@
 // the scene control and the local player "role.1" standing in it. Skipped without a display.
 #pragma once
 
+#include "shell/GameControlServices.h"
 #include "GameUiFixture.h"
 
 #include "../scene/OgreTestRoot.h"
@@ -25,6 +26,7 @@ protected:
         scene = new SceneManager(ogre, testing_ogre::g_window);
         objects = new CObjectManager();
         sceneControl = new CSceneControl();
+        InstallWorldItemServices(); // as the controller's start installs them
         std::weak_ptr<CBaseObject> out;
         objects->AddObject("role.1", scene->CreateEntity("role.1"), true, 5, out, true);
         me = out.lock();

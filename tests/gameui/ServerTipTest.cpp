@@ -3,7 +3,7 @@
 #include "GameUiFixture.h"
 
 #include "gameui/UINoticeBoard.h"
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 #include "panels/UIQueryChat.h"
 
 namespace {

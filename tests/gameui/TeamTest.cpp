@@ -6,6 +6,7 @@
 #include "gameui/MainUI.h"
 #include "gameui/TeamFrames.h"
 #include "handlers/MsgSquad.h"
+#include "gameui/GameUIWnd.h"
 #include "shell/SystemMenu.h"
 
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "items/Item.h"
 #include "items/ItemManager.h"
 #include "items/Workshop.h"
+#include "world/SceneControl.h"
 #include "panels/UICollection.h"
 #include "panels/UIWorkshopMenu.h"
 

@@ -28,6 +28,7 @@
 #include "world/Npc.h"
 #include "world/Pet.h"
 #include "world/Player.h"
+#include "world/SceneServices.h"
 
 #include <cstring>
 #include <filesystem>
@@ -155,8 +156,7 @@ TEST_F(FightHandlers, WhoSeesWhichNumberInWhichColour) {
          green},
         {"a monster's plain miss on me", 3, kMonster, 2, 1, kMe, 1, 0, me, SHOWN, 0, green},
         {"a monster hits me without a skill: no number", 3, kMonster, 0, 1, kMe, 0, -5, me, NOTHING, 0, ""},
-        {"a monster that bit misses my pet: in its bite's colour", 3, kMonster, 2, 2, kMe, 1, 0, pet, SHOWN, 0,
-         bite},
+        {"a monster that bit misses my pet: in its bite's colour", 3, kMonster, 2, 2, kMe, 1, 0, pet, SHOWN, 0, bite},
         {"a monster misses another player", 3, kMonster, 1, 1, kOther, 1, 0, other, NOTHING, 0, ""},
         {"another player hits the monster", 1, kOther, 0, 3, kMonster, 0, -10, monster, NOTHING, 0, ""},
         {"a heal on me in green", 1, kOther, 2, 1, kMe, 0, 5, me, SHOWN, 5, green},
@@ -217,6 +217,36 @@ TEST_F(FightHandlers, HpAndMpStayWithinTheirLimitsAndOtherPlayersHitsAreTold) {
     Result(FightStream(3, kMonster, 1, 100).Target(1, kMe, 0, {{1, -5}}));
     Result(FightStream(1, kOther, 1, 100).Target(1, kMe, 0, {{1, 5}}));
     EXPECT_EQ(InfoLines(), lines);
+}
+
+TEST_F(FightHandlers, TheHeadFrameShowsLevelsFromOneAndHpWithinItsMaximum) {
+    // A fight record of level -463 (head, no buffs, 14 attributes, 7 values, no skills, entries or cooldowns).
+    std::vector<int32_t> record(32, 0);
+    record[0] = record[2] = 100;
+    record[4] = -463;
+    Send(0x220101, 0, Ints(record));
+    EXPECT_EQ(Utf8(Win("ICON/Level")->getText()), "1");
+    // Healed to 300 of 400, then the maximum falls below the HP, then below zero.
+    me->SetMaxHP(400);
+    Result(FightStream(3, kMonster, 0, 0).Target(1, kMe, 0, {{1, 220}}));
+    ASSERT_EQ(me->GetHP(), 300);
+    const struct {
+        int32_t maximum;
+        const char* shown;
+    } cases[] = {{100, "100/100"}, {-5, "0/0"}, {1669461254, "300/1669461254"}};
+    for (const auto& c : cases) {
+        Send(0x220301, kMe, Ints({1, c.maximum}));
+        objects->Update(0.02f, 0.02f);
+        EXPECT_EQ(Utf8(Win("ICON/BAR1/HPVAL")->getText()), c.shown) << c.maximum;
+        EXPECT_GE(Win("ICON/BAR1")->getWidth().d_scale, 0.0f);
+        EXPECT_LE(Win("ICON/BAR1")->getWidth().d_scale, 1.0f);
+    }
+    // The target frame shows another player's level from 1 too.
+    Send(0x220102, 1, Ints({kOther, -7, 0}));
+    player->SetAttackObject(other);
+    gSceneServices.ShowSelectedObjectIcon(other.get());
+    EXPECT_EQ(Utf8(Win("ICONS/Level")->getText()), "1");
+    EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
 TEST_F(FightHandlers, AnItemUsedByTheLocalPlayerCoolsDownAndTeachesItsSkill) {
@@ -301,7 +331,8 @@ TEST_F(FightHandlers, TargetRepliesTipsAndFightStates) {
         const size_t lines = InfoLines();
         Send(0x2000b, 0, Ints({tip.code}));
         EXPECT_EQ(InfoLines() > lines, tip.shown) << tip.code;
-        if (tip.shown) EXPECT_EQ(LastInfoLine().find(GetErrorTextUtf8(1000501 + tip.code - 1)) != std::string::npos, true);
+        if (tip.shown)
+            EXPECT_EQ(LastInfoLine().find(GetErrorTextUtf8(1000501 + tip.code - 1)) != std::string::npos, true);
     }
     Send(0x2000d, 0, {});
 

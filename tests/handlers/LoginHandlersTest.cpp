@@ -4,6 +4,7 @@
 
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgLogin.h"
+#include "shell/GameFrame.h"
 #include "ui/UIConstants.h"
 
 namespace {
@@ -97,6 +98,37 @@ TEST_F(LoginHandlers, SystemNoticesAndTheServerValue) {
     EXPECT_EQ(Utf8(gUINoticeBoard.LastColour()), ui::kColourWhite);
     net.DispatchMsg(0x100021, 77, nullptr, 0);
     EXPECT_EQ(MsgLogin::GetServerValue(), 77);
+}
+
+TEST_F(LoginHandlers, TheKeepAliveGoesOnOnTheScreenAServerListLeadsTo) {
+    // A line list (then a role list) received in the world: the client stands on the line screen (then the role
+    // screen), still connected, and its frames keep the server's keep-alive going.
+    control.SetInWorld(true);
+    GameStateMachine::Instance().SetCurrentState(&gStateEnterScene);
+    LineRecord line;
+    line.nId = 1;
+    std::strcpy(line.szName, "One");
+    const struct {
+        uint32_t id;
+        int32_t count;
+        const void* record;
+        int32_t size;
+        GameState* screen;
+    } lists[] = {{0x110002, 1, &line, int32_t(sizeof line), &gStateSlectWorld},
+                 {0x110004, 0, nullptr, 0, &gStateCreateRole}};
+    for (const auto& list : lists) {
+        net.DispatchMsg(list.id, list.count, static_cast<const char*>(list.record), list.size);
+        ASSERT_TRUE(GameStateMachine::Instance().IsCurrentState(list.screen)) << std::hex << list.id;
+        client.sent.clear();
+        ResetFrameStateForTest();
+        GameFrameUpdate(0.3f);
+        EXPECT_EQ(CountSent(kKeepAliveMsg), 1u) << std::hex << list.id;
+    }
+    net.SetClientForTest(&client, false);
+    client.sent.clear();
+    ResetFrameStateForTest();
+    GameFrameUpdate(0.3f);
+    EXPECT_EQ(CountSent(kKeepAliveMsg), 0u) << "no connection, no keep-alive";
 }
 
 } // namespace

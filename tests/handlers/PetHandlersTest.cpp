@@ -197,6 +197,21 @@ TEST_F(PetHandlers, PayloadsThatDoNotAddUpAreDropped) {
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
+TEST_F(PetHandlers, ASecondShowReplyKeepsTheShownPetAndItsBody) {
+    List({Pet{}});
+    Send(0x160005, 5001, {});
+    std::shared_ptr<CPet> first = FollowPet();
+    ASSERT_TRUE(first);
+    SDK::IEntity* body = first->GetEntity();
+    ASSERT_NE(body, nullptr);
+    Send(0x160005, 5001, {});
+    EXPECT_EQ(FollowPet(), first) << "the key is taken: the new pet is dropped";
+    EXPECT_EQ(scene->GetEntity("pet.-1"), body) << "the first pet keeps its entity";
+    EXPECT_EQ(first->GetEntity(), body);
+    objects->Update(0.02f, 0.02f);
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
 TEST_F(PetHandlers, AShownPetFollowsFillsTheFrameAndGoesBack) {
     Pet pet;
     pet.hp = 500; // above its maximum: clamped

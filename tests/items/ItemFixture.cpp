@@ -1,5 +1,7 @@
 #include "ItemFixture.h"
 
+#include "shell/GameControlServices.h"
+
 #include "ui/CeguiLayer.h"
 #include "ui/Tooltips.h"
 #include "ui/WidgetFactory.h"
@@ -38,6 +40,7 @@ void ItemTest::SetUp() {
     m_control = new CGameControl();
     m_control->SetInWorld(true);
     m_objects = new CObjectManager();
+    InstallWorldItemServices(); // as the controller's start installs them
 }
 
 bool ItemTest::EnterWithLocalPlayer() {

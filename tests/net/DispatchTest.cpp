@@ -7,6 +7,7 @@
 #include "shell/GameControl.h"
 #include "world/SceneControl.h"
 #include "core/Utility.h"
+#include "platform/win32/Windows.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -594,17 +595,44 @@ TEST_F(DispatchTest, HooksGetTheirArgumentForms) {
 
 namespace {
 
-TEST_F(DispatchTest, ExceptionsInRoutesEndInTheReceiveGuard) {
+TEST_F(DispatchTest, WhatHandlersReportDropsTheMessageWithAWarningAndOtherExceptionsEndInTheReceiveGuard) {
     // Offline, so that the crash report sends no mail.
     net.SetClientForTest(&client, false);
-    gDispatchTargets.OnConvenientShopOpen = [](int32_t) { throw std::runtime_error("guarded route"); };
-    gDispatchTargets.OnItemSecuritySetPw = [](int32_t) { throw std::runtime_error("unguarded route"); };
-
-    pErrorReporter->ResetForTest();
-    EXPECT_EQ(NetMgr::OnRecv(0x140401, 0, nullptr, 0, 0), 0);  // unguarded: straight to the guard, no report
-    EXPECT_FALSE(pErrorReporter->IsFatal());
-
-    EXPECT_EQ(NetMgr::OnRecv(0x140301, 0, nullptr, 0, 0), 0);  // guarded: the fatal report, then the guard
+    struct Case {
+        const char* what;
+        uint32_t id; // 0x140301 a guarded route, 0x140401 an unguarded one
+        void (*handler)(int32_t);
+        const char* logged;
+    } cases[] = {
+        {"a fatal report, guarded", 0x140301,
+         [](int32_t) { pErrorReporter->ReportAssert("pchData", "handler.cpp", 7, true); },
+         "WARNING: message 0x140301 dropped: its handler failed"},
+        {"a fatal report, unguarded", 0x140401,
+         [](int32_t) { pErrorReporter->ReportAssert("pchData", "handler.cpp", 8, true); },
+         "WARNING: message 0x140401 dropped: its handler reported"},
+        {"a warning report", 0x140301, [](int32_t) { pErrorReporter->ReportAssert("pWin", "handler.cpp", 9, false); },
+         nullptr},
+        {"an exception, guarded", 0x140301, [](int32_t) { throw std::runtime_error("guarded route"); },
+         "WARNING: message 0x140301 dropped: its handler failed"},
+        // Not a report: on to the receive guard, which writes its trace and goes on.
+        {"an exception, unguarded", 0x140401, [](int32_t) { throw std::runtime_error("unguarded route"); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        static void (*current)(int32_t) = nullptr;
+        current = c.handler;
+        gDispatchTargets.OnConvenientShopOpen = [](int32_t p) { current(p); };
+        gDispatchTargets.OnItemSecuritySetPw = [](int32_t p) { current(p); };
+        pErrorReporter->ResetForTest();
+        const int boxes = platform::win32::MessageBoxCount();
+        const int before = c.logged ? log.Count(c.logged) : 0;
+        EXPECT_EQ(NetMgr::OnRecv(c.id, 0, nullptr, 0, 0), 0) << c.what;
+        EXPECT_FALSE(pErrorReporter->IsFatal()) << c.what;
+        EXPECT_FALSE(pErrorReporter->IsShowing()) << c.what;
+        EXPECT_EQ(platform::win32::MessageBoxCount(), boxes) << c.what;
+        if (c.logged) EXPECT_EQ(log.Count(c.logged), before + 1) << c.what;
+    }
+    // Outside the handling of a message a report is shown and fatal as before.
+    EXPECT_THROW(pErrorReporter->ReportAssert("outside", "", 0, true), FatalReport);
     EXPECT_TRUE(pErrorReporter->IsFatal());
     pErrorReporter->ResetForTest();
 }

@@ -8,6 +8,7 @@
 #include "panels/UIBag.h"
 #include "panels/UIStorage.h"
 #include "shell/GameControl.h"
+#include "shell/GameControlServices.h"
 #include "ui/WidgetFactory.h"
 #include "world/ObjectManager.h"
 
@@ -21,6 +22,7 @@ void PanelTest::SetUp() {
     m_objects = new CObjectManager();
     m_control->m_stMyCharInfo = new MyCharInfo();
     InstallMsgRoutes();
+    InstallPanelServices(); // as the game interface's set-up installs them
     net.SetClientForTest(&client, true);
     ASSERT_TRUE(gUIBag.Create());
     ASSERT_TRUE(gUIStorage.Create());

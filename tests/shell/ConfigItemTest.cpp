@@ -6,7 +6,7 @@
 #include "engine/SceneManager.h"
 #include "handlers/MsgLogin.h"
 #include "panels/UIConfig.h"
-#include "shell/ConfigItem.h"
+#include "shell/ConfigItems.h"
 
 #include <CEGUI/widgets/Combobox.h>
 #include <CEGUI/widgets/ToggleButton.h>

@@ -4,7 +4,7 @@
 #include "items/UIEquipMake.h"
 
 #include "core/DcDatabase.h"
-#include "shell/Marquee.h"
+#include "gameui/Marquee.h"
 #include "shell/ServerOpenWindow.h"
 
 #include "platform/files/FileApi.h"

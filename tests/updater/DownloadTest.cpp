@@ -10,6 +10,7 @@
 #include "updater/UpdateManager.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -199,6 +200,7 @@ struct RangeServerOptions {
     size_t claimedLength = 0;  // Content-Length of the answer to "bytes=0-"; 0: the real length
     size_t cutAfter = 0;       // close after this many body bytes; 0: never
     bool ignoreRanges = false; // answer 200 with the whole body
+    bool startAtZero = false;  // answer 206 with the whole body, whatever range was asked
     int partStatus = 0;        // answer every request after the first with this status
 };
 
@@ -214,7 +216,7 @@ ScriptedServer::Handler RangeServer(const std::string& data, RangeServerOptions 
                    " Nope\r\nContent-Length: 16\r\n\r\n<html>error</ht>";
         size_t length = options.claimedLength ? options.claimedLength : data.size();
         if (from >= data.size() && from > 0) return "HTTP/1.1 416 Range Not Satisfiable\r\n\r\n";
-        if (options.ignoreRanges) from = 0;
+        if (options.ignoreRanges || options.startAtZero) from = 0;
         std::string body = data.substr(from);
         if (options.cutAfter && body.size() > options.cutAfter) body.resize(options.cutAfter);
         std::string head = options.ignoreRanges ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 206 Partial Content\r\n";
@@ -298,14 +300,23 @@ TEST(UpdaterDownload, MisbehavingServers) {
         ScriptedServer server(RangeServer(data, o));
         EXPECT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), ResumableDownload::kPartFailed);
     }
-    // Ranges ignored: a whole body is usable only by a part that starts at byte 0.
-    {
+    // Ranges ignored (the whole body, or another range than the one asked): seen at the first such reply, and the
+    // file comes in one part from its start.
+    for (bool whole : {true, false}) {
         RangeServerOptions o;
-        o.ignoreRanges = true;
+        (whole ? o.ignoreRanges : o.startAtZero) = true;
         ScriptedServer server(RangeServer(data, o));
-        EXPECT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 4), ResumableDownload::kPartFailed);
-        ASSERT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 1), 0);
-        EXPECT_TRUE(ReadFile(target) == data);
+        ResumableDownload download;
+        download.SetBreakFile(breakFile);
+        download.SetStallLimit(5);
+        ASSERT_EQ(download.Start(server.Url("/bin.zip"), target, nullptr, 4), 0) << whole;
+        ASSERT_EQ(download.Wait(), 0) << whole;
+        download.Close();
+        EXPECT_TRUE(download.FellBackToOnePart()) << whole;
+        EXPECT_TRUE(ReadFile(target) == data) << whole;
+        EXPECT_LE(server.Requests(), 6) << whole; // the header, at most four parts, then the one part
+        ASSERT_EQ(Fetch(server.Url("/bin.zip"), target, breakFile, 1), 0) << whole;
+        EXPECT_TRUE(ReadFile(target) == data) << whole;
     }
     // More bytes than announced: each part stops at its last byte, the file keeps its length.
     {
@@ -330,9 +341,14 @@ TEST(UpdaterDownload, StallingServersAreGivenUpInBoundedTime) {
     };
     const Case cases[] = {
         {"head trickled byte by byte",
-         [&](const std::string&, int) { return Server::Reply{Server::Trickle(Head(kLength), 20), false}; },
+         [&](const std::string&, int) {
+             return Server::Reply{Server::Trickle(Head(kLength), 20), false};
+         },
          ResumableDownload::kHeaderFailed, 0},
-        {"accepts and never answers", [](const std::string&, int) { return Server::Reply{{}, true}; },
+        {"accepts and never answers",
+         [](const std::string&, int) {
+             return Server::Reply{{}, true};
+         },
          ResumableDownload::kHeaderFailed, 0},
         {"a head, then nothing",
          [&](const std::string& request, int n) {
@@ -343,8 +359,7 @@ TEST(UpdaterDownload, StallingServersAreGivenUpInBoundedTime) {
          [&](const std::string& request, int n) {
              // The first connection of each part brings a little; after that, heads and silence.
              bool some = n > 0 && n <= 4;
-             return Server::Reply{{{Head(kLength, RangeFrom(request)) + std::string(some ? 100 : 0, 'b'), 0}},
-                                  n > 0};
+             return Server::Reply{{{Head(kLength, RangeFrom(request)) + std::string(some ? 100 : 0, 'b'), 0}}, n > 0};
          },
          0, ResumableDownload::kNoProgress},
         {"a head trickled to every part",
@@ -403,4 +418,128 @@ TEST(UpdaterDownload, DeclaredLengthsCostNothingBeforeTheBytesCome) {
     IniFile list;
     WriteFile(work / "big.txt", "[version+]\r\n" + std::string(kMaxListBytes, 'x'));
     EXPECT_EQ(list.Load(work / "big.txt"), -1);
+}
+
+TEST(UpdaterDownload, ATrickleEndsAsTooSlowWithinTheDeadline) {
+    ShortTimeouts limits;
+    // The default run scales the limits down; SUNHOLLOW_TRICKLE_REAL (the soak run) keeps the shipped limits and
+    // trickles a byte every 20 s.
+    const bool real = std::getenv("SUNHOLLOW_TRICKLE_REAL") != nullptr;
+    const int pauseMs = real ? 20000 : 100;
+    if (real) {
+        g_netTimeouts = NetTimeouts();
+    } else {
+        g_netTimeouts.stallMs = 5000; // longer than the trickle's pauses: the stall timer alone would never end it
+        g_netTimeouts.noProgressMs = 60000;
+        g_netTimeouts.rateFloorBytesPerSecond = 4096;
+        g_netTimeouts.rateWindowMs = 500;
+        g_netTimeouts.slowRetries = 2;
+        g_netTimeouts.deadlineSlackMs = 2000;
+    }
+    const int slowRetries = g_netTimeouts.slowRetries;
+    TempDir work;
+    const std::string data = PatternBytes(8000, 11);
+    const int64_t kLength = static_cast<int64_t>(data.size());
+    using Server = MisbehavingServer;
+    auto whole = [&](int64_t from) { return Server::Reply{{{Head(kLength, from) + data.substr(from), 0}}, false}; };
+    auto trickle = [&](int64_t from) {
+        std::vector<Server::Chunk> chunks = {{Head(kLength, from), 0}};
+        auto bytes = Server::Trickle(data.substr(from), pauseMs);
+        chunks.insert(chunks.end(), bytes.begin(), bytes.end());
+        return Server::Reply{chunks, false};
+    };
+    // One byte per connection keeps every stall and progress timer young; the floor, measured across connections,
+    // still sees it, and with the floor out of the way the deadline ends it.
+    Server::Script bytePerConnection = [&](const std::string& request, int n) {
+        int64_t from = RangeFrom(request);
+        if (n == 0) return whole(0);
+        return Server::Reply{{{Head(kLength, from) + data.substr(from, 1), 0}}, false};
+    };
+    struct Case {
+        const char* what;
+        Server::Script script;
+        int slowRetries;
+    };
+    const Case cases[] = {
+        {"one part trickles",
+         [&](const std::string& request, int n) {
+             int64_t from = RangeFrom(request);
+             return n > 0 && from >= 4000 && from < 6000 ? trickle(from) : whole(from);
+         },
+         slowRetries},
+        {"every part trickles",
+         [&](const std::string& request, int n) { return n == 0 ? whole(0) : trickle(RangeFrom(request)); },
+         slowRetries},
+        {"one byte per connection", bytePerConnection, slowRetries},
+        {"one byte per connection, floor retries without end", bytePerConnection, 1000},
+    };
+    for (const Case& c : cases) {
+        g_netTimeouts.slowRetries = c.slowRetries;
+        Server server(c.script);
+        auto began = std::chrono::steady_clock::now();
+        ResumableDownload download;
+        download.SetBreakFile(work / "break.cfg");
+        ASSERT_EQ(download.Start(server.Url("/bin.zip"), work / "bin.zip", nullptr, 4), 0) << c.what;
+        EXPECT_EQ(download.Wait(), ResumableDownload::kTooSlow) << c.what;
+        download.Close();
+        auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_LT(took, std::chrono::milliseconds(download.DeadlineMs() + 1500)) << c.what;
+    }
+
+    // The engine says so in its own words.
+    Server server([&](const std::string& request, int n) { return n == 0 ? whole(0) : trickle(RangeFrom(request)); });
+    g_netTimeouts.slowRetries = slowRetries;
+    SetModuleFolder(work.Path());
+    UpdateManager engine;
+    engine.SetStartRetrySeconds(0);
+    EXPECT_EQ(engine.DownloadPatch("1.0.0.6", server.Url("/bin.zip"), work / "bin.zip", kLength), 0);
+    EXPECT_EQ(engine.FailureKey(), "DOWN_TOO_SLOW") << engine.FailureDetail();
+    SetModuleFolder("");
+}
+
+TEST(UpdaterDownload, RepliesUnusableForARangeAreNamed) {
+    ShortTimeouts limits;
+    TempDir work;
+    const std::string data = PatternBytes(40000, 3);
+    RangeServerOptions o;
+    o.partStatus = 416;
+    ScriptedServer server(RangeServer(data, o));
+    SetModuleFolder(work.Path());
+    UpdateManager engine;
+    engine.SetStartRetrySeconds(0);
+    engine.Downloader().SetStallLimit(3);
+    EXPECT_EQ(engine.DownloadPatch("1.0.0.6", server.Url("/bin.zip"), work / "bin.zip", 40000), 0);
+    EXPECT_EQ(engine.FailureKey(), "DOWN_RANGE_ERROR") << engine.FailureDetail();
+    EXPECT_NE(engine.FailureText().find("status 416"), std::string::npos) << engine.FailureText();
+    SetModuleFolder("");
+}
+
+TEST(UpdaterDownload, NoLinkInTheTargetsPlaceIsFollowed) {
+    TempDir root, work, outside;
+    WriteFile(root / "bin.zip", PatternBytes(5000, 2));
+    WriteFile(root / "version.txt", "[version+]\r\n");
+    WriteFile(outside / "victim", "untouched");
+    Nginx nginx(root.Path());
+    ASSERT_TRUE(nginx.Running());
+    const std::string before = TreeListing(outside.Path());
+    struct Case {
+        const char* what;
+        const char* url;
+        const char* link; // in work, to outside/victim
+    };
+    const Case cases[] = {
+        {"the patch", "/files/bin.zip", "bin.zip"},
+        {"the resume record", "/files/bin.zip", "break.cfg"},
+        {"the version list", "/files/version.txt", "version.txt"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_symlink(outside / "victim", work / c.link);
+        ResumableDownload download;
+        download.SetBreakFile(work / "break.cfg");
+        EXPECT_EQ(download.Start(nginx.Url(c.url), work / (c.url + 7), nullptr, 4), ResumableDownload::kTargetIsLink)
+            << c.what;
+        download.Close();
+        EXPECT_EQ(TreeListing(outside.Path()), before) << c.what;
+        std::filesystem::remove(work / c.link);
+    }
 }

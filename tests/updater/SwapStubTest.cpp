@@ -138,13 +138,16 @@ TEST(UpdaterProgram, PatchesThenHandsOverToSwapStub) {
 
 namespace {
 
-// Runs update in folder with arguments; its exit code, standard error in *errors.
-int RunUpdate(const std::string& folder, const std::vector<std::string>& args, std::string* errors) {
+// Runs update of folder with arguments, from the current folder cwd (by default folder itself); its exit code,
+// standard error in *errors.
+int RunUpdate(const std::string& folder, const std::vector<std::string>& args, std::string* errors,
+              std::string cwd = "") {
+    if (cwd.empty()) cwd = folder;
     std::vector<std::string> all = {"-c", "exec \"$0\" \"$@\" 2> errors.txt", folder + "/update"};
     all.insert(all.end(), args.begin(), args.end());
-    pp::Pid pid = pp::Spawn("/bin/sh", all, folder);
+    pp::Pid pid = pp::Spawn("/bin/sh", all, cwd);
     if (!pp::WaitForExit(pid, 60000)) return -1;
-    if (errors) *errors = ReadFile(folder + "/errors.txt");
+    if (errors) *errors = ReadFile(cwd + "/errors.txt");
     return pp::ExitCodeOf(pid);
 }
 
@@ -175,6 +178,19 @@ TEST(UpdaterProgram, UpToDateStartsTheClientAndKeepsTheRecord) {
     std::string record = ReadFile(install / "local.cfg");
     ASSERT_EQ(record.size(), 192u);
     EXPECT_EQ(record.substr(0, 14), "KORVATH SYSTEM");
+
+    // Started from another folder, the record is still read and written beside the program.
+    TempDir elsewhere;
+    record[76] = 7; // the first recent server id
+    WriteFile(install / "local.cfg", record);
+    fs::remove(install / "launched.txt");
+    EXPECT_EQ(RunUpdate(install.Path(), {"-url", url, "-ip", "10.0.0.5", "-port", "10002", "-quiet"}, &errors,
+                        elsewhere.Path()),
+              0)
+        << errors;
+    ASSERT_TRUE(WaitForFile(install / "launched.txt", 10000));
+    EXPECT_FALSE(FileExists(elsewhere / "local.cfg"));
+    EXPECT_EQ(ReadFile(install / "local.cfg"), record);
 }
 
 TEST(UpdaterProgram, RefusesASecondCopyFromTheSameFolderOnly) {
@@ -195,8 +211,7 @@ TEST(UpdaterProgram, RefusesASecondCopyFromTheSameFolderOnly) {
     std::string errors;
     ASSERT_TRUE(pp::IsRunning(running));
     EXPECT_EQ(RunUpdate(first.Path(), {"-url", slow.Url("/version.txt")}, &errors), 1);
-    EXPECT_NE(errors.find("The game client is already running and cannot be updated at this time."), std::string::npos)
-        << errors;
+    EXPECT_NE(errors.find(GetStatusText("UPDATER_RUNNING")), std::string::npos) << errors;
     EXPECT_FALSE(FileExists(first / "local.cfg"));
     // Another folder is another updater: it goes on (and, run from the command line, fails for want of a version
     // list address).
@@ -250,8 +265,25 @@ TEST(UpdaterProgram, AVersionThatCannotBeRecordedIsReportedAndNotRestarted) {
     fs::create_directories(due.install / "Update.ini.tmp"); // every rewrite of the record fails
     std::string errors;
     EXPECT_EQ(RunUpdate(due.install.Path(), due.Arguments(), &errors), 2);
-    EXPECT_NE(errors.find(GetStatusText("WRITE_VERSION_ERROR")), std::string::npos) << errors;
+    EXPECT_NE(errors.find(FormatStatusText("WRITE_VERSION_FILE_ERROR", due.install / "Update.ini")), std::string::npos)
+        << errors;
+    EXPECT_FALSE(FileExists(due.install / "media")); // found before anything was placed
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(FileExists(due.install / "stub.txt"));
+    EXPECT_FALSE(FileExists(due.install / "launched.txt"));
+}
+
+TEST(UpdaterProgram, ALinkWhereTheUpdaterKeepsItsFilesStopsTheRunFirst) {
+    PatchDue due;
+    ASSERT_TRUE(due.nginx.Running());
+    TempDir outside;
+    WriteFile(outside / "victim", "untouched");
+    fs::create_symlink(outside / "victim", due.install / "version.txt");
+    std::string errors;
+    EXPECT_EQ(RunUpdate(due.install.Path(), due.Arguments(), &errors), 2);
+    EXPECT_NE(errors.find(FormatStatusText("LINK_IN_GAME_FOLDER", due.install / "version.txt")), std::string::npos)
+        << errors;
+    EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
+    EXPECT_FALSE(FileExists(due.install / "media"));
     EXPECT_FALSE(FileExists(due.install / "launched.txt"));
 }

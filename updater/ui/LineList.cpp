@@ -2,6 +2,7 @@
 
 #include "updater/ModulePath.h"
 #include "updater/UpdateManager.h"
+#include "platform/files/LinkSafe.h"
 #include "platform/winsock/WinSock.h"
 
 #include <cerrno>
@@ -137,11 +138,10 @@ int LineListFetch::Fetch(const std::string& address, uint16_t port) {
     std::string where = folder.empty() ? ModulePath("") : folder;
     if (!where.empty() && where.back() != '/') where += '/';
     std::string archive = where + "info.zip";
-    if (FILE* file = std::fopen(archive.c_str(), "wb")) {
-        bool written = std::fwrite(body.data() + archiveOffset, 1, archiveLength, file) == archiveLength;
-        written = std::fclose(file) == 0 && written;
-        if (!written || !ExtractZip(archive, where)) UpdaterDebug("line list: info.zip was not unpacked\n");
-        std::remove(archive.c_str());
+    // Written through a temporary file, never through a link that stands in its place.
+    if (platform::files::ReplaceFileWith(archive, body.substr(archiveOffset, archiveLength))) {
+        if (!ExtractZip(archive, where)) UpdaterDebug("line list: info.zip was not unpacked\n");
+        platform::files::RemoveEntry(archive);
     } else {
         UpdaterDebug("line list: cannot write %s\n", archive.c_str());
     }

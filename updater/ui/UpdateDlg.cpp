@@ -6,6 +6,7 @@
 #include "updater/ResumableDownload.h"
 #include "updater/StatusText.h"
 #include "updater/UpdateApp.h"
+#include "platform/files/LinkSafe.h"
 #include "platform/process/Process.h"
 #include "platform/win32/Windows.h"
 
@@ -55,7 +56,8 @@ void DrawStatusText(platform::mfc::Canvas& canvas, const std::string& text) {
     if (split == std::string::npos || split == 0) split = FitStatusArea(canvas, text).size();
     canvas.TextOut(kStatusLeft, 633, text.substr(0, split), kWhiteText);
     const size_t rest = text.find_first_not_of(' ', split);
-    if (rest != std::string::npos) canvas.TextOut(kStatusLeft, 649, FitStatusArea(canvas, text.substr(rest)), kWhiteText);
+    if (rest != std::string::npos)
+        canvas.TextOut(kStatusLeft, 649, FitStatusArea(canvas, text.substr(rest)), kWhiteText);
 }
 
 int Box(CUpdateDlg* owner, const std::string& text, const std::string& caption, Buttons buttons, Icon icon) {
@@ -353,7 +355,7 @@ void CUpdateDlg::Cleanup() {
     KillTimer(kTimerFinal);
     m_lineList.Abort();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::remove(ModulePath("bin.zip").c_str());
+    platform::files::RemoveEntry(ModulePath("bin.zip"));
 }
 
 void CUpdateDlg::RememberSelectedServer() {
@@ -371,8 +373,8 @@ void CUpdateDlg::OpenManualPage() {
     platform::process::OpenLink(m_settings.manualPatchUrl);
 }
 
-void CUpdateDlg::FailWith(const char* key) {
-    Box(this, GetStatusText(key), GetStatusText("caption"), Buttons::Ok, Icon::Error);
+void CUpdateDlg::FailWith(const std::string& text) {
+    Box(this, text, GetStatusText("caption"), Buttons::Ok, Icon::Error);
     Cleanup();
     OpenManualPage();
     EndDialog(kWizardError);
@@ -381,6 +383,12 @@ void CUpdateDlg::FailWith(const char* key) {
 // Workers: each ends after posting its event.
 
 void CUpdateDlg::VersionListWorker() {
+    // The version list is the first file written into the installation: before it, the updater's own places must
+    // be plain files, or the run stops without changing anything.
+    if (!OwnFilesArePlain(ModulePath(""), &m_linkFault)) {
+        PostMessage(kWorkerEventMessage, kEventLinkInPlace, 0);
+        return;
+    }
     bool ok =
         DownloadOnce(g_selectedUpdateAddress, ModulePath("version.txt"), versionListRetrySeconds, nullptr, &m_closing);
     PostMessage(kWorkerEventMessage, ok ? kEventVersionList : kEventStepFailed, 0);
@@ -428,14 +436,17 @@ void CUpdateDlg::OnWorkerEvent(int code) {
     m_events.push_back(code);
     switch (code) {
     case kEventStepFailed:
-        FailWith("WRITE_DOOR_ERROR");
+        FailWith(GetStatusText("WRITE_DOOR_ERROR"));
         break;
     case kEventCheckFailed:
-        FailWith("CONNECT_FTP_ERROR");
+        FailWith(GetStatusText("CONNECT_FTP_ERROR"));
+        break;
+    case kEventLinkInPlace:
+        FailWith(FormatStatusText("LINK_IN_GAME_FOLDER", m_linkFault));
         break;
     case kEventPatchFailed:
         UpdaterDebug("patches: %s\n", m_engine.FailureDetail().c_str());
-        FailWith(m_engine.FailureKey().c_str());
+        FailWith(m_engine.FailureText());
         break;
     case kEventVersionList:
         m_statusText = GetStatusText("GET_UPDATE_INFO");

@@ -30,6 +30,7 @@ enum : int {
     kEventPatchFailed = 0x9009,
     kEventPatchesApplied = 0x9010,
     kEventLineList = 0x9011,
+    kEventLinkInPlace = 0x9012, // a link stands where the updater keeps its files: nothing is fetched
 };
 
 enum : uintptr_t { kTimerConnect = 81000, kTimerPatch = 91000, kTimerFinal = 91001 };
@@ -116,7 +117,7 @@ private:
     void ApplyVersionTexts(const std::string& version);
     void DrawStatus(const std::string& text);
     void OpenManualPage();
-    void FailWith(const char* key);
+    void FailWith(const std::string& text);
     void StartWorker(std::function<void()> body);
 
     void VersionListWorker();
@@ -151,6 +152,7 @@ private:
     std::string m_patchVersion;
     std::string m_shownVersion;
     std::string m_settingsPath;
+    std::string m_linkFault; // written by the version list worker before it posts kEventLinkInPlace
     std::vector<int> m_events;
     bool m_configError = false;
 

@@ -1,5 +1,7 @@
 #include "gameui/chatwindow/MediaFile.h"
 
+#include "core/Arith.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -112,12 +114,18 @@ bool ReadIndex(MediaPack& pack, int32_t indexOffset) {
             row.key = group;
             CopyName(row, text, capacity);
             pack.frames.push_back(row);
-            ++pack.groupFrameCounts[size_t(group)];
+            pack.groupFrameCounts[size_t(group)] = SaturatingAdd(pack.groupFrameCounts[size_t(group)], 1);
             break;
         case 3:
         case 4:
             if (group < 0) break;
-            row.key = group * 10000 + pack.groupFrameCounts[size_t(group)] - 1;
+            {
+                // Group and frame number in one key, computed wide: a pack with more groups than the key holds
+                // drops the rows it cannot name.
+                const int64_t key = int64_t(group) * 10000 + pack.groupFrameCounts[size_t(group)] - 1;
+                if (key != int64_t(SaturateToInt32(key))) break;
+                row.key = int32_t(key);
+            }
             CopyName(row, text, capacity);
             pack.others.push_back(row);
             break;
@@ -171,8 +179,8 @@ void PutPixel(MediaPixelBuffer& target, int32_t x, int32_t y, const uint8_t* rgb
     auto wrap = [](int64_t v, int32_t n) { return int32_t(((v % n) + n) % n); };
     const int32_t bx = wrap(int64_t(x) + backgroundX, background->width);
     const int32_t by = wrap(int64_t(y) + backgroundY, background->height);
-    const uint8_t* under = background->pixels + size_t(by) * size_t(background->stride) +
-                           size_t(bx) * size_t(background->bytesPerPixel);
+    const uint8_t* under =
+        background->pixels + size_t(by) * size_t(background->stride) + size_t(bx) * size_t(background->bytesPerPixel);
     for (int c = 0; c < 3; ++c) {
         const int base = under[c];
         out[c] = uint8_t(base + (int(colour[2 - c]) - base) * alpha / 255);
@@ -200,8 +208,8 @@ void DecodeImage(const ImageView& view, MediaPixelBuffer& target, const MediaBac
             if ((view.streamLength - at) / 2 < count) return;
             for (uint16_t i = 0; i < count; ++i, ++x, at += 2) {
                 if (x > 0x7FFFFFFF) continue;
-                PutPixel(target, int32_t(x), top + row, view.palette + size_t(view.stream[at]) * 3,
-                         view.stream[at + 1], background, backgroundX, backgroundY);
+                PutPixel(target, int32_t(x), top + row, view.palette + size_t(view.stream[at]) * 3, view.stream[at + 1],
+                         background, backgroundX, backgroundY);
             }
         }
     }
@@ -277,9 +285,8 @@ int FindMediaEntry(const char* name, const MediaPack& pack) {
 
 bool GetMediaFrameSize(const MediaPack& pack, const char* group, int32_t frame, int32_t& width, int32_t& height) {
     std::string name;
-    const int entry = GetGroupFrameName(FindMediaGroup(group, pack), frame, pack, name)
-                          ? FindMediaEntry(name.c_str(), pack)
-                          : -1;
+    const int entry =
+        GetGroupFrameName(FindMediaGroup(group, pack), frame, pack, name) ? FindMediaEntry(name.c_str(), pack) : -1;
     ImageView view;
     if (entry < 0 || !ViewImage(pack, pack.entries[size_t(entry)].offset, view)) return false;
     width = view.width;

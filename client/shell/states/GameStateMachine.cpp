@@ -34,3 +34,42 @@ void GameStateMachine::RunMainLoop() {
         platform::seh::Guard([control] { control->Tick(); }, CrashTraceFilter, BugReport);
     }
 }
+
+namespace {
+GameState* StateOf(GameStateId id) {
+    switch (id) {
+    case GameStateId::Entry: return &gStateEntry;
+    case GameStateId::Login: return &gStateLogin;
+    case GameStateId::SelectWorld: return &gStateSlectWorld;
+    case GameStateId::SelectRole: return &gStateSlectRole;
+    case GameStateId::CreateRole: return &gStateCreateRole;
+    case GameStateId::ExitScene: return &gStateExitScene;
+    case GameStateId::EnterScene: return &gStateEnterScene;
+    case GameStateId::ReLogin: return &gStateReLogin;
+    case GameStateId::ReLoginFromSel: return &gStateReLoginFromSel;
+    case GameStateId::None: break;
+    }
+    return nullptr;
+}
+} // namespace
+
+void CGameControl::ChangeGameState(GameStateId next) {
+    GameStateMachine::Instance().ChangeState(StateOf(next));
+}
+
+void CGameControl::SetGameState(GameStateId state) {
+    GameStateMachine::Instance().SetCurrentState(StateOf(state));
+}
+
+GameStateId CGameControl::GetGameState() {
+    const GameState* current = GameStateMachine::Instance().CurrentState();
+    for (GameStateId id : {GameStateId::Entry, GameStateId::Login, GameStateId::SelectWorld, GameStateId::SelectRole,
+                           GameStateId::CreateRole, GameStateId::ExitScene, GameStateId::EnterScene,
+                           GameStateId::ReLogin, GameStateId::ReLoginFromSel})
+        if (StateOf(id) == current) return id;
+    return GameStateId::None;
+}
+
+unsigned CGameControl::GameStateEntries() {
+    return GameStateMachine::Instance().EnteredCount();
+}

@@ -1,6 +1,6 @@
 #include "shell/states/GameStates.h"
 
-#include "shell/ConfigItem.h"
+#include "shell/ConfigItems.h"
 #include "shell/KeyMap.h"
 
 #include "platform/win32/Windows.h"

@@ -7,7 +7,7 @@
 #include "gameui/GameUIWnd.h"
 #include "engine/EngineInterface.h"
 #include "panels/UIConfig.h"
-#include "shell/ConfigItem.h"
+#include "shell/ConfigItems.h"
 #include "shell/GameControl.h"
 #include "shell/KeyMap.h"
 #include "shell/MainWnd.h"

@@ -29,6 +29,7 @@ class RecordingNet : public ControlNet {
 public:
     bool Exists() override { return m_bExists; }
     bool HasClient() override { return m_bExists; }
+    bool IsOpen() override { return m_bExists; }
     int Init() override { return 0; }
     void Release() override {}
     int Connect(uint32_t, int, uint32_t) override { return 0; }

@@ -15,7 +15,7 @@
 #include "shell/GameControl.h"
 #include "shell/KeyMap.h"
 #include "shell/MainWnd.h"
-#include "shell/Marquee.h"
+#include "gameui/Marquee.h"
 #include "shell/ServerOpenWindow.h"
 #include "shell/SystemMenu.h"
 #include "world/SceneControl.h"

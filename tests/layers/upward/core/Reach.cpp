@@ -1,1 +1,3 @@
-#include "engine/Entity.h"
+#include "world/ObjectManager.h"
+#include "net/NetMgr.h"
+#include "platform/win32/Windows.h"

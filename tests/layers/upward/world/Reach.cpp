@@ -1,2 +1,3 @@
 #include "shell/GameControl.h"
-#include "panels/UIBag.h"
+#include "items/Item.h"
+#include "ui/CeguiLayer.h"

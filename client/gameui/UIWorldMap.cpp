@@ -1,4 +1,4 @@
-#include "panels/UIWorldMap.h"
+#include "gameui/UIWorldMap.h"
 
 #include "gameui/WorldMaps.h"
 

@@ -3,7 +3,7 @@
 // bag item as the shop's drag and drop does, closes the shop, then wears the title through the adventure window's
 // button. It logs the texts over the heads of the local player and the village's two players as they change.
 #include "gameui/Adventure.h"
-#include "gameui/AutoLogin.h"
+#include "shell/AutoLogin.h"
 #include "gameui/NpcShop.h"
 #include "handlers/MsgUnion.h"
 

@@ -112,13 +112,3 @@ protected:
 
 // True when the value's first four bytes are "true".
 bool IsTrueValue(const std::string& value);
-
-// The server's refusal settings (bytes 153 to 155 of the client configuration block the controller keeps) set the
-// trade, friend and team items without sending anything back.
-void ApplyServerRefuseSettings();
-
-// Draws interface theme n (1 to 3) into the interface textures; 0 does nothing. The first theme after start is only
-// recorded: ReapplyUITheme draws it when the scene is entered.
-void ApplyUITheme(int32_t theme);
-void ReapplyUITheme();
-int32_t GetUITheme();

@@ -1,4 +1,6 @@
-#include "gameui/AutoLogin.h"
+#include "shell/AutoLogin.h"
+
+#include "shell/GameControl.h"
 #include "handlers/MsgPet.h"
 #include "panels/UIPet2.h"
 #include "world/Pet.h"
@@ -10,7 +12,6 @@
 
 #include "engine/EngineInterface.h"
 #include "core/DebugLog.h"
-#include "shell/states/GameStates.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 
@@ -44,7 +45,7 @@ struct Driver {
     std::string roleName;       // SUNHOLLOW_AUTOLOGIN_ROLE: the role to create on the creation screen
     std::string rename;         // SUNHOLLOW_AUTOLOGIN_RENAME: the name typed when the server asks for one
     std::string shots;          // SUNHOLLOW_AUTOLOGIN_SHOTS: a folder for a picture of each screen
-    GameState* state = nullptr; // the state the steps below last acted in
+    GameStateId state = GameStateId::None; // the state the steps below last acted in
     unsigned entered = 0;       // and its entry: a scene switch enters the scene state again
     float waited = 0.0f;
     int step = 0;
@@ -225,8 +226,8 @@ void RunAutoLogin(float seconds) {
         }
     }
     if (!d.enabled || !gpGUI) return;
-    GameState* current = GameStateMachine::Instance().CurrentState();
-    const unsigned entered = GameStateMachine::Instance().EnteredCount();
+    const GameStateId current = CGameControl::GetGameState();
+    const unsigned entered = CGameControl::GameStateEntries();
     if (current != d.state || entered != d.entered) {
         d.state = current;
         d.entered = entered;
@@ -236,14 +237,14 @@ void RunAutoLogin(float seconds) {
     }
     d.waited += seconds;
     // The server may ask for a new name while the role screen waits for the world.
-    if (!d.rename.empty() && !d.renamed && current == &gStateSlectRole && d.done && AnswerNameDialog(d)) return;
-    if (d.petBase > 0 && current == &gStateEnterScene) PetStep(d, seconds);
-    if (d.callPet > 0 && current == &gStateEnterScene) CallPetStep(d, seconds);
-    if (current == &gStateEnterScene) RunGuildDriver(seconds);
+    if (!d.rename.empty() && !d.renamed && current == GameStateId::SelectRole && d.done && AnswerNameDialog(d)) return;
+    if (d.petBase > 0 && current == GameStateId::EnterScene) PetStep(d, seconds);
+    if (d.callPet > 0 && current == GameStateId::EnterScene) CallPetStep(d, seconds);
+    if (current == GameStateId::EnterScene) RunGuildDriver(seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 
-    if (current == &gStateLogin) {
+    if (current == GameStateId::Login) {
         CEGUI::Window* account = ui::FindWindow("EDT/Login/DL/ZH");
         if (!account || !account->isEffectiveVisible()) return;
         SaveShot(d, "login.png");
@@ -255,7 +256,7 @@ void RunAutoLogin(float seconds) {
         gpGUI->InjectChar('\r');
         DebugPrint("autologin: typed the login\n");
         d.done = true;
-    } else if (current == &gStateSlectWorld) {
+    } else if (current == GameStateId::SelectWorld) {
         if (d.step == 0) {
             if (auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("ST/ZXXZ/XZK"));
                 list && size_t(d.line) <= list->getItemCount()) {
@@ -272,18 +273,18 @@ void RunAutoLogin(float seconds) {
             return;
         }
         d.done = ClickWindow("ST/JRYX");
-    } else if (current == &gStateCreateRole) {
+    } else if (current == GameStateId::CreateRole) {
         if (d.roleName.empty()) return;
         d.done = CreateRoleStep(d);
         ++d.step;
-    } else if (current == &gStateSlectRole) {
+    } else if (current == GameStateId::SelectRole) {
         if (d.step == 0) {
             SaveShot(d, "roles.png");
             ++d.step;
             return;
         }
         d.done = ClickWindow("SR/XYB");
-    } else if (current == &gStateEnterScene && d.waited >= kShotSeconds) {
+    } else if (current == GameStateId::EnterScene && d.waited >= kShotSeconds) {
         // The entered scene as the engine drew it, for the test that drives this road.
         SaveShot(d, "world.png");
         const char* shot = std::getenv("SUNHOLLOW_AUTOLOGIN_SHOT");

@@ -1,4 +1,4 @@
-#include "shell/ConfigItem.h"
+#include "ui/ConfigItem.h"
 
 #include "core/DebugLog.h"
 #include "ui/OgreCegui.h"

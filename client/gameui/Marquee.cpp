@@ -1,4 +1,4 @@
-#include "shell/Marquee.h"
+#include "gameui/Marquee.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"

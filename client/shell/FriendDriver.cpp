@@ -2,9 +2,9 @@
 // friend list has arrived in the world it opens the window by its button, answers the friend request that comes with
 // OK, blacklists the offline friend "Bo", deletes the blacklisted "Cid", buys "Mira" as a slave and names her, each
 // through the windows' own clicks, and logs the lists ("autologin: friends ...") after each step.
-#include "gameui/FriendDriver.h"
+#include "shell/FriendDriver.h"
 
-#include "gameui/AutoLogin.h"
+#include "shell/AutoLogin.h"
 #include "gameui/FriendList.h"
 
 #include "core/DebugLog.h"

@@ -1,6 +1,7 @@
-#include "handlers/ServerTip.h"
+#include "gameui/ServerTip.h"
 
 #include "gameui/SystemChat.h"
+#include "items/SlotServices.h"
 
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
@@ -49,4 +50,14 @@ int ShowServerTip(int32_t textId, const char* argument, int32_t length) {
         AddChatMessage(format, flags, type);
     }
     return 0;
+}
+
+void ShowResultTypeText(int32_t type) {
+    static const int32_t texts[] = {3000341, 3000342, 3000343};
+    if (type >= 13 && type <= 15) ShowServerTip(texts[type - 13], nullptr, 0);
+}
+
+// The crafting panels' tips.
+void slotservices::ShowTip(int32_t textId) {
+    ShowServerTip(textId, nullptr, 0);
 }

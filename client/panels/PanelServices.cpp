@@ -1,0 +1,3 @@
+#include "panels/PanelServices.h"
+
+PanelServices gPanelServices;

@@ -1,0 +1,3 @@
+#include "world/ObjectManager.h"
+#include "ui/CeguiLayer.h"
+#include "core/DebugLog.h"

@@ -1,0 +1,3 @@
+#include "world/ObjectManager.h"
+#include "handlers/MsgSquad.h"
+#include "panels/UIBag.h"

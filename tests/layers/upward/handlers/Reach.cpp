@@ -1,0 +1,3 @@
+#include "shell/GameControl.h"
+#include "shell/SystemMenu.h"
+#include "gameui/Squad.h"

@@ -1,0 +1,3 @@
+#include "world/ObjectManager.h"
+#include "quests/Quest.h"
+#include "world/Player.h"

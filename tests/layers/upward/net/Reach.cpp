@@ -1,0 +1,3 @@
+#include "shell/GameControl.h"
+#include "engine/Entity.h"
+#include "core/DebugLog.h"

@@ -1,0 +1,3 @@
+#include "shell/GameControl.h"
+#include "gameui/ServerTip.h"
+#include "quests/QuestData.h"

@@ -1,0 +1,3 @@
+#include "shell/GameControl.h"
+#include "panels/UIBag.h"
+#include "items/Item.h"

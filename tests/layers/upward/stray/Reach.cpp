@@ -1,0 +1,1 @@
+#include "core/DebugLog.h"

@@ -1,0 +1,3 @@
+#include "shell/GameControl.h"
+#include "world/Player.h"
+#include "engine/Entity.h"
