@@ -9,6 +9,9 @@
 #include "core/Utility.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
+#include "shell/GameControl.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 
 #include <CEGUI/CEGUI.h>
 
