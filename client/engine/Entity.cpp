@@ -142,20 +142,9 @@ void Entity::SetVisible(bool visible) {
 
 void Entity::SetAlpha(float alpha) {
     m_fAlpha = alpha;
-    for (auto& [index, part] : m_pMeshContainer) {
-        Ogre::Entity* e = part->GetOgreEntity();
-        for (unsigned i = 0; i < e->getNumSubEntities(); ++i) {
-            const Ogre::MaterialPtr& material = e->getSubEntity(i)->getMaterial();
-            if (!material || material->getNumTechniques() == 0) continue;
-            Ogre::Technique* technique = material->getTechnique(0);
-            for (unsigned short p = 0; p < technique->getNumPasses(); ++p) {
-                Ogre::Pass* pass = technique->getPass(p);
-                for (unsigned short u = 0; u < pass->getNumTextureUnitStates(); ++u)
-                    pass->getTextureUnitState(u)->setAlphaOperation(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE,
-                                                                    Ogre::LBS_MANUAL, 1.0f, alpha);
-            }
-        }
-    }
+    // Each part fades its own material copies: no other entity of the same mesh changes.
+    for (auto& [index, part] : m_pMeshContainer)
+        part->SetAlpha(alpha);
 }
 
 void Entity::SetAmbient(const Ogre::ColourValue& colour) {

@@ -30,6 +30,39 @@ Mesh::Mesh(Ogre::Entity* entity, Ogre::SceneManager* sceneManager, std::vector<s
     : m_pOgreEntity(entity), m_pSceneManager(sceneManager), m_vecMaterials(std::move(materialCopies)),
       m_Blender(entity) {
     m_vecAmbients = OwnAmbients(entity);
+    for (unsigned i = 0; entity && i < entity->getNumSubEntities(); ++i) {
+        std::vector<PassBlend> passes;
+        const Ogre::MaterialPtr& material = entity->getSubEntity(i)->getMaterial();
+        Ogre::Technique* technique = material && material->getNumTechniques() ? material->getTechnique(0) : nullptr;
+        for (unsigned short p = 0; technique && p < technique->getNumPasses(); ++p) {
+            const Ogre::Pass* pass = technique->getPass(p);
+            passes.push_back({pass->getSourceBlendFactor(), pass->getDestBlendFactor(), pass->getDepthWriteEnabled()});
+        }
+        m_vecBlends.push_back(std::move(passes));
+    }
+}
+
+void Mesh::SetAlpha(float alpha) {
+    for (unsigned i = 0; m_pOgreEntity && i < m_pOgreEntity->getNumSubEntities(); ++i) {
+        const Ogre::MaterialPtr& material = m_pOgreEntity->getSubEntity(i)->getMaterial();
+        if (!material || material->getNumTechniques() == 0) continue;
+        Ogre::Technique* technique = material->getTechnique(0);
+        for (unsigned short p = 0; p < technique->getNumPasses(); ++p) {
+            Ogre::Pass* pass = technique->getPass(p);
+            for (unsigned short u = 0; u < pass->getNumTextureUnitStates(); ++u)
+                pass->getTextureUnitState(u)->setAlphaOperation(Ogre::LBX_MODULATE, Ogre::LBS_TEXTURE, Ogre::LBS_MANUAL,
+                                                                1.0f, alpha);
+            // The alpha only shows when the pass blends by it; without depth writes the scene behind stays seen.
+            if (alpha < 1.0f) {
+                pass->setSceneBlending(Ogre::SBT_TRANSPARENT_ALPHA);
+                pass->setDepthWriteEnabled(false);
+            } else if (i < m_vecBlends.size() && p < m_vecBlends[i].size()) {
+                const PassBlend& made = m_vecBlends[i][p];
+                pass->setSceneBlending(made.source, made.destination);
+                pass->setDepthWriteEnabled(made.depthWrite);
+            }
+        }
+    }
 }
 
 Mesh::~Mesh() {

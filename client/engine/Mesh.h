@@ -4,6 +4,7 @@
 
 #include "engine/AnimationBlender.h"
 
+#include <OgreBlendMode.h>
 #include <OgreColourValue.h>
 
 #include <cstdint>
@@ -67,6 +68,8 @@ public:
     void SetLighting(bool on) override;
     void SetAmbientColour(const Ogre::ColourValue& colour) override;
     void RestoreAmbient() override;
+    // Fades the part: below 1 its passes blend by alpha without writing depth, at 1 they draw as they were made.
+    void SetAlpha(float alpha);
     bool GetLighting() override;
     void SetVisible(bool visible) override;
     Ogre::Entity* GetOgreEntity() override { return m_pOgreEntity; }
@@ -91,6 +94,13 @@ private:
     std::string m_szName;
     std::vector<std::string> m_vecMaterials;
     std::vector<Ogre::ColourValue> m_vecAmbients; // each material's own ambient, for RestoreAmbient
+    // Each sub-entity's passes as made (first technique): what a fade goes back to.
+    struct PassBlend {
+        Ogre::SceneBlendFactor source;
+        Ogre::SceneBlendFactor destination;
+        bool depthWrite;
+    };
+    std::vector<std::vector<PassBlend>> m_vecBlends;
     AnimationBlender m_Blender;
 };
 

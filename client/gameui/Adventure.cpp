@@ -1,5 +1,6 @@
 #include "gameui/Adventure.h"
 
+#include "gameui/CharacterWnd.h"
 #include "gameui/ServerTip.h"
 
 #include "core/DcDatabase.h"
@@ -184,6 +185,7 @@ void UIAdvent::SetPlayerAdventTitle(int32_t playerId, int32_t serId, bool show) 
 void UIAdvent::ApplyRequestedTitle() {
     m_nCurrentTitle = m_nRequestedTitle;
     RefreshMyAdventTitle();
+    RefreshCharacterTitle();
     FillTitleList(m_nCurrentCategory);
 }
 
@@ -204,8 +206,8 @@ void UIAdvent::RebuildTypeList() {
     if (!list) return;
     list->resetList();
     for (const Type& type : m_vecTypes) {
-        auto* header = new CEGUI::ListboxTextItem(CEGUI::String(type.expanded ? "- " : "+ ") + type.name,
-                                                  CEGUI::uint(-type.id));
+        auto* header =
+            new CEGUI::ListboxTextItem(CEGUI::String(type.expanded ? "- " : "+ ") + type.name, CEGUI::uint(-type.id));
         header->setTextColours(CEGUI::Colour(0xFFFFFFFF));
         list->addItem(header);
         for (const SubType& sub : type.children)

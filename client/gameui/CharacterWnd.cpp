@@ -1,7 +1,9 @@
 #include "gameui/CharacterWnd.h"
 
+#include "gameui/Adventure.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
+#include "gameui/SystemChat.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -16,6 +18,7 @@
 #include "items/ItemSlotManager.h"
 #include "items/Workshop.h"
 #include "net/NetMgr.h"
+#include "panels/UIViewInspect.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/Tooltips.h"
@@ -147,19 +150,39 @@ bool OnSystemButton(const CEGUI::EventArgs&) {
     return true;
 }
 
-bool OnViewPlayerClicked(const CEGUI::EventArgs& args) {
+// A "view" item of a pop-up: the chat's menu names the speaker it was opened on, the team and player menus their
+// target. The local player opens his own window; another player (or his pet) is inspected.
+bool OnViewClicked(const CEGUI::EventArgs& args, bool pet) {
     const auto& event = static_cast<const CEGUI::WindowEventArgs&>(args);
-    DebugPrint("%s\n", event.window ? event.window->getName().c_str() : "");
+    const CEGUI::String name = event.window ? event.window->getName() : CEGUI::String();
+    DebugPrint("%s\n", name.c_str());
     int32_t target = 0;
-    CGameUIWnd::GetPopupMenuTarget(target);
+    if (name == "Chat/menu3" || name == "Chat/menu4")
+        target = GetPopupTargetId();
+    else
+        CGameUIWnd::GetPopupMenuTarget(target);
     CPlayer* me = Me();
-    if (me && target == me->GetID() && gpGameUIWnd) {
-        gpGameUIWnd->ToggleCharacterWindow(false);
+    const bool mine = me && target == me->GetID();
+    if (mine && !pet) {
+        if (gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(false);
         return true;
     }
-    // Inspecting another player comes with the inspect panel.
-    DebugPrint("view player %d: the inspect request comes with its panel\n", int(target));
+    if (!mine && target != 0) {
+        if (pet)
+            UIViewPet::RequestView(target);
+        else
+            UIViewPlayer::RequestView(target);
+    }
+    HideAllPopupMenus();
     return false;
+}
+
+bool OnViewPlayerClicked(const CEGUI::EventArgs& args) {
+    return OnViewClicked(args, false);
+}
+
+bool OnViewPetClicked(const CEGUI::EventArgs& args) {
+    return OnViewClicked(args, true);
 }
 
 bool OnModuleButton(const char* module) {
@@ -207,6 +230,8 @@ bool InitCharacterUI() {
     SubscribeButton("BTN/SYS/RW", CEGUI::Event::Subscriber(&OnSystemButton));
     for (const char* name : {"MaI/CK", "DZ/CK", "Chat/menu3"})
         SubscribeButton(name, CEGUI::Event::Subscriber(&OnViewPlayerClicked));
+    for (const char* name : {"Chat/menu4", "DZ/CKPET", "MaI/CKPET"})
+        SubscribeButton(name, CEGUI::Event::Subscriber(&OnViewPetClicked));
     if (CEGUI::Window* box = ui::FindWindow("DLG/XZK"))
         ui::SubscribeEventIfAbsent(box, CEGUI::ToggleButton::EventSelectStateChanged,
                                    CEGUI::Event::Subscriber(&OnClientSwitchChanged));
@@ -363,8 +388,9 @@ void RotateCharacterModel(float frameTime) {
 // ---- texts
 
 void RefreshCharacterTitle() {
-    // The adventure title comes with the adventure notes; none is shown until then.
-    SetText("ReW/Titletxt", "");
+    CEGUI::String title;
+    gUIAdvent.GetMyAdventTitle(title);
+    SetText("ReW/Titletxt", title);
 }
 
 void CharacterHideTitleCheckbox(int32_t flag) {

@@ -82,6 +82,9 @@ public:
     bool ToggleFriendWindow(int32_t forceHide);
     // The character window (gameui/CharacterWnd.cpp): closed when forced or shown, else opened; false without it.
     bool ToggleCharacterWindow(bool force);
+    // The quest and NPC dialogue windows' set-up: an item dropped on the NPC dialogue or on the shop's sale place
+    // "DEL/LIST/E" is sold to the open shop (gameui/NpcShop.cpp).
+    void InitTaskUI();
     void ToggleQuestLog(int32_t mode) {}
     // The big map (gameui/BigMap.cpp): a non-zero mode, or a shown map, hides it and takes it off the window stack;
     // otherwise it shows on top and goes on the stack. The map key opens the link map page or closes every page

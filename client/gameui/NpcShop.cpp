@@ -1,5 +1,6 @@
 #include "gameui/NpcShop.h"
 
+#include "gameui/GameUIWnd.h"
 #include "gameui/ServerTip.h"
 
 #include "core/DcDatabase.h"
@@ -257,8 +258,7 @@ void AttachGoodsSlots(int32_t shopId, const std::vector<NpcShopGoods>& goods) {
         CEGUI::Window* frame = GoodsFrame(entry);
         if (frame && list && frame->getParent() == nullptr) list->addChild(frame);
     }
-    if (auto* pane = dynamic_cast<CEGUI::ScrollablePane*>(list))
-        FitScrollbarPageSize(pane->getVertScrollbar());
+    if (auto* pane = dynamic_cast<CEGUI::ScrollablePane*>(list)) FitScrollbarPageSize(pane->getVertScrollbar());
 }
 
 void ReadNpcShopCoin(int32_t npcId, int32_t& coinType, int32_t& coinTypeValue) {
@@ -284,14 +284,21 @@ bool FillNpcFunctionList(int32_t npcId, CEGUI::Window* window) {
         if (coinValue == 0) coinValue = kDefaultCoinValue;
         switch (coinType) {
         case 0:
-        case 1: AddNpcFunctionRow(FunctionRowText(3000701, coinValue), -1); break;
-        case 2: AddNpcFunctionRow(FunctionRowText(3000702, coinValue), -1); break;
-        case 3: AddNpcFunctionRow(FunctionRowText(3000708, coinValue), -1); break;
+        case 1:
+            AddNpcFunctionRow(FunctionRowText(3000701, coinValue), -1);
+            break;
+        case 2:
+            AddNpcFunctionRow(FunctionRowText(3000702, coinValue), -1);
+            break;
+        case 3:
+            AddNpcFunctionRow(FunctionRowText(3000708, coinValue), -1);
+            break;
         case 4:
             AddNpcFunctionRow(FunctionRowText(3000710, coinValue), -5);
             AddNpcFunctionRow(FunctionRowText(3000709, coinValue), -5);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     bool storage = false, guildStorage = false;
@@ -321,6 +328,13 @@ void InitNpcShop() {
     }
     if (CEGUI::Window* close = ui::FindWindow("DEL/WND/Close"))
         ui::SubscribeEventIfAbsent(close, CEGUI::PushButton::EventClicked, CEGUI::Event::Subscriber(&OnCloseClicked));
+}
+
+void CGameUIWnd::InitTaskUI() {
+    for (const char* name : {"QUEST/DLG", "DEL/LIST/E"})
+        if (CEGUI::Window* window = ui::FindWindow(name))
+            ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventDragDropItemDropped,
+                                       CEGUI::Event::Subscriber(&OnItemDroppedOnShop));
 }
 
 void OnConvenientShopOpen(int32_t shopId) {

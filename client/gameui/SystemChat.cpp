@@ -410,15 +410,37 @@ ChatListItem::ChatListItem(const CEGUI::String& text, CEGUI::uint id) : CEGUILis
     }
 }
 
+namespace {
+// A link of the line under the mouse (an item, a piece of equipment, an NPC, a place): a click on it is the link's,
+// not the speaker's.
+bool IsLinkElement(const RTElement* element) {
+    if (!element) return false;
+    switch (element->kind) {
+    case RT_NPC:
+    case RT_SCENE:
+    case RT_ITEM_ICON:
+    case RT_ITEM_NAME:
+    case RT_EQUIPMENT:
+    case RT_ITEM_PICTURE:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 void ChatListItem::OnClick() {
-    if (m_nPlayerId != 0 && !m_strPlayerName.empty())
+    CEGUIListboxRichTextItem::OnClick();
+    const RTElement* element = HoveredElement();
+    if (element && element->kind == RT_EQUIPMENT) return;
+    if (!IsLinkElement(element) && m_nPlayerId != 0 && !m_strPlayerName.empty())
         SetWhisperTarget(m_nPlayerId, m_strPlayerName);
     else
         HideChatPopMenu();
 }
 
 void ChatListItem::OnRightClick() {
-    if (m_nPlayerId != 0 && !m_strPlayerName.empty()) {
+    if (!IsLinkElement(HoveredElement()) && m_nPlayerId != 0 && !m_strPlayerName.empty()) {
         SetPopupTargetId(m_nPlayerId);
         InitChatPopMenu();
     } else {

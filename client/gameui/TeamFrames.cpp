@@ -1,5 +1,6 @@
 #include "gameui/TeamFrames.h"
 
+#include "gameui/BuffIconStrip.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MainUI.h"
 #include "gameui/Squad.h"
@@ -59,6 +60,26 @@ void Enable(const char* name, bool enabled) {
     if (CEGUI::Window* window = ui::FindWindow(name)) window->setEnabled(enabled);
 }
 
+// Found through the interface's resource provider, in the engine's group or among the imagesets' pictures.
+bool PictureExists(const std::string& file) {
+    if (ui::ImagesetManager::Get(file + ".FI")) return true;
+    CEGUI::ResourceProvider* provider = CEGUI::System::getSingleton().getResourceProvider();
+    if (!provider) return false;
+    for (const CEGUI::String& group :
+         {CEGUI::String("General"), CEGUI::ImageManager::getImagesetDefaultResourceGroup()}) {
+        try {
+            CEGUI::RawDataContainer data;
+            provider->loadRawDataContainer(file, data, group);
+            const bool found = data.getSize() > 0;
+            provider->unloadRawDataContainer(data);
+            if (found) return true;
+        } catch (const CEGUI::Exception&) {
+            // Not in this group.
+        }
+    }
+    return false;
+}
+
 CEGUI::Window* RequiredMenuItem(const char* name) {
     CEGUI::Window* window = ui::FindWindow(name);
     if (!window) pErrorReporter->ReportAssert("pWin", __FILE__, __LINE__, true);
@@ -85,7 +106,12 @@ void FillTeamMemberFrame(int32_t frame, const SquadMemberInfo& member) {
     UpdateSquadMemberFrame(frame, member.stGamer);
     SetSquadMemberHead(frame, member);
     root->show();
-    // The member's buffs join the frame with the buff strips.
+    static BuffIconStrip* const strips[] = {&gTeamBuffIconStrip1, &gTeamBuffIconStrip2, &gTeamBuffIconStrip3};
+    if (frame < 1 || frame > 3) return;
+    try {
+        strips[frame - 1]->SetBuffs(member.nId, 1);
+    }
+    CATCH_REPORT()
 }
 
 void UpdateSquadMemberFrame(int32_t frame, const SquadGamerInfo& values) {
@@ -111,13 +137,18 @@ void SetSquadMemberHead(int32_t frame, const SquadMemberInfo& member) {
     if (!gpGUI) return;
     const std::string file = (member.bySex ? "M" : "W") + std::to_string(member.stGamer.nHead) + ".dds";
     try {
+        // The head number is the server's: a picture the media lack leaves the previous one (the imageset would
+        // show the empty picture).
+        if (!PictureExists(file)) {
+            DebugPrint("team head %s is not in the media: the frame keeps its picture\n", file.c_str());
+            return;
+        }
         if (!gpGUI->LoadImageset(file, 1, 1)) return;
         CEGUI::String image;
         ui::SetProperty(head, "Image", gpGUI->MakeImageString(image, file, 0, 0));
     } catch (const CEGUI::Exception& e) {
         DebugPrint("team head %s: %s\n", file.c_str(), e.getMessage().c_str());
     } catch (const std::exception& e) {
-        // The head number is the server's: a picture the media lack leaves the previous one.
         DebugPrint("team head %s: %s\n", file.c_str(), e.what());
     }
 }

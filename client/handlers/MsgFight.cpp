@@ -1042,6 +1042,7 @@ bool OnInitAdventList(uint32_t msgId, int32_t, const char* pchData, int32_t ulLe
     if (pGameCtrl && pGameCtrl->m_stMyCharInfo) {
         gUIAdvent.m_nCurrentTitle = pGameCtrl->m_stMyCharInfo->nAdventValue;
         gUIAdvent.m_nShowTitle = pGameCtrl->m_stMyCharInfo->byAdventFlag;
+        RefreshCharacterTitle();
     }
     // The character window's hide-title box is ticked while titles are not shown.
     if (auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("Rew/YCCH")))

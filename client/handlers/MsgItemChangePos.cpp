@@ -149,6 +149,7 @@ void OnPartnerItem(uint32_t msgId, const char* pchData, int32_t ulLen) {
     }
     ItemIconStyle style;
     style.draggable = false;
+    ItemManager::DestroySlotItem(ItemSlotPos{FST_TRADE_OTHER, index});
     ItemManager::CreateWeaponVarItem(block, style, ItemSlotPos{FST_TRADE_OTHER, index});
     UnlockTradeConfirms();
 }
@@ -177,6 +178,7 @@ bool OnTradePetAdd(int32_t index, const char* pchData, int32_t ulLen) {
     std::memcpy(reinterpret_cast<char*>(&record) + 4, pchData, kTradePetInfoSize);
     ItemIconStyle style;
     style.draggable = false;
+    ItemManager::DestroySlotItem(ItemSlotPos{FST_TRADE_OTHER, index});
     ItemManager::CreatePetItem(record, style, ItemSlotPos{FST_TRADE_OTHER, index}, false);
     UnlockTradeConfirms();
     return true;
@@ -195,6 +197,9 @@ bool OnTradeSlotSync(int32_t dwParam, const char* pchData, int32_t ulLen) {
 }
 
 bool OnTradeMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    // The answer about a pet put into the offer ends the wait that holds other moves back, refused or not.
+    if (msgId == kTradePetAnswer && static_cast<uint32_t>(ItemExchange::Pending().request) == kTradePetAnswer)
+        ItemExchange::OnMoveAnswered();
     // Without the window there are no trade slots: a message of a trade the interface never showed is dropped.
     if (!IsTradeWindowReady()) {
         WarnPayloadDropped("MsgItemChangePos::OnTradeMsg", msgId, ulLen, "arrived without the trade window");
@@ -278,6 +283,11 @@ bool ReadRoleItemInfoFromBuffer(uint32_t msgId, int32_t, const char* pchData, in
         return false;
     }
     DebugPrint2("ReadRoleItemInfoFromBuffer use time %d\n", int(GetTickCount() - start));
+    // The bag and storage grids are made again for the capacities: the items they showed go first, or they would
+    // live on without their icons.
+    for (int32_t kind : {int32_t(FST_BAG), int32_t(FST_NONE), int32_t(FST_STOR_)})
+        for (int32_t index = 0; index < ItemSlotManager::KindSize(kind); ++index)
+            ItemManager::DestroySlotItem({kind, index});
     gItemSlotManager.SetContainerCapacities(info->bagCapacity, 0, info->storageCapacity);
     MsgLogin::SaveItem(FST_BAG, info->bagNum, info->bag);
     MsgLogin::SaveItem(FST_EQUIP, info->equipNum, info->equip);

@@ -43,6 +43,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <CEGUI/Window.h>
 #include <CEGUI/widgets/ToggleButton.h>
@@ -414,6 +415,15 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
         }
     UpdateExpBar(record.nExp, record.nNextLevelExp);
     UISkill::LoadSkillsFromRecord(record);
+    // The role's items arrive after the record: those of a group still cooling down start from its remaining time.
+    std::vector<CooldownEntry> cooldowns;
+    for (int32_t i = 0; i < record.nLastNum; ++i) {
+        CooldownEntry entry{};
+        std::memcpy(&entry.group, record.stLast[i].bytes, 4);
+        std::memcpy(&entry.remaining, record.stLast[i].bytes + 8, 8);
+        cooldowns.push_back(entry);
+    }
+    SetFightRecordCooldowns(cooldowns);
     gPlayerBuffIconStrip.ClearBuffRecords();
     for (int32_t i = 0; i < record.stUnit.nBuffNum; ++i) {
         BuffRecord buff;
@@ -449,6 +459,7 @@ bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
                        int(entry.nSlot));
             continue;
         }
+        ItemManager::DestroySlotItem({kind, entry.nSlot});
         ItemManager::CreateWeaponVarItem(ItemBlockOf(entry), style, {kind, entry.nSlot});
     }
     return true;

@@ -71,6 +71,12 @@ void OnSold(int32_t positionOrPetId, int32_t sold) {
         gUIPersonalSale.UpdateItem(positionOrPetId, sold);
 }
 
+// The price rides on the picture window's user data, where the purchase question reads it.
+void SetPriceOnIcon(ItemIconBase* icon, int32_t price) {
+    if (auto* plain = dynamic_cast<ItemIcon*>(icon))
+        plain->SetPictureUserData(reinterpret_cast<void*>(intptr_t(price)));
+}
+
 } // namespace
 
 void FillShopWindow(const PersonalShopInfo& info) {
@@ -89,6 +95,9 @@ void FillShopWindow(const PersonalShopInfo& info) {
             DebugPrint("warning: stall item %d has no icon (pIcon), skipped\n", int(block.itemId));
             continue;
         }
+        // The purchase request names the good by its stall position; its question shows the price.
+        icon->m_nStallNumber = entry.nSlot;
+        SetPriceOnIcon(icon, info.nItemPrices[j]);
         Item* item = icon->GetItem();
         gUIPersonalSale.SetRowItem(j, item, entry.nSlot, 0);
         gUIPersonalSale.SetRowPrice(j, Utf8Name(item), info.nItemPrices[j]);
@@ -103,6 +112,7 @@ void FillShopWindow(const PersonalShopInfo& info) {
             DebugPrint("warning: stall pet %d has no icon (pIcon), skipped\n", int(record.instanceId));
             continue;
         }
+        SetPriceOnIcon(icon, info.nPetPrices[k]);
         Item* item = icon->GetItem();
         gUIPersonalSale.SetRowItem(row, item, -1, record.instanceId);
         gUIPersonalSale.SetRowPrice(row, Utf8Name(item), info.nPetPrices[k]);

@@ -17,6 +17,7 @@
 #include "platform/win32/Windows.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
+#include "world/BuffEffect.h"
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
 #include "world/Player.h"
@@ -485,8 +486,7 @@ bool OnPetLevelUp(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     }
     if (!ReplaceRecord("OnPetLevelUp", Read<int32_t>(pchData, kPetId), pchData, ulLen)) return true;
     UIPet2::RefreshList();
-    // The level-up effect joins with the fight effects of the pet object.
-    if (LocalFollowPet()) DebugPrint("the follow pet levels up\n");
+    if (std::shared_ptr<CPet> pet = LocalFollowPet()) ShowBuffEffectDefault(pet.get());
     return true;
 }
 
@@ -752,7 +752,12 @@ bool OnPetOtherLevelUp(uint32_t, int32_t dwParam, const char* pchData, int32_t u
     if (!pGameCtrl) return true;
     for (int32_t i = 0; i < dwParam; ++i) {
         const int32_t playerId = Read<int32_t>(pchData, size_t(i) * kOtherLevelUpSize);
-        if (pGameCtrl->FindPlayerInfo(playerId, false)) DebugPrint("the pet of player %d levels up\n", int(playerId));
+        if (!pGameCtrl->FindPlayerInfo(playerId, false) || !pObjectMgr) continue;
+        // The pet that follows that player.
+        const ObjectRef ref{2, playerId};
+        std::weak_ptr<CBaseObject> pet;
+        pObjectMgr->GetObjectByID(&ref, pet);
+        if (auto shown = pet.lock()) ShowBuffEffectDefault(shown.get());
     }
     return true;
 }

@@ -9,6 +9,9 @@
 #include "core/Utility.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
+#include "shell/GameControl.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -39,8 +42,20 @@ void OnSquadHeaderInfo(int32_t playerId, const char* data, int32_t length) {
     int32_t leads, size;
     std::memcpy(&leads, data, 4);
     std::memcpy(&size, data + 4, 4);
-    // The team icon over the player's head joins with the head windows.
     DebugPrint2("team header of %d: %d, %d\n", playerId, leads, size);
+    if (pObjectMgr && playerId != 0) {
+        const ObjectRef ref{1, playerId};
+        std::weak_ptr<CBaseObject> found;
+        pObjectMgr->GetObjectByID(&ref, found);
+        if (auto object = found.lock())
+            if (auto* player = dynamic_cast<CPlayer*>(object.get())) player->UpdateTeamIcon(leads != 0, size);
+    }
+    // The player's record keeps them for the next time he is built (the in-team flag at 644, the mark at 648).
+    if (pGameCtrl)
+        if (sql_load_char_list_t* record = pGameCtrl->FindPlayerInfo(playerId, false)) {
+            std::memcpy(reinterpret_cast<uint8_t*>(record) + 644, &leads, 4);
+            std::memcpy(reinterpret_cast<uint8_t*>(record) + 648, &size, 4);
+        }
 }
 
 void OnSquadInvite(const char* data, int32_t length, int32_t inviterId) {
@@ -66,13 +81,27 @@ void OnSquadInviteAnswerFail(int32_t reason) {
 void OnSquadInviteFail(const char* data, int32_t length, int32_t reason) {
     const CEGUI::String name = data && length > 0 ? FromCodePage(data, size_t(length)) : CEGUI::String();
     switch (reason) {
-    case 1: ShowText(1000003, name); break;
-    case 2: ShowText(1000004); break;
-    case 3: ShowText(1000005, name); break;
-    case 4: ShowServerTip(1000006, nullptr, 0); break;
-    case 5: ShowServerTip(1000007, nullptr, 0); break;
-    case 6: ShowServerTip(1000008, nullptr, 0); break;
-    default: ShowText(1000002, name); break;
+    case 1:
+        ShowText(1000003, name);
+        break;
+    case 2:
+        ShowText(1000004);
+        break;
+    case 3:
+        ShowText(1000005, name);
+        break;
+    case 4:
+        ShowServerTip(1000006, nullptr, 0);
+        break;
+    case 5:
+        ShowServerTip(1000007, nullptr, 0);
+        break;
+    case 6:
+        ShowServerTip(1000008, nullptr, 0);
+        break;
+    default:
+        ShowText(1000002, name);
+        break;
     }
 }
 

@@ -375,10 +375,10 @@ bool ItemSkill::GetIconDragEnable() {
     CDcStatement statement;
     IconItemDb().Prepare("select [Name],[技能类型] from Skill where ID = ?1", statement);
     statement.BindInt64(1, GetSkillKey());
-    const bool bVal = statement.Step();
-    if (!bVal) {
-        DebugPrint("skill %lld doesn't found from Table Skill\n", static_cast<long long>(GetSkillKey()));
-        SH_ASSERT(bVal);
+    // A skill the server knows and the data does not is refused, not fatal.
+    if (!statement.Step()) {
+        DebugPrint("warning: skill %lld doesn't found from Table Skill (bVal)\n",
+                   static_cast<long long>(GetSkillKey()));
         return false;
     }
     statement.SkipColumn();
@@ -391,10 +391,9 @@ int32_t ItemSkill::GetMaxLevel() {
     CDcStatement statement;
     IconItemDb().Prepare("select MaxLevel from Skill where ID = ?1", statement);
     statement.BindInt64(1, GetSkillKey());
-    const bool bVal = statement.Step();
-    if (!bVal) {
-        DebugPrint("skill %lld doesn't found from Table Skill\n", static_cast<long long>(GetSkillKey()));
-        SH_ASSERT(bVal);
+    if (!statement.Step()) {
+        DebugPrint("warning: skill %lld doesn't found from Table Skill (bVal)\n",
+                   static_cast<long long>(GetSkillKey()));
         return 0;
     }
     return statement.GetInt();

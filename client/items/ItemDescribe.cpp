@@ -96,11 +96,12 @@ void ResetShownEffectTypes() {
 bool IsShownEffectType(int32_t type) {
     if (gShownTypes.empty() && OpenItemDb()) {
         CDcStatement statement;
-        const bool bVal = ItemDb().Prepare("select allow_show_effect_type from ItemDescript", statement);
-        SH_ASSERT(bVal);
-        if (bVal) {
+        // Data without the table shows no property lines; the tooltip still shows the rest.
+        if (ItemDb().Prepare("select allow_show_effect_type from ItemDescript", statement)) {
             while (statement.Step())
                 gShownTypes.push_back(statement.GetInt());
+        } else {
+            DebugPrint("warning: no table ItemDescript (bVal): property lines are not shown\n");
         }
     }
     return std::find(gShownTypes.begin(), gShownTypes.end(), type) != gShownTypes.end();

@@ -251,13 +251,17 @@ void OnBindAnswer(int32_t answer, CEGUI::Window*, void*) {
 SlotPos gStallSlot{};
 
 void OnStallAnswer(int32_t answer, CEGUI::Window*, void*) {
+    // The lock only kept a second question from opening while this one was asked; the network core refuses to send
+    // a locked id, so it goes before the purchase is sent.
+    if (pNet) pNet->UnlockMsg(0x140203);
     if (answer != 0) return;
     ItemSlot* slot = gItemSlotManager.GetSlot(gStallSlot);
     Item* item = slot ? slot->GetItem() : nullptr;
     if (!item) return;
     if (item->GetType() == ITEM_WEAPON_VAR) {
         const int32_t count = item->GetCount();
-        Send(0x140203, slot->GetIcon() ? slot->GetIcon()->m_nStallNumber : 0, &count, 4);
+        // Locked again until the stall answers the purchase.
+        if (Send(0x140203, slot->GetIcon() ? slot->GetIcon()->m_nStallNumber : 0, &count, 4)) Lock(0x140203, false);
     } else if (item->GetType() == ITEM_PET) {
         Send(0x140206, static_cast<ItemPet*>(item)->GetRecord().instanceId, nullptr, 0);
     }
@@ -525,7 +529,6 @@ bool SendMoveRequest(int32_t request, ItemSlot* source, ItemSlot* target) {
         return true;
     case 0x140203:
         if (Locked(id)) return false;
-        Lock(id, false);
         ConfirmStallPurchase(source);
         // The purchase shows nothing until the stall answers.
         return false;
@@ -657,8 +660,9 @@ void ConfirmStallPurchase(ItemSlot* slot) {
     const auto price = static_cast<int64_t>(reinterpret_cast<intptr_t>(first ? first->GetPictureUserData() : nullptr));
     gStallSlot = slot->GetPos();
     const std::string text = FormatText(GetErrorTextUtf8(1000320), {TextArg(price)});
-    gpGUI->ShowCommonDialog(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())), GetErrorText(3000001),
-                            &OnStallAnswer, true, true, nullptr, false);
+    if (gpGUI->ShowCommonDialog(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text.c_str())),
+                                GetErrorText(3000001), &OnStallAnswer, true, true, nullptr, false))
+        Lock(0x140203, false);
 }
 
 bool IsCombinableEquipment(ItemSlot* slot) {
@@ -686,8 +690,17 @@ bool ChangeItemIcon(const ItemSlotPos& from, const ItemSlotPos& to, int32_t mode
     }
     if (source == target) return true;
     if (mode == 2) {
-        ItemIconBase* moving = source->DetachIcon();
-        ItemIconBase* staying = target->DetachIcon();
+        // Within the shortcut bar the exchange request already told the server both final positions; a detach there
+        // would tell it "position empty" afterwards.
+        const bool withinBar = source->GetKind() == FST_SHORTCUT && target->GetKind() == FST_SHORTCUT;
+        auto take = [withinBar](ItemSlot* slot) {
+            if (!withinBar) return slot->DetachIcon();
+            ItemIconBase* icon = slot->GetIcon();
+            slot->ForgetIcon(icon);
+            return icon;
+        };
+        ItemIconBase* moving = take(source);
+        ItemIconBase* staying = take(target);
         if (moving) target->SetIcon(moving);
         if (staying) source->SetIcon(staying);
         return true;

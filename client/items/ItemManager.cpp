@@ -95,6 +95,12 @@ void ItemManager::DestroyItem(Item* item) {
     delete item;
 }
 
+void ItemManager::DestroySlotItem(const ItemSlotPos& pos) {
+    ItemSlot* slot = gItemSlotManager.GetSlot(pos);
+    Item* item = slot ? slot->GetItem() : nullptr;
+    if (item && std::find(List().begin(), List().end(), item) != List().end()) DestroyItem(item);
+}
+
 Item* ItemManager::FindItem(int32_t id, int32_t kind) {
     for (Item* item : List())
         if (item->GetType() == kind && item->GetId() == id) return item;
@@ -107,9 +113,19 @@ void ItemManager::FindItems(int32_t id, int32_t kind, std::vector<Item*>& out) {
 }
 
 int32_t ItemManager::GetTotalCount(int32_t id) {
+    // The stacks that lie in a container (bag, equipment, both trade offers, storage, guild storage); the copies
+    // that crafting panels, the shop, the item mall and a browsed stall show are not the player's.
+    auto inContainer = [](Item* item) {
+        for (int32_t n = 0; n < item->GetIconCount(); ++n) {
+            ItemSlot* slot = item->GetIcon(n)->GetSlot();
+            const int32_t kind = slot ? slot->GetKindField() : -1;
+            if ((kind >= FST_NONE && kind <= FST_TRADE_OTHER) || kind == FST_UNI_STOR) return true;
+        }
+        return false;
+    };
     int32_t total = 0;
     for (Item* item : List())
-        if (item->GetId() == id) total += item->GetCount();
+        if (item->GetId() == id && inContainer(item)) total += item->GetCount();
     return total;
 }
 

@@ -28,8 +28,12 @@ public:
     static ItemIconBase* CreateMountItem(const MountRecord& record, const ItemIconStyle& style, const ItemSlotPos& pos);
     // Removes and frees the item (null does nothing); the caller's pointer is invalid afterwards.
     static void DestroyItem(Item* item);
+    // Frees the item a slot shows, with all its icons, before a server record puts another there: an item whose
+    // only icon is replaced would live on unseen.
+    static void DestroySlotItem(const ItemSlotPos& pos);
     static Item* FindItem(int32_t id, int32_t kind);
     static void FindItems(int32_t id, int32_t kind, std::vector<Item*>& out);
+    // The count of that id in the containers (panels' display copies left out).
     static int32_t GetTotalCount(int32_t id);
     static void StartItemCooldown(int32_t id, int32_t cooldownGroup);
     // Once per frame with the raw frame time in seconds.

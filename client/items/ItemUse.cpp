@@ -125,9 +125,10 @@ bool ItemWeapon::Use(ItemIconBase* icon) {
             return MoveTo(pSlot, gItemSlotManager.FindFreeSlot(FST_UNI_STOR)), true;
     }
 
+    // A server item without an item.dc row cannot be used; it is the data's gap, not a fault of the client.
     ItemInfo* pItemInfo = GetItemInfo();
     if (!pItemInfo) {
-        SH_ASSERT(pItemInfo);
+        DebugPrint("warning: item %d has no row in item.dc (pItemInfo): not used\n", int(GetId()));
         return false;
     }
     const int32_t quest = gServices.itemQuest(GetId());

@@ -1,5 +1,7 @@
 #include "items/UIEquipMake.h"
 
+#include "items/EnhanceServices.h"
+
 #include "items/CraftPanel.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
@@ -55,7 +57,9 @@ int32_t repeatMode = 0;
 float repeatTimer = 0.5f;
 int32_t repeatFrame = 0;
 
-int32_t Vitality() { return pGameCtrl ? pGameCtrl->m_nVitality : 0; }
+int32_t Vitality() {
+    return pGameCtrl ? pGameCtrl->m_nVitality : 0;
+}
 
 int32_t ProductQuality() {
     ItemInfo* info = selectedRecipe.product ? selectedRecipe.product->GetItemInfo() : nullptr;
@@ -79,8 +83,8 @@ bool UIEquipMake::OnCreate() {
     const struct {
         const char* name;
         int32_t index;
-    } slots[] = {{"EquipMake/Get/Item/Slot", 0}, {"EquipMake/Consume/Item1/Slot", 1},
-                 {"EquipMake/Consume/Item2/Slot", 2}};
+    } slots[] = {
+        {"EquipMake/Get/Item/Slot", 0}, {"EquipMake/Consume/Item1/Slot", 1}, {"EquipMake/Consume/Item2/Slot", 2}};
     for (const auto& slot : slots)
         if (!gItemSlotManager.GetSlot(kMutexType, slot.index) && Win(slot.name))
             gItemSlotManager.RegisterNamedSlot(slot.name, kMutexType, slot.index, true);
@@ -100,6 +104,9 @@ bool UIEquipMake::OnCreate() {
     if (CEGUI::Window* cancel = Win("EquipMake/MakeCancel"))
         cancel->subscribeEvent(CEGUI::PushButton::EventClicked,
                                CEGUI::Event::Subscriber(&UIEquipMake::OnCancelClicked, this));
+    if (CEGUI::Window* buy = Win("EquipMake/Consume/Buy"))
+        buy->subscribeEvent(CEGUI::PushButton::EventClicked,
+                            CEGUI::Event::Subscriber(&UIEquipMake::OnBuyClicked, this));
     for (const char* name : {"EquipMake/MakeNumAdd", "EquipMake/MakeNumDec"}) {
         CEGUI::Window* button = Win(name);
         if (!button) continue;
@@ -117,6 +124,15 @@ bool UIEquipMake::OnCreate() {
     }
     SetProgress(0.0f);
     m_nMakeStartTick = 0;
+    return true;
+}
+
+bool UIEquipMake::OnBuyClicked(const CEGUI::EventArgs&) {
+    // The two buyable making stones are item-mall offers of their own; the panel redraws its counts when the
+    // confirmation closes.
+    const int32_t secondId = selectedRecipe.material2 ? selectedRecipe.material2->GetId() : 0;
+    const int32_t offer = secondId == 42607 ? 190008 : secondId == 42608 ? 190009 : 0;
+    enhanceservices::BuyMarketOffer(offer, 1, [] { gUIEquipMake.ShowRecipeDetails(); });
     return true;
 }
 
@@ -148,8 +164,12 @@ void UIEquipMake::SelectTrade(int32_t equipType) {
             tab->setSelected(kTabTrades[i] == selectedTrade);
 }
 
-int32_t UIEquipMake::GetSelectedTrade() const { return selectedTrade; }
-int32_t UIEquipMake::GetSelectedRecipeId() const { return selectedRecipe.recipeId; }
+int32_t UIEquipMake::GetSelectedTrade() const {
+    return selectedTrade;
+}
+int32_t UIEquipMake::GetSelectedRecipeId() const {
+    return selectedRecipe.recipeId;
+}
 
 void UIEquipMake::ClearShownItems() {
     // The return to the login screen may have freed them with every other item already.
@@ -279,8 +299,8 @@ void UIEquipMake::ClampAndShowCount() {
 
 bool UIEquipMake::CanMake() {
     auto me = pObjectMgr ? std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe()) : nullptr;
-    if (!me || me->GetIsJump() || me->IsWalking() || me->GetIsFalling() || me->IsStallSignShown() ||
-        me->IsFighting() || me->GetIsAtLadder())
+    if (!me || me->GetIsJump() || me->IsWalking() || me->GetIsFalling() || me->IsStallSignShown() || me->IsFighting() ||
+        me->GetIsAtLadder())
         return false;
     if (Vitality() < selectedRecipe.skill.needVitality) return slotservices::ShowTip(2080018), false;
     if (PlayerMoney() < PieceCost()) return slotservices::ShowTip(2080019), false;
@@ -292,14 +312,16 @@ void UIEquipMake::SetControlsMode(int32_t mode) {
     switch (mode) {
     case 0:
     case 1:
-        for (const char* name : kModeButtons) SetEnabled(name, mode == 0);
+        for (const char* name : kModeButtons)
+            SetEnabled(name, mode == 0);
         break;
     case 2:
     case 3: {
         const bool enabled = mode == 3;
         for (const char* name : kModeButtons)
             if (std::string(name) != "EquipMake/MakeCancel" || enabled) SetEnabled(name, enabled);
-        for (const char* tab : kTabs) SetEnabled(tab, enabled);
+        for (const char* tab : kTabs)
+            SetEnabled(tab, enabled);
         SetEnabled("EquipMake/RecipeList", enabled);
         break;
     }
@@ -381,8 +403,7 @@ void UIEquipMake::OnMakeResult() {
 }
 
 void UIEquipMake::SetProgress(float share) {
-    if (CEGUI::Window* bar = Win("EquipMake/ProgressBar"))
-        bar->setWidth(CEGUI::UDim(share, 0.0f));
+    if (CEGUI::Window* bar = Win("EquipMake/ProgressBar")) bar->setWidth(CEGUI::UDim(share, 0.0f));
 }
 
 void UIEquipMake::OnHide() {

@@ -56,6 +56,7 @@ private:
     bool OnTabChanged(const CEGUI::EventArgs& args);
     bool OnStartClicked(const CEGUI::EventArgs& args);
     bool OnCancelClicked(const CEGUI::EventArgs& args);
+    bool OnBuyClicked(const CEGUI::EventArgs& args);
     bool OnCountDown(const CEGUI::EventArgs& args);
     bool OnCountUp(const CEGUI::EventArgs& args);
     void ClampAndShowCount();

@@ -4,8 +4,11 @@
 #include "items/ItemSlotManager.h"
 
 #include "core/DebugLog.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 
 #include <algorithm>
+#include <memory>
 
 UIPersonalShop gUIPersonalShop;
 UIPersonalSale gUIPersonalSale;
@@ -29,7 +32,19 @@ void UIPersonalSale::OnBeforeShow() {
     gItemSlotManager.RegisterPersonalSaleSlots();
 }
 
+namespace {
+void SetLocalPlayerBrowsing(bool browsing) {
+    if (auto me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr ? pObjectMgr->GetMe() : nullptr))
+        me->SetBrowsingStall(browsing);
+}
+} // namespace
+
+void UIPersonalSale::OnShow() {
+    SetLocalPlayerBrowsing(true);
+}
+
 void UIPersonalSale::OnHide() {
+    SetLocalPlayerBrowsing(false);
     ClearRows();
 }
 

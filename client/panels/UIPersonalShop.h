@@ -44,6 +44,8 @@ public:
     UIPersonalSale() : LeastPanel("Personal_sale/WND") {}
     // The goods slots are made when the panel first opens: they hold pooled windows.
     void OnBeforeShow() override;
+    // While it shows, the local player is in a private shop.
+    void OnShow() override;
     // Closing the panel destroys the goods it showed: nothing else owns them.
     void OnHide() override;
     void OnReset() override;

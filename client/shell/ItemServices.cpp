@@ -2,6 +2,8 @@
 // above them, filled in once at start.
 #include "shell/GameControlServices.h"
 
+#include "shell/KeyMap.h"
+
 #include "gameui/MapMarkers.h"
 #include "gameui/SystemChat.h"
 #include "gameui/PetHeadFrame.h"
@@ -160,6 +162,7 @@ void InstallItemServices() {
     use.requestMove = &ItemExchange::RequestMove;
     use.confirmStallPurchase = &ItemExchange::ConfirmStallPurchase;
     use.buyFromNpcShop = &BuyFromNpcShop;
+    use.movementKeyDown = &KeyMapArrowHeld;
     use.onSellConfirmAnswer = &OnSellConfirmAnswer;
     use.craftTargetSlot = [] {
         ItemSlot* slot = nullptr;

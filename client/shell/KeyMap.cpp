@@ -514,6 +514,10 @@ KeyMapPlayer& GetKeyMapPlayer() {
 
 // ---- Tables
 
+bool KeyMapArrowHeld() {
+    return gbArrowHeld;
+}
+
 void KeyMapReset() {
     for (KeyAction& action : gKeyActions)
         action = nullptr;

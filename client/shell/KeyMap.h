@@ -11,6 +11,8 @@ void KeyMapDispatch(unsigned int virtualKey, int up);
 
 // Clears the action and remap tables and installs the default bindings (every bound key runs its own action).
 void KeyMapReset();
+// True from an arrow key-down that moved the player until the key-up that stopped it.
+bool KeyMapArrowHeld();
 // Start-up: the defaults, then every stored row of KeyBoard, then the configuration window laid out to match.
 void KeyMapLoad();
 // Closing "KBD/Frame": the mapping the window shows replaces the stored one, in one transaction.

@@ -71,6 +71,7 @@ bool InitGameUI() {
     if (gpGameUIWnd) gpGameUIWnd->InitSystemMenu();
     InitFriendUI();
     InitNpcShop();
+    if (gpGameUIWnd) gpGameUIWnd->InitTaskUI();
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();

@@ -73,7 +73,7 @@ void CFightEffectData::SplitSkillKey(uint64_t key, int32_t* type, int32_t* motio
 
 const FightEffectRecord* CFightEffectData::GetFightEffect(int64_t skillId) {
     for (const FightEffectRecord& record : m_cache)
-        if (static_cast<int64_t>(record.nSkillId) == skillId) return &record;
+        if (record.nSkillId == skillId) return &record;
     CDcStatement statement;
     if (!Database().IsOpen() ||
         !Database().Prepare("select anim1,anim2,anim3,anim4,group_from1,group_from2,group_from3,group_from4,group_to,"
@@ -83,7 +83,7 @@ const FightEffectRecord* CFightEffectData::GetFightEffect(int64_t skillId) {
         !statement.BindInt64(1, skillId) || !statement.Step())
         return nullptr;
     FightEffectRecord record;
-    record.nSkillId = static_cast<int32_t>(skillId);
+    record.nSkillId = skillId;
     record.anim1 = statement.GetText();
     record.anim2 = statement.GetText();
     record.anim3 = statement.GetText();

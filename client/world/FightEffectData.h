@@ -26,7 +26,7 @@ struct EffectStage {
 };
 
 struct FightEffectRecord {
-    int32_t nSkillId = 0;
+    int64_t nSkillId = 0; // the skill key: the type 500 keys of transformed players pass 32 bits
     std::string anim1, anim2, anim3, anim4;
     float fRepareTime = 0.0f;
     float fDistance = 0.0f;
@@ -78,7 +78,7 @@ public:
 private:
     std::unique_ptr<RibbonTrailConfig> m_pRibbonTrail;
     std::map<int64_t, std::string> m_skillMotions;
-    std::deque<FightEffectRecord> m_cache;   // a deque keeps element addresses as it grows
+    std::deque<FightEffectRecord> m_cache; // a deque keeps element addresses as it grows
 };
 
 extern CFightEffectData* pFightEffectData;

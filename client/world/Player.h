@@ -127,7 +127,9 @@ public:
     // The window that shows the part's text over the head (null while the part is empty or without an interface).
     CEGUI::Window* GetPartWindowHandle(int32_t part) const { return m_vecPartWindow[size_t(part & 3)].window; }
     void SetInSale(bool inSale);
-    bool GetIsInSale() const { return m_bInSale; }
+    // In a private shop: keeping a stall of its own or browsing another's (the browsing panel says when).
+    bool GetIsInSale() const { return m_bInSale || m_bBrowsingStall; }
+    void SetBrowsingStall(bool browsing) { m_bBrowsingStall = browsing; }
     void HideHeadWindows();
 
     // ---- Name colour: true when a warning colour (grey or red) was used
@@ -327,6 +329,7 @@ private:
     bool m_bClimbing = false;
     bool m_bFalling = false;
     bool m_bInSale = false;
+    bool m_bBrowsingStall = false;
     float m_fBlinkStart = 0.0f, m_fBlinkClock = 0.0f;
     int32_t m_nBlinkPhase = 0;
     bool m_bEyesOpen = true;

@@ -12,8 +12,11 @@ void CUtility::GetPhyleWeaponBind(int32_t phyle, int32_t& right, int32_t& left) 
     CDcDatabase& fight = CFightEffectData::Database();
     if (!fight.IsOpen()) return;
     CDcStatement statement;
-    bool bVal = fight.Prepare("select right_bind, left_bind from phyleweaponbind where phyle=?1", statement);
-    SH_ASSERT(bVal);
+    // Data without the table keeps the binds as they are, as a race without a row does.
+    if (!fight.Prepare("select right_bind, left_bind from phyleweaponbind where phyle=?1", statement)) {
+        DebugPrint("warning: no table phyleweaponbind (bVal): weapon binds kept\n");
+        return;
+    }
     statement.BindInt(1, phyle);
     // The race comes from the server's records: one the data does not know keeps the weapons unbound.
     if (!statement.Step()) {
@@ -33,9 +36,11 @@ void CUtility::BindWeaponToBone(SDK::IEntity* character, int32_t bindType, SDK::
     CDcDatabase& fight = CFightEffectData::Database();
     if (!fight.IsOpen() || !character || !weapon) return;
     CDcStatement statement;
-    const bool bVal = fight.Prepare(
-        "select bone_name, x, y, z, x_off, y_off, z_off from weaponbindparam where bind_type=?1", statement);
-    SH_ASSERT(bVal);
+    if (!fight.Prepare("select bone_name, x, y, z, x_off, y_off, z_off from weaponbindparam where bind_type=?1",
+                       statement)) {
+        DebugPrint("warning: no table weaponbindparam (bVal): the weapon stays unattached\n");
+        return;
+    }
     statement.BindInt(1, bindType);
     if (!statement.Step()) return;
     const std::string bone = statement.GetText();

@@ -27,6 +27,8 @@ INSERT INTO RecipeClass VALUES (1, '剑', 1), (2, '护具', 1);
 INSERT INTO EquipRecipe VALUES (101, 1001, 2001, 3, 2002, 2, 0, 1, 1, 1);
 INSERT INTO EquipRecipe VALUES (102, 1002, 2001, 5, 2003, 1, 0, 2, 1, 1);
 INSERT INTO EquipRecipe VALUES (103, 24002, 2002, 4, 0, 0, 0, 1, 2, 1);
+-- The helmet needs a forging stone, which the panel offers to buy in the item mall.
+INSERT INTO EquipRecipe VALUES (104, 1102, 2001, 2, 42607, 1, 0, 1, 2, 1);
 
 -- Enhancement levels 0..10: base chance, fee, the most stones that may be added.
 -- The base chance of an enhancement level is in percent; the stones add to it.
@@ -45,6 +47,6 @@ INSERT INTO weaponeffect VALUES (1001, 1, 2, 2, 3, 3, 3, 3, 3);
 INSERT INTO weaponeffectdetail VALUES (1, 'SqwqA_bone02', 'Effect/Glow'), (2, 'SqwqA_bone02', 'Effect/Sparkle'),
     (3, 'SqwqA_bone02', 'Effect/Fire');
 
--- require: SELECT count(*) = 3 FROM EquipRecipe WHERE EquipType = 1
+-- require: SELECT count(*) = 4 FROM EquipRecipe WHERE EquipType = 1
 -- require: SELECT count(*) = 11 FROM EquipQH
--- require: SELECT count(*) = 0 FROM EquipRecipe r WHERE r.ProductId NOT IN (1001, 1002, 24002)
+-- require: SELECT count(*) = 0 FROM EquipRecipe r WHERE r.ProductId NOT IN (1001, 1002, 1102, 24002)

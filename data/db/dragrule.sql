@@ -45,3 +45,5 @@ INSERT INTO dragrule VALUES (8, 22, 0, 2);
 INSERT INTO dragrule VALUES (2, 37, 10, 1);
 INSERT INTO dragrule VALUES (37, 2, 11, 1);
 INSERT INTO dragrule VALUES (37, 37, 12, 1);
+-- Buying from a browsed stall: dragging its goods into the bag asks for the purchase.
+INSERT INTO dragrule VALUES (23, 2, 6, 2);

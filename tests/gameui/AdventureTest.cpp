@@ -140,6 +140,8 @@ TEST_F(Adventure, TitleRowsShowWhatIsEarnedAndWornAndOnlyEarnedOnesAreWorn) {
     net.DispatchMsg(0x190003, 0, nullptr, 0);
     EXPECT_EQ(gUIAdvent.m_nCurrentTitle, 7002);
     EXPECT_EQ(Utf8(player->GetPartWindowText(0)), "除狼勇士");
+    ASSERT_NE(Win("ReW/Titletxt"), nullptr);
+    EXPECT_EQ(Utf8(Win("ReW/Titletxt")->getText()), "除狼勇士") << "the character window's title line";
     EXPECT_EQ(typeid(*list->getListboxItemFromIndex(2)), typeid(Hei9ListItem)) << "the list is drawn again";
     CEGUI::String text;
     gUIAdvent.GetMyAdventTitle(text);
@@ -150,6 +152,8 @@ TEST_F(Adventure, HeadTitlesFollowTheShowFlagAndTheServer) {
     Login({7002}, 7002, 1);
     net.DispatchMsg(0x190002, 0, nullptr, 0);
     EXPECT_EQ(Utf8(player->GetPartWindowText(0)), "除狼勇士");
+    ASSERT_NE(Win("ReW/Titletxt"), nullptr);
+    EXPECT_EQ(Utf8(Win("ReW/Titletxt")->getText()), "除狼勇士") << "the character window's title line";
     // With show title 0 the title goes, though one is worn; the hide box is ticked.
     Login({}, 7002, 0);
     net.DispatchMsg(0x190002, 0, nullptr, 0);

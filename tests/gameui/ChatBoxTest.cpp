@@ -2,6 +2,8 @@
 // the list cap, the display flags of AddChatMessage, and received text that is short, unsplit or carries markup.
 #include "GameUiFixture.h"
 
+#include "shell/GameControlServices.h"
+
 #include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/chatwindow/ChatWindow.h"
@@ -223,6 +225,42 @@ TEST_F(ChatBox, ClickingASpeakersNameWhispersOrOpensTheMenu) {
     EXPECT_EQ(GetPopupTargetId(), 31);
     EXPECT_TRUE(Win("Chat/PopMenu")->isVisible());
     HideChatPopMenu();
+    CloseAllGameUI();
+}
+
+TEST_F(ChatBox, ASixHundredCharacterLineShowsWhole) {
+    std::string message;
+    for (int i = 0; i < 600; ++i)
+        message += "话";
+    Chat(1, 7, ("Ann:" + message).c_str());
+    EXPECT_EQ(LastText("CHT/LIST"), Text(3000101) + "[Ann]: " + message);
+}
+
+TEST_F(ChatBox, AClickOnAnItemLinkInASpeakersLineIsOnlyTheLinks) {
+    CreateWorldServices(); // the item names the links show, as the controller's start installs them
+    gpGameUIWnd->ShowMainHud();
+    List("CHT/LIST")->resetList();
+    gWhisperTargetId = 0;
+    Chat(1, 31, "Eve:look #ITMstr1001");
+    ASSERT_EQ(List("CHT/LIST")->getItemCount(), 1u);
+    auto* line = dynamic_cast<ChatListItem*>(List("CHT/LIST")->getListboxItemFromIndex(0));
+    ASSERT_NE(line, nullptr);
+    const CEGUI::Rectf area = List("CHT/LIST")->getListRenderArea();
+    const CEGUI::Rectf outer = List("CHT/LIST")->getUnclippedOuterRect().get();
+    float linkX = -1;
+    for (float x = 0; x < area.getWidth() && linkX < 0; x += 2) {
+        const RTElement* element = line->ElementAt(CEGUI::Vector2f(area.left() + x, area.top() + 4));
+        if (element && element->kind == RT_ITEM_NAME) linkX = x;
+    }
+    ASSERT_GE(linkX, 0) << "the line shows the item's name as a link";
+    auto& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectMousePosition(outer.left() + area.left() + linkX, outer.top() + area.top() + 4);
+    context.injectMouseButtonDown(CEGUI::LeftButton);
+    context.injectMouseButtonUp(CEGUI::LeftButton);
+    EXPECT_EQ(gWhisperTargetId, 0) << "the speaker does not become the whisper target";
+    context.injectMouseButtonDown(CEGUI::RightButton);
+    context.injectMouseButtonUp(CEGUI::RightButton);
+    EXPECT_FALSE(Win("Chat/PopMenu")->isVisible()) << "nor opens his menu";
     CloseAllGameUI();
 }
 

@@ -7,6 +7,7 @@
 #include "items/ItemSlotManager.h"
 #include "items/SlotServices.h"
 #include "items/UIEquipMake.h"
+#include "panels/UIMarket.h"
 
 #include <chrono>
 #include <thread>
@@ -93,6 +94,27 @@ TEST_F(EquipMake, AnotherTradeOrALowMakingLevelShowsNoCostAndDisablesMaking) {
     }
 }
 
+TEST_F(EquipMake, TheBuyButtonOffersTheForgingStoneOfTheItemMall) {
+    PutInBag(2001, 7, 0);
+    Open(1, 1);
+    gUIEquipMake.SelectTrade(1);
+    ASSERT_TRUE(gUIEquipMake.SelectRecipe(1, 0));
+    EXPECT_FALSE(Win("EquipMake/Consume/Buy")->isVisible()) << "its second material is no stone";
+    ASSERT_TRUE(gUIEquipMake.SelectRecipe(2, 1));
+    ASSERT_EQ(gUIEquipMake.GetSelectedRecipeId(), 104);
+    ASSERT_TRUE(Win("EquipMake/Consume/Buy")->isVisible());
+    client.sent.clear();
+    Click("EquipMake/Consume/Buy");
+    ASSERT_EQ(CountSent(0x1b000a), 1u) << "the click asks for the offer's record";
+    EXPECT_EQ(client.sent.back().param, 190008);
+    EXPECT_EQ(gUISingleConfirm.GetOfferId(), 190008);
+    EXPECT_EQ(gUISingleConfirm.GetCount(), 1);
+    // Closing the confirmation redraws the recipe.
+    gUISingleConfirm.Show();
+    gUISingleConfirm.Hide();
+    EXPECT_EQ(gItemSlotManager.GetItem(38, 2)->GetId(), 42607);
+}
+
 TEST_F(EquipMake, HoldingTheCountButtonsRepeatsWithinTheMaterials) {
     PutInBag(2001, 12, 0);
     PutInBag(2002, 8, 1);
@@ -102,12 +124,15 @@ TEST_F(EquipMake, HoldingTheCountButtonsRepeatsWithinTheMaterials) {
     gUIEquipMake.SetRepeat(1);
     gUIEquipMake.Update(0.1f);
     EXPECT_EQ(gUIEquipMake.GetMakeCount(), 2) << "one step at once";
-    for (int i = 0; i < 4; ++i) gUIEquipMake.Update(0.1f);
+    for (int i = 0; i < 4; ++i)
+        gUIEquipMake.Update(0.1f);
     EXPECT_EQ(gUIEquipMake.GetMakeCount(), 2) << "nothing for half a second";
-    for (int i = 0; i < 8; ++i) gUIEquipMake.Update(0.1f);
+    for (int i = 0; i < 8; ++i)
+        gUIEquipMake.Update(0.1f);
     EXPECT_EQ(gUIEquipMake.GetMakeCount(), 4) << "then every fourth frame, up to the materials";
     gUIEquipMake.SetRepeat(2);
-    for (int i = 0; i < 40; ++i) gUIEquipMake.Update(0.1f);
+    for (int i = 0; i < 40; ++i)
+        gUIEquipMake.Update(0.1f);
     EXPECT_EQ(gUIEquipMake.GetMakeCount(), 0);
     gUIEquipMake.SetRepeat(0);
     EXPECT_EQ(Text("EquipMake/MakeNum"), "0");

@@ -8,7 +8,9 @@
 #include "gameui/NpcShop.h"
 #include "gameui/UINoticeBoard.h"
 #include "items/Item.h"
+#include "items/ItemIcon.h"
 #include "items/ItemInfo.h"
+#include "items/ItemManager.h"
 #include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIQueryChat.h"
@@ -97,7 +99,8 @@ TEST_F(NpcShop, CoinTypesPricesAndDuplicates) {
         }
         ASSERT_TRUE(entry && entry->item) << c.item;
         EXPECT_EQ(entry->item->GetItemInfo()->price, c.shown) << c.item;
-        EXPECT_NE(FrameText(entry).find(std::to_string(c.shown)), std::string::npos) << c.item << ": " << FrameText(entry);
+        EXPECT_NE(FrameText(entry).find(std::to_string(c.shown)), std::string::npos)
+            << c.item << ": " << FrameText(entry);
     }
     // Opening another shop tears the first one's goods down.
     OpenNpcShop(3);
@@ -150,6 +153,26 @@ TEST_F(NpcShop, TheShopOpenMessageShowsTheWindowAndClosingReleasesItsGoods) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(GetNpcShopGoodsEntries().empty());
     EXPECT_EQ(window->getUserData(), nullptr);
+}
+
+TEST_F(NpcShop, ABagItemDroppedOnTheSalePlaceIsSold) {
+    net.DispatchMsg(0x140301, 3, nullptr, 0);
+    gItemSlotManager.SetContainerCapacities(30, 0, 0);
+    ItemBlock block{};
+    block.itemId = 2001;
+    block.count = 4;
+    ItemIconBase* potion = ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), ItemSlotPos{FST_BAG, 5});
+    ASSERT_NE(potion, nullptr);
+    CEGUI::Window* place = Win("DEL/LIST/E");
+    ASSERT_NE(place, nullptr);
+    CEGUI::DragDropEventArgs drop(place);
+    drop.dragDropItem = static_cast<CEGUI::DragContainer*>(potion->GetWindow());
+    place->fireEvent(CEGUI::Window::EventDragDropItemDropped, drop, CEGUI::Window::EventNamespace);
+    ASSERT_EQ(CountSent(MSG_C_D_NPC_SHOP_SELL), 1u) << "the set-up subscribed the sale place";
+    EXPECT_EQ(client.sent.back().param, 30 + 5) << "the bag slot's number";
+    EXPECT_TRUE(client.sent.back().payload.empty());
+    ItemManager::DestroyItem(potion->GetItem());
+    ItemSlotManager::ClearPlayerContainers();
 }
 
 TEST_F(NpcShop, TheDialogueOffersShopRowsByCurrency) {

@@ -2,6 +2,7 @@
 // leaves and kicks, the member frames and the leader's menu, member sync and the pick mode.
 #include "GameUiFixture.h"
 
+#include "gameui/BuffIconStrip.h"
 #include "gameui/MainUI.h"
 #include "gameui/TeamFrames.h"
 #include "handlers/MsgSquad.h"
@@ -84,7 +85,8 @@ TEST_F(Team, QuestionsAskedBeforeLeavingTheWorldAreNotAnswered) {
     // The first was closed with the world (as "closed"); the one still listed is answered now.
     const std::vector<CEGUI::Window*> left(gpGUI->GetDialogs().begin(), gpGUI->GetDialogs().end());
     ASSERT_FALSE(left.empty());
-    for (CEGUI::Window* dialog : left) gpGUI->OnDialogButton(dialog, "D");
+    for (CEGUI::Window* dialog : left)
+        gpGUI->OnDialogButton(dialog, "D");
     EXPECT_EQ(CountSent(0x200002), 0u);
     EXPECT_EQ(CountSent(0x24000e), 0u);
     // Asked again after coming back, they are answered as before.
@@ -129,6 +131,20 @@ TEST_F(Team, JoinsFillFramesAndAFullTeamAsksForTheList) {
     net.DispatchMsg(0x200004, 1001, nullptr, 0);
     EXPECT_EQ(MsgSquad::GetMemberCount(), 1);
     EXPECT_FALSE(Win("ICON1")->isVisible());
+}
+
+TEST_F(Team, FramesFollowTheirMembersBuffsAndKeepAHeadTheMediaLack) {
+    SquadMemberInfo ann = Member(11, "Ann");
+    ann.stGamer.nHead = 2;
+    Join(ann);
+    EXPECT_EQ(gTeamBuffIconStrip1.GetShownObject().nId, 11) << "the frame's strip shows the member";
+    const CEGUI::String shown = Win("ICON1/HEAD")->getProperty("Image");
+    EXPECT_NE(Utf8(shown).find("M2.dds"), std::string::npos) << "[" << Utf8(shown) << "]";
+    // A full list again, with a head number the media have no picture for.
+    ann.stGamer.nHead = 77;
+    List(1001, {ann}, 0, 0, 0x200011);
+    EXPECT_EQ(Win("ICON1/HEAD")->getProperty("Image"), shown);
+    EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
 TEST_F(Team, AListStoresOthersAndMovesTheLeaderFirst) {

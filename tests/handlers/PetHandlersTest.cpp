@@ -14,6 +14,8 @@
 #include "items/Item.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "core/DcDatabase.h"
+#include "world/FightEffectData.h"
 #include "world/Pet.h"
 #include "world/Player.h"
 
@@ -404,6 +406,43 @@ TEST_F(PetHandlers, OtherPlayersPetsAndMounts) {
     EXPECT_TRUE(rider->IsRiding());
     Send(0x170023, 1, Ints({7}));
     EXPECT_FALSE(rider->IsRiding());
+}
+
+TEST_F(PetHandlers, ALevelUpPlaysItsEffectOnTheFollowingPet) {
+    CFightEffectData::Database().Close();
+    ASSERT_TRUE(CFightEffectData::Database().Open(SH_MEDIA_ROOT "/Fight.dc", DC_OPEN_READONLY, true));
+    auto fightData = std::make_unique<CFightEffectData>();
+    auto effectOn = [&](CBaseObject* pet) {
+        // Row 1 of NormalEffect on the pet's body.
+        return scene->HasParticle(std::to_string(reinterpret_cast<uintptr_t>(pet)) + "Effect/Sparkle0");
+    };
+    Pet own;
+    List({own});
+    Send(0x160005, 5001, {});
+    std::shared_ptr<CPet> follow = FollowPet();
+    ASSERT_TRUE(follow);
+    EXPECT_FALSE(effectOn(follow.get()));
+    Send(0x160031, 0, PetBytes(own));
+    EXPECT_TRUE(effectOn(follow.get())) << "the own pet";
+
+    // Another player's pet, for a player the controller keeps a record of.
+    std::weak_ptr<CBaseObject> other;
+    objects->AddObject("role.7", scene->CreateEntity("role.7"), true, 5, other, false);
+    other.lock()->SetID(7);
+    auto* record = new sql_load_char_list_t();
+    record->nId = 7;
+    control.StorePlayerInfo(record);
+    std::vector<char> visible(48, 0);
+    Put(visible, 8, 301);
+    Put(visible, 12, 7);
+    Send(0x160025, 1, visible);
+    std::weak_ptr<CBaseObject> pet;
+    objects->GetObject("pet.-7", pet);
+    ASSERT_TRUE(pet.lock());
+    Send(0x160041, 2, Ints({7, 0, 0, 8, 0, 0}));
+    EXPECT_TRUE(effectOn(pet.lock().get())) << "the pet of player 7; player 8 has no record";
+    fightData.reset();
+    CFightEffectData::Database().Close();
 }
 
 TEST_F(PetHandlers, TheHeadFrameAndItsMenu) {

@@ -7,7 +7,9 @@
 #include "panels/UIPersonalShop.h"
 #include "world/Player.h"
 
+#include "items/ItemExchange.h"
 #include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "ui/WidgetFactory.h"
 
 namespace {
@@ -145,6 +147,50 @@ TEST_F(StallHandlers, ABrowsedStallFillsItsRowsAndFollowsItsSales) {
     EXPECT_EQ(gUIPersonalSale.CountFilledRows(), 0);
     EXPECT_EQ(ItemManager::Items().size(), before);
     EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(StallHandlers, DraggingAGoodIntoTheBagBuysItAfterTheQuestion) {
+    // The bag's first pane, which the bag panel's layout brings once it is loaded.
+    CEGUI::Window* pane =
+        Win("BaG/Pane0") ? nullptr : CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "BaG/Pane0");
+    if (pane) gpGUI->GetRootWindow()->addChild(pane);
+    gItemSlotManager.SetBagCapacity(25);
+    Send(0x140204, 0, Stall({{4, 2001, 5, 20}, {9, 1102, 1, 300}}));
+    ASSERT_TRUE(gUIPersonalSale.IsShown());
+    ItemSlot* good = gItemSlotManager.GetSlot(23, 0);
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(gItemSlotManager.GetSlot(FST_BAG, 0), nullptr);
+    auto dialogShown = [] {
+        for (CEGUI::Window* dialog : gpGUI->GetDialogs())
+            if (dialog->isVisible()) return dialog;
+        return static_cast<CEGUI::Window*>(nullptr);
+    };
+    auto buy = [&](const char* answer) {
+        client.sent.clear();
+        EXPECT_FALSE(ItemExchange::RequestMove(good, gItemSlotManager.GetSlot(FST_BAG, 0)))
+            << "nothing moves before the stall answers";
+        CEGUI::Window* question = dialogShown();
+        if (!question) return false;
+        EXPECT_NE(Utf8(Win((question->getName() + "/Text").c_str())->getText()).find("20"), std::string::npos)
+            << "the question shows the price";
+        gpGUI->OnDialogButton(question, answer);
+        return true;
+    };
+    // A cancelled question buys nothing and leaves the next one free to open.
+    ASSERT_TRUE(buy("X"));
+    EXPECT_EQ(CountSent(0x140203), 0u);
+    ASSERT_TRUE(buy("D"));
+    ASSERT_EQ(CountSent(0x140203), 1u) << "the confirmed purchase is sent";
+    EXPECT_EQ(client.sent.back().param, 4) << "the good's stall position";
+    EXPECT_EQ(client.sent.back().payload, std::string("\x05\0\0\0", 4)) << "the whole stack";
+    // Until the stall answers no second question opens; its answer frees the next purchase.
+    EXPECT_FALSE(buy("D"));
+    Send(0x140203, 0);
+    ASSERT_TRUE(buy("D"));
+    EXPECT_EQ(CountSent(0x140203), 1u);
+    gpGUI->CloseDialogs(false);
+    ItemSlotManager::ClearPlayerContainers();
+    if (pane) CEGUI::WindowManager::getSingleton().destroyWindow(pane);
 }
 
 TEST_F(StallHandlers, PetsOnlyAndStallsThatDoNotFit) {

@@ -159,6 +159,32 @@ TEST_F(TradeHandlers, OffersThatDoNotFitAreIgnored) {
     EXPECT_EQ(At(FST_TRADE_OTHER, 1)->GetAddonProperty()->curWear, 42);
 }
 
+TEST_F(TradeHandlers, AnOfferPutIntoAFilledSlotReplacesWhatWasThere) {
+    OpenWithPartner();
+    const size_t before = ItemManager::Items().size();
+    struct Case {
+        uint32_t id;
+        int32_t param;
+        std::vector<char> payload;
+        int32_t itemId;
+    };
+    const Case cases[] = {
+        {kPartnerItem, 0, PartnerItem(3, 2001, 5), 2001},
+        {kPartnerItem, 0, PartnerItem(3, 2002, 1), 2002},
+        {kPartnerPet, 3, std::vector<char>(340, 0), 0},
+        {kPartnerItem, 0, PartnerItem(3, 2003, 2), 2003},
+    };
+    for (const Case& c : cases) {
+        Dispatch(c.id, c.param, c.payload);
+        ASSERT_NE(At(FST_TRADE_OTHER, 3), nullptr) << c.itemId;
+        EXPECT_EQ(At(FST_TRADE_OTHER, 3)->GetType(), c.id == kPartnerPet ? ITEM_PET : ITEM_WEAPON_VAR);
+        if (c.itemId) {
+            EXPECT_EQ(At(FST_TRADE_OTHER, 3)->GetId(), c.itemId);
+        }
+        EXPECT_EQ(ItemManager::Items().size(), before + 1) << "the replaced offer is gone: " << c.itemId;
+    }
+}
+
 TEST_F(TradeHandlers, TheMoneyBoxes) {
     OpenWithPartner();
     auto* own = dynamic_cast<CEGUI::Editbox*>(Win("EDT/JoY/JB2"));

@@ -2,6 +2,8 @@
 // X server's test extension, so the tests that use it run alone.
 #pragma once
 
+#include "Picture.h"
+
 #include <Ogre.h>
 
 #include <X11/Xatom.h>
@@ -10,6 +12,8 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <sys/types.h>
 #include <string>
 #include <thread>
@@ -130,6 +134,38 @@ public:
         XDestroyImage(image);
         picture.save(file);
         return true;
+    }
+    // Captures the window until its picture shows what the test waits for (done gets the picture; a PNG codec must
+    // be loaded); the last capture stays in the file. False when the seconds pass first.
+    template <typename Done> bool CaptureUntil(const std::string& file, Done done, int seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        do {
+            if (Capture(file) && done(LoadPicture(file))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    // A picture of a window that has stopped changing: a capture that differs from the one before in less than the
+    // share of the screen (the idle motions of the figures and the effects keep a little of it moving).
+    bool CaptureSettled(const std::string& file, int seconds = 20, double share = 0.02) {
+        Ogre::Image last;
+        bool first = true;
+        return CaptureUntil(
+            file,
+            [&](const Ogre::Image& now) {
+                const bool settled = !first && ChangedShare(last, now, 0.0f, 0.0f, 1.0f, 1.0f) < share;
+                last = now;
+                first = false;
+                return settled;
+            },
+            seconds);
+    }
+    // A picture for the record: taken once the screen has settled, or when the seconds pass while it keeps moving
+    // (walking figures, effects). False only when the window cannot be captured.
+    bool CaptureShown(const std::string& file, int seconds = 3) {
+        std::remove(file.c_str());
+        CaptureSettled(file, seconds);
+        return std::ifstream(file).good();
     }
 
 private:

@@ -90,7 +90,7 @@ TEST_F(CraftTables, RecipesLoadByTradeIntoTheirClasses) {
     EXPECT_EQ(first.material2Count, 2);
     EXPECT_EQ(first.needMakeLevel, 1);
     EXPECT_EQ(first.skill.makeLevel, 0);
-    EXPECT_EQ(classes.at(2).recipes.size(), 1u);
+    EXPECT_EQ(classes.at(2).recipes.size(), 2u) << "the coat and the helmet";
     // Loaded once: the same map comes back.
     EXPECT_EQ(&GetRecipeCache().GetClasses(1), &classes);
 }

@@ -71,6 +71,22 @@ TEST(ItemDescribeLines, PropertyLinesByTypeAndValue) {
     EXPECT_EQ(stream, "|c00ff00+4 力量|#E|c00ff00+6 敏捷|#E");
 }
 
+TEST(ItemDescribeLines, DataWithoutTheShownTypesTableShowsNoPropertyLine) {
+    LoadTables();
+    pErrorReporter->ResetForTest();
+    ASSERT_TRUE(OpenItemDb());
+    ResetShownEffectTypes();
+    ASSERT_TRUE(ItemDb().Execute("alter table ItemDescript rename to ItemDescriptAway")) << ItemDb().ErrorMessage();
+    std::string stream;
+    AppendPropertyLine("|c00ff00", 1, 15, stream);
+    EXPECT_EQ(stream, "");
+    EXPECT_FALSE(pErrorReporter->IsFatal()) << "the data's gap is logged, not fatal";
+    ASSERT_TRUE(ItemDb().Execute("alter table ItemDescriptAway rename to ItemDescript"));
+    ResetShownEffectTypes();
+    AppendPropertyLine("|c00ff00", 1, 15, stream);
+    EXPECT_EQ(stream, "|c00ff00+15 力量|#E");
+}
+
 TEST(ItemDescribeLines, ValueTextsOfPropertyTypes) {
     const std::pair<int, const char*> cases[] = {{16, "5%"}, {105, "5%"}, {106, "5%"}, {110, "5%"}, {130, ""},
                                                  {133, ""},  {212, ""},   {213, ""},   {7, "5"},    {134, "5"}};

@@ -274,6 +274,23 @@ TEST_F(Exchange, ARefusedOfferGoesBackWithItsTip) {
     EXPECT_FALSE(offered->isDraggingEnabled());
 }
 
+TEST_F(Exchange, APetOfferedHoldsOtherMovesBackOnlyUntilItsAnswer) {
+    CEGUI::Window* row = CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "ExchangeTest/PetRow");
+    gpGUI->GetRootWindow()->addChild(row);
+    if (!Slot(FST_PET, 0)) ASSERT_TRUE(gItemSlotManager.RegisterSlot(gItemSlotManager.CreateSlot(FST_PET, 0, row)));
+    PetRecord record{};
+    record.instanceId = 31;
+    ASSERT_NE(ItemManager::CreatePetItem(record, ItemIconStyle(), ItemSlotPos{FST_PET, 0}, false), nullptr);
+    Put(2001, 1, FST_BAG, 0);
+    ASSERT_TRUE(Move(FST_PET, 0, 3, 2));
+    EXPECT_EQ(client.sent.back().id, 0x160009u);
+    EXPECT_FALSE(Move(2, 0, 2, 4)) << "the offer's answer is awaited";
+    const int32_t index = 2;
+    net.DispatchMsg(0x160009, 0, reinterpret_cast<const char*>(&index), 4);
+    EXPECT_TRUE(Move(2, 0, 2, 4)) << "the answer ends the wait at once";
+    CEGUI::WindowManager::getSingleton().destroyWindow(row);
+}
+
 TEST_F(Exchange, ChangeItemIconModes) {
     ItemIconBase* potion = Put(2001, 5, FST_BAG, 0);
     // Mode 1 onto the shortcut bar: a group icon of the item, the bag keeps its own.
@@ -406,7 +423,7 @@ TEST_F(Exchange, ShortcutAssignmentsTellTheServer) {
     // From one shortcut to another: the source position gets the target's (nothing), then the target the source's.
     client.sent.clear();
     ASSERT_TRUE(Move(6, 3, 6, 5));
-    ASSERT_GE(client.sent.size(), 2u);
+    ASSERT_EQ(client.sent.size(), 2u) << "only the final state";
     EXPECT_EQ(client.sent[0].param, 4 << 24);
     EXPECT_TRUE(client.sent[0].payload.empty());
     EXPECT_EQ(client.sent[1].param, 6 << 24 | 2001);
@@ -414,6 +431,21 @@ TEST_F(Exchange, ShortcutAssignmentsTellTheServer) {
     EXPECT_NE(Slot(6, 5)->GetIcon(), nullptr);
     EXPECT_EQ(Slot(6, 3)->GetIcon(), nullptr);
     EXPECT_FALSE(ItemExchange::IsMoveAwaitingAnswer()) << "no answer is awaited for a shortcut";
+
+    // Two filled shortcuts swap: each position is told its new item once, and neither is emptied afterwards.
+    Put(2002, 3, FST_BAG, 1);
+    ASSERT_TRUE(Move(2, 1, 6, 3));
+    client.sent.clear();
+    ASSERT_TRUE(Move(6, 5, 6, 3));
+    ASSERT_EQ(client.sent.size(), 2u);
+    EXPECT_EQ(client.sent[0].param, 6 << 24 | 2002);
+    EXPECT_EQ(client.sent[0].payload, std::string(1, '\x02'));
+    EXPECT_EQ(client.sent[1].param, 4 << 24 | 2001);
+    EXPECT_EQ(client.sent[1].payload, std::string(1, '\x02'));
+    ASSERT_NE(Slot(6, 3)->GetItem(), nullptr);
+    EXPECT_EQ(Slot(6, 3)->GetItem()->GetId(), 2001);
+    ASSERT_NE(Slot(6, 5)->GetItem(), nullptr);
+    EXPECT_EQ(Slot(6, 5)->GetItem()->GetId(), 2002);
 }
 
 } // namespace

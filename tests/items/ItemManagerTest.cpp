@@ -116,6 +116,8 @@ TEST_F(Items, FindingAndCounting) {
     Put(2001, 5, 3, 0); // own trade offer
     Put(2001, 2, 5, 0); // the partner's offer
     Put(1001, 1, 1, 6); // worn
+    ASSERT_NE(gItemSlotManager.GetSlot(20, 1), nullptr);
+    Put(2001, 6, 20, 1); // a crafting panel's own copy: not the player's
     EXPECT_EQ(ItemManager::GetTotalCount(2001), 14);
     EXPECT_EQ(ItemManager::GetTotalCount(1001), 1);
     EXPECT_EQ(ItemManager::GetTotalCount(2002), 0);
@@ -123,7 +125,7 @@ TEST_F(Items, FindingAndCounting) {
     EXPECT_EQ(ItemManager::FindItem(2001, ITEM_WEAPON), nullptr) << "the right id of another kind";
     std::vector<Item*> found;
     ItemManager::FindItems(2001, ITEM_WEAPON_VAR, found);
-    ASSERT_EQ(found.size(), 4u);
+    ASSERT_EQ(found.size(), 5u);
     EXPECT_EQ(found[0]->GetCount(), 3) << "in list order";
     EXPECT_EQ(gItemSlotManager.GetItem(1, 6)->GetId(), 1001);
     ASSERT_NE(found[0]->GetPosInBag(), nullptr);

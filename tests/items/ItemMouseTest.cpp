@@ -197,6 +197,16 @@ TEST_F(Mouse, ABagItemOnTheEmptyScreenAsksBeforeItIsDiscarded) {
     EXPECT_TRUE(last->IsEnabled());
 }
 
+TEST_F(Mouse, ARightClickOnAnItemTheDataLacksIsRefusedQuietly) {
+    ItemIconBase* unknown = Put(4321, 1, FST_BAG, 2);
+    ASSERT_NE(unknown, nullptr);
+    ASSERT_EQ(unknown->GetItem()->GetItemInfo(), nullptr) << "no item.dc row";
+    client.sent.clear();
+    EXPECT_TRUE(Click(unknown, CEGUI::RightButton));
+    EXPECT_TRUE(client.sent.empty());
+    EXPECT_FALSE(pErrorReporter->IsFatal()) << "a server item the data lacks is logged, not fatal";
+}
+
 TEST_F(Mouse, BuyingAndSellingByShopMode) {
     ItemIconBase* potion = Put(2001, 5, FST_BAG, 1);
     struct Case {
@@ -219,14 +229,18 @@ TEST_F(Mouse, BuyingAndSellingByShopMode) {
             EXPECT_EQ(client.sent[0].param, 3);
             EXPECT_EQ(client.sent[0].payload.size(), c.buyPayload) << c.mode;
             EXPECT_EQ(Int(client.sent[0].payload), 2001);
-            if (c.buyPayload == 8) { EXPECT_EQ(Int(client.sent[0].payload, 4), 77); }
+            if (c.buyPayload == 8) {
+                EXPECT_EQ(Int(client.sent[0].payload, 4), 77);
+            }
         }
         if (sells) {
             const SentFrame& sale = client.sent.back();
             EXPECT_EQ(sale.id, 0x140008u);
             EXPECT_EQ(sale.param, 31);
             EXPECT_EQ(sale.payload.size(), c.sellPayload) << c.mode;
-            if (c.sellPayload == 4) { EXPECT_EQ(Int(sale.payload), 77); }
+            if (c.sellPayload == 4) {
+                EXPECT_EQ(Int(sale.payload), 77);
+            }
         }
         EXPECT_EQ(g_calls.tips, c.tip ? std::vector<int32_t>{c.tip} : std::vector<int32_t>{}) << c.mode;
     }
@@ -278,7 +292,9 @@ TEST_F(Mouse, TheCraftingPanelsTargetSlot) {
                 Slot(kind, 0)->ClearIcon();
         ItemSlot* out = nullptr;
         EXPECT_EQ(FindCraftTargetSlot(out), c.found);
-        if (c.found) { EXPECT_EQ(out, Slot(c.pos.kind, c.pos.index)) << c.pos.kind << "," << c.pos.index; }
+        if (c.found) {
+            EXPECT_EQ(out, Slot(c.pos.kind, c.pos.index)) << c.pos.kind << "," << c.pos.index;
+        }
     }
 }
 

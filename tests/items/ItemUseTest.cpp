@@ -6,6 +6,7 @@
 
 #include "items/CoolDown.h"
 #include "items/ItemUse.h"
+#include "panels/UIPersonalShop.h"
 
 #include "core/DcDatabase.h"
 #include "ui/CeguiLayer.h"
@@ -179,6 +180,20 @@ TEST_F(ItemUsing, SkillItemsAndTheirRefusals) {
     ItemSkill skill(SkillRecord{10300, 0.0f, 0.0, 1, 0}, false);
     EXPECT_FALSE(skill.Use(nullptr));
     EXPECT_EQ(gRecord.chat, std::vector<std::string>{"GetCanUseSkillFlag()==false\n"});
+
+    // Browsing another player's stall is being in a private shop: refused with its chat line. Keeping a stall
+    // refuses silently.
+    me->SetUseSkillFlag(true);
+    gRecord.chat.clear();
+    gUIPersonalSale.Show();
+    EXPECT_FALSE(skill.Use(nullptr));
+    EXPECT_EQ(gRecord.chat, std::vector<std::string>{"player state error\n"});
+    gUIPersonalSale.Hide();
+    gRecord.chat.clear();
+    me->SetStallSignShown(true, "");
+    EXPECT_FALSE(skill.Use(nullptr));
+    EXPECT_TRUE(gRecord.chat.empty());
+    me->SetStallSignShown(false, "");
 }
 
 TEST_F(ItemUsing, PetsAreCalledOutAndTakenBack) {

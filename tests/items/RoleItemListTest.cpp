@@ -7,6 +7,7 @@
 #include "handlers/MsgLogin.h"
 #include "handlers/MsgPlayerSync.h"
 #include "handlers/MsgRoutes.h"
+#include "items/CoolDown.h"
 #include "items/ItemInfo.h"
 #include "net/NetMgr.h"
 #include "panels/UIBag.h"
@@ -95,6 +96,44 @@ TEST_F(RoleItemList, BagEquipmentAndStorageFromTheList) {
     EXPECT_EQ(gItemSlotManager.GetItem(FST_EQUIP, 0)->GetId(), 1001);
     EXPECT_EQ(gItemSlotManager.GetItem(FST_STOR_, 3)->GetCount(), 9);
     EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(RoleItemList, ACooldownRunningAtTheRelogGoesOnInTheNewItems) {
+    // A fight record without buffs or skills whose cooldown list still counts down group 1 (the potions) for 4 s.
+    ItemList record;
+    record.I32(500).I32(300).I32(450).I32(250).I32(10).I32(3).I32(0).I32(0);
+    for (int32_t i = 0; i < 14 + 7; ++i)
+        record.I32(0);
+    record.I32(0).I32(0).I32(1).I32(1).I32(0);
+    const double remaining = 4.0;
+    record.bytes.append(reinterpret_cast<const char*>(&remaining), 8);
+    Receive(0x220101, 0, record.bytes);
+
+    ItemList list;
+    list.I32(30).I32(2).Item(0, 2001, 5).Item(1, 2003, 1).I32(0).I32(0).I32(20).I32(0);
+    Receive(0x140004, 0, list.bytes);
+    ASSERT_NE(gItemSlotManager.GetItem(FST_BAG, 0), nullptr);
+    SkillCoolDown* potion = gItemSlotManager.GetItem(FST_BAG, 0)->GetCooldown();
+    ASSERT_NE(potion, nullptr);
+    EXPECT_FLOAT_EQ(potion->GetRemaining(), 4.0f) << "the wipe goes on where it stood";
+    SkillCoolDown* scroll = gItemSlotManager.GetItem(FST_BAG, 1)->GetCooldown();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FLOAT_EQ(scroll->GetRemaining(), 0.0f) << "group 2 is not cooling down";
+}
+
+TEST_F(RoleItemList, AListIntoFilledSlotsReplacesTheirItems) {
+    // The guild storage list takes the same road: every list puts its records over what the slots showed.
+    const size_t before = ItemManager::Items().size();
+    ItemList first;
+    first.I32(30).I32(1).Item(4, 2001, 5).I32(0).I32(0).I32(20).I32(0);
+    Receive(0x140004, 0, first.bytes);
+    ItemList second;
+    second.I32(30).I32(1).Item(4, 2002, 2).I32(0).I32(0).I32(20).I32(0);
+    Receive(0x140004, 0, second.bytes);
+    ASSERT_NE(gItemSlotManager.GetItem(FST_BAG, 4), nullptr);
+    EXPECT_EQ(gItemSlotManager.GetItem(FST_BAG, 4)->GetId(), 2002);
+    EXPECT_EQ(ItemManager::Items().size(), before + 1) << "the replaced stack is freed, not left without its icon";
+    EXPECT_EQ(ItemManager::GetTotalCount(2001), 0);
 }
 
 TEST_F(RoleItemList, ListsThatDoNotFitMakeNothing) {

@@ -5,10 +5,13 @@
 
 #include "gameui/CharacterWnd.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/MainUI.h"
+#include "gameui/SystemChat.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemSlotManager.h"
 #include "core/Utility.h"
+#include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 
@@ -245,6 +248,35 @@ TEST_F(CharacterWindow, TheHideTitleSwitchTellsTheServerOnlyOfAChange) {
         ASSERT_EQ(int(sent.size()), step.sent) << step.server;
         if (step.sent) EXPECT_EQ(sent.back().param, step.param);
     }
+}
+
+TEST_F(CharacterWindow, ViewItemsInspectThePlayerTheirMenuNames) {
+    SetPopupTargetId(55);   // the speaker the chat's menu was opened on
+    SetPopupTarget(66, ""); // the team and player menus' target
+    struct Case {
+        const char* item;
+        uint32_t request;
+        int32_t target;
+    };
+    const Case cases[] = {
+        {"Chat/menu3", 0x310001, 55}, {"MaI/CK", 0x310001, 66},    {"DZ/CK", 0x310001, 66},
+        {"Chat/menu4", 0x310002, 55}, {"MaI/CKPET", 0x310002, 66}, {"DZ/CKPET", 0x310002, 66},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        // The chat's menu comes with the chat layout, which this interface may not load.
+        CEGUI::Window* item = ui::FindWindow(c.item);
+        if (!item) continue;
+        ++tried;
+        pNet->UnlockMsg(c.request);
+        const size_t before = SentOf(c.request).size();
+        CEGUI::WindowEventArgs args(item);
+        item->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+        const std::vector<SentFrame> sent = SentOf(c.request);
+        ASSERT_EQ(sent.size(), before + 1) << c.item;
+        EXPECT_EQ(sent.back().param, c.target) << c.item;
+    }
+    EXPECT_GE(tried, 2) << "the player menu's view items";
 }
 
 } // namespace

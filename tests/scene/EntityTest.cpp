@@ -108,6 +108,18 @@ TEST_F(EntityTest, MaterialCopiesAlphaAndTints) {
     EXPECT_EQ(blend.source2, Ogre::LBS_MANUAL);
     EXPECT_FLOAT_EQ(blend.alphaArg2, 0.5f);
     EXPECT_NE(mb->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getAlphaBlendMode().source2, Ogre::LBS_MANUAL);
+    // The fade shows: the pass blends by alpha and leaves the depth alone, on this entity only; at 1 it is as made.
+    Ogre::Pass* faded = ma->getTechnique(0)->getPass(0);
+    const Ogre::Pass* made = mb->getTechnique(0)->getPass(0);
+    EXPECT_TRUE(faded->isTransparent());
+    EXPECT_FALSE(faded->getDepthWriteEnabled());
+    EXPECT_FALSE(made->isTransparent());
+    a->SetAlpha(0.25f);
+    a->SetAlpha(1.0f);
+    EXPECT_EQ(faded->getSourceBlendFactor(), made->getSourceBlendFactor());
+    EXPECT_EQ(faded->getDestBlendFactor(), made->getDestBlendFactor());
+    EXPECT_EQ(faded->getDepthWriteEnabled(), made->getDepthWriteEnabled());
+    a->SetAlpha(0.5f);
 
     ogre->setAmbientLight(Ogre::ColourValue(0.3f, 0.3f, 0.3f));
     const Ogre::ColourValue red(1, 0, 0, 1);

@@ -7,6 +7,8 @@
 #include "panels/UIConfig.h"
 #include "panels/UIRobot.h"
 #include "ui/UIServices.h"
+#include "items/ItemUse.h"
+#include "shell/GameControlServices.h"
 #include "shell/KeyMap.h"
 #include "gameui/ShortcutBar.h"
 #include "items/Item.h"
@@ -219,6 +221,18 @@ TEST_F(KeyMap, NoKeyWorksForADeadPlayer) {
     EXPECT_EQ(player.calls, (std::vector<std::string>{"move 3", "stop 3"}));
     Press(VK_ESCAPE);
     EXPECT_TRUE(MenuVisible());
+}
+
+TEST_F(KeyMap, AHeldArrowKeepsTheMountRequestBack) {
+    InstallItemServices();
+    ASSERT_NE(GetItemUseServices().movementKeyDown, nullptr) << "the item services' set-up connects the key map";
+    RecordingPlayer player;
+    SetKeyMapPlayer(&player);
+    pGameCtrl->SetInWorld(true);
+    KeyMapDispatch(VK_RIGHT, 0);
+    EXPECT_TRUE(GetItemUseServices().movementKeyDown());
+    KeyMapDispatch(VK_RIGHT, 1);
+    EXPECT_FALSE(GetItemUseServices().movementKeyDown());
 }
 
 TEST_F(KeyMap, EscapeClosesAWindowThenLetsTheTargetGoThenOpensTheMenu) {

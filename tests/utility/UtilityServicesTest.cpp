@@ -102,6 +102,17 @@ TEST_F(WeaponData, PhyleBindingNeedsARow) {
     EXPECT_EQ(left, -1);
 }
 
+TEST_F(WeaponData, DataWithoutTheBindTableKeepsTheBinds) {
+    Make("create table other (a);");
+    ASSERT_TRUE(CFightEffectData::Database().Open(m_path.c_str(), DC_OPEN_READONLY, true));
+    CUtility utility;
+    int right = 7, left = 8;
+    utility.GetPhyleWeaponBind(1, right, left);
+    EXPECT_EQ(right, 7);
+    EXPECT_EQ(left, 8);
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
 TEST_F(WeaponData, WeaponSkillCooldown) {
     Make("create table weaponskill (skill_id, cd); insert into weaponskill values (10300, 5.5);");
     ASSERT_TRUE(IconItemDb().Open(m_path.c_str(), DC_OPEN_READONLY, true));

@@ -39,6 +39,7 @@ protected:
             insert into fighteffect values (10100, 'a1', '', 'a3', '', 'g1', '', '', '', 'g2', 0.5, 3.0, 'cast', 2,
                 'ff00ff00');
             insert into fighteffect values (10200, '', '', '', '', '', '', '', '', '', 0, 0, '', 0, '');
+            insert into fighteffect values (50000010300, 'm1', '', '', '', '', '', '', '', '', 0, 2.5, '', 1, '');
             create table effectgroup (name text, sound text, body_effect text, ground_effect text,
                 weapon_effect text, launch_effect text);
             insert into effectgroup values ('g1', 'hit.wav', 'e1', '', 'missing', '');
@@ -71,7 +72,7 @@ TEST_F(FightData, MotionKeysAndNames) {
     EXPECT_EQ(data.GetSkillMotion(&monster, 100, 1, &name), 20001001);
     EXPECT_EQ(name, "attack01");
     name = "unchanged";
-    EXPECT_EQ(data.GetSkillMotion(&monster, 100, 2, &name), 20001002);   // NULL names are not stored
+    EXPECT_EQ(data.GetSkillMotion(&monster, 100, 2, &name), 20001002); // NULL names are not stored
     EXPECT_EQ(name, "unchanged");
     int32_t type = 0, motion = 0, variant = 0;
     CFightEffectData::SplitSkillKey(20001001, &type, &motion, &variant);
@@ -84,7 +85,7 @@ TEST_F(FightData, FightEffectsAreCachedWithStagesAndStableAddresses) {
     CFightEffectData data;
     const FightEffectRecord* record = data.GetFightEffect(10100);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->nMotionCount, 3);   // anim1 and anim3 given, anim2 empty
+    EXPECT_EQ(record->nMotionCount, 3); // anim1 and anim3 given, anim2 empty
     EXPECT_FLOAT_EQ(record->fDistance, 3.0f);
     EXPECT_EQ(record->castMotion, "cast");
     EXPECT_FLOAT_EQ(record->damageNumColour.a, 1.0f);
@@ -93,20 +94,28 @@ TEST_F(FightData, FightEffectsAreCachedWithStagesAndStableAddresses) {
     EXPECT_EQ(record->stages[0].sound, "hit.wav");
     EXPECT_EQ(record->stages[0].body.mesh, "m.mesh");
     EXPECT_EQ(record->stages[0].body.rotation, "rot");
-    EXPECT_TRUE(record->stages[0].weapon.mesh.empty());   // a missing effect row is logged and left empty
+    EXPECT_TRUE(record->stages[0].weapon.mesh.empty()); // a missing effect row is logged and left empty
     EXPECT_EQ(record->stages[4].ground.name, "e1");
     EXPECT_TRUE(record->stages[1].sound.empty());
 
     const FightEffectRecord* empty = data.GetFightEffect(10200);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->nMotionCount, -1);
-    EXPECT_FLOAT_EQ(empty->damageNumColour.r, 1.0f);   // opaque white without a colour
-    EXPECT_EQ(data.GetFightEffect(10100), record);     // same record, same address
+    EXPECT_FLOAT_EQ(empty->damageNumColour.r, 1.0f); // opaque white without a colour
+    EXPECT_EQ(data.GetFightEffect(10100), record);   // same record, same address
     EXPECT_EQ(data.CachedEffectCount(), 2u);
 
     EXPECT_EQ(data.GetFightEffect(999), nullptr);
     EXPECT_EQ(data.GetFightEffect(999), nullptr);
-    EXPECT_EQ(data.CachedEffectCount(), 2u);   // misses are not cached
+    EXPECT_EQ(data.CachedEffectCount(), 2u); // misses are not cached
+
+    // A key beyond 32 bits (a transformed player's, type 500) is kept whole: found again in the cache.
+    const FightEffectRecord* transformed = data.GetFightEffect(50000010300LL);
+    ASSERT_NE(transformed, nullptr);
+    EXPECT_EQ(transformed->nSkillId, 50000010300LL);
+    EXPECT_FLOAT_EQ(transformed->fDistance, 2.5f);
+    EXPECT_EQ(data.GetFightEffect(50000010300LL), transformed);
+    EXPECT_EQ(data.CachedEffectCount(), 3u);
 }
 
 TEST_F(FightData, RibbonTrailByPosition) {
@@ -118,7 +127,7 @@ TEST_F(FightData, RibbonTrailByPosition) {
     EXPECT_FLOAT_EQ(config->fWidthChange, 0.1f);
     EXPECT_FLOAT_EQ(config->colourChange[3], 0.5f);
     EXPECT_FLOAT_EQ(config->initialColour[2], 0.8f);
-    EXPECT_EQ(data.GetRibbonTrailConfig(9), config);   // no row: the previous values stay
+    EXPECT_EQ(data.GetRibbonTrailConfig(9), config); // no row: the previous values stay
     EXPECT_EQ(config->nMaxElements, 20);
 }
 
@@ -137,7 +146,7 @@ TEST(FightSkillIds, NormalSkillsAndItemSkills) {
 
 TEST(FightDataMissing, NoDatabaseGivesEmptyAnswers) {
     CFightEffectData::Database().Close();
-    CFightEffectData data;   // opening the resource fails here: no resources are set up
+    CFightEffectData data; // opening the resource fails here: no resources are set up
     std::string name = "x";
     EXPECT_EQ(data.GetSkillMotionForType(200, 100, 1, &name), 20001001);
     EXPECT_EQ(name, "x");

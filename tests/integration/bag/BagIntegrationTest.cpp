@@ -29,33 +29,37 @@ TEST(BagAndCharacterWindow, TheRolesBagItemsAndEquipmentShowAfterIAndU) {
     ASSERT_TRUE(WaitFor(client, "ReadRoleItemInfoFromBuffer use time", 30)) << client.Log();
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const std::string before = (folder / "bag_before.png").string();
-    ASSERT_TRUE(keys.Capture(before));
+    ASSERT_TRUE(keys.CaptureSettled(before));
+    const Ogre::Image plain = integration::LoadPicture(before);
 
     keys.Press(XK_i);
     ASSERT_TRUE(WaitFor(client, "FST_BAG:Num: 4 / 30", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::string bag = (folder / "bag_open.png").string();
-    ASSERT_TRUE(keys.Capture(bag));
+    // The bag stands at the right edge.
+    EXPECT_TRUE(keys.CaptureUntil(bag, [&](const Ogre::Image& now) {
+        return integration::ChangedShare(plain, now, 0.78f, 0.25f, 0.97f, 0.75f) > 0.5;
+    }));
 
     // The sort button: one pass of three swaps, answered by the server, then a pass with nothing to move.
     keys.Click(314, 208);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x0014002c", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::string sorted = (folder / "bag_sorted.png").string();
-    ASSERT_TRUE(keys.Capture(sorted));
+    ASSERT_TRUE(keys.CaptureSettled(sorted));
 
     keys.Press(XK_u);
     ASSERT_TRUE(WaitFor(client, "character window opened", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::string character = (folder / "character_window.png").string();
-    ASSERT_TRUE(keys.Capture(character));
+    // The character window stands at the left.
+    EXPECT_TRUE(keys.CaptureUntil(character, [&](const Ogre::Image& now) {
+        return integration::ChangedShare(plain, now, 0.06f, 0.25f, 0.55f, 0.75f) > 0.5;
+    }));
     keys.Press(XK_u);
     keys.Press(XK_i);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string closed = (folder / "character_window_closed.png").string();
-    ASSERT_TRUE(keys.Capture(closed));
+    EXPECT_TRUE(keys.CaptureUntil(closed, [&](const Ogre::Image& now) {
+        return integration::ChangedShare(plain, now, 0.78f, 0.25f, 0.97f, 0.75f) < 0.2;
+    }));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
@@ -66,8 +70,8 @@ TEST(BagAndCharacterWindow, TheRolesBagItemsAndEquipmentShowAfterIAndU) {
     EXPECT_NE(text.find("32->30\n31->32\n35->33\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("> SEND: Msg: 0x14002C", text.find("> SEND: Msg: 0x14002C") + 1), std::string::npos) << text;
 
-    const Ogre::Image plain = integration::LoadPicture(before), withBag = integration::LoadPicture(bag),
-                      withCharacter = integration::LoadPicture(character), after = integration::LoadPicture(closed);
+    const Ogre::Image withBag = integration::LoadPicture(bag), withCharacter = integration::LoadPicture(character),
+                      after = integration::LoadPicture(closed);
     // The bag stands at the right edge, the character window at the left; each changes its part of the screen.
     EXPECT_GT(integration::ChangedShare(plain, withBag, 0.78f, 0.25f, 0.97f, 0.75f), 0.5);
     EXPECT_GT(integration::ChangedShare(plain, withCharacter, 0.06f, 0.25f, 0.55f, 0.75f), 0.5);

@@ -35,8 +35,8 @@ struct OwnDisplay {
             ++n;
         name = ":" + std::to_string(n);
         server = std::make_unique<integration::ChildProcess>(
-            "Xvfb", std::vector<std::string>{name, "-screen", "0", std::string(size) + "x24", "-nolisten", "tcp"},
-            "", "/usr/bin");
+            "Xvfb", std::vector<std::string>{name, "-screen", "0", std::string(size) + "x24", "-nolisten", "tcp"}, "",
+            "/usr/bin");
         for (int i = 0; i < 100 && !display; ++i) {
             std::this_thread::sleep_for(50ms);
             display = XOpenDisplay(name.c_str());
@@ -131,8 +131,8 @@ Geometry GeometryOf(Display* display, Window window) {
     XWindowAttributes attributes;
     Geometry g;
     if (!XGetWindowAttributes(display, window, &attributes)) return g;
-    return Geometry {attributes.x, attributes.y, attributes.width, attributes.height,
-                     attributes.map_state == IsViewable};
+    return Geometry{attributes.x, attributes.y, attributes.width, attributes.height,
+                    attributes.map_state == IsViewable};
 }
 
 // The client's two top-level windows: the side window by its caption, the game window the largest other.
@@ -171,8 +171,8 @@ std::vector<uint32_t> Capture(Display* display, Window window, int& width, int& 
 void SavePicture(Display* display, Window window, const std::string& file) {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = Capture(display, window, width, height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
     if (surface) SDL_SaveBMP(surface, file.c_str());
     if (surface) SDL_FreeSurface(surface);
 }
@@ -193,8 +193,8 @@ Window FocusOf(Display* display) {
 }
 
 void Key(Display* display, KeySym symbol, bool shift = false, bool control = false) {
-    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L), controlCode = XKeysymToKeycode(display,
-                                                                                                   XK_Control_L);
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L),
+                  controlCode = XKeysymToKeycode(display, XK_Control_L);
     if (shift) XTestFakeKeyEvent(display, shiftCode, True, 0);
     if (control) XTestFakeKeyEvent(display, controlCode, True, 0);
     XTestFakeKeyEvent(display, XKeysymToKeycode(display, symbol), True, 0);
@@ -208,9 +208,15 @@ void Key(Display* display, KeySym symbol, bool shift = false, bool control = fal
 void Type(Display* display, const std::string& text) {
     for (char c : text) {
         switch (c) {
-        case ' ': Key(display, XK_space); break;
-        case '/': Key(display, XK_slash); break;
-        case ':': Key(display, XK_semicolon, true); break;
+        case ' ':
+            Key(display, XK_space);
+            break;
+        case '/':
+            Key(display, XK_slash);
+            break;
+        case ':':
+            Key(display, XK_semicolon, true);
+            break;
         default:
             if (c >= 'A' && c <= 'Z')
                 Key(display, XK_a + (c - 'A'), true);
@@ -252,13 +258,17 @@ TEST(ChatIntegration, TypingLinksAndTheSideWindowOnAWideScreen) {
     ASSERT_TRUE(run.Await("loading bar reached 1.00", 120)) << run.client->Log();
     // The lines of the scenario (a link, a forged name, markup, emoticons) arrive two seconds into the world.
     ASSERT_TRUE(run.Await("< RECV: Msg: 0x00270000, Param: 32", 30)) << run.client->Log();
-    std::this_thread::sleep_for(800ms);
 
+    // The side window comes up beside the game window.
     Window game = 0, side = 0;
-    FindWindows(x, game, side);
+    Geometry g, s;
+    for (int i = 0; i < 10 * 20 && !s.viewable; ++i) {
+        FindWindows(x, game, side);
+        if (game && side) g = GeometryOf(x, game), s = GeometryOf(x, side);
+        if (!s.viewable) std::this_thread::sleep_for(50ms);
+    }
     ASSERT_NE(game, 0u);
     ASSERT_NE(side, 0u) << "the side window is a second top-level window";
-    Geometry g = GeometryOf(x, game), s = GeometryOf(x, side);
     ASSERT_TRUE(s.viewable);
     EXPECT_NEAR(s.x, g.x + g.width + 6, 2) << "beside the game window's frame";
     EXPECT_EQ(s.y, g.y);
@@ -268,8 +278,11 @@ TEST(ChatIntegration, TypingLinksAndTheSideWindowOnAWideScreen) {
     // Animated emoticons: two pictures 200 ms apart differ.
     int width = 0, height = 0;
     const std::vector<uint32_t> first = Capture(x, side, width, height);
-    std::this_thread::sleep_for(200ms);
-    const std::vector<uint32_t> second = Capture(x, side, width, height);
+    std::vector<uint32_t> second = first;
+    for (int i = 0; i < 5 * 20 && second == first; ++i) {
+        std::this_thread::sleep_for(50ms);
+        second = Capture(x, side, width, height);
+    }
     ASSERT_EQ(first.size(), second.size());
     EXPECT_NE(first, second);
     SavePicture(x, side, (shots / "side_window.bmp").string());
@@ -282,16 +295,23 @@ TEST(ChatIntegration, TypingLinksAndTheSideWindowOnAWideScreen) {
     // A double click in a pane takes the next background.
     const uint32_t before = Capture(x, side, width, height)[size_t(5 * width + 150)];
     Click(x, s.x + 150, s.y + 5, Button1, 2);
-    std::this_thread::sleep_for(300ms);
-    EXPECT_NE(Capture(x, side, width, height)[size_t(5 * width + 150)], before);
+    uint32_t after = before;
+    for (int i = 0; i < 5 * 20 && after == before; ++i) {
+        after = Capture(x, side, width, height)[size_t(5 * width + 150)];
+        if (after == before) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_NE(after, before);
     EXPECT_EQ(FocusOf(x), game);
 
     // The side window follows a move of the game window.
     XMoveWindow(x, game, 40, 60);
     XSync(x, False);
-    std::this_thread::sleep_for(800ms);
-    g = GeometryOf(x, game);
-    s = GeometryOf(x, side);
+    for (int i = 0; i < 10 * 20; ++i) {
+        g = GeometryOf(x, game);
+        s = GeometryOf(x, side);
+        if (g.x == 40 && std::abs(s.x - (g.x + g.width + 6)) <= 2 && s.y == g.y) break;
+        std::this_thread::sleep_for(50ms);
+    }
     EXPECT_EQ(g.x, 40);
     EXPECT_NEAR(s.x, g.x + g.width + 6, 2);
     EXPECT_EQ(s.y, g.y);

@@ -62,21 +62,17 @@ TEST(Commerce, MailAStallTheMallABossADungeonAWarAndTheMelee) {
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
     // Tamsin's sign, then its new name.
     ASSERT_TRUE(WaitFor(client, "player 5003 shows the stall 'Tamsin's Charms'", 60)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(keys.Capture((folder / "commerce_stall_sign.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "commerce_stall_sign.png").string()));
     ASSERT_TRUE(WaitFor(client, "player 5003 renames the stall 'Tamsin's Bargains'", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(keys.Capture((folder / "commerce_stall_renamed.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "commerce_stall_renamed.png").string()));
     // The boss speaks (its notice stays on the board for a few seconds), wakes and pulls the role beside it.
     ASSERT_TRUE(WaitFor(client, "boss speech 2: ", 30)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "boss moves player 1001 to cell 54,30", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(keys.Capture((folder / "commerce_boss.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "commerce_boss.png").string()));
     ASSERT_TRUE(WaitFor(client, "quest 7001 filed", 30)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "stall row 0: 1 sold", 5)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "MSG_C_D_ITEM_SHOP_END", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "commerce_chat.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "commerce_chat.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -283,13 +283,11 @@ TEST(GatheringIntegration, PointsAppearBesideThePlayerAndOneIsTakenAndComesBack)
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
 
     ASSERT_TRUE(integration::WaitFor(client, "未存在的蘑菇的编号是703", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::string shown = (folder / "craft_gathering_points.png").string();
-    ASSERT_TRUE(keys.Capture(shown));
+    ASSERT_TRUE(keys.CaptureShown(shown));
     ASSERT_TRUE(integration::WaitFor(client, "编号702的蘑菇隐藏了", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const std::string taken = (folder / "craft_gathering_taken.png").string();
-    ASSERT_TRUE(keys.Capture(taken));
+    ASSERT_TRUE(keys.CaptureShown(taken));
     // Announced again: "存在的…" without the "未" of a new point.
     auto announcedAgain = [&client](int id) {
         const std::string text = client.Log(), again = "存在的蘑菇的编号是" + std::to_string(id);

@@ -182,6 +182,20 @@ TEST(EnhanceIntegration, EnhanceFromTheWorkshopHoldTheSceneAndSeeTheTransferFee)
     engine->SaveScreenshot("craft_transfer.png");
     EXPECT_TRUE(std::filesystem::exists("craft_transfer.png"));
 
+    // The transfer goes out; the server's records of both pieces come back.
+    integration::ClickOn(window, ui::FindWindow("QHRH/BTN"));
+    ASSERT_FALSE(gpGUI->GetDialogs().empty());
+    CEGUI::Window* question = gpGUI->GetDialogs().back();
+    ASSERT_TRUE(question->isVisible());
+    integration::ClickOn(window, ui::FindWindow((question->getName() + "/QD").c_str()));
+    EXPECT_FALSE(gUIEquipQHRH.IsVisible());
+    auto level = [](ItemIconBase* icon) {
+        ItemVariable* var = icon->GetItem() ? icon->GetItem()->GetAddonProperty() : nullptr;
+        return var ? var->EnhanceLevel() : -1;
+    };
+    ASSERT_TRUE(pollUntil([&] { return level(sword) == 5 && level(staff) == 0; }))
+        << level(sword) << " " << level(staff);
+
     gUIEquipQHRH.Hide();
     me.reset();
     objects.RemoveAllObject();

@@ -57,8 +57,7 @@ TEST(BuffIntegration, ChillSlowsTheWalkUntilTheServerTakesItOff) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys.Hold(XK_Right, 1500);
     const long chilled = WalkLength(client, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "buff_chill_town101.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "buff_chill_town101.png").string()));
     EXPECT_LT(chilled, plain * 3 / 4) << "plain " << plain << " cells, chilled " << chilled;
     EXPECT_GT(chilled, 0);
 

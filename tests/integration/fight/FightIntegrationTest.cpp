@@ -59,9 +59,8 @@ TEST(FightIntegration, EffectGroupsThenAFightWithLootLevelDeathAndRevival) {
     root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
     const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
-    const auto shot = [&](integration::Keyboard& keys, const char* name, int afterMs) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-        EXPECT_TRUE(keys.Capture((folder / name).string())) << name;
+    const auto shot = [&](integration::Keyboard& keys, const char* name) {
+        EXPECT_TRUE(keys.CaptureShown((folder / name).string())) << name;
     };
 
     integration::VillageRoad village;
@@ -73,11 +72,11 @@ TEST(FightIntegration, EffectGroupsThenAFightWithLootLevelDeathAndRevival) {
     // The effect groups: the swordsman's strike with its weapon trail, the role's cast, the fireball's flight.
     ASSERT_TRUE(WaitFor(client, "==================monster 9001 is loaded", 30)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "5101 use skill, skill ID is 10100", 20)) << client.Log();
-    shot(keys, "fight_sword_trail.png", 150);
+    shot(keys, "fight_sword_trail.png");
     ASSERT_TRUE(WaitFor(client, "1001 use skill, skill ID is 10300", 20)) << client.Log();
-    shot(keys, "fight_fire_cast.png", 250);
+    shot(keys, "fight_fire_cast.png");
     ASSERT_TRUE(WaitFor(client, "(1001)use skill step 2 start", 10)) << client.Log();
-    shot(keys, "fight_fireball.png", 120);
+    shot(keys, "fight_fireball.png");
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
 
     // Tab walks the fight targets until it reaches the boar.
@@ -91,30 +90,30 @@ TEST(FightIntegration, EffectGroupsThenAFightWithLootLevelDeathAndRevival) {
         selected = !targets.empty() && targets.back() == 9001;
     }
     ASSERT_TRUE(selected) << client.Log();
-    shot(keys, "fight_target.png", 300);
+    shot(keys, "fight_target.png");
 
     keys.Hold(XK_a, 60);
     ASSERT_TRUE(FightUntil(client, keys, "FIGHT_RESUTL_MISS", 20)) << client.Log();
-    shot(keys, "fight_miss.png", 500);
+    shot(keys, "fight_miss.png");
     ASSERT_TRUE(FightUntil(client, keys, "------FIGHT_RESULT_CRITICAL", 20)) << client.Log();
-    shot(keys, "fight_critical.png", 350);
+    shot(keys, "fight_critical.png");
     ASSERT_TRUE(FightUntil(client, keys, "Add Buff : 102, 52", 10)) << client.Log();
-    shot(keys, "fight_chilled.png", 400);
+    shot(keys, "fight_chilled.png");
     ASSERT_TRUE(FightUntil(client, keys, "ID:9001, FightMonsterDead", 40)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00020009", 10)) << client.Log();
-    shot(keys, "fight_loot.png", 400);
+    shot(keys, "fight_loot.png");
 
     keys.Press(XK_c);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x0002000a", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00220103, Param: 1500", 10)) << client.Log();
-    shot(keys, "fight_experience.png", 300);
+    shot(keys, "fight_experience.png");
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00220106", 10)) << client.Log();
-    shot(keys, "fight_level.png", 300);
+    shot(keys, "fight_level.png");
     ASSERT_TRUE(WaitFor(client, "Lose Buff : 102, 52", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "ID:1001, \xE8\xA7\x92\xE8\x89\xB2\xE6\xAD\xBB\xE4\xBA\x86", 15)) << client.Log();
-    shot(keys, "fight_dead.png", 800);
+    shot(keys, "fight_dead.png");
     ASSERT_TRUE(WaitFor(client, "myself reborn", 10)) << client.Log();
-    shot(keys, "fight_revived.png", 800);
+    shot(keys, "fight_revived.png");
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

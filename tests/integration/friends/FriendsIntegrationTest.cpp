@@ -53,8 +53,7 @@ TEST(Friends, TheWindowListsFriendsAnswersARequestAndBuysANamedSlave) {
 
     // The first lists: online friends first with their maps; the enemy on the meadow; the blacklist light red.
     ASSERT_TRUE(WaitFor(client, "autologin: friends request answered", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "friends_list.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "friends_list.png").string()));
     ASSERT_TRUE(WaitFor(client, "autologin: friends done", 60)) << client.Log();
     const std::string text = client.Log();
     const size_t opened = text.find("autologin: clicked BTN/SYS/JY");
@@ -72,13 +71,11 @@ TEST(Friends, TheWindowListsFriendsAnswersARequestAndBuysANamedSlave) {
     EXPECT_EQ(LastList(text, "blacklist"), " [Bo|6||offline]");
     EXPECT_NE(LastList(text, "slaves").find("[Mira|小米|"), std::string::npos) << LastList(text, "slaves");
     EXPECT_NE(text.find("autologin: friends head of 5002: 小米"), std::string::npos) << text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "friends_slave.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "friends_slave.png").string()));
 
     // The server's question: Rex asks to buy the role; the dialog waits for the player.
     ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(keys.Capture((folder / "friends_question.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "friends_question.png").string()));
 
     const std::string all = client.Log();
     EXPECT_EQ(all.find("[message box]"), std::string::npos) << all;

@@ -29,8 +29,7 @@ TEST(Guild, AnInvitationAShopAndATitleInTheVillage) {
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
 
     ASSERT_TRUE(WaitFor(client, "autologin: guild invitation from 5002 shown", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_TRUE(keys.Capture((folder / "guild_invitation.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "guild_invitation.png").string()));
     ASSERT_TRUE(WaitFor(client, "autologin: clicked DLG/", 10)) << client.Log();
     EXPECT_TRUE(WaitFor(client, "autologin: head of 1001 title '' guild '<Oak Hall>'", 10)) << client.Log();
     EXPECT_TRUE(WaitFor(client, "autologin: head of 5002 title '' guild '<Oak Hall>'", 10)) << client.Log();
@@ -50,8 +49,7 @@ TEST(Guild, AnInvitationAShopAndATitleInTheVillage) {
     ASSERT_TRUE(WaitFor(client, "autologin: title 7002 worn", 10)) << client.Log();
     EXPECT_TRUE(WaitFor(client, "autologin: head of 1001 title '除狼勇士' guild '<Oak Hall>'", 10)) << client.Log();
     EXPECT_NE(client.Log().find("autologin: head of 5001 title '灯会游人'"), std::string::npos) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    ASSERT_TRUE(keys.Capture((folder / "guild_heads.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "guild_heads.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -48,26 +48,22 @@ TEST(MapItemsIntegration, DroppedItemsLieOnTheMapAndThePickKeyFliesOneToThePlaye
     ASSERT_TRUE(WaitFor(client, "loading bar reached 1.00", 120)) << client.Log();
     EXPECT_TRUE(WaitFor(client, "interactive NPC 46002 plays look over 2.00 s", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "map item id:1101, idx:503", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
 
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
-    ASSERT_TRUE(keys.Capture((folder / "mapitems_drops.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "mapitems_drops.png").string()));
 
     // C twice: one request for the player's own sword beside it (the staff is reserved, the robe out of reach).
     keys.Press(XK_c);
     keys.Press(XK_c);
     ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x20006, Param:501", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    ASSERT_TRUE(keys.Capture((folder / "mapitems_flight.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "mapitems_flight.png").string()));
     ASSERT_TRUE(WaitFor(client, "map item 501 reached its picker 1001", 10)) << client.Log();
     keys.Press(XK_c);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     // The robe, dropped 50 s before it came, is gone 10 s later.
     ASSERT_TRUE(WaitFor(client, "map item 503 expired", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "mapitems_after.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "mapitems_after.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(Count(text, "> SEND: Msg: 0x20006,"), 1u) << text;

@@ -54,12 +54,10 @@ TEST(MapsIntegration, TheMinimapFollowsThePlayerAndTheBigMapShowsTheVillage) {
 
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "maps_minimap_start.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "maps_minimap_start.png").string()));
     const size_t walkStart = client.Log().size();
     keys.Hold(XK_Right, 2500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "maps_minimap_walked.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "maps_minimap_walked.png").string()));
     const std::vector<PictureAt> moves = MinimapMoves(client.Log(), walkStart);
     ASSERT_GE(moves.size(), 2u) << client.Log().substr(walkStart);
     EXPECT_GT(moves.back().column, moves.front().column) << "the player walked east";
@@ -70,17 +68,14 @@ TEST(MapsIntegration, TheMinimapFollowsThePlayerAndTheBigMapShowsTheVillage) {
     const size_t bigStart = client.Log().size();
     keys.Press(XK_m);
     ASSERT_TRUE(integration::WaitFor(client, "big map shown: 720 x 215", 5)) << client.Log().substr(bigStart);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_TRUE(keys.Capture((folder / "maps_bigmap.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "maps_bigmap.png").string()));
     keys.Press(XK_m);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     keys.Press(XK_n);
     ASSERT_TRUE(integration::WaitFor(client, "map page 1 shown, 3 labels", 5)) << client.Log().substr(bigStart);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_TRUE(keys.Capture((folder / "maps_linkmap.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "maps_linkmap.png").string()));
     keys.Press(XK_n);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(keys.CaptureShown((folder / "maps_closed.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -29,22 +29,17 @@ TEST(Monsters, EnterWalkBiteAndDieInTheVillage) {
     ASSERT_TRUE(WaitForLog(client, "==================monster 7002 is loaded", 150)) << client.Log();
     ASSERT_TRUE(WaitForLog(client, "quest mark of npc 46001: set:WH image:Lv!", 10)) << client.Log();
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "monsters_enter.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "monsters_enter.png").string()));
     ASSERT_TRUE(WaitForLog(client, "move out limit right", 15)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "monsters_limits.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "monsters_limits.png").string()));
     ASSERT_TRUE(WaitForLog(client, "7001 use skill, skill ID is 100", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(keys.Capture((folder / "monsters_bite.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "monsters_bite.png").string()));
     ASSERT_TRUE(WaitForLog(client, "monster 7002 hp set 0", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(keys.Capture((folder / "monsters_dying.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "monsters_dying.png").string()));
     // The death motion, then four seconds of fading.
     ASSERT_TRUE(WaitForLog(client, "monster 7002 faded out", 15)) << client.Log();
     // The frame that hid it is drawn after its step.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "monsters_gone.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "monsters_gone.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

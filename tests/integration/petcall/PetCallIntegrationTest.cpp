@@ -62,10 +62,13 @@ TEST(PetCall, TheListedPetIsCalledOutFollowsAndIsTakenBackThenTheMountCarries) {
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
     const size_t walkStart = client.Log().size();
     keys.Hold(XK_Left, 1500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "petcall_following.png").string()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const float farthest = FarthestPet(client.Log(), walkStart);
+    ASSERT_TRUE(keys.CaptureShown((folder / "petcall_following.png").string()));
+    // The pet's positions come in as it catches up with its owner.
+    float farthest = 0.0f;
+    for (int i = 0; i < 10 * 50 && farthest <= 1.0f; ++i) {
+        farthest = FarthestPet(client.Log(), walkStart);
+        if (farthest <= 1.0f) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     EXPECT_GT(farthest, 1.0f) << "the pet trailed its walking owner";
     EXPECT_LE(farthest, 2.7f) << "within its follow distance";
 
@@ -74,11 +77,9 @@ TEST(PetCall, TheListedPetIsCalledOutFollowsAndIsTakenBackThenTheMountCarries) {
     ASSERT_TRUE(keys.Capture((folder / "petcall_frame_mood.png").string()));
     ASSERT_TRUE(WaitFor(client, "pet 5001 taken back", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: pet frame hidden", 5)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "petcall_taken_back.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "petcall_taken_back.png").string()));
     ASSERT_TRUE(WaitFor(client, "the local player rides mount 401: on", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(keys.Capture((folder / "petcall_mounted.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "petcall_mounted.png").string()));
     ASSERT_TRUE(WaitFor(client, "the local player dismounts", 10)) << client.Log();
 
     const std::string text = client.Log();

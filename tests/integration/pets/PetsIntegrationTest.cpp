@@ -76,20 +76,17 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
     // West into the area (x 18 to 19): the popup opens with the role's name on its two lines.
     ASSERT_TRUE(HoldUntil(keys, client, XK_Left, "event area 0 entered", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    ASSERT_TRUE(keys.Capture((folder / "pets_event_popup.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "pets_event_popup.png").string()));
     EXPECT_NE(client.Log().find("PopupWizard line 0: Demo，欢迎来到晨溪村！"), std::string::npos) << client.Log();
     EXPECT_NE(client.Log().find("PopupWizard line 1: Demo，村长在西边的屋前等你。"), std::string::npos);
     EXPECT_NE(client.Log().find("PopupWizard shows 2 lines"), std::string::npos);
     // On out of it to the west: the popup closes.
     ASSERT_TRUE(HoldUntil(keys, client, XK_Left, "event area 0 left", 20)) << client.Log();
     keys.Hold(XK_Left, 1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "pets_pet_trailing.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "pets_pet_trailing.png").string()));
     const size_t walked = PetPlaces(client.Log()).size();
     // Standing still, the pet closes in on its owner.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
-    ASSERT_TRUE(keys.Capture((folder / "pets_pet_caught_up.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "pets_pet_caught_up.png").string()));
 
     const std::vector<PetPlace> places = PetPlaces(client.Log());
     ASSERT_GT(places.size(), walked + 4) << client.Log();
@@ -106,8 +103,7 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
     // point is used up.
     ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
     ASSERT_TRUE(WaitFor(client, "the local player rides mount 401: on", 10)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    ASSERT_TRUE(keys.Capture((folder / "pets_mounted.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "pets_mounted.png").string()));
     ASSERT_TRUE(WaitFor(client, "the local player dismounts", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "编号7001的蘑菇隐藏了", 5)) << client.Log();
     EXPECT_TRUE(integration::InOrder(client.Log(), {"增加了2个蘑菇", "未存在的蘑菇的编号是7001",

@@ -31,10 +31,11 @@ TEST(ClickWalkIntegration, AClickOnTheGroundWalksThePlayerThere) {
         if (!loaded) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(loaded) << client.Log().substr(entered);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
 
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
+    // The meadow drawn and standing still before the first click.
+    ASSERT_TRUE(keys.CaptureShown((std::filesystem::temp_directory_path() / "clickwalk_start.png").string()));
     // The camera looks down at the player from beside it: below the middle of the window lies open ground. A click
     // the busy machine's first frames miss is given again.
     bool walked = false;
@@ -43,8 +44,7 @@ TEST(ClickWalkIntegration, AClickOnTheGroundWalksThePlayerThere) {
         walked = WaitFor(client, "< RECV: Msg: 0x007f0020", 8);
     }
     ASSERT_TRUE(walked) << client.Log().substr(entered);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(keys.Capture((folder / "player_clickwalk_path103.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "player_clickwalk_path103.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -27,8 +27,7 @@ TEST(CombatIntegration, TheBareHandStrikeReachesTheServer) {
     // Without a target the bare hand strikes at once: the request, then its lock holds a second one back.
     keys.Hold(XK_a, 60);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0010", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(keys.Capture((folder / "combat_strike_town101.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "combat_strike_town101.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

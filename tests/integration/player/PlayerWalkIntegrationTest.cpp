@@ -30,8 +30,7 @@ TEST(PlayerWalk, RightThenJumpReportsTheMovesWithTheirCells) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys.Hold(XK_space, 60);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x007f0004, Param: 32", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(keys.Capture((folder / "player_walk_town101.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "player_walk_town101.png").string()));
     // On to the ladder right of the entry (its rungs from x 22.4, column 44): the walk stands on the ground beside
     // it; Up takes hold of it (state 205) and climbs it.
     keys.Down(XK_Right);

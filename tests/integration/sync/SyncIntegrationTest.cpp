@@ -63,23 +63,18 @@ TEST(PlayerSync, TheRolesDataAndTwoPlayersWhoWalkStallLeaveAndComeBack) {
     ASSERT_TRUE(WaitFor(client, "Player id :5002, Mira load successfull", 20)) << client.Log();
     integration::Keyboard keys;
     ASSERT_TRUE(keys.FocusClientWindow(client.pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    ASSERT_TRUE(keys.Capture((folder / "sync_players_walking.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "sync_players_walking.png").string()));
     // Mira's stall: the second 0x120009 of her.
     ASSERT_TRUE(WaitFor(client, "Player id :5002, Mira, phyle: 2 update net info", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(keys.Capture((folder / "sync_players_stall.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "sync_players_stall.png").string()));
     ASSERT_TRUE(WaitFor(client, "玩家:5001, 离开我的区域", 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "sync_rowan_left.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "sync_rowan_left.png").string()));
     const std::string gone = "删除玩家:他的ID是5002";
     ASSERT_TRUE(WaitFor(client, gone, 30)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "sync_players_gone.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "sync_players_gone.png").string()));
     // The sword's expiry notice, then its renewal dialog.
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00140030", 20)) << client.Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(keys.Capture((folder / "sync_renewal_dialog.png").string()));
+    ASSERT_TRUE(keys.CaptureShown((folder / "sync_renewal_dialog.png").string()));
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;

@@ -5,6 +5,8 @@
 #include "../ChildProcess.h"
 #include "../ClientRoad.h"
 
+#include "../Picture.h"
+
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
@@ -98,6 +100,31 @@ protected:
         return false;
     }
     std::string Shot(const char* name) { return (folder / name).string(); }
+    // Captures until the picture shows what the step waits for; false when the seconds pass first.
+    template <typename Done> bool CaptureUntil(const char* name, Ogre::Image& picture, Done done, int seconds = 20) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        do {
+            if (CaptureClient(Shot(name), picture) && done(picture)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (std::chrono::steady_clock::now() < until);
+        return false;
+    }
+    // A scene drawn and standing still: a capture nearly equal to the one before it.
+    bool CaptureSettled(const char* name, Ogre::Image& picture) {
+        Ogre::Image last;
+        bool first = true;
+        return CaptureUntil(name, picture, [&](const Ogre::Image& now) {
+            const bool settled = !first && integration::ChangedShare(last, now, 0.0f, 0.0f, 1.0f, 1.0f) < 0.02;
+            last = now;
+            first = false;
+            return settled;
+        });
+    }
+    // The meadow's loading picture: grey-blue above its horizon.
+    static bool ShowsMeadowLoading(const Ogre::Image& picture) {
+        const Ogre::ColourValue top = picture.getColourAt(picture.getWidth() / 2, picture.getHeight() / 4, 0);
+        return top.b > top.r && std::abs(top.r - 150 / 255.0f) < 0.08f;
+    }
 
     std::unique_ptr<Ogre::Root> root;
     std::filesystem::path folder;
@@ -108,26 +135,25 @@ protected:
 TEST_F(SceneSwitch, VillageThenMeadowThroughTheLoadingScreen) {
     // The village: entered, the loading screen gone, a moment for the frames after it.
     ASSERT_TRUE(WaitFor("loading bar reached 1.00", 1, 120)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Ogre::Image town;
-    ASSERT_TRUE(CaptureClient(Shot("world_town101.png"), town));
+    ASSERT_TRUE(CaptureSettled("world_town101.png", town));
 
     // The switch: the loading screen is up from the unload until a second after the meadow has loaded.
     ASSERT_TRUE(WaitFor("loading start....", 2, 30)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Ogre::Image loading;
-    ASSERT_TRUE(CaptureClient(Shot("world_loading.png"), loading));
+    EXPECT_TRUE(CaptureUntil("world_loading.png", loading, &ShowsMeadowLoading));
 
     ASSERT_TRUE(WaitFor("loading bar reached 1.00", 2, 30)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Ogre::Image meadow;
-    ASSERT_TRUE(CaptureClient(Shot("world_field102.png"), meadow));
+    // The loading screen has given way to the meadow.
+    ASSERT_TRUE(CaptureUntil("world_field102.png", meadow, [&](const Ogre::Image& now) {
+        return integration::ChangedShare(loading, now, 0.0f, 0.0f, 1.0f, 1.0f) > 0.5;
+    }));
 
     // Another switch (the meadow again): the interface still draws its loading screen.
     ASSERT_TRUE(WaitFor("loading start....", 3, 30)) << client->Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     Ogre::Image again;
-    ASSERT_TRUE(CaptureClient(Shot("world_loading_again.png"), again));
+    EXPECT_TRUE(CaptureUntil("world_loading_again.png", again, &ShowsMeadowLoading));
 
     const std::string text = client->Log();
     // The player's cell at the announced 129 x 33 cells over 64 x 16 units (2.04 cells a unit), on the ground.
