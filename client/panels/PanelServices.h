@@ -33,5 +33,3 @@ struct PanelServices {
 
 extern PanelServices gPanelServices;
 
-// Logs "panel service <name> is not set" the first time it is called for that name.
-void ReportUnsetPanelService(const char* name);

@@ -70,10 +70,6 @@ void UIChw::FillList() {
     if (!list) return;
     list->resetList();
     if (!pGameCtrl) return;
-    if (!gPanelServices.FillFriendRow) {
-        ReportUnsetPanelService("FillFriendRow");
-        return;
-    }
     int row = 0;
     const std::vector<FriendRecord>& friends = pGameCtrl->m_vecFriends;
     for (size_t i = 0; i < friends.size(); ++i) {

@@ -47,10 +47,6 @@ bool UILaBa::OnSend() {
     if (text.empty()) return false;
     // The chat's submit reads the channel from the box unless the line names its own.
     edit->setUserData(reinterpret_cast<void*>(static_cast<uintptr_t>(kChannel)));
-    if (!gPanelServices.SubmitChatText) {
-        ReportUnsetPanelService("SubmitChatText");
-        return false;
-    }
     return gPanelServices.SubmitChatText(edit, text);
 }
 

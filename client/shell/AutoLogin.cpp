@@ -129,7 +129,11 @@ bool ClickWindow(const char* name) {
     gpGUI->HandleWindowMessage(WM_MOUSEMOVE, 0, where);
     gpGUI->HandleWindowMessage(WM_LBUTTONDOWN, MK_LBUTTON, where);
     gpGUI->HandleWindowMessage(WM_LBUTTONUP, 0, where);
-    DebugPrint("autologin: clicked %s at (%d, %d)\n", name, x, y);
+    // The window the interface found under the point: another window lying over the target takes the click.
+    CEGUI::Window* hit = gpGUI->GetRootWindow()
+                             ? gpGUI->GetRootWindow()->getTargetChildAtPosition(CEGUI::Vector2f(float(x), float(y)))
+                             : nullptr;
+    DebugPrint("autologin: clicked %s at (%d, %d) on %s\n", name, x, y, hit ? hit->getName().c_str() : "nothing");
     return true;
 }
 

@@ -552,11 +552,12 @@ void CGameControl::SetSideChatMode(bool on) {
 }
 
 void CGameControl::RefreshInGameChat() {
-    // The in-game chat stands in for the side window: hidden while the side window shows beside the game, shown when
-    // it is off or cannot stand beside (no side window, a screen too narrow), so that the chat never shows twice
-    // and never vanishes.
+    // The in-game chat stands in for the side window in the world: hidden while the side window shows beside the
+    // game, shown when it is off or cannot stand beside (no side window, a screen too narrow), so that the chat
+    // never shows twice and never vanishes. The screens before the world have no chat box: over them it would take
+    // their clicks.
     ChatWindow* chat = GetChatWindow();
-    const bool inGame = !(chat && chat->IsBeside());
+    const bool inGame = m_bInWorld && !(chat && chat->IsBeside());
     for (const char* name : {"CHT/LIST/CONTAINER", "CHT/"})
         if (CEGUI::Window* window = ui::FindWindow(name)) window->setVisible(inGame);
 }

@@ -37,7 +37,7 @@ TEST_F(GameUiRoot, ShowingTwiceBindsOnceAndHidingUnbinds) {
     EXPECT_EQ(faceChoice(), before % 10 + 1) << "the hide removed the binding";
     ShowCreateRoleScreen();
     Click("CR/XY/BQ");
-    EXPECT_EQ(faceChoice(), (before + 1) % 10 + 1) << "bound again by the next show";
+    EXPECT_EQ(faceChoice(), 2) << "bound again by the next show, which starts the choice from the first value";
     HideRoleCreateScreen();
 
     // The line list's own handler is bound once too.

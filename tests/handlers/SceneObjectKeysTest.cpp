@@ -4,6 +4,7 @@
 
 #include "shell/GameControlServices.h"
 #include "world/Player.h"
+#include "world/PlayerLoader.h"
 
 #include <cstring>
 #include <vector>
@@ -44,8 +45,11 @@ protected:
         control.ClearPlayerInfos();
         SceneUiTest::TearDown();
     }
+    // A message, then the frames' model-load step until every player it announced is built.
     void Send(uint32_t id, int32_t param, const std::vector<char>& payload) {
         net.DispatchMsg(id, param, payload.empty() ? nullptr : payload.data(), int32_t(payload.size()));
+        for (int i = 0; i < 100 && gPlayerLoadQueue.Size() > 0; ++i)
+            gPlayerLoadQueue.Update();
     }
     std::shared_ptr<CBaseObject> Object(const char* key) const {
         std::weak_ptr<CBaseObject> found;

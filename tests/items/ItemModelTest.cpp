@@ -117,7 +117,8 @@ TEST_F(ItemRecords, AnIdWithoutARowAnswersTheBaseValues) {
     EXPECT_EQ(missing.GetStackLimit(), 1);
     EXPECT_FALSE(missing.CanBeEquiped());
     EXPECT_EQ(missing.GetItemInfo(), nullptr);
-    EXPECT_THROW(missing.HasProperty(1), FatalReport);
+    EXPECT_FALSE(missing.HasProperty(1)) << "logged, not fatal";
+    EXPECT_EQ(missing.GetPropertyValue(1), -1);
     // The record is asked for again: a row that appears later is found.
     AddRow(9999, "1", "1");
     EXPECT_NE(missing.GetItemInfo(), nullptr);
@@ -261,7 +262,7 @@ TEST_F(ItemTest, SkillsReadTheirKeysRows) {
     EXPECT_FALSE(ItemSkill({10351, 0.0f, 0.0, 1, 0}, false).GetIconDragEnable()) << "a passive skill";
     ItemSkill unknown({10352, 3.0f, 0.0, 1, 0}, false);
     EXPECT_FLOAT_EQ(unknown.GetCooldown()->GetDuration(), 3.0f) << "no row: the record's cooldown stays";
-    EXPECT_THROW(unknown.GetMaxLevel(), FatalReport);
+    EXPECT_EQ(unknown.GetMaxLevel(), 0) << "no row: logged, not fatal";
 }
 
 TEST(ItemModel, ItemMallOffersBeforeTheCatalogueHasThem) {

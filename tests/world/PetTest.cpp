@@ -11,6 +11,7 @@
 #include "world/SceneControl.h"
 
 #include "shell/GameControl.h"
+#include "shell/GameControlServices.h"
 
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
@@ -34,6 +35,7 @@ protected:
         SceneFixture::SetUp();
         if (IsSkipped()) return;
         CollisionManager::CreateWorld();
+        InstallWorldItemServices(); // the weapons' meshes, as the controller's start installs them
         MakeMesh("pet_square.mesh", {-0.2f, 0, 0, 0.2f, 0, 0, 0.2f, 0.6f, 0});
         control.CreateCamera();
         owner = Add<CPlayer>("role.1", 5, true);

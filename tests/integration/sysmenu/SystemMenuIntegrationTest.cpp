@@ -68,10 +68,20 @@ protected:
 
     static CEGUI::Window* Menu() { return ui::FindWindow("SYSTEM/TOP"); }
     // A press and release of Escape as the window procedure hands them to the key map.
+    // The system menu is the world's: the player stands in it.
     static void PressEscape() {
+        struct InTheWorld : KeyMapPlayer {
+            bool Exists() override { return true; }
+            bool IsDead() override { return false; }
+        } player;
         CGameControl* control = pGameCtrl ? nullptr : new CGameControl();
+        const bool wasInWorld = pGameCtrl->IsInWorld();
+        pGameCtrl->SetInWorld(true);
+        SetKeyMapPlayer(&player);
         KeyMapDispatch(VK_ESCAPE, 0);
         KeyMapDispatch(VK_ESCAPE, 1);
+        SetKeyMapPlayer(nullptr);
+        pGameCtrl->SetInWorld(wasInWorld);
         delete control;
     }
     static void Click(const char* name) {
