@@ -40,17 +40,6 @@ void AskForFullList() {
     if (pNet) pNet->SendMsg(kDbgInfo, 0, nullptr, 0);
 }
 
-// Window steps of the squad run guarded: a missing window is reported and the rest goes on.
-template <typename Step> void Guard(int line, Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        DebugPrint("Except function : %s, %d (%s)\n", "MsgSquad", line, e.what());
-    } catch (const CEGUI::Exception& e) {
-        DebugPrint("Except function : %s, %d (%s)\n", "MsgSquad", line, e.getMessage().c_str());
-    }
-}
-
 void MoveLeaderToFirstSlot() {
     SquadState& state = State();
     if (state.leader == 0 || IsWithoutTeam() || state.leader == GetMyId()) return;

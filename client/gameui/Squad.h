@@ -3,6 +3,9 @@
 // (handlers/MsgSquad.h) change it through the operations at the end.
 #pragma once
 
+#include "core/DebugLog.h"
+
+#include <CEGUI/Exceptions.h>
 #include <CEGUI/String.h>
 
 #include <cstddef>
@@ -76,6 +79,17 @@ void EnableHeaderButtons(int32_t except);
 void BindMenuHandlers();
 // True while the local player's team holds nobody else.
 bool IsWithoutTeam();
+
+// Window steps of the squad run guarded: a missing window is reported and the rest goes on.
+template <typename Step> void Guard(int line, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        DebugPrint("Except function : %s, %d (%s)\n", "MsgSquad", line, e.what());
+    } catch (const CEGUI::Exception& e) {
+        DebugPrint("Except function : %s, %d (%s)\n", "MsgSquad", line, e.getMessage().c_str());
+    }
+}
 
 // ---- The squad's own state and its changes, for the squad messages.
 struct SquadState {

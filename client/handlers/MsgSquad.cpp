@@ -19,20 +19,6 @@
 #include <string>
 
 namespace MsgSquad {
-namespace {
-
-// Window steps of the squad run guarded: a missing window is reported and the rest goes on.
-template <typename Step> void Guard(int line, Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& e) {
-        DebugPrint("Except function : %s, %d (%s)\n", "MsgSquad", line, e.what());
-    } catch (const CEGUI::Exception& e) {
-        DebugPrint("Except function : %s, %d (%s)\n", "MsgSquad", line, e.getMessage().c_str());
-    }
-}
-
-} // namespace
 
 void OnSquadHeaderInfo(int32_t playerId, const char* data, int32_t length) {
     if (!data || length != 8) {

@@ -552,12 +552,10 @@ void CGameControl::SetSideChatMode(bool on) {
 }
 
 void CGameControl::RefreshInGameChat() {
-    // The in-game chat stands in for the side window in the world: hidden while the side window shows beside the
-    // game, shown when it is off or cannot stand beside (no side window, a screen too narrow), so that the chat
-    // never shows twice and never vanishes. The screens before the world have no chat box: over them it would take
-    // their clicks.
-    ChatWindow* chat = GetChatWindow();
-    const bool inGame = m_bInWorld && !(chat && chat->IsBeside());
+    // The in-game chat shows in the world, beside the side window too: its edit box under "CHT/" is where every
+    // line is typed, and its list keeps the links the mouse asks about. The screens before the world have no chat
+    // box: over them it would take their clicks.
+    const bool inGame = m_bInWorld;
     for (const char* name : {"CHT/LIST/CONTAINER", "CHT/"})
         if (CEGUI::Window* window = ui::FindWindow(name)) window->setVisible(inGame);
 }

@@ -21,16 +21,13 @@ const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.OnItemSecurityUnlockTemporarily", "the item lock panel is not built yet"},
     {"DispatchTargets.OnItemSecurityResetPw", "the item lock panel is not built yet"},
     {"DispatchTargets.OnItemSecurityAuthority", "the item lock panel is not built yet"},
-    {"DispatchTargets.OpenInputWnd", "the server's input window is not built yet"},
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
     {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
-    {"SceneServices.RequestNpcMacro", "the NPC dialog comes with the quests"},
     {"SceneServices.RefreshFightInfo", "the monster fight-information panel is not built yet"},
     {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
     {"ItemUseServices.sendItemMacro", "the item-macro request comes with the quests"},
     {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
-    {"ItemUseServices.movementKeyDown", "the key map keeps no movement-key flag yet"},
 };
 
 TEST(Hooks, EveryEntryIsSetByTheClientsOwnSetUp) {

@@ -7,6 +7,8 @@
 #include "../ChildProcess.h"
 #include "../ClientRoad.h"
 
+#include <chrono>
+#include <thread>
 #include <Ogre.h>
 #include <gtest/gtest.h>
 
@@ -85,7 +87,9 @@ TEST(PetsAndAreas, PopupOnEntryPetFollowsAndTheMountCarries) {
     keys.Hold(XK_Left, 1000);
     ASSERT_TRUE(keys.CaptureShown((folder / "pets_pet_trailing.png").string()));
     const size_t walked = PetPlaces(client.Log()).size();
-    // Standing still, the pet closes in on its owner.
+    // Standing still, the pet closes in on its owner: its places keep coming while it does.
+    for (int i = 0; i < 200 && PetPlaces(client.Log()).size() <= walked + 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(keys.CaptureShown((folder / "pets_pet_caught_up.png").string()));
 
     const std::vector<PetPlace> places = PetPlaces(client.Log());

@@ -130,7 +130,16 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     KeyMapLoad();
     PumpAndRender(3);
 
-    // The key configuration, from the system menu.
+    // The key configuration, from the system menu: Escape opens it in the world.
+    struct InTheWorld : KeyMapPlayer {
+        bool Exists() override { return true; }
+        bool IsDead() override { return false; }
+    } player;
+    struct Restore {
+        ~Restore() { SetKeyMapPlayer(nullptr); }
+    } restore;
+    control->SetInWorld(true);
+    SetKeyMapPlayer(&player);
     PressKey(window, VK_ESCAPE);
     ASSERT_TRUE(Visible("SYSTEM/TOP"));
     ClickOn(window, "BTN/SYSTEM/KJJ");
