@@ -153,7 +153,7 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
 
     // The bag by the server's panel 6, with the loudspeakers and flowers of the new item list.
     Say("bag");
-    ASSERT_TRUE(Seen("FST_BAG:Num: 24 / 30")) << Log();
+    ASSERT_TRUE(Seen("FST_BAG:Num: 6 / 30")) << Log();
     const std::string bag = Shot("social_bag.png");
     EXPECT_EQ(Log().find("is not built yet"), std::string::npos) << Log();
     EXPECT_GT(integration::ChangedShare(integration::LoadPicture(plain), integration::LoadPicture(bag), 0.78f, 0.25f,

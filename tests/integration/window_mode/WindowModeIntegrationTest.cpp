@@ -86,9 +86,19 @@ void ClickOn(HWND window, const char* name) {
 
 // The settings panel's full-screen box, ticked or not, then OK: as a player changes it.
 void ChooseFullScreen(HWND window, bool full) {
+    // Escape opens the system menu in the world: the player stands in it.
+    struct InTheWorld : KeyMapPlayer {
+        bool Exists() override { return true; }
+        bool IsDead() override { return false; }
+    } player;
+    const bool wasInWorld = pGameCtrl->IsInWorld();
+    pGameCtrl->SetInWorld(true);
+    SetKeyMapPlayer(&player);
     PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 1);
     PostMessageA(window, WM_KEYUP, VK_ESCAPE, 1);
     Frames(2);
+    SetKeyMapPlayer(nullptr);
+    pGameCtrl->SetInWorld(wasInWorld);
     ClickOn(window, "BTN/SYSTEM/XX");
     ASSERT_TRUE(gUIConfig.IsVisible());
     auto* box = static_cast<CEGUI::ToggleButton*>(ui::FindWindow("CFG/CHKBOX/FULLSCREEN"));
