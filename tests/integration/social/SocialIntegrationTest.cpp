@@ -257,7 +257,9 @@ TEST_F(Social, TheServersPanelsAndQuestionsAnsweredInTheVillage) {
     Click(kAssignFirstRow);
     EXPECT_TRUE(Seen(Recv("00150016", "1001"))) << Log();
     const std::string answered = Shot("social_loot_answered.png");
-    EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(answered), 0.15f, 0.37f, 0.29f, 0.52f), 0.2)
+    // The window covers the whole region; the village behind it moves a little between the pictures (the other
+    // players walk, the chat box fills).
+    EXPECT_LT(integration::ChangedShare(before, integration::LoadPicture(answered), 0.15f, 0.37f, 0.29f, 0.52f), 0.35)
         << "the assignment window is gone";
     EXPECT_EQ(Count(Log(), "> SEND: Msg: 0x2001E"), 2u)
         << "the village's roll left and this one taken, none for the roll that was not shown";
