@@ -3,6 +3,8 @@
 // keep what they are given and count their redraws; their windows come with the guild screens.
 #pragma once
 
+#include "panels/LeastPanel.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -131,6 +133,19 @@ private:
     std::vector<Record> m_vecRecords;
 };
 
+// The guild's shared storage "GHSto", opened from the guild storage row of the NPC dialog. Least form: it shows and
+// hides like every panel and keeps the guild's money it is given; its slots and amount requests land with the panel.
+class UIGHSto : public LeastPanel {
+public:
+    UIGHSto() : LeastPanel("GHSto") {}
+    void SetMoney(int32_t money) { m_nMoney = money; }
+    int32_t GetMoney() const { return m_nMoney; }
+
+private:
+    int32_t m_nMoney = 0;
+};
+
 inline UIUnion gUIUnion;
 inline UIUnionMan gUIUnionMan;
 inline UIGHStorHis gUIGHStorHis;
+inline UIGHSto gUIGHSto;
