@@ -36,9 +36,8 @@ void CentreMainWindow() {
     RECT area{};
     if (!g_hMainWnd || !GetWindowRect(g_hMainWnd, &area)) return;
     const int width = area.right - area.left, height = area.bottom - area.top;
-    const int left = static_cast<int>((GetSystemMetrics(SM_CXSCREEN) - width) * 0.5);
-    const int top = static_cast<int>((GetSystemMetrics(SM_CYSCREEN) - height) * 0.5);
-    MoveWindow(g_hMainWnd, left, top, width, height, TRUE);
+    const POINT place = MainWindowPlace(width, height);
+    MoveWindow(g_hMainWnd, place.x, place.y, width, height, TRUE);
 }
 
 void ShowResolutionBox(bool show) {
