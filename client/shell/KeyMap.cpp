@@ -84,10 +84,13 @@ bool ModalWindowOpen() {
     return ModalWindow() != nullptr;
 }
 
-// The loudspeaker window is modal and sends its line on Enter: that key still reaches it.
+// The loudspeaker window is modal and sends its line on Enter: that key still reaches it. The modal web panel closes
+// by Escape.
 bool ModalWindowTakesEnter(unsigned logical) {
     CEGUI::Window* modal = ModalWindow();
-    return logical == VK_RETURN && modal && boost::algorithm::istarts_with(modal->getName().c_str(), "LaBaWnd");
+    if (!modal) return false;
+    if (logical == VK_ESCAPE) return modal->getName() == "UIWeb";
+    return logical == VK_RETURN && boost::algorithm::istarts_with(modal->getName().c_str(), "LaBaWnd");
 }
 
 // The general condition of the game's keys: no text box has the keyboard, the player is in the world and exists.

@@ -118,6 +118,13 @@ bool OpenFromFriendList() {
     return false;
 }
 
+bool AnswerDialog() {
+    if (!gpGUI) return false;
+    for (CEGUI::Window* dialog : gpGUI->GetDialogs())
+        if (dialog->isEffectiveVisible()) return DriverClickWindow((dialog->getName() + "/QD").c_str());
+    return false;
+}
+
 bool Step(Driver& d) {
     UIFriendChat* rowan = Rowan();
     switch (d.step) {
@@ -156,6 +163,8 @@ bool Step(Driver& d) {
         return DriverClickWindow("BTN/SYS/JY");
     }
     case 4:
+        // The friend window's first opening brings a friend request: answered first, it no longer covers the menu.
+        if (AnswerDialog()) return false;
         if (!OpenFromFriendList()) return false;
         LogWindows();
         DebugPrint("autologin: privatechat reopened\n");
@@ -177,6 +186,8 @@ bool Step(Driver& d) {
         if (!rowan || Content(rowan)->getItemCount() <= d.lines) return false;
         LogWindows();
         DebugPrint("autologin: privatechat sent\n");
+        // The private windows stay on top: closed, they no longer cover the history's buttons.
+        gUIFriendChatManager.HideAll();
         if (gpGameUIWnd) gpGameUIWnd->ToggleFriendWindow(1);
         return DriverClickWindow("CHT/See");
     case 8: { // each channel of the history in turn
@@ -238,7 +249,10 @@ bool Step(Driver& d) {
         pGameCtrl->SetPendingAction(PENDING_LEAVE_TO_LOGIN);
         return true;
     case 19: {
-        if (CGameControl::GetGameState() != GameStateId::Login) return false;
+        // The auto-login goes on to the line and role screens at once: any screen before the world will do.
+        const GameStateId state = CGameControl::GetGameState();
+        if (state != GameStateId::Login && state != GameStateId::SelectWorld && state != GameStateId::SelectRole)
+            return false;
         size_t shown = 0;
         for (UIFriendChat* window : gUIFriendChatManager.Windows())
             shown += window->IsVisible() || window->m_bInUse;
@@ -261,8 +275,8 @@ void RunPrivateChatDriver(float seconds) {
     }
     if (!d.enabled || d.step > 19) return;
     d.waited += seconds;
-    // The blink is watched every frame; the other steps wait their turn.
-    if (d.step != 0 && d.waited < kStepSeconds) return;
+    // The blink and the screens after the world are watched every frame; the other steps wait their turn.
+    if (d.step != 0 && d.step != 19 && d.waited < kStepSeconds) return;
     if (!Step(d)) return;
     d.waited = 0.0f;
     ++d.step;

@@ -143,6 +143,32 @@ PopupFacts Popup(const std::string& log, const std::string& moment) {
     return p;
 }
 
+// The whole screen as a picture: the popup is a window of its own over the client's, so a picture of the client
+// window alone may not hold it.
+Ogre::Image CaptureScreen(const std::string& file) {
+    Ogre::Image picture;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return picture;
+    const Window screen = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, screen, &attributes);
+    if (XImage* image = XGetImage(display, screen, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap)) {
+        picture.create(Ogre::PF_BYTE_RGB, uint32_t(attributes.width), uint32_t(attributes.height));
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                picture.setColourAt(Ogre::ColourValue(((pixel >> 16) & 0xFF) / 255.0f, ((pixel >> 8) & 0xFF) / 255.0f,
+                                                      (pixel & 0xFF) / 255.0f),
+                                    uint32_t(x), uint32_t(y), 0);
+            }
+        XDestroyImage(image);
+        picture.save(file);
+    }
+    XCloseDisplay(display);
+    return picture;
+}
+
 std::vector<std::string> ReadLines(const fs::path& file) {
     std::vector<std::string> lines;
     std::ifstream in(file);
@@ -262,12 +288,19 @@ TEST(PrivateChat, WindowsHistoryAndWebLinks) {
     ASSERT_EQ(window.open, 1) << log;
     EXPECT_EQ(window.x, window.originX + window.left);
     EXPECT_EQ(window.y, window.originY + window.top);
-    const int pageX = window.left + window.width / 2, pageY = window.top + window.height - 20;
-    EXPECT_TRUE(keys.CaptureUntil((folder / "privatechat_popup.png").string(), [&](const Ogre::Image& picture) {
-        const Ogre::ColourValue colour = picture.getColourAt(uint32_t(pageX), uint32_t(pageY), 0);
-        return std::abs(colour.r - 0x20 / 255.0f) < 0.05f && std::abs(colour.g - 0xC0 / 255.0f) < 0.05f &&
-               std::abs(colour.b - 0x40 / 255.0f) < 0.05f;
-    })) << "the green page over the panel";
+    // The page's green at the bottom middle of the popup, on the screen.
+    const uint32_t pageX = uint32_t(window.x + window.width / 2), pageY = uint32_t(window.y + window.height - 20);
+    bool green = false;
+    for (int i = 0; i < 100 && !green; ++i) {
+        const Ogre::Image picture = CaptureScreen((folder / "privatechat_popup.png").string());
+        if (picture.getWidth() > pageX && picture.getHeight() > pageY) {
+            const Ogre::ColourValue colour = picture.getColourAt(pageX, pageY, 0);
+            green = std::abs(colour.r - 0x20 / 255.0f) < 0.05f && std::abs(colour.g - 0xC0 / 255.0f) < 0.05f &&
+                    std::abs(colour.b - 0x40 / 255.0f) < 0.05f;
+        }
+        if (!green) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_TRUE(green) << "the green page over the panel";
 
     // Full screen and back: the popup stays over the panel's inner area.
     ASSERT_TRUE(WaitFor(client, "autologin: privatechat press escape", 30)) << client.Log();
@@ -281,7 +314,8 @@ TEST(PrivateChat, WindowsHistoryAndWebLinks) {
     EXPECT_EQ(back.y, back.originY + back.top);
     EXPECT_TRUE(full.x != back.x || full.y != back.y || full.originX == back.originX) << log;
 
-    // Escape closes it, and the close button.
+    // Escape closes it, and the close button. The mode switches may have taken the focus from the client's window.
+    ASSERT_TRUE(keys.FocusClientWindow(client.pid));
     keys.Press(XK_Escape);
     ASSERT_TRUE(WaitFor(client, "autologin: privatechat popup close button", 30)) << client.Log();
     log = client.Log();
