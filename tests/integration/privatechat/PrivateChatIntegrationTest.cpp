@@ -7,14 +7,14 @@
 // history.
 //
 // Pictures (looked at when this test was written), in <build>/bin/screenshots:
-// - privatechat_rolled.png: the village with three narrow title bars stacked at (200, 100), the top one reading
-//   "Rowan" in yellow or red (its blink), over the scene; no chat window is open below the bars.
-// - privatechat_open.png: Rowan's window open at 353 px: his lines "message 2" to "message 21" in pink in the list,
-//   the input and the send button at the bottom, the title steady yellow.
-// - privatechat_history.png: the history panel at the left with its eight channel buttons, "World" greyed (shown),
-//   the world line in pale yellow in the list.
-// - privatechat_popup.png: the web panel centred with the title "官方网站", its inner area covered by the popup: the
-//   green page with "Sunhollow news" in large black letters.
+// - privatechat_rolled.png: the village; a narrow title bar "Rowan" (yellow or red, the blink) at (200, 100) under
+//   the head frames, the other two private windows rolled up beneath it at the same place; the chat box below.
+// - privatechat_open.png: Rowan's window open at 353 px: "[Rowan]: message 1" onwards in pink in its list, its input
+//   and the send button "发送" at the bottom, the title steady yellow.
+// - privatechat_history.png: the history panel "聊天记录" at the left, its eight channel buttons with "世界" greyed
+//   (shown), the two world lines of the village in pale yellow.
+// - privatechat_popup.png (the whole screen, the side chat window beside the game): the web panel "官方网站" centred,
+//   its inner area covered by the popup with the green test page and "Sunhollow news" in large black letters.
 #include "../ChildProcess.h"
 #include "../ClientRoad.h"
 #include "../Picture.h"
