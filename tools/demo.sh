@@ -68,6 +68,7 @@ run() {
 # when DEMO_SCENARIO names one.
 "$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" --scenario "$root/data/scenarios/extra/items.scn" \
     --scenario "$root/data/scenarios/extra/guild.scn" --scenario "$root/data/scenarios/extra/crafting.scn" \
+    --scenario "$root/data/scenarios/extra/privatechat.scn" \
     ${DEMO_SCENARIO:+--scenario "$(realpath "$DEMO_SCENARIO")"} &
 server_pid=$!
 sleep 0.5

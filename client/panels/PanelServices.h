@@ -11,6 +11,8 @@
 
 namespace CEGUI {
 class Colour;
+class ColourRect;
+class ListboxItem;
 class MultiColumnList;
 class Window;
 } // namespace CEGUI
@@ -29,7 +31,17 @@ struct PanelServices {
     // One row of a friend list from a friend record; the row's items carry the friend id.
     Hook<void(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour, int row)>
         FillFriendRow{"PanelServices.FillFriendRow"};
+    // The chat's line append to a named list: a chat line item in one colour, at most 51 lines, scrolled along.
+    Hook<void(const CEGUI::String& listName, const CEGUI::String& text, const CEGUI::ColourRect& colour)>
+        AppendChatListLine{"PanelServices.AppendChatListLine"};
+    // A new chat line item (the chat box's row class, with its player links) in one colour, for a list the caller
+    // fills; null colour keeps the item's own.
+    Hook<CEGUI::ListboxItem*(const CEGUI::String& text, unsigned id, const CEGUI::ColourRect* colour)> NewChatListItem{
+        "PanelServices.NewChatListItem"};
+    // A server tip by text id in the chat (no argument).
+    Hook<void(int32_t textId)> ShowServerTip{"PanelServices.ShowServerTip"};
+    // The number the server sent with 0x100021 at login.
+    Hook<int32_t()> GetServerValue{"PanelServices.GetServerValue"};
 };
 
 extern PanelServices gPanelServices;
-

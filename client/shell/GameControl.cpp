@@ -25,6 +25,8 @@
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIRobot.h"
 #include "panels/UIWeb.h"
+#include "panels/WebPopup.h"
+#include "platform/mfc/Dialog.h"
 #include "core/BugReport.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
@@ -275,6 +277,7 @@ void CGameControl::Shutdown() {
     try {
         // The worker is joined (with a bound), so no thread outlives the shutdown.
         StopWorkerThread(kWorkerJoinTimeoutMs);
+        gWebPopup.Close();
         Reset();
         if (gpGUI) gpGUI->ClearInputState();
         if (SDK::ISoundManager::Exists()) SDK::ISoundManager::GetInstance()->Shutdown();
@@ -294,6 +297,9 @@ void CGameControl::Tick() {
     ApplyTaskResults();
     DoPendingAction();
     CheckDisconnect();
+    // The popup browser is GTK's (it starts GTK when it first opens): the client runs no GTK loop of its own, so
+    // what is pending is run here.
+    platform::mfc::PumpEvents(0);
     GetTickHost().RenderOneFrame();
     TakePendingScreenshot();
     if (ChatWindow* chat = GetChatWindow()) chat->Paint();

@@ -8,6 +8,8 @@
 #include "gameui/MapMarkers.h"
 #include "gameui/TeamFrames.h"
 #include "gameui/UINoticeBoard.h"
+#include "gameui/ServerTip.h"
+#include "handlers/MsgLogin.h"
 #include "gameui/EventArea.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/Squad.h"
@@ -146,6 +148,16 @@ void InstallPanelServices() {
         return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
     };
     gPanelServices.FillFriendRow = &FillFriendList;
+    // The private chat windows and the chat history draw their rows as the chat box does.
+    gPanelServices.AppendChatListLine = &AppendChatListLine;
+    gPanelServices.NewChatListItem = [](const CEGUI::String& text, unsigned id,
+                                        const CEGUI::ColourRect* colour) -> CEGUI::ListboxItem* {
+        auto* item = new ChatListItem(text, CEGUI::uint(id));
+        if (colour) item->setTextColours(*colour);
+        return item;
+    };
+    gPanelServices.ShowServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    gPanelServices.GetServerValue = &MsgLogin::GetServerValue;
 }
 
 void InstallItemDescribeServices() {

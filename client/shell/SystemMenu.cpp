@@ -20,6 +20,7 @@
 #include "items/ItemSlotManager.h"
 #include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
+#include "panels/UIFriendChatManager.h"
 #include "panels/UIPickItem.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -82,6 +83,8 @@ bool InitGameUI() {
     InitCharacterUI();
     // The loot windows are made in code; their modules are created with the others.
     gUIPickItem.Init();
+    // The private chat windows are modules made here, before the manager creates the modules it holds.
+    gUIFriendChatManager.Init();
     return UIModuleManager::Create();
 }
 
