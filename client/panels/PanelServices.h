@@ -15,6 +15,9 @@ class MultiColumnList;
 class Window;
 } // namespace CEGUI
 struct FriendRecord;
+namespace SDK {
+struct SnapArgument;
+}
 
 struct PanelServices {
     // A line of the client's own in the chat box (AddChatMessage: display flags, chat type).
@@ -29,7 +32,11 @@ struct PanelServices {
     // One row of a friend list from a friend record; the row's items carry the friend id.
     Hook<void(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour, int row)>
         FillFriendRow{"PanelServices.FillFriendRow"};
+    // A server tip of the text table's id.
+    Hook<void(int32_t textId)> ShowServerTip{"PanelServices.ShowServerTip"};
+    // The local player's model rendered into a texture shown in the window (the character window's framing).
+    Hook<void(SDK::SnapArgument& args, const char* window, const char* texture, const char* image)> RenderRoleSnapshot{
+        "PanelServices.RenderRoleSnapshot"};
 };
 
 extern PanelServices gPanelServices;
-

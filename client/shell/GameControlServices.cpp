@@ -9,6 +9,7 @@
 #include "gameui/TeamFrames.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/EventArea.h"
+#include "gameui/ServerTip.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/Squad.h"
 #include "quests/MsgQuest.h"
@@ -146,6 +147,8 @@ void InstallPanelServices() {
         return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
     };
     gPanelServices.FillFriendRow = &FillFriendList;
+    gPanelServices.ShowServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    gPanelServices.RenderRoleSnapshot = &RenderRoleSnapshot;
 }
 
 void InstallItemDescribeServices() {
