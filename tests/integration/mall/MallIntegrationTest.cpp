@@ -29,6 +29,13 @@
 #include "panels/UIUnline.h"
 #include "shell/GameControl.h"
 #include "shell/GameControlServices.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
+
+#include "engine/Entity.h"
+#include "engine/Mesh.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneSnapshot.h"
 
 #include "../ChildProcess.h"
 #include "../WindowInput.h"
@@ -101,6 +108,14 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
             },
             400);
     };
+    // One mouse message at the centre of a window, after a move there.
+    auto mouse = [&](CEGUI::Window* target, UINT message, WPARAM buttons) {
+        const CEGUI::Vector2f at = integration::CentreOf(target);
+        const LPARAM where = MAKELPARAM(int(at.d_x), int(at.d_y));
+        PostMessageA(window, WM_MOUSEMOVE, buttons, where);
+        PostMessageA(window, message, buttons, where);
+        integration::PumpAndRender(1);
+    };
     auto shot = [&](const char* name) {
         frames(3);
         const fs::path file = shots / name;
@@ -137,6 +152,47 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     integration::ClickOn(window, ui::FindWindow("Market/Center/page1"));
     frames(2);
     const std::vector<int32_t> grid = GridIds();
+
+    // The own character (a man of race 1 in armour and a helmet) on the preview: the hat (cell 1) and the sword
+    // (cell 2) are tried on; the model turns while the left rotate button is held.
+    SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance();
+    CObjectManager objects;
+    std::weak_ptr<CBaseObject> out;
+    objects.AddObject("role.1", scene->CreateEntity("role.1"), true, 5, out, true);
+    std::shared_ptr<CPlayer> me = std::dynamic_pointer_cast<CPlayer>(out.lock());
+    ASSERT_TRUE(me);
+    objects.SetMe(out);
+    me->SetPhyle(1);
+    me->SetSex(0);
+    me->GetEntity()->SetPart(0, "M1_4_1.mesh", true, false);
+    me->GetEntity()->SetPart(2, "M1_2_1.mesh", true, false);
+    gUIMarket.Hide();
+    gUIMarket.Show();
+    frames(2);
+    SDK::IEntity* model = gUIMarket.GetSnap().OutCE ? gUIMarket.GetSnap().OutCE->Body : nullptr;
+    ASSERT_NE(model, nullptr) << "the preview renders the own character";
+    for (int32_t cell : {1, 2}) {
+        ASSERT_NE(gItemSlotManager.GetItem(26, cell), nullptr);
+        mouse(ui::FindWindow(("Market/pic/Item" + std::to_string(cell)).c_str()), WM_RBUTTONDOWN, MK_RBUTTON);
+        mouse(ui::FindWindow(("Market/pic/Item" + std::to_string(cell)).c_str()), WM_RBUTTONUP, 0);
+        frames(2);
+    }
+    frames(2);
+    model = gUIMarket.GetSnap().OutCE ? gUIMarket.GetSnap().OutCE->Body : nullptr;
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetPart(2), nullptr);
+    EXPECT_EQ(model->GetPart(2)->GetOgreEntity()->getMesh()->getName(), "M1_102_21.mesh") << "the hat is worn";
+    EXPECT_NE(scene->GetEntity("TryRightWeapon"), nullptr) << "the sword is in the right hand";
+    EXPECT_EQ(gItemSlotManager.GetItem(25, 0)->GetId(), 3101);
+    EXPECT_EQ(gItemSlotManager.GetItem(25, 6)->GetId(), 3109);
+    EXPECT_EQ(gUIMarketConfirm.Basket().size(), 2u);
+    mouse(ui::FindWindow("Market/Rotate/left"), WM_LBUTTONDOWN, MK_LBUTTON);
+    for (int i = 0; i < 25; ++i)
+        gUIMarket.Update(0.04f);
+    mouse(ui::FindWindow("Market/Rotate/left"), WM_LBUTTONUP, 0);
+    EXPECT_NEAR(gUIMarket.GetPreviewYaw(), -90.0f, 0.1f) << "a quarter turn in a second";
+    EXPECT_FALSE(gUIMarket.IsRotating());
+    shot("mall_tryon.png");
 
     // The potion pack (cell 4) in a count of 3: two rows, 15 and 3; OK twice sends one purchase.
     integration::ClickOn(window, ui::FindWindow("Market/Item4/buy"));
@@ -209,6 +265,9 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     for (UIModule* module : std::initializer_list<UIModule*>{&gUIUnline, &gUIMarketConfirm, &gUIMarketPresent})
         module->Hide();
     road.control->m_vecFriends.clear();
+    gUIMarket.Hide();
+    objects.SetMe({});
+    me.reset();
     unsetenv("XDG_DATA_HOME");
     fs::remove_all(userData);
 }
