@@ -540,7 +540,10 @@ void UIMarket::PutMeshOnPart(SDK::IEntity* model, int32_t part, const std::strin
 
 void UIMarket::PutWeapon(SDK::IEntity* model, int32_t equipPos, const std::string& mesh) {
     SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance();
-    if (!scene || !pUtl) return;
+    if (!scene || !pUtl) {
+        DebugPrint("warning: item mall: no scene or weapon bones for the try-on weapon (pUtl)\n");
+        return;
+    }
     if (!MeshExists(mesh)) {
         DebugPrint("item mall: try-on weapon mesh %s missing\n", mesh.c_str());
         return;
