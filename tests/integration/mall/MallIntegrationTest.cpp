@@ -15,7 +15,10 @@
 // total 150. mall_present.png the gift dialog with its friend box. mall_gifts.png the gifts bar over the mall's right
 // side: Mira, Bo and Tamsin with their offers' icons, names, the date 3/7/2009 and counts, seventeen empty cells.
 // mall_single.png the count dialog with the stone's icon, the count 2, the price tip and the currency.
-// mall_offline.png the offline panel with its tip and three rows.
+// mall_offline.png the offline panel: the tip "10.0" hours and three rows (Pill 20 3 500 3, Big Pill 68 12 5000
+// 0, Small Pill 10 0 100 0; the role of this window has level 0). mall_tryon.png the mall with the hat's and the
+// sword's icons in their try-on positions; the preview frame itself stays empty in this window (its snapshot
+// texture is not drawn here), so the dressed model is checked through its parts, not through the picture.
 #include "../ItemWindow.h"
 
 #include "gameui/ShortcutBar.h"
