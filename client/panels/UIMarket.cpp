@@ -105,8 +105,13 @@ void DestroySlot(int32_t kind, int32_t index) {
     if (Item* item = gItemSlotManager.GetItem(kind, index)) ItemManager::DestroyItem(item);
 }
 
-// The item goes into the slot with the standard icon style; false (the item freed) when it cannot.
+// The item goes into the slot with the standard icon style; false (the item freed) without the slot or an icon.
 bool PutInSlot(Item* item, int32_t kind, int32_t index) {
+    if (!gItemSlotManager.GetSlot(kind, index)) {
+        DebugPrint("warning: item mall: slot (%d, %d) missing (pSlot)\n", int(kind), int(index));
+        delete item;
+        return false;
+    }
     ItemIconStyle style;
     if (ItemManager::AddItem(item, style, ItemSlotPos{kind, index})) return true;
     DebugPrint("warning: item mall: no icon for item %d in slot (%d, %d) (pItemIcon)\n", int(item->GetId()), int(kind),
