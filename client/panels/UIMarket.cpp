@@ -406,6 +406,7 @@ void UIMarket::FillRanking(const int32_t* ids, int32_t count) {
         PutInSlot(item, kRankingKind, int32_t(j));
         SetText("Market/paiming/" + std::to_string(j) + "/", name);
     }
+    DebugPrint("market ranking: %d offers\n", int(m_vecRanking.size()));
     if (count > kRankingRows) DebugPrint("item mall: %d best-sellers, ten shown\n", int(count));
 }
 
