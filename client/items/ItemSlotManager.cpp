@@ -448,7 +448,9 @@ void ItemSlotManager::RegisterAllSlots() {
     RegisterPetSlots();
 
     RegisterSlotRange("Market/Left/part/000", 17, 0, 10, 25);
-    RegisterSlotRange("Market/pic/Item000", 15, 0, 13, 26);
+    // Grid cells 1..12; index 0 is the count dialog's icon.
+    RegisterSlotRange("Market/pic/Item000", 15, 1, 12, 26);
+    RegisterNamedSlot("SingleConfirm/pic", 26, 0, true);
     RegisterSlotRange("Market/paiming/pic/000", 19, 0, 10, 27);
     RegisterSlotRange("Market/buy/pic/Item000", 19, 1, 10, 28);
 

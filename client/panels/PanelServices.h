@@ -17,6 +17,9 @@ class MultiColumnList;
 class Window;
 } // namespace CEGUI
 struct FriendRecord;
+namespace SDK {
+struct SnapArgument;
+}
 
 struct PanelServices {
     // A line of the client's own in the chat box (AddChatMessage: display flags, chat type).
@@ -42,6 +45,9 @@ struct PanelServices {
     Hook<void(int32_t textId)> ShowServerTip{"PanelServices.ShowServerTip"};
     // The number the server sent with 0x100021 at login.
     Hook<int32_t()> GetServerValue{"PanelServices.GetServerValue"};
+    // The local player's model rendered into a texture shown in the window (the character window's framing).
+    Hook<void(SDK::SnapArgument& args, const char* window, const char* texture, const char* image)> RenderRoleSnapshot{
+        "PanelServices.RenderRoleSnapshot"};
 };
 
 extern PanelServices gPanelServices;

@@ -158,6 +158,7 @@ void InstallPanelServices() {
     };
     gPanelServices.ShowServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
     gPanelServices.GetServerValue = &MsgLogin::GetServerValue;
+    gPanelServices.RenderRoleSnapshot = &RenderRoleSnapshot;
 }
 
 void InstallItemDescribeServices() {

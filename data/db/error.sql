@@ -172,6 +172,23 @@ INSERT INTO error VALUES (2110003, '全体模式', 1, 1);
 INSERT INTO error VALUES (3001404, '系统', 1, 1);
 INSERT INTO error VALUES (3001405, '退信', 1, 1);
 INSERT INTO error VALUES (3001408, '邮件已发送。', 1, 1);
+-- The item mall: its labels, the discount word, the refusals of a gift and a try-on, the confirmation's total,
+-- the count dialog's tip (price, count, sum) and the offline experience panel (the hours, then the list's headers).
+INSERT INTO error VALUES (3000013, '数量', 1, 1);
+INSERT INTO error VALUES (3000014, '金元宝', 1, 1);
+INSERT INTO error VALUES (3000015, '银元宝', 1, 1);
+INSERT INTO error VALUES (3001201, '折', 1, 1);
+INSERT INTO error VALUES (3001205, '请先选择一位好友。', 32, 3);
+INSERT INTO error VALUES (3001206, '总价：', 1, 1);
+INSERT INTO error VALUES (3001207, '这件装备不适合你的性别。', 32, 3);
+INSERT INTO error VALUES (3001208, '这件装备不适合你的种族。', 32, 3);
+INSERT INTO error VALUES (3001209, '单价%d，数量%d，共需%d元宝。', 1, 1);
+INSERT INTO error VALUES (3003001, '你有%.1f小时离线时间。', 1, 1);
+INSERT INTO error VALUES (3003002, '物品', 1, 1);
+INSERT INTO error VALUES (3003003, '价格', 1, 1);
+INSERT INTO error VALUES (3003004, '消耗小时', 1, 1);
+INSERT INTO error VALUES (3003005, '获得经验', 1, 1);
+INSERT INTO error VALUES (3003006, '可用数量', 1, 1);
 INSERT INTO error VALUES (3001202, '购买失败，请稍后再试。', 1, 1);
 INSERT INTO error VALUES (3001204, '你收到了一份礼物！', 32, 3);
 -- 3001119, 3001120: %s the battlefield's name.

@@ -93,7 +93,7 @@ TEST(Commerce, MailAStallTheMallABossADungeonAWarAndTheMelee) {
         {"a good sold", "stall row 0: 1 sold, 3 left"},
         {"the catalogue", "item-mall catalogue 2: 3 offers"},
         {"the ranking", "market ranking: 2 offers"},
-        {"the quick-buy bar", "quick-buy bar: 2 records"},
+        {"the gifts bar", "gifts bar: 2 gifts"},
         {"the boss's states", "boss 46004 state 1"},
         {"the boss's last state", "boss 46004 state 3"},
         {"the boss's voice", "boss voice .\\media\\sound\\boss_2.wav"},
@@ -119,7 +119,7 @@ TEST(Commerce, MailAStallTheMallABossADungeonAWarAndTheMelee) {
     EXPECT_EQ(Query(catalogue, "select count(*) from MarketItem"), 3);
     EXPECT_EQ(Query(catalogue, "select count(*) from MarketItemDetail"), 8);
     EXPECT_EQ(Query(catalogue, "select count(*) from MarketItemDetail where pack_id = 7103"), 5);
-    EXPECT_EQ(Query(catalogue, "select count(*) from typeclass"), 9);
+    EXPECT_EQ(Query(catalogue, "select count(*) from typeclass"), 18);
 
     for (const char* name : {"commerce_stall_sign.png", "commerce_boss.png"}) {
         const integration::PictureFacts picture = integration::ReadPicture((folder / name).string());
