@@ -29,7 +29,9 @@ struct PanelServices {
     // One row of a friend list from a friend record; the row's items carry the friend id.
     Hook<void(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour, int row)>
         FillFriendRow{"PanelServices.FillFriendRow"};
+    // The first two rates (hit, critical) of the character window's rate rule for a level and three values.
+    Hook<void(int32_t level, int32_t first, int32_t second, int32_t third, float& firstRate, float& secondRate)>
+        ComputeStatRates{"PanelServices.ComputeStatRates"};
 };
 
 extern PanelServices gPanelServices;
-
