@@ -3,6 +3,7 @@
 #include "panels/PanelServices.h"
 #include "panels/PetDb.h"
 #include "panels/UIPetChart.h"
+#include "panels/UIPetName.h"
 
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
@@ -19,7 +20,6 @@
 #include "items/ItemSlotManager.h"
 #include "items/ItemUse.h"
 #include "items/SlotServices.h"
-#include "items/Workshop.h"
 #include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
 #include "ui/WidgetFactory.h"
@@ -208,6 +208,8 @@ bool UIPet2::OnCreate() {
     clicked("Pet/QDBtn", &UIPet2::OnQDBtnClicked);
     clicked("Pet/ZHBtn", &UIPet2::OnSummonClicked);
     clicked("Pet/SHBtn", &UIPet2::OnRecallClicked);
+    clicked("Pet/CHBtn", &UIPet2::OnRenameClicked);
+    clicked("Pet/TJBtn", &UIPet2::OnChartClicked);
     WndMutexRegistry::RegisterModule(this, kWindowType, m_vecExclusions);
     return true;
 }
@@ -219,8 +221,8 @@ void UIPet2::OnShow() {
 void UIPet2::OnHide() {
     if (!m_pSnap->textureName.empty())
         if (SDK::ISceneManager* scene = Scene()) scene->ReleaseSnap(m_pSnap);
-    for (const char* name : {"PetName", "PetChart"})
-        if (UIModule* module = FindModuleByRoot(name)) module->Hide();
+    gUIPetName.Hide();
+    gUIPetChart.Hide();
 }
 
 void UIPet2::OnReset() {
@@ -420,7 +422,7 @@ bool UIPet2::SelectRow(int32_t n) {
         panel.m_nSelectedPetIndex = n - 1;
         panel.m_nSelectedPetId = item->GetRecord().instanceId;
         RefreshPetPanels(item, 0);
-        if (UIModule* chart = FindModuleByRoot("PetChart")) chart->Hide();
+        gUIPetChart.Hide();
         panel.m_nPointMode = 0;
     } else {
         panel.m_nSelectedMountIndex = n - 1;
@@ -577,6 +579,18 @@ void UIPet2::SetSummonButtons(const PetRecord* record) {
     const bool out = Get<int32_t>(*record, kDeathFlag) == 0 && record->instanceId == gShownPetId;
     if (CEGUI::Window* summon = ui::FindWindow("Pet/ZHBtn")) summon->setVisible(!out);
     if (CEGUI::Window* recall = ui::FindWindow("Pet/SHBtn")) recall->setVisible(out);
+}
+
+bool UIPet2::OnRenameClicked() {
+    if (GetItemCounters().pets <= 0 || !IsShownPetUsable()) return false;
+    gUIPetName.Toggle();
+    return true;
+}
+
+bool UIPet2::OnChartClicked() {
+    if (GetItemCounters().pets <= 0) return false;
+    gUIPetChart.Toggle();
+    return true;
 }
 
 // ---- Attribute page

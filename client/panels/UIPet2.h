@@ -112,6 +112,10 @@ public:
     static bool OnRecallClicked();
     static void SetSummonButtons(const PetRecord* record);
 
+    // ---- The rename dialog and the pet chart
+    static bool OnRenameClicked();
+    static bool OnChartClicked();
+
     // ---- Attribute and aptitude pages
     static void CopyPointsFromRecord(const PetRecord* record);
     static void WriteAttributeTexts();

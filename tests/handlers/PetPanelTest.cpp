@@ -7,12 +7,15 @@
 #include "panels/PetDb.h"
 #include "panels/UIPet2.h"
 #include "panels/UIPetChart.h"
+#include "panels/UIPetName.h"
 
 #include "core/DcDatabase.h"
 #include "core/Utility.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "ui/CeguiLayer.h"
+#include "ui/Tooltips.h"
 #include "world/Pet.h"
 
 #include <cstring>
@@ -252,6 +255,76 @@ TEST_F(PetPanel, AFamilyTwoPetShowsItsFamilyAndTakesItsFormsTexture) {
     // No row leaves the outputs as they were.
     UIPetChart::QueryPetVari(99, 0, forms, describe, texture);
     EXPECT_EQ(forms, 3);
+}
+
+TEST_F(PetPanel, ARenameSendsUpToSixteenBytesWithoutBannedWords) {
+    ListPets(1);
+    ASSERT_TRUE(gUIPet2.Show());
+    struct Case {
+        const char* name;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"一二三四五六七八", true},    // 16 GBK bytes and the terminator
+        {"一二三四五六七八九", false}, // 18 bytes
+        {"", false},
+        {"小外挂", false}, // a banned word, typed in UTF-8
+        {"Ash", true},
+    };
+    for (const Case& c : cases) {
+        client.sent.clear();
+        Click("Pet/CHBtn");
+        ASSERT_TRUE(gUIPetName.IsVisible()) << c.name;
+        Win("PetName/Text")->setText(ui::Utf8String(c.name));
+        Click("PetName/Btn");
+        ASSERT_EQ(CountSent(0x160007), c.sent ? 1u : 0u) << c.name;
+        EXPECT_EQ(gUIPetName.IsVisible(), !c.sent) << "a sent name closes the dialog: " << c.name;
+        if (!c.sent) {
+            gUIPetName.Hide();
+            continue;
+        }
+        const std::string gbk = CodePage(c.name);
+        EXPECT_EQ(client.sent.back().param, 5001);
+        EXPECT_EQ(client.sent.back().payload, gbk + std::string(1, '\0'));
+        // The reply names the pet in its row.
+        std::vector<char> reply(gbk.begin(), gbk.end());
+        reply.resize(18, '\0');
+        Send(0x160007, 5001, reply);
+        EXPECT_EQ(RowText(1, 932463), c.name);
+    }
+}
+
+TEST_F(PetPanel, TheChartMarksThePetsFormAndPreviewsTheOthers) {
+    Pet pet;
+    pet.kind = 28207; // type 7, form 2 of four
+    Send(0x100014, 1, PetBytes(pet));
+    ASSERT_TRUE(gUIPet2.Show());
+    Click("Pet/TJBtn");
+    ASSERT_TRUE(gUIPetChart.IsVisible());
+    const UIPetChart::LabelState states[] = {UIPetChart::kOtherForm, UIPetChart::kOtherForm, UIPetChart::kOwnForm,
+                                             UIPetChart::kOtherForm, UIPetChart::kNoForm,    UIPetChart::kNoForm,
+                                             UIPetChart::kNoForm,    UIPetChart::kNoForm};
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(UIPetChart::StateOf(UIPetChart::Label(n)), states[n - 1]) << n;
+    EXPECT_EQ(Utf8(UIPetChart::Label(3)->getProperty("TextColours")),
+              "tl:FFFF0000 tr:FFFF0000 bl:FFFF0000 br:FFFF0000");
+    auto fire = [](int n, const CEGUI::String& event) {
+        CEGUI::MouseEventArgs args(UIPetChart::Label(n));
+        return UIPetChart::Label(n)->fireEvent(event, args, CEGUI::Window::EventNamespace), args.handled;
+    };
+    // Resting on form 1 shows its description; leaving hides it; form 3 has none and shows no tooltip.
+    fire(2, CEGUI::Window::EventMouseMove);
+    EXPECT_EQ(Utf8(GetTooltipText()), "雀形，能唱歌。");
+    fire(2, CEGUI::Window::EventMouseLeavesArea);
+    EXPECT_TRUE(GetTooltipText().empty());
+    fire(4, CEGUI::Window::EventMouseMove);
+    EXPECT_TRUE(GetTooltipText().empty());
+    // A label of no form ignores the mouse.
+    EXPECT_EQ(fire(6, CEGUI::Window::EventMouseMove), 0u);
+    // Closing makes every label unselectable again; the panel's hide closes the chart.
+    gUIPet2.Hide();
+    EXPECT_FALSE(gUIPetChart.IsVisible());
+    EXPECT_EQ(UIPetChart::StateOf(UIPetChart::Label(3)), UIPetChart::kNoForm);
 }
 
 } // namespace
