@@ -22,6 +22,7 @@
 #include "items/SlotServices.h"
 #include "net/NetMgr.h"
 #include "ui/CeguiLayer.h"
+#include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
@@ -54,6 +55,7 @@ template int32_t Get<int32_t>(const PetRecord&, size_t);
 template int16_t Get<int16_t>(const PetRecord&, size_t);
 template int8_t Get<int8_t>(const PetRecord&, size_t);
 template uint8_t Get<uint8_t>(const PetRecord&, size_t);
+template uint16_t Get<uint16_t>(const PetRecord&, size_t);
 template void Set<int32_t>(PetRecord&, size_t, int32_t);
 template void Set<int16_t>(PetRecord&, size_t, int16_t);
 
@@ -210,6 +212,7 @@ bool UIPet2::OnCreate() {
     clicked("Pet/SHBtn", &UIPet2::OnRecallClicked);
     clicked("Pet/CHBtn", &UIPet2::OnRenameClicked);
     clicked("Pet/TJBtn", &UIPet2::OnChartClicked);
+    clicked("Pet/FSBtn", &UIPet2::OnReleaseClicked);
     WndMutexRegistry::RegisterModule(this, kWindowType, m_vecExclusions);
     return true;
 }
@@ -593,6 +596,40 @@ bool UIPet2::OnChartClicked() {
     return true;
 }
 
+int32_t UIPet2::s_nPendingReleaseId = 0;
+bool UIPet2::s_bReleaseAsked = false;
+
+int32_t UIPet2::GradeWordTextId(uint16_t grade) {
+    if (grade >= 96) return 3000520;
+    if (grade >= 80) return 3000521;
+    if (grade >= 50) return 3000522;
+    if (grade >= 30) return 3000523;
+    return 3000524;
+}
+
+bool UIPet2::OnReleaseClicked() {
+    if (GetItemCounters().pets <= 0 || s_bReleaseAsked || !IsShownPetUsable()) return false;
+    const PetRecord* record = GetSelectedPetRecord();
+    if (!record || !gpGUI) return false;
+    s_bReleaseAsked = true;
+    s_nPendingReleaseId = record->instanceId;
+    const std::string gbk(record->name, strnlen(record->name, sizeof record->name));
+    const char* name = CodePageToUtf8(gbk.c_str(), -1, nullptr);
+    std::string text = FormatText(
+        GetErrorTextUtf8(3000525),
+        {TextArg(name ? name : ""), TextArg(GetErrorTextUtf8(GradeWordTextId(Get<uint16_t>(*record, kGrade))))});
+    if (text.size() > 255) text.resize(255);
+    gpGUI->ShowCommonDialog(
+        ui::Utf8String(text.c_str()), GetErrorText(3000503),
+        [](int32_t result, CEGUI::Window*, void*) { OnRemovePetConfirmed(result); }, true, true, nullptr, false);
+    return true;
+}
+
+void UIPet2::OnRemovePetConfirmed(int32_t result) {
+    if (result == 0 && pNet) pNet->SendMsg(kRemovePetMsg, s_nPendingReleaseId, nullptr, 0);
+    s_bReleaseAsked = false;
+}
+
 // ---- Attribute page
 
 void UIPet2::CopyPointsFromRecord(const PetRecord* record) {
@@ -925,7 +962,8 @@ void UIPet2::RemovePetSkillIcon(int32_t index, bool closeGap) {
 void UIPet2::SetPetSkillSlot(int32_t skillId, int32_t slot) {
     ItemPet* pet = FindPetById(gShownPetId);
     if (!pet || slot < 0 || slot >= kSkillsPerPet) return;
-    pet->GetRecord().skills[slot].skillId = skillId;
+    // The pane's skill ids, not the skills the pet learned.
+    Set<int32_t>(pet->GetRecord(), kSetSkills + 4 * size_t(slot), skillId);
 }
 
 void UIPet2::SendPetSkillSet(int32_t skillId, int32_t paneIndex) {

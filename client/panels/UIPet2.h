@@ -101,7 +101,7 @@ public:
     static void RemoveMount(int32_t mountId);
     // The pet skill item of slot (10, index) goes; with closeGap the later skills of that pet's row move left.
     static void RemovePetSkillIcon(int32_t index, bool closeGap);
-    // Writes the skill id into the skill-bar position slot (0..3) of the shown pet's record.
+    // Writes the skill id into the set-skill id of action pane position slot (0..3) of the summoned pet's record.
     static void SetPetSkillSlot(int32_t skillId, int32_t slot);
     // Asks the server to set the skill (0 empties) at a pet skill bar pane (4..7: positions 0..3); the body sent
     // stays in s_nSkillSetBody.
@@ -115,6 +115,17 @@ public:
     // ---- The rename dialog and the pet chart
     static bool OnRenameClicked();
     static bool OnChartClicked();
+
+    // ---- Release
+    static constexpr uint32_t kRemovePetMsg = 0x160004;
+    // The word of a pet's grade value in the release question (text 3000520 best to 3000524).
+    static int32_t GradeWordTextId(uint16_t grade);
+    // Asks whether to release the selected pet, naming it and its grade; false when no question opened.
+    static bool OnReleaseClicked();
+    // The question's answer: 0 releases the pending pet.
+    static void OnRemovePetConfirmed(int32_t result);
+    static int32_t s_nPendingReleaseId;
+    static bool s_bReleaseAsked;
 
     // ---- Attribute and aptitude pages
     static void CopyPointsFromRecord(const PetRecord* record);

@@ -541,3 +541,11 @@ INSERT INTO error VALUES (3000311, '价格：', 1, 1);
 INSERT INTO error VALUES (3000504, '宠物', 1, 1);
 INSERT INTO error VALUES (3000505, '坐骑', 1, 1);
 INSERT INTO error VALUES (3000598, '这只宠物现在不能使用。', 32, 3);
+-- The release question: %s the pet's name, %s the word of its grade (3000520 best to 3000524), and its title.
+INSERT INTO error VALUES (3000503, '放生宠物', 1, 1);
+INSERT INTO error VALUES (3000520, '极品', 1, 1);
+INSERT INTO error VALUES (3000521, '优秀', 1, 1);
+INSERT INTO error VALUES (3000522, '良好', 1, 1);
+INSERT INTO error VALUES (3000523, '普通', 1, 1);
+INSERT INTO error VALUES (3000524, '较差', 1, 1);
+INSERT INTO error VALUES (3000525, '确定要放生%s吗？它的资质为%s，放生后无法找回。', 1, 1);

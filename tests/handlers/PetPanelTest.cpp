@@ -327,4 +327,59 @@ TEST_F(PetPanel, TheChartMarksThePetsFormAndPreviewsTheOthers) {
     EXPECT_EQ(UIPetChart::StateOf(UIPetChart::Label(3)), UIPetChart::kNoForm);
 }
 
+TEST_F(PetPanel, AReleaseAsksWithTheGradeAndTheReplyRemovesThePet) {
+    const std::pair<uint16_t, int32_t> grades[] = {
+        {95, 3000521}, {96, 3000520}, {29, 3000524}, {30, 3000523}, {79, 3000522}};
+    for (const auto& [grade, text] : grades)
+        EXPECT_EQ(UIPet2::GradeWordTextId(grade), text) << grade;
+    ListPets(2);
+    ASSERT_TRUE(gUIPet2.Show());
+    ASSERT_TRUE(UIPet2::SelectRow(2));
+    auto question = [] {
+        for (CEGUI::Window* dialog : gpGUI->GetDialogs())
+            if (dialog->isVisible()) return dialog;
+        return static_cast<CEGUI::Window*>(nullptr);
+    };
+    // A cancelled question sends nothing and lets the next one open.
+    Click("Pet/FSBtn");
+    CEGUI::Window* asked = question();
+    ASSERT_NE(asked, nullptr);
+    EXPECT_NE(Utf8(Win((asked->getName() + "/Text").c_str())->getText()).find("P2"), std::string::npos);
+    EXPECT_FALSE(UIPet2::OnReleaseClicked()) << "one question at a time";
+    client.sent.clear();
+    gpGUI->OnDialogButton(asked, "X");
+    EXPECT_EQ(CountSent(0x160004), 0u);
+    Click("Pet/FSBtn");
+    ASSERT_NE(question(), nullptr);
+    gpGUI->OnDialogButton(question(), "D");
+    ASSERT_EQ(CountSent(0x160004), 1u);
+    EXPECT_EQ(client.sent.back().param, 5002);
+    // The reply removes the pet; the selection goes with it.
+    Send(0x160004, 5002, {});
+    EXPECT_EQ(UIPet2::FindPetById(5002), nullptr);
+    EXPECT_EQ(RowText(2, 932463), "");
+    EXPECT_EQ(Text("Pet/SXTX1"), "10") << "the remaining pet is shown";
+}
+
+TEST_F(PetPanel, ASkillSetReplyChangesOnlyTheSetSkillIds) {
+    Pet pet;
+    pet.skills[0] = {70001, 1};
+    pet.skills[1] = {70002, 1};
+    Send(0x100014, 1, PetBytes(pet));
+    Send(0x160005, 5001, {});
+    ASSERT_EQ(gShownPetId, 5001);
+    const int32_t set[2] = {70001, 1};
+    Send(0x160062, 0, std::vector<char>(reinterpret_cast<const char*>(set), reinterpret_cast<const char*>(set) + 8));
+    const PetRecord& record = UIPet2::FindPetById(5001)->GetRecord();
+    EXPECT_EQ(petrecord::Get<int32_t>(record, petrecord::kSetSkills + 4), 70001);
+    EXPECT_EQ(record.skills[0].skillId, 70001) << "the learned skills stay";
+    EXPECT_EQ(record.skills[1].skillId, 70002);
+    // Emptying a position empties only it.
+    const int32_t empty[2] = {0, 1};
+    Send(0x160062, 0,
+         std::vector<char>(reinterpret_cast<const char*>(empty), reinterpret_cast<const char*>(empty) + 8));
+    EXPECT_EQ(petrecord::Get<int32_t>(record, petrecord::kSetSkills + 4), 0);
+    EXPECT_EQ(record.skills[1].skillId, 70002);
+}
+
 } // namespace
