@@ -46,7 +46,8 @@ inline CEGUI::Vector2f CentreOf(CEGUI::Window* window) {
 inline void DragTo(HWND window, CEGUI::Window* dragged, CEGUI::Window* target) {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point lastPress;
-    while (Clock::now() - lastPress < std::chrono::milliseconds(600)) PumpAndRender(1);
+    while (Clock::now() - lastPress < std::chrono::milliseconds(600))
+        PumpAndRender(1);
     const CEGUI::Vector2f from = CentreOf(dragged);
     const CEGUI::Vector2f to = CentreOf(target);
     auto at = [](float x, float y) { return MAKELPARAM(static_cast<int>(x), static_cast<int>(y)); };
