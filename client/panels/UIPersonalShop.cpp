@@ -399,6 +399,7 @@ void UIPersonalSale::SetRowPrice(int32_t row, const std::string& name, int32_t p
     if (row < 0 || row >= kRows) return;
     m_rows[row].name = name;
     m_rows[row].price = price;
+    if (!name.empty()) DebugPrint("stall row %d: %s for %d\n", int(row), name.c_str(), int(price));
     const std::string priceText = price <= 0 ? std::string() : GetErrorTextUtf8(3000311) + std::to_string(price);
     if (CEGUI::Window* text = RowChild(row, 932464)) text->setText(ui::Utf8String(priceText.c_str()));
     if (CEGUI::Window* text = RowChild(row, 932463)) text->setText(ui::Utf8String(name.c_str()));

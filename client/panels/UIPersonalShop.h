@@ -4,6 +4,7 @@
 // then pets, each row's name and price beside its slot).
 #pragma once
 
+#include "panels/LeastPanel.h"
 #include "ui/UIModule.h"
 
 #include <cstdint>
@@ -76,7 +77,8 @@ private:
     std::vector<int32_t> m_vecExclusions;
 };
 
-class UIPersonalSale : public UIModule {
+// Shown and hidden with or without its root window: the stall state of the local player follows it either way.
+class UIPersonalSale : public LeastPanel {
 public:
     static constexpr int32_t kRows = 17;
     static constexpr uint32_t kCloseMsg = 0x140205;
@@ -89,7 +91,7 @@ public:
         std::string name; // UTF-8
     };
 
-    UIPersonalSale() : UIModule("Personal_sale/WND") {}
+    UIPersonalSale() : LeastPanel("Personal_sale/WND") {}
     bool OnCreate() override;
     // The goods slots are made when the panel first opens: they hold pooled windows.
     void OnBeforeShow() override;
@@ -98,7 +100,6 @@ public:
     // Closing the panel destroys the goods it showed (nothing else owns them) and tells the stall's keeper.
     void OnHide() override;
     void OnReset() override;
-    bool IsShown() const { return IsVisible(); }
 
     // Puts an item or a pet into a row (the fill of a browsed stall).
     void SetRowItem(int32_t row, Item* item, int32_t stallPos, int32_t petId);
