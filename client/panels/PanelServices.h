@@ -48,6 +48,9 @@ struct PanelServices {
     // The local player's model rendered into a texture shown in the window (the character window's framing).
     Hook<void(SDK::SnapArgument& args, const char* window, const char* texture, const char* image)> RenderRoleSnapshot{
         "PanelServices.RenderRoleSnapshot"};
+    // The first two rates (hit, critical) of the character window's rate rule for a level and three values.
+    Hook<void(int32_t level, int32_t first, int32_t second, int32_t third, float& firstRate, float& secondRate)>
+        ComputeStatRates{"PanelServices.ComputeStatRates"};
 };
 
 extern PanelServices gPanelServices;

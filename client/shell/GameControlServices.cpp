@@ -159,6 +159,13 @@ void InstallPanelServices() {
     gPanelServices.ShowServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
     gPanelServices.GetServerValue = &MsgLogin::GetServerValue;
     gPanelServices.RenderRoleSnapshot = &RenderRoleSnapshot;
+    gPanelServices.ComputeStatRates = [](int32_t level, int32_t first, int32_t second, int32_t third, float& firstRate,
+                                         float& secondRate) {
+        float thirdRate = 0;
+        int32_t wholes[3] = {};
+        ComputeStatRates(level, first, second, third, firstRate, secondRate, thirdRate, wholes[0], wholes[1],
+                         wholes[2]);
+    };
 }
 
 void InstallItemDescribeServices() {

@@ -28,7 +28,7 @@ const PanelRequest kRequests[] = {
     {4, GAME_UI, nullptr, false},
     {5, GAME_UI, nullptr, false},
     {6, SHOW, "BaG/WND", false},
-    {7, SHOW, "Pet2", false},
+    {7, SHOW, "PETLIST", false},
     {8, GAME_UI, nullptr, false},
     {9, GAME_UI, nullptr, false},
     {11, GAME_UI, nullptr, false},

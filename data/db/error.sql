@@ -545,3 +545,24 @@ INSERT INTO error VALUES (3001032, '成功率%.2f%%，使用%d颗石头，确定
 INSERT INTO error VALUES (3001036, '成功率%.2f%%，确定强化吗？', 1, 1);
 INSERT INTO error VALUES (3001037, '背包中没有适合这件装备等级的保护符。', 32, 3);
 INSERT INTO error VALUES (3001038, '使用这个保护符后，装备将与你绑定，确定继续吗？', 1, 1);
+
+-- The own stall and the browsed stall: tips of the stall panel, and the price label of a browsed row (the price
+-- follows it).
+INSERT INTO error VALUES (1000317, '摊位名称需为1到15个字节（7个汉字）。', 32, 3);
+INSERT INTO error VALUES (1000318, '请输入不小于1的价格。', 32, 3);
+INSERT INTO error VALUES (1000321, '10级以后才能摆摊。', 32, 3);
+INSERT INTO error VALUES (1000323, '摊位中的物品已经移动，请重新上架。', 32, 3);
+INSERT INTO error VALUES (3000311, '价格：', 1, 1);
+
+-- The pet list: its tab captions and the tip for a pet that cannot be used now.
+INSERT INTO error VALUES (3000504, '宠物', 1, 1);
+INSERT INTO error VALUES (3000505, '坐骑', 1, 1);
+INSERT INTO error VALUES (3000598, '这只宠物现在不能使用。', 32, 3);
+-- The release question: %s the pet's name, %s the word of its grade (3000520 best to 3000524), and its title.
+INSERT INTO error VALUES (3000503, '放生宠物', 1, 1);
+INSERT INTO error VALUES (3000520, '极品', 1, 1);
+INSERT INTO error VALUES (3000521, '优秀', 1, 1);
+INSERT INTO error VALUES (3000522, '良好', 1, 1);
+INSERT INTO error VALUES (3000523, '普通', 1, 1);
+INSERT INTO error VALUES (3000524, '较差', 1, 1);
+INSERT INTO error VALUES (3000525, '确定要放生%s吗？它的资质为%s，放生后无法找回。', 1, 1);

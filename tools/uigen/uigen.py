@@ -64,6 +64,8 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40 and x >= 240:  # the pet's faces, happy to sad
+        return pet_face((x - 240) // 20 + 1, (x - 240) % 20, y - 40)
     if y >= 40:  # the map icons below the slot frames
         from map_media import map_icon
         return map_icon(x, y - 40)
@@ -81,6 +83,20 @@ def main_ui2(x, y):
             return (255, 60, 40, 240)
         return (0, 0, 0, 0)
     return (0, 0, 0, 0)
+
+
+def pet_face(face, x, y):
+    """PetFace1 (happy) to PetFace4 (sad): a round face whose mouth bends from a smile to a frown."""
+    u, v = x - 8.5, y - 8.5
+    if x >= 18 or y >= 18 or math.hypot(u, v) > 8:
+        return (0, 0, 0, 0)
+    if math.hypot(u - 3, v + 2.5) <= 1.2 or math.hypot(u + 3, v + 2.5) <= 1.2:
+        return (40, 30, 20, 255)
+    bend = (2.5 - face) * 0.35  # positive: the mouth's ends rise
+    if abs(u) <= 4 and abs(v - (3 - bend * (1 - (u / 4) ** 2) * 2)) <= 0.8:
+        return (120, 40, 30, 255)
+    tones = {1: (255, 210, 70), 2: (240, 200, 90), 3: (200, 190, 130), 4: (170, 170, 190)}
+    return tones[face] + (255,)
 
 
 def empty_pic(x, y):
