@@ -133,7 +133,7 @@ void CGameControl::ReturnToLogin() {
 }
 
 bool LeaveGame() {
-    gUIExitGame.SetMode(UIExitGame::MODE_QUIT, GetTickHost().Now());
+    gUIExitGame.SetMode(UIExitGame::MODE_QUIT);
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return false;
     net.SendMsg(kLeaveWorldRequest, 0);
@@ -151,7 +151,7 @@ void LeaveForLogin() {
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return;
     net.SendMsg(kLeaveWorldRequest, 0);
-    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN, GetTickHost().Now());
+    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN);
 }
 
 void ReturnFromRoleSelection() {
