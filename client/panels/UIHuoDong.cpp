@@ -304,11 +304,17 @@ void UIHuoDong::SetDayButtons(int32_t weekday) {
 }
 
 std::string UIHuoDong::FormatNow(std::time_t now) {
+    const int32_t weekday = LocalFields(now).tm_wday;
+    const int32_t dayText = weekday == 0 ? 3001706 : 3001700 + weekday - 1;
+    return FormatDate(now, GetErrorTextUtf8(3001707), GetErrorTextUtf8(3001708), GetErrorTextUtf8(3001709),
+                      GetErrorTextUtf8(dayText));
+}
+
+std::string UIHuoDong::FormatDate(std::time_t now, const std::string& year, const std::string& month,
+                                  const std::string& day, const std::string& weekday) {
     const std::tm fields = LocalFields(now);
-    const int32_t dayText = fields.tm_wday == 0 ? 3001706 : 3001700 + fields.tm_wday - 1;
-    const std::string format = "%Y" + Literal(GetErrorTextUtf8(3001707)) + "%m" + Literal(GetErrorTextUtf8(3001708)) +
-                               "%d" + Literal(GetErrorTextUtf8(3001709)) + "   %H:%M:%S   " +
-                               Literal(GetErrorTextUtf8(dayText));
+    const std::string format =
+        "%Y" + Literal(year) + "%m" + Literal(month) + "%d" + Literal(day) + "   %H:%M:%S   " + Literal(weekday);
     char out[256];
     const size_t written = std::strftime(out, sizeof out, format.c_str(), &fields);
     return std::string(out, written);

@@ -60,6 +60,9 @@ public:
     static void AddRow(CEGUI::MultiColumnList* list, const HuoDongRecord& record, bool highlight);
     void SetDayButtons(int32_t weekday);
     static std::string FormatNow(std::time_t now);
+    // The same with the year, month and day words and the weekday's name given; each is literal text.
+    static std::string FormatDate(std::time_t now, const std::string& year, const std::string& month,
+                                  const std::string& day, const std::string& weekday);
     // Refills the day shown after the server's states arrived.
     void Rebuild();
 

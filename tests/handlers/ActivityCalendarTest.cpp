@@ -168,6 +168,8 @@ TEST_F(ActivityCalendar, TheDateTextTakesItsWordsLiterally) {
     const std::string date = UIHuoDong::FormatNow(Noon(2026, 12, 28));
     EXPECT_EQ(date, "2026年12月28日   12:00:00   星期一");
     EXPECT_EQ(UIHuoDong::FormatNow(Noon(2027, 1, 3)).substr(date.size() - std::strlen("星期一")), "星期日");
+    // A '%' in a word is a character of the text, not a conversion.
+    EXPECT_EQ(UIHuoDong::FormatDate(Noon(2026, 12, 28), "%Y", "%", "%d%", "100%"), "2026%Y12%28%d%   12:00:00   100%");
     ASSERT_TRUE(gUIHuoDong.Show());
     EXPECT_EQ(Utf8(Win("HD/TimeData")->getText()).substr(0, 4), "2026");
 }

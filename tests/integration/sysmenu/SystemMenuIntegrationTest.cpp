@@ -63,6 +63,7 @@ protected:
     void TearDown() override {
         CloseAllGameUI();
         SetControlNet(nullptr);
+        gUIExitGame.Hide();
         gUIExitGame.SetMode(UIExitGame::MODE_NONE);
     }
 
