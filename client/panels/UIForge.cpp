@@ -71,11 +71,18 @@ int32_t UIForge::TabTypeOf(int32_t skillId) {
     return 2;
 }
 
-UIForge::~UIForge() {
-    // The kept items belong to no list once the lists are gone.
+UIForge::~UIForge() = default;
+
+void UIForge::OnRelease() {
+    // The kept items belong to no list: freed here, while the interface lives (at the process's end it is gone).
+    Empty("Forge/RecipeList");
     for (auto& [skill, items] : m_mapRecipeItems)
-        for (CEGUIListboxRichTextItem* item : items)
+        for (CEGUIListboxRichTextItem*& item : items) {
             delete item;
+            item = nullptr;
+        }
+    m_mapRecipeItems.clear();
+    m_bRecipesLoaded = false;
 }
 
 bool UIForge::OnCreate() {

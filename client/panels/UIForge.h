@@ -50,6 +50,7 @@ public:
 
     bool OnCreate() override;
     void OnReset() override;
+    void OnRelease() override;
     // A reset removed the tabs: they come back at the next show.
     bool Show() override;
     void OnTabSelected(const TabRecord& tab) override;

@@ -175,6 +175,11 @@ ItemIconBase* UISkill::CreateSkillItem(const SkillRecord& record, const ItemIcon
         if (record.level > 0) SetIconState(icon, true);
         return icon;
     }
+    // Without the skill book's window there is no interface to show it in: the skill is an item without a slot.
+    if (!gUISkill.GetRoot()) {
+        ItemManager::CreateSkillItem(record);
+        return nullptr;
+    }
     return ItemManager::AddSkillItem(new ItemSkill(record, true), style);
 }
 

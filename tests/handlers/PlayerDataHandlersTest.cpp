@@ -12,6 +12,7 @@
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIRobot.h"
 #include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "panels/UISkill.h"
 #include "panels/UIViewInspect.h"
 #include "panels/UIWarStat.h"
@@ -22,7 +23,15 @@ namespace {
 
 using namespace gameuitest;
 
-using PlayerDataHandlers = GameUiTest;
+class PlayerDataHandlers : public GameUiTest {
+protected:
+    void TearDown() override {
+        // The fight record's skills have items and skill-book slots: gone before the interface.
+        ItemManager::Clear();
+        ItemSlotManager::ClearPlayerContainers();
+        GameUiTest::TearDown();
+    }
+};
 
 // A little-endian payload built field by field.
 struct Payload {

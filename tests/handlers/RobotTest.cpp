@@ -64,6 +64,7 @@ protected:
         gUIDie.Hide();
         control.ClearExecSkills();
         ItemManager::Clear();
+        ItemSlotManager::ClearPlayerContainers();
         SetTickHost(nullptr);
         unsetenv("XDG_DATA_HOME");
         std::error_code error;

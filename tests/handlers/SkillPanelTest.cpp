@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(SkillPanel, TheJobTierChoosesTheListsLoaded) {
-    const std::vector<int32_t> common = {10352, 10353, 10354, 79997}, first = {80101, 850, 80102},
+    const std::vector<int32_t> common = {10372, 10373, 10374, 79997}, first = {80101, 850, 80102},
                                fifth = {81101, 850, 84101};
     auto join = [](std::vector<std::vector<int32_t>> lists) {
         std::vector<int32_t> all;
@@ -125,18 +125,18 @@ TEST_F(SkillPanel, TheJobTierChoosesTheListsLoaded) {
 
 TEST_F(SkillPanel, LearnedSkillsShowAndTheOthersAreGreyedOnce) {
     // Learned: the middle of the common list, and the weapon family's 850 at level 3.
-    Login(5, {10353}, {{850, 3}});
-    ASSERT_NE(Skill(10353), nullptr);
-    EXPECT_TRUE(Lit(10353));
+    Login(5, {10373}, {{850, 3}});
+    ASSERT_NE(Skill(10373), nullptr);
+    EXPECT_TRUE(Lit(10373));
     ASSERT_NE(Skill(85000), nullptr) << "the weapon family's id scaled by 100";
     EXPECT_EQ(Skill(85000)->GetLevel(), 3);
     EXPECT_TRUE(Lit(85000));
-    for (int32_t id : {10352, 10354, 80101, 84101}) {
+    for (int32_t id : {10372, 10374, 80101, 84101}) {
         ASSERT_NE(Skill(id), nullptr) << id;
         EXPECT_FALSE(Lit(id)) << id;
         EXPECT_EQ(Skill(id)->GetLevel(), 0) << id;
     }
-    EXPECT_EQ(Count(10353), 1) << "a learned id of the list is not added again";
+    EXPECT_EQ(Count(10373), 1) << "a learned id of the list is not added again";
     EXPECT_EQ(Count(85000), 1) << "850 of two lists is the learned item";
 
     // An unlearned 850 listed twice becomes one greyed item at level 0.
@@ -170,7 +170,7 @@ TEST_F(SkillPanel, TabsFollowTheSkillKindsAndTheDefaultTabTheHighest) {
 }
 
 TEST_F(SkillPanel, AJobChangeAddsTheNewListAndALearnedSkillLightsUp) {
-    Login(1, {10352});
+    Login(1, {10372});
     EXPECT_EQ(Skill(81101), nullptr);
     const std::vector<char> change = [] {
         Payload p;
@@ -191,7 +191,7 @@ TEST_F(SkillPanel, AJobChangeAddsTheNewListAndALearnedSkillLightsUp) {
 }
 
 TEST_F(SkillPanel, OpeningWritesNameAndLevelButLeavesThePlaceholder) {
-    Login(1, {10352});
+    Login(1, {10372});
     auto label = [](int32_t id, uint32_t line) {
         CEGUI::Window* frame = Skill(id)->GetIcon(0)->GetSlot()->GetWindow()->getParent();
         for (size_t i = 0; i < frame->getChildCount(); ++i)
@@ -203,9 +203,9 @@ TEST_F(SkillPanel, OpeningWritesNameAndLevelButLeavesThePlaceholder) {
     for (size_t i = 0; i < frame->getChildCount(); ++i)
         if (frame->getChildAtIdx(i)->getID() == ui::kIdFrameUpper) frame->getChildAtIdx(i)->setText("kept");
     ASSERT_TRUE(gUISkill.Show());
-    EXPECT_EQ(label(10352, ui::kIdFrameUpper), "疾风步");
-    EXPECT_EQ(label(10352, ui::kIdFrameLower), "1/3");
-    EXPECT_EQ(label(10354, ui::kIdFrameLower), "0/2");
+    EXPECT_EQ(label(10372, ui::kIdFrameUpper), "疾风步");
+    EXPECT_EQ(label(10372, ui::kIdFrameLower), "1/3");
+    EXPECT_EQ(label(10374, ui::kIdFrameLower), "0/2");
     EXPECT_EQ(label(79997, ui::kIdFrameUpper), "kept");
 }
 
