@@ -516,6 +516,10 @@ ItemSlot* ItemSlotManager::CreateSkillSlot(Item* item) {
     slotservices::SetSkillTabForKind(12);
     const int32_t kind = 12 + skillClass;
     const int32_t tab = skillClass == 0 ? 0 : slotservices::SetSkillTabForKind(kind);
+    if (tab < 0) {
+        DebugPrint("skill %d of kind %d has no skill book tab: no slot\n", int(item->GetId()), int(kind));
+        return nullptr;
+    }
     if (index < 0 || index >= KindSize(kind)) {
         DebugPrint("warning: skill slot index %d outside container kind %d refused\n", index, kind);
         return nullptr;

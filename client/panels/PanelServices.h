@@ -26,6 +26,11 @@ struct PanelServices {
     Hook<void(const std::string& text, int flags, int type)> AddChatMessage{"PanelServices.AddChatMessage"};
     // The system menu shows (false) or hides (true).
     Hook<void(bool hide)> ToggleSystemMenu{"PanelServices.ToggleSystemMenu"};
+    // The character window closes (true) or toggles (false).
+    Hook<void(bool force)> ToggleCharacterWindow{"PanelServices.ToggleCharacterWindow"};
+    // The robot's weapon skill on the target and its pick-up of the nearest item (the key map's).
+    Hook<void()> RobotWeaponSkill{"PanelServices.RobotWeaponSkill"};
+    Hook<void()> RobotPickUp{"PanelServices.RobotPickUp"};
     // The NPC talk closes (0: whichever NPC it is with).
     Hook<void(int32_t npcId)> CloseNpcTalk{"PanelServices.CloseNpcTalk"};
     // The chat's submit of a typed line from an edit box whose user data names its channel; it empties the box when

@@ -21,6 +21,7 @@
 #include "net/NetMgr.h"
 #include "items/ItemSlotManager.h"
 #include "world/HeadWindows.h"
+#include "panels/RobotAI.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIRobot.h"
@@ -731,7 +732,8 @@ bool CGameControl::IsInRoleSelection() const {
 
 void CGameControl::ClearExecSkills() {
     m_dqExecSkill.clear();
-    // The robot's waiting skill requests end here once the robot keeps them.
+    // A timed robot action queued and dropped here fires again at its next check.
+    gRobotAI.OnExecSkillsCleared();
 }
 
 std::string ReadVersionFromIni(const std::string& path) {

@@ -22,7 +22,9 @@
 #include "panels/PetDb.h"
 #include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
+#include "panels/UICopyResult.h"
 #include "panels/UIPet2.h"
+#include "panels/UIWar.h"
 #include "shell/SystemMenu.h"
 #include "ui/CeguiLayer.h"
 #include "world/BuffEffect.h"
@@ -82,6 +84,7 @@ void RefreshSkillBarUsable(int32_t mp) {
 void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
     gSceneServices.GetRiddenMountModel = &UIPet2::GetRiddenMountModel;
+    gSceneServices.DeathTakenElsewhere = [] { return gUIWar.IsActive() || gUICopyResult.IsRunning(); };
     // The player's fight.
     gSceneServices.ShowNoticeText = [](const CEGUI::String& text, const char* colour) {
         gUINoticeBoard.ShowNoticeText(text, colour);
@@ -142,6 +145,11 @@ void InstallPanelServices() {
     };
     gPanelServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
+    };
+    gPanelServices.RobotWeaponSkill = &RobotWeaponSkill;
+    gPanelServices.RobotPickUp = &RobotPickUp;
+    gPanelServices.ToggleCharacterWindow = [](bool force) {
+        if (gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(force);
     };
     // The loudspeaker's line goes out through the chat's own submit; the chooser's rows are the friend lists'.
     gPanelServices.SubmitChatText = [](CEGUI::Window* edit, const CEGUI::String& text) {

@@ -238,9 +238,18 @@ void OnInsert() {
     }
 }
 
+// The robot plays while the player types: its keys skip only the edit-box test.
+bool RobotKeysAllowed() {
+    return pGameCtrl && pGameCtrl->IsInWorld() && GetKeyMapPlayer().Exists() && !BlockedByResultWindow();
+}
+
 void OnPickUp() {
     if (!GameKeysAllowed() || BlockedByResultWindow()) return;
     GetKeyMapPlayer().PickUpNearestItem();
+}
+
+void PickUpForRobot() {
+    if (RobotKeysAllowed()) GetKeyMapPlayer().PickUpNearestItem();
 }
 
 template <const char* const* Name> void OnToggleModule() {
@@ -775,6 +784,17 @@ void OnKeyWeaponSkill() {
     KeyMapPlayer& player = GetKeyMapPlayer();
     if (player.IsPrivateShopOpen()) return;
     if (const int32_t skill = player.GetWeaponSkillId()) player.UseWeaponSkill(skill);
+}
+
+void RobotWeaponSkill() {
+    if (!RobotKeysAllowed()) return;
+    KeyMapPlayer& player = GetKeyMapPlayer();
+    if (player.IsPrivateShopOpen()) return;
+    if (const int32_t skill = player.GetWeaponSkillId()) player.UseWeaponSkill(skill);
+}
+
+void RobotPickUp() {
+    PickUpForRobot();
 }
 
 void CGameControl::PressWeaponSkillKey() {

@@ -136,7 +136,7 @@ void CGameControl::ReturnToLogin() {
 }
 
 bool LeaveGame() {
-    gUIExitGame.SetMode(UIExitGame::MODE_QUIT, GetTickHost().Now());
+    gUIExitGame.SetMode(UIExitGame::MODE_QUIT);
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return false;
     net.SendMsg(kLeaveWorldRequest, 0);
@@ -154,7 +154,7 @@ void LeaveForLogin() {
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return;
     net.SendMsg(kLeaveWorldRequest, 0);
-    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN, GetTickHost().Now());
+    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN);
 }
 
 void ReturnFromRoleSelection() {

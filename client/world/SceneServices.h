@@ -30,6 +30,8 @@ struct SceneServices {
     Hook<void()> ClearTransferChatMap{"SceneServices.ClearTransferChatMap"};
     // The local player's update hands a whisper target picked in the side chat window to the chat box.
     Hook<void()> TakeChatTarget{"SceneServices.TakeChatTarget"};
+    // A running war or dungeon takes the local player's death: no death dialog then.
+    Hook<bool()> DeathTakenElsewhere{"SceneServices.DeathTakenElsewhere"};
     // The target frame.
     Hook<void(CBaseObject* object)> ShowSelectedObjectIcon{"SceneServices.ShowSelectedObjectIcon"};
     Hook<void()> HideSelectedObjectIcon{"SceneServices.HideSelectedObjectIcon"};

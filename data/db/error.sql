@@ -566,3 +566,34 @@ INSERT INTO error VALUES (3000522, '良好', 1, 1);
 INSERT INTO error VALUES (3000523, '普通', 1, 1);
 INSERT INTO error VALUES (3000524, '较差', 1, 1);
 INSERT INTO error VALUES (3000525, '确定要放生%s吗？它的资质为%s，放生后无法找回。', 1, 1);
+-- The exit dialog's count (%d: seconds) and the death dialog's (%d: minutes, %d: seconds).
+INSERT INTO error VALUES (3000321, '%d 秒后离开游戏', 1, 1);
+INSERT INTO error VALUES (3000318, '你已死亡，%d 分 %d 秒后可回城复活', 1, 1);
+-- The activity calendar: the date's year, month and day words, and the list's column headers.
+INSERT INTO error VALUES (3001707, '年', 1, 1);
+INSERT INTO error VALUES (3001708, '月', 1, 1);
+INSERT INTO error VALUES (3001709, '日', 1, 1);
+INSERT INTO error VALUES (3001800, '时间', 1, 1);
+INSERT INTO error VALUES (3001801, '类型', 1, 1);
+INSERT INTO error VALUES (3001802, '名称', 1, 1);
+INSERT INTO error VALUES (3001803, '等级', 1, 1);
+INSERT INTO error VALUES (3001804, '地图', 1, 1);
+INSERT INTO error VALUES (3001805, '进度', 1, 1);
+-- The life-skill panel: the money and level labels of the next level, the recipe's lines, the tabs and the text of
+-- a skill not learned yet.
+INSERT INTO error VALUES (3000006, '金钱：', 1, 1);
+INSERT INTO error VALUES (3001001, '升级需要：', 1, 1);
+INSERT INTO error VALUES (3001002, '人物等级：', 1, 1);
+INSERT INTO error VALUES (3001003, '需要等级：', 1, 1);
+INSERT INTO error VALUES (3001004, '需要材料：', 1, 1);
+INSERT INTO error VALUES (3001005, '产出物品：', 1, 1);
+INSERT INTO error VALUES (3001006, '获得熟练度：', 1, 1);
+INSERT INTO error VALUES (3001007, '需要金钱：', 1, 1);
+INSERT INTO error VALUES (3001008, '成功率：', 1, 1);
+INSERT INTO error VALUES (3001010, '此配方已无法提升熟练度', 1, 1);
+INSERT INTO error VALUES (3001015, '采集', 1, 1);
+INSERT INTO error VALUES (3001016, '制造', 1, 1);
+INSERT INTO error VALUES (3001017, '其他', 1, 1);
+INSERT INTO error VALUES (3001018, '尚未学会该技能', 1, 1);
+-- The robot's start question.
+INSERT INTO error VALUES (3001301, '确定要开始自动挂机吗？', 1, 1);

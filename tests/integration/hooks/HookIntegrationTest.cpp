@@ -14,8 +14,6 @@ namespace {
 // Entries that stay unset in the village of the sample world, and why: their owners are panels and systems the
 // client does not have yet. Each entry here goes once its owner lands and sets it.
 const std::map<std::string, const char*> kUnsetOnPurpose = {
-    {"DispatchTargets.OnHuoDongData", "the activity panel is not built yet"},
-    {"DispatchTargets.RebuildActivityLists", "the activity panel is not built yet"},
     {"DispatchTargets.OnItemMacro", "the game interface's item-macro answer comes with the quests"},
     {"DispatchTargets.OnItemSecuritySetPw", "the item lock panel is not built yet"},
     {"DispatchTargets.OnItemSecurityUnlockTemporarily", "the item lock panel is not built yet"},
