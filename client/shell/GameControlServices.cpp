@@ -7,6 +7,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/TeamFrames.h"
+#include "gameui/UIFightInfo.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/EventArea.h"
 #include "gameui/ShortcutBar.h"
@@ -21,6 +22,7 @@
 #include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
 #include "panels/UIPet2.h"
+#include "panels/UIWar.h"
 #include "shell/SystemMenu.h"
 #include "ui/CeguiLayer.h"
 #include "world/BuffEffect.h"
@@ -80,6 +82,10 @@ void RefreshSkillBarUsable(int32_t mp) {
 void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
     gSceneServices.GetRiddenMountModel = &UIPet2::GetRiddenMountModel;
+    gSceneServices.RefreshFightInfo = &UIFightInfo::SetText;
+    gSceneServices.WarPlayerHidden = [](int32_t playerId) {
+        if (gUIWar.IsActive()) gUIWar.UpdateWarPlayerSide(playerId);
+    };
     // The player's fight.
     gSceneServices.ShowNoticeText = [](const CEGUI::String& text, const char* colour) {
         gUINoticeBoard.ShowNoticeText(text, colour);

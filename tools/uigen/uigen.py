@@ -64,6 +64,10 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40 and 240 <= x < 258 and y < 58:  # Star: a gold five-pointed star
+        return rating_star(x - 240, y - 40)
+    if y >= 40 and x >= 260:  # the battle's side markers WarAC (blue) and WarBC (red): a banner on a pole
+        return war_marker(x - (260 if x < 290 else 290), y - 40, (60, 120, 230) if x < 290 else (220, 60, 50))
     if y >= 40:  # the map icons below the slot frames
         from map_media import map_icon
         return map_icon(x, y - 40)
@@ -80,6 +84,26 @@ def main_ui2(x, y):
         if 11 <= r <= 15 or (y >= 31 and abs(local - 19.5) <= 38 - y):
             return (255, 60, 40, 240)
         return (0, 0, 0, 0)
+    return (0, 0, 0, 0)
+
+
+def rating_star(x, y):
+    u, v = x - 8.5, y - 9.0
+    radius = math.hypot(u, v)
+    angle = math.atan2(v, u) + math.pi / 2
+    rim = 4.0 + 4.5 * abs(math.cos(angle * 2.5))
+    if radius <= rim:
+        return (250, 210, 60, 255) if radius < rim - 1 else (160, 110, 20, 255)
+    return (0, 0, 0, 0)
+
+
+def war_marker(x, y, colour):
+    if x >= 24:
+        return (0, 0, 0, 0)
+    if 4 <= x <= 6 and 2 <= y <= 23:
+        return (230, 230, 230, 255)
+    if 7 <= x <= 21 and 3 <= y <= 13 - abs(x - 14) // 3:
+        return colour + (255,)
     return (0, 0, 0, 0)
 
 
@@ -406,10 +430,27 @@ def attack_baoji(x, y):
     return (255, int(220 - 150 * heat), int(60 - 50 * heat), 235 if heat < 0.92 else 255)
 
 
+# Seven segments of the count-down digits: (x0, y0, x1, y1) in a 32 x 32 cell.
+SEGMENTS = {"a": (8, 3, 24, 7), "b": (21, 3, 25, 16), "c": (21, 16, 25, 29), "d": (8, 25, 24, 29),
+            "e": (7, 16, 11, 29), "f": (7, 3, 11, 16), "g": (8, 14, 24, 18)}
+DIGIT_SEGMENTS = {1: "bc", 2: "abged", 3: "abgcd"}
+
+
+def countdown_digit(digit, x, y):
+    """The player timer's last seconds: a large orange digit with a dark rim."""
+    for name in DIGIT_SEGMENTS[digit]:
+        x0, y0, x1, y1 = SEGMENTS[name]
+        if x0 <= x <= x1 and y0 <= y <= y1:
+            edge = x in (x0, x1) or y in (y0, y1)
+            return (120, 40, 10, 255) if edge else (255, 150, 40, 255)
+    return (0, 0, 0, 0)
+
+
 def baojilianjie(x, y):
-    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth."""
+    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth; then the
+    count-down digits 1, 2 and 3."""
     if x >= 32:
-        return (0, 0, 0, 0)
+        return countdown_digit(x // 32, x % 32, y)
     u, v = x - 4, y - 16
     if 0 <= u <= 5 and abs(v) <= 3:  # mouthpiece
         return (200, 160, 70, 255)
@@ -440,7 +481,7 @@ def main():
     write_png(out / "LoginUI.png", 96, 96, login_ui)
     write_png(out / "MainUI4.png", 256, 128, main_ui4)
     write_png(out / "AttackBaoji.png", 128, 64, attack_baoji)
-    write_png(out / "BaoJiLianJi.png", 64, 32, baojilianjie)
+    write_png(out / "BaoJiLianJi.png", 128, 32, baojilianjie)
     for name, colour in PORTRAITS.items():
         write_dds(out / name, 64, 64, portrait(colour, name.startswith("W")))
     # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.
