@@ -31,6 +31,9 @@ namespace {
 
 constexpr uint32_t kPhaseRequest = 0x7f0052;
 constexpr float kPause = 1.5f;
+// After the steps whose state the test takes a picture of: the picture waits for the screen to settle.
+constexpr float kPicturePause = 4.5f;
+constexpr int kPictureSteps[] = {2, 6, 8, 12, 14, 17, 22};
 
 struct WarDriver {
     bool checked = false;
@@ -61,6 +64,17 @@ void Log(WarDriver& d, const std::string& line) {
     if (line == d.last) return;
     d.last = line;
     DebugPrint("autologin: %s\n", line.c_str());
+}
+
+// A button's click as the interface delivers it: the shared village keeps other windows open (loot rolls, the chat)
+// that may lie over a panel and take a mouse click.
+bool Press(const char* name) {
+    CEGUI::Window* window = ui::FindWindow(name);
+    if (!window || !window->isEffectiveVisible()) return false;
+    CEGUI::WindowEventArgs args(window);
+    window->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    DebugPrint("autologin: pressed %s\n", name);
+    return true;
 }
 
 void SelectRow(int32_t id) {
@@ -123,23 +137,25 @@ bool Step(WarDriver& d) {
         if (!first || !second || !first->IsEnabled()) return false;
         Log(d, "war rows enabled " + std::to_string(first->IsEnabled()) + " " + std::to_string(second->IsEnabled()));
         SelectRow(first->id);
-        return DriverClickWindow("WAR/SinglePDBtn");
+        return Press("WAR/SinglePDBtn");
     }
     case 2: // queued: the mark shows
         if (!Row(0) || Row(0)->queueMode != 1) return false;
         Log(d, "war queued mark '" + std::string(Row(0)->cells[2]->getText().c_str()) + "'");
-        return DriverClickWindow("WAR/CancelPDBtn");
+        return true;
     case 3:
+        return Press("WAR/CancelPDBtn");
+    case 4:
         if (Row(0)->queueMode != 0) return false;
         Log(d, "war queue left mark '" + std::string(Row(0)->cells[2]->getText().c_str()) + "'");
         SelectRow(Row(0)->id);
-        return DriverClickWindow("WAR/SinglePDBtn");
-    case 4:
+        return Press("WAR/SinglePDBtn");
+    case 5:
         if (Row(0)->queueMode != 1) return false;
         gUIWar.Hide();
         Phase(1);
         return true;
-    case 5: { // the battle: three markers, a kill, the time left
+    case 6: { // the battle: three markers, a kill, the time left
         if (!gUIWar.IsActive() || MarkersAttached() < 3 || Text("WarInfo/Text1") != "1") return false;
         CPlayer* me = pObjectMgr ? dynamic_cast<CPlayer*>(pObjectMgr->GetMe().get()) : nullptr;
         Log(d, "war battle markers " + std::to_string(MarkersAttached()) + " targets " +
@@ -147,26 +163,26 @@ bool Step(WarDriver& d) {
                    Text("WarInfo/Text2") + " time '" + Text("WarInfo/TimeText") + "'");
         return true;
     }
-    case 6:
+    case 7:
         Phase(2);
         return true;
-    case 7: { // the result with its winner and countdown
+    case 8: { // the result with its winner and countdown
         if (!gUIWarResult.IsVisible() || Text("WarResult/RestTime").empty()) return false;
         auto* list = dynamic_cast<CEGUI::MultiColumnList*>(ui::FindWindow("WarResult/MutiList"));
         Log(d, "war result title '" + Text("DLG/WarResult") + "' rows " +
                    std::to_string(list ? list->getRowCount() : 0) + " rest '" + Text("WarResult/RestTime") + "'");
         return true;
     }
-    case 8:
+    case 9:
         Log(d, "war result rest now '" + Text("WarResult/RestTime") + "'");
-        return DriverClickWindow("WarResult/Exit");
-    case 9: // the server's second table has no winner
+        return Press("WarResult/Exit");
+    case 10: // the server's second table has no winner
         if (Text("DLG/WarResult").find("平局") == std::string::npos) return false;
         Log(d, "war result title '" + Text("DLG/WarResult") + "'");
         gUIWarResult.Hide();
         Phase(3);
         return true;
-    case 10: { // the dungeon runs: the role takes the boar as its target, the team fights it
+    case 11: { // the dungeon runs: the role takes the boar as its target, the team fights it
         CPlayer* me = pObjectMgr ? dynamic_cast<CPlayer*>(pObjectMgr->GetMe().get()) : nullptr;
         const ObjectRef boar{3, 8101};
         std::weak_ptr<CBaseObject> target;
@@ -177,7 +193,7 @@ bool Step(WarDriver& d) {
         Phase(7);
         return true;
     }
-    case 11: { // stars, counts, the bar, the team's bars, a critical hit
+    case 12: { // stars, counts, the bar, the team's bars, a critical hit
         if (Text("ScoBarText1").empty() || !d.popupSeen) return false;
         CEGUI::Window* bar = ui::FindWindow("TimerBar/Image");
         char line[512];
@@ -187,7 +203,7 @@ bool Step(WarDriver& d) {
         Log(d, line);
         return true;
     }
-    case 12: { // the bar ran down, the popup faded
+    case 13: { // the bar ran down, the popup faded
         if (gUIAttackBaoji.IsVisible()) return false;
         CEGUI::Window* bar = ui::FindWindow("TimerBar/Image");
         char line[128];
@@ -197,24 +213,24 @@ bool Step(WarDriver& d) {
         Phase(4);
         return true;
     }
-    case 13: // the prize
+    case 14: // the prize
         if (!gUICopyResult.IsVisible() || GainIcons() == 0) return false;
         Log(d, "dungeon result stars " + std::to_string(StarsShown("CopyResult/Star%d")) + " time '" +
                    Text("CopyResult/Txt3") + "' count " + Text("CopyResult/Txt4") + " score " +
                    Text("CopyResult/Txt5") + " rewards " + std::to_string(GainIcons()) + " rest '" +
                    Text("CopyResult/Timetxt") + "'");
         return true;
-    case 14:
+    case 15:
         gUICopyResult.Hide();
         Phase(8);
         return true;
-    case 15: // a second start empties the reward slots
+    case 16: // a second start empties the reward slots
         if (!gUICopyResult.IsRunning()) return false;
         Log(d, "dungeon restarted rewards " + std::to_string(GainIcons()));
         gUICopyResult.OnCloseClicked();
         Phase(5);
         return true;
-    case 16: { // the world map of panel 32
+    case 17: { // the world map of panel 32
         if (!gUIWorldMap.IsVisible()) return false;
         std::string regions;
         for (int id = 1; id <= 3; ++id) {
@@ -226,16 +242,18 @@ bool Step(WarDriver& d) {
             regions += part;
         }
         Log(d, "world map slot " + std::to_string(gUIWorldMap.m_nTeleportMode) + " regions" + regions);
-        return DriverClickWindow("ThemeMap1");
-    }
-    case 17: { // region 1's page with its doors; the first door teleports, a second click within 3 s sends nothing
-        CEGUI::Window* door = ui::FindWindow("LM.Icon.102");
-        if (!Shown("LinkMap") || !door || !door->isEffectiveVisible()) return false;
-        Log(d, "world map region page shown, door to 102");
-        DriverClickWindow("LM.Icon.102");
         return true;
     }
     case 18:
+        return Press("ThemeMap1");
+    case 19: { // region 1's page with its doors; the first door teleports, a second click within 3 s sends nothing
+        CEGUI::Window* door = ui::FindWindow("LM.Icon.102");
+        if (!Shown("LinkMap") || !door || !door->isEffectiveVisible()) return false;
+        Log(d, "world map region page shown, door to 102");
+        Press("LM.Icon.102");
+        return true;
+    }
+    case 20:
         Log(d, std::string("world map closed ") + (IsWorldMapVisible() ? "no" : "yes"));
         // A second teleport within the 3 s lock sends nothing.
         if (CEGUI::Window* door = ui::FindWindow("LM.Icon.102")) {
@@ -244,17 +262,17 @@ bool Step(WarDriver& d) {
         }
         Phase(6);
         return true;
-    case 19: // the timed limit
+    case 21: // the timed limit
         if (!gUIPlayerTimer.IsVisible() || !Shown("PlayerTimer/timer/timer0")) return false;
         Log(d, "player timer shown, bonus '" + Text("PlayerTimer/BonusTxt") + "'");
         return true;
-    case 20:
+    case 22:
         if (!Shown("PlayerTimer/CountDown")) return false;
         Log(d, "player timer countdown picture shown");
         return true;
-    case 21:
+    case 23:
         if (gUIPlayerTimer.GetStartTick() != 0) return false;
-        // The village is a map of type 1, where the panel stays with its last digit.
+        // On a map of type 1 the panel would stay with its last digit.
         Log(d, std::string("player timer ended ") +
                    (gUIPlayerTimer.IsVisible() ? "shown at '" + Text("PlayerTimer/timer/timer0") + "'" : "closed"));
         return true;
@@ -278,7 +296,10 @@ void RunWarDriver(float seconds) {
     // The critical popup lasts about a second: it is watched every frame.
     if (gUIAttackBaoji.IsVisible()) d.popupSeen = true;
     d.wait += seconds;
-    if (d.wait < kPause) return;
+    float pause = kPause;
+    for (int step : kPictureSteps)
+        if (d.step == step + 1) pause = kPicturePause;
+    if (d.wait < pause) return;
     if (!Step(d)) return;
     ++d.step;
     d.wait = 0.0f;

@@ -154,7 +154,7 @@ TEST_F(DungeonPanels, ThePrizeShowsStarsTimeAndRewardsUntilTheNextStart) {
     };
     for (const Time& t : {Time{125, "2:05"}, Time{130, "2:10"}, Time{0, "0:00"}, Time{59, "0:59"}, Time{600, "10:00"}})
         EXPECT_EQ(UICopyResult::FormatMinSec(t.seconds), t.text) << t.seconds;
-    // The sword (an item with its own record) is live in the equipment; the potion is not a rewarded kind.
+    // The sword is live in the equipment; the role holds no potion, so its reward slot stays empty.
     Send(0x140004, 0,
          Payload()
              .I32(30)

@@ -3,18 +3,28 @@
 // three participants over their heads, counts the role's kill and shows the time left, then the result table with
 // its winner and its countdown, and the server's draw after leaving; a dungeon re-entered at rating 4 runs its bar
 // down while the team's damage bars fill and a critical hit pops up and fades; the prize shows four stars and the
-// sword as a reward, and a second start empties the reward slot; panel 32 opens the world map with the regions
-// enabled by level, region 1 opens its page and its door teleports once; a 5 s limit counts down with the 3-2-1
-// picture and, the village being a map of type 1, stays at its end.
+// sword and the potion as rewards, and a second start empties the reward slots; panel 32 opens the world map with the
+// regions enabled by level, region 1 opens its page and its door teleports once; a 5 s limit counts down with the 3-2-1
+// picture and closes.
 //
 // What the pictures show (looked at when this test was written):
-// - war_list.png: NOTES_LIST
-// - war_battle.png: NOTES_BATTLE
-// - war_result.png: NOTES_RESULT
-// - war_dungeon.png: NOTES_DUNGEON
-// - war_prize.png: NOTES_PRIZE
-// - war_worldmap.png: NOTES_WORLDMAP
-// - war_timer.png: NOTES_TIMER
+// - war_list.png: the battlefield window in the middle top: the three columns (name, level limit, queue),
+//   the stone valley in white with "√" in its queue column, the east plain greyed, the valley's description below and
+//   the three queue buttons; "战场" under the minimap is the button that opened it.
+// - war_battle.png: blue banners over Demo and Lin (side 1), a red one over Kara (side 2) as they stand in
+//   the village; the battle info at the right under the minimap: 杀敌 1, 死亡 0, 剩余 14:58.
+// - war_result.png: the result window titled "蓝方胜利" with its five columns and three rows (Demo and Lin
+//   won for blue, Kara lost for red, kills and deaths), "离开倒计时 0:13" and the leave button.
+// - war_dungeon.png: at the right the dungeon timer (击杀 5, 怪物 20, four gold stars, the leave button) and
+//   under it the damage meter with Demo, Ann and Bo and their bars at half, three tenths and a fifth; the boar stands
+//   in the village with the role's target ring; the critical popup had faded by the time the screen settled.
+// - war_prize.png: the dungeon result in the middle: 用时 1:47, 击杀 20, 评分 85, four stars and the sword
+//   and the potion in the first two of the four reward slots.
+// - war_worldmap.png: the world picture filling the screen (land on a checkered sea); region 1 bright green
+//   in the middle (open at level 12), regions 2 and 3 darkened (their disabled pictures: levels 30 and 50).
+// - war_timer.png: the player timer at the top middle with the orange "2" of the last seconds over the white
+//   digit 2, the kind's texts 限时任务 (with its picture), 剩余目标 and 已完成; the chat shows the teleport's answer
+//   "传送完成。".
 #include "../VillageRoad.h"
 
 #include <Ogre.h>
@@ -73,9 +83,9 @@ TEST(War, BattlefieldDungeonWorldMapAndTimer) {
     ASSERT_TRUE(keys.CaptureShown((folder / "war_dungeon.png").string(), 1));
     EXPECT_NE(client.Log().find("bars 'Demo' 0.50, 'Ann' 0.30, 'Bo' 0.20, '' 0.00"), std::string::npos) << client.Log();
     ASSERT_TRUE(WaitFor(client, "critical popup gone", 15)) << client.Log();
-    // The prize: four stars, the sword as the one reward; a second start leaves the slot empty.
+    // The prize: four stars, the sword and the potion as rewards; a second start leaves the slots empty.
     ASSERT_TRUE(WaitFor(client, "autologin: dungeon result stars 4 time '", 20)) << client.Log();
-    EXPECT_NE(client.Log().find("count 20 score 85 rewards 1 rest '离开倒计时 0:"), std::string::npos) << client.Log();
+    EXPECT_NE(client.Log().find("count 20 score 85 rewards 2 rest '离开倒计时 0:"), std::string::npos) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "war_prize.png").string()));
     ASSERT_TRUE(WaitFor(client, "autologin: dungeon restarted rewards 0", 20)) << client.Log();
 
@@ -90,10 +100,9 @@ TEST(War, BattlefieldDungeonWorldMapAndTimer) {
 
     // The limit: digits and the bonus text, the 3-2-1 picture, then closed.
     ASSERT_TRUE(WaitFor(client, "autologin: player timer shown, bonus '限时任务'", 20)) << client.Log();
-    ASSERT_TRUE(keys.CaptureShown((folder / "war_timer.png").string(), 1));
     ASSERT_TRUE(WaitFor(client, "autologin: player timer countdown picture shown", 10)) << client.Log();
-    // The village is a map of type 1: the panel stays when its countdown has run out.
-    ASSERT_TRUE(WaitFor(client, "autologin: player timer ended shown", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "war_timer.png").string(), 1));
+    ASSERT_TRUE(WaitFor(client, "autologin: player timer ended closed", 10)) << client.Log();
 
     const std::string text = client.Log();
     EXPECT_EQ(Count(text, "> SEND: Msg: 0x140035,"), 1u) << "one teleport request";
