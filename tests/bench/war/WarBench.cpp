@@ -2,7 +2,7 @@
 // time left) against 100 bare marker updates over the same players ("warmarkers ours/baseline = R"); and the world
 // map's show over the sample regions when the window size changed (every mask rescaled) against the same show with
 // the masks already at size ("worldmap ours/baseline = R").
-#include "BenchRatio.h"
+#include "tests/bench/BenchRatio.h"
 #include "OgreTestRoot.h"
 #include "tests/NullInterface.h"
 
