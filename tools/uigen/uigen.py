@@ -205,6 +205,7 @@ ITEM_PICTURES = [
     ("S0_0_2501.dds", "swirl", (60, 45, 10), (255, 200, 60)),
     ("S0_0_2502.dds", "star", (60, 20, 40), (255, 130, 190)),
     ("S0_0_2503.dds", "swirl", (35, 35, 35), (130, 120, 110)),
+    ("S0_0_2504.dds", "scroll", (40, 30, 60), (170, 200, 250)),
     ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
     ("S0_0_10.dds", "egg", (25, 40, 20), (170, 70, 40)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
