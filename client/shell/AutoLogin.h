@@ -26,3 +26,6 @@ bool DriverClickWindow(const char* name);
 void DriverTypeText(const std::string& text);
 // The guild, shop and title steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_GUILD names a title.
 void RunGuildDriver(float seconds);
+// The battlefield, dungeon, world map and timer steps (shell/AutoLoginWar.cpp); nothing unless
+// SUNHOLLOW_AUTOLOGIN_WAR is 1.
+void RunWarDriver(float seconds);

@@ -7,6 +7,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/TeamFrames.h"
+#include "gameui/UIFightInfo.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/ServerTip.h"
 #include "handlers/MsgLogin.h"
@@ -85,6 +86,10 @@ void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
     gSceneServices.GetRiddenMountModel = &UIPet2::GetRiddenMountModel;
     gSceneServices.DeathTakenElsewhere = [] { return gUIWar.IsActive() || gUICopyResult.IsRunning(); };
+    gSceneServices.RefreshFightInfo = &UIFightInfo::SetText;
+    gSceneServices.WarPlayerHidden = [](int32_t playerId) {
+        if (gUIWar.IsActive()) gUIWar.UpdateWarPlayerSide(playerId);
+    };
     // The player's fight.
     gSceneServices.ShowNoticeText = [](const CEGUI::String& text, const char* colour) {
         gUINoticeBoard.ShowNoticeText(text, colour);

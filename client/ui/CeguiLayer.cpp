@@ -48,7 +48,9 @@ struct RegistryState {
 };
 
 RegistryState& Registry() {
-    static RegistryState state;
+    // Never destroyed: globals that own windows (the item slots) destroy them at exit, after a static of this file
+    // would be gone, and every destruction reaches Forget.
+    static RegistryState& state = *new RegistryState;
     return state;
 }
 

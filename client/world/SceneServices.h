@@ -69,6 +69,8 @@ struct SceneServices {
     Hook<void(int32_t current, int32_t maximum)> UpdateExpBar{"SceneServices.UpdateExpBar"};
     // A player's frame step: a team member's frame shows its values and both maps its place.
     Hook<void(CPlayer* player)> UpdateTeamMemberFrame{"SceneServices.UpdateTeamMemberFrame"};
+    // Another player turned invisible: a running battle takes its side marker and fight target away.
+    Hook<void(int32_t playerId)> WarPlayerHidden{"SceneServices.WarPlayerHidden"};
 };
 
 extern SceneServices gSceneServices;

@@ -191,6 +191,20 @@ INSERT INTO error VALUES (3003005, '获得经验', 1, 1);
 INSERT INTO error VALUES (3003006, '可用数量', 1, 1);
 INSERT INTO error VALUES (3001202, '购买失败，请稍后再试。', 1, 1);
 INSERT INTO error VALUES (3001204, '你收到了一份礼物！', 32, 3);
+-- The battlefield panels: list columns, result columns and titles; 3001117: %d the minutes, %d the seconds.
+INSERT INTO error VALUES (3001102, '战场名称', 0, 0);
+INSERT INTO error VALUES (3001107, '等级限制', 0, 0);
+INSERT INTO error VALUES (3001108, '结果', 0, 0);
+INSERT INTO error VALUES (3001109, '阵营', 0, 0);
+INSERT INTO error VALUES (3001110, '杀敌', 0, 0);
+INSERT INTO error VALUES (3001111, '死亡', 0, 0);
+INSERT INTO error VALUES (3001112, '胜利', 0, 0);
+INSERT INTO error VALUES (3001113, '平局', 0, 0);
+INSERT INTO error VALUES (3001114, '失败', 0, 0);
+INSERT INTO error VALUES (3001115, '蓝方', 0, 0);
+INSERT INTO error VALUES (3001116, '红方', 0, 0);
+INSERT INTO error VALUES (3001117, '离开倒计时 %d:%02d', 0, 0);
+INSERT INTO error VALUES (3001118, '排队', 0, 0);
 -- 3001119, 3001120: %s the battlefield's name.
 INSERT INTO error VALUES (3001119, '你已加入%s的排队。', 1, 1);
 INSERT INTO error VALUES (3001120, '你已离开%s的排队。', 1, 1);
@@ -439,6 +453,7 @@ INSERT INTO error VALUES (1000201, '这件物品不能选择。', 32, 3); -- the
 INSERT INTO error VALUES (1000202, '这件物品现在不能使用。', 32, 3);
 INSERT INTO error VALUES (1000203, '你的等级不够，不能使用这件物品。', 32, 3);
 INSERT INTO error VALUES (1000205, '物品还在冷却中。', 32, 3);
+INSERT INTO error VALUES (1000299, '传送完成。', 32, 3); -- the test server's answer to a teleport
 INSERT INTO error VALUES (1000213, '死亡状态下不能使用物品。', 32, 3);
 INSERT INTO error VALUES (1000320, '确定以 %d 的价格购买这件物品吗？', 1, 1); -- %d: the stall's price
 INSERT INTO error VALUES (1000322, '这件物品不能与玩家交易。', 32, 3);

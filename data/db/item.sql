@@ -63,6 +63,10 @@ INSERT INTO item VALUES (2502, 2, 0, 2502, 0, gbk('友情花'), gbk('送给在�
 INSERT INTO item VALUES (2503, 2, 0, 2503, 0, gbk('破喇叭'), gbk('已经喊不响了。'), 0.5, 1, 2, 0, 0.1,
     1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '317', '1', 0, 0, 0, 1, 1, 0, 1, gbk('【道具】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
+-- The teleport scroll (218 with 320) pays for a jump from a region page of the world map.
+INSERT INTO item VALUES (2504, 2, 0, 2504, 0, gbk('传送卷轴'), gbk('在世界地图上传送到选定的地图。'), 0.5, 150, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '218,320', '1,1', 0, 0, 0, 1, 1, 0, 3, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (2201, 4, 0, 4, 0, gbk('火球术'), gbk('宠物学会火球。'), 0.5, 500, 3, 0, 0.1,
     1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 5, 0, 3, gbk('【宠物技能书】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
@@ -252,7 +256,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 66 FROM item
--- require: SELECT count(*) = 66 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 67 FROM item
+-- require: SELECT count(*) = 67 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

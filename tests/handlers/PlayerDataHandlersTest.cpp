@@ -164,7 +164,7 @@ TEST_F(PlayerDataHandlers, TimerLimitRobotSwitchesAndInspectRecords) {
     const int32_t kind = 2;
     net.DispatchMsg(0x12002a, control.GetServerTime() + 90, reinterpret_cast<const char*>(&kind), 4);
     EXPECT_EQ(gUIPlayerTimer.GetKind(), 2);
-    EXPECT_NEAR(gUIPlayerTimer.GetSecondsLeft(), 90, 2);
+    EXPECT_NEAR(gUIPlayerTimer.GetLimit(), 90, 2);
     const int32_t unknownKind = 99;
     net.DispatchMsg(0x12002a, control.GetServerTime() + 10, reinterpret_cast<const char*>(&unknownKind), 4);
     EXPECT_EQ(gUIPlayerTimer.GetKind(), 2) << "a kind the panel does not know";

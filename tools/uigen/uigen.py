@@ -64,7 +64,11 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
-    if y >= 40 and x >= 240:  # the pet's faces, happy to sad
+    if y >= 40 and 320 <= x < 338 and y < 58:  # Star: a gold five-pointed star
+        return rating_star(x - 320, y - 40)
+    if y >= 40 and x >= 340:  # the battle's side markers WarAC (blue) and WarBC (red): a banner on a pole
+        return war_marker(x - (340 if x < 370 else 370), y - 40, (60, 120, 230) if x < 370 else (220, 60, 50))
+    if y >= 40 and 240 <= x < 320:  # the pet's faces, happy to sad
         return pet_face((x - 240) // 20 + 1, (x - 240) % 20, y - 40)
     if y >= 40:  # the map icons below the slot frames
         from map_media import map_icon
@@ -97,6 +101,26 @@ def pet_face(face, x, y):
         return (120, 40, 30, 255)
     tones = {1: (255, 210, 70), 2: (240, 200, 90), 3: (200, 190, 130), 4: (170, 170, 190)}
     return tones[face] + (255,)
+
+
+def rating_star(x, y):
+    u, v = x - 8.5, y - 9.0
+    radius = math.hypot(u, v)
+    angle = math.atan2(v, u) + math.pi / 2
+    rim = 4.0 + 4.5 * abs(math.cos(angle * 2.5))
+    if radius <= rim:
+        return (250, 210, 60, 255) if radius < rim - 1 else (160, 110, 20, 255)
+    return (0, 0, 0, 0)
+
+
+def war_marker(x, y, colour):
+    if x >= 24:
+        return (0, 0, 0, 0)
+    if 4 <= x <= 6 and 2 <= y <= 23:
+        return (230, 230, 230, 255)
+    if 7 <= x <= 21 and 3 <= y <= 13 - abs(x - 14) // 3:
+        return colour + (255,)
+    return (0, 0, 0, 0)
 
 
 def empty_pic(x, y):
@@ -197,6 +221,7 @@ ITEM_PICTURES = [
     ("S0_0_2501.dds", "swirl", (60, 45, 10), (255, 200, 60)),
     ("S0_0_2502.dds", "star", (60, 20, 40), (255, 130, 190)),
     ("S0_0_2503.dds", "swirl", (35, 35, 35), (130, 120, 110)),
+    ("S0_0_2504.dds", "scroll", (40, 30, 60), (170, 200, 250)),
     ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
     ("S0_0_10.dds", "egg", (25, 40, 20), (170, 70, 40)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
@@ -447,10 +472,27 @@ def attack_baoji(x, y):
     return (255, int(220 - 150 * heat), int(60 - 50 * heat), 235 if heat < 0.92 else 255)
 
 
+# Seven segments of the count-down digits: (x0, y0, x1, y1) in a 32 x 32 cell.
+SEGMENTS = {"a": (8, 3, 24, 7), "b": (21, 3, 25, 16), "c": (21, 16, 25, 29), "d": (8, 25, 24, 29),
+            "e": (7, 16, 11, 29), "f": (7, 3, 11, 16), "g": (8, 14, 24, 18)}
+DIGIT_SEGMENTS = {1: "bc", 2: "abged", 3: "abgcd"}
+
+
+def countdown_digit(digit, x, y):
+    """The player timer's last seconds: a large orange digit with a dark rim."""
+    for name in DIGIT_SEGMENTS[digit]:
+        x0, y0, x1, y1 = SEGMENTS[name]
+        if x0 <= x <= x1 and y0 <= y <= y1:
+            edge = x in (x0, x1) or y in (y0, y1)
+            return (120, 40, 10, 255) if edge else (255, 150, 40, 255)
+    return (0, 0, 0, 0)
+
+
 def baojilianjie(x, y):
-    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth."""
+    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth; then the
+    count-down digits 1, 2 and 3."""
     if x >= 32:
-        return (0, 0, 0, 0)
+        return countdown_digit(x // 32, x % 32, y)
     u, v = x - 4, y - 16
     if 0 <= u <= 5 and abs(v) <= 3:  # mouthpiece
         return (200, 160, 70, 255)
@@ -466,14 +508,14 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_png(out / "GameUI2.png", 64, 64, game_ui2)
-    write_png(out / "MainUI2.png", 320, 64, main_ui2)
+    write_png(out / "MainUI2.png", 400, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
-        write_png(out / ("MainUI2_%d.png" % theme), 320, 64, tinted(main_ui2, factors))
+        write_png(out / ("MainUI2_%d.png" % theme), 400, 64, tinted(main_ui2, factors))
     write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
     for name, shape, tile, colour in ITEM_PICTURES:
@@ -481,7 +523,7 @@ def main():
     write_png(out / "LoginUI.png", 96, 96, login_ui)
     write_png(out / "MainUI4.png", 256, 128, main_ui4)
     write_png(out / "AttackBaoji.png", 128, 64, attack_baoji)
-    write_png(out / "BaoJiLianJi.png", 64, 32, baojilianjie)
+    write_png(out / "BaoJiLianJi.png", 128, 32, baojilianjie)
     for name, colour in PORTRAITS.items():
         write_dds(out / name, 64, 64, portrait(colour, name.startswith("W")))
     # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.

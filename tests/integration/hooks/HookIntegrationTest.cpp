@@ -22,7 +22,6 @@ const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
     {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
-    {"SceneServices.RefreshFightInfo", "the monster fight-information panel is not built yet"},
     {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
     {"ItemUseServices.sendItemMacro", "the item-macro request comes with the quests"},
     {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
