@@ -71,6 +71,8 @@ public:
     void ClearWarPlayers();
 
     bool IsActive() const { return m_bActive; }
+    // Whether a battle runs, as its participant list and its end set it.
+    void SetActive(bool active) { m_bActive = active; }
     const std::vector<WarRow>& GetRows() const { return m_vecRows; }
     const std::vector<WarPlayer>& GetWarPlayers() const { return m_vecPlayers; }
     int32_t GetKills() const { return m_nKills; }
