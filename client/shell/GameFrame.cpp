@@ -2,6 +2,7 @@
 
 #include "shell/AutoLogin.h"
 #include "shell/FriendDriver.h"
+#include "shell/LockDriver.h"
 
 #include "engine/EngineInterface.h"
 #include "engine/SceneManager.h"
@@ -67,6 +68,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              // The scripted drivers the demo and the integration tests set through the environment.
                              RunAutoLogin(raw);
                              RunFriendDriver(raw);
+                             RunLockDriver(raw);
                          }
                          if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});

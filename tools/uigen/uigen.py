@@ -158,6 +158,8 @@ ITEM_PICTURES = [
     ("S1_4_1.dds", "armour", (40, 50, 60), (190, 180, 160)),
     ("S1_2_1.dds", "helmet", (40, 40, 50), (170, 175, 190)),
     ("S1_7_1.dds", "boots", (40, 50, 70), (240, 240, 255)),
+    ("S1_5_1.dds", "armour", (50, 40, 30), (210, 190, 150)),
+    ("S1_1_1.dds", "star", (30, 50, 40), (240, 220, 90)),
     ("S0_0_1.dds", "potion", (50, 20, 20), (230, 40, 40)),
     ("S0_0_2.dds", "potion", (20, 30, 60), (60, 120, 240)),
     ("S0_0_3.dds", "scroll", (50, 45, 30), (230, 210, 150)),
@@ -421,6 +423,39 @@ def baojilianjie(x, y):
     return (0, 0, 0, 0)
 
 
+
+# The durability figure's parts (equipment slot -> shape in a 64 x 64 cell) and the cells of "MainUI7.png": the
+# figure at column 0, row 0; each slot's worn mark (yellow) and broken mark (red) where the panel looks for them.
+ENDURE_PARTS = {
+    0: lambda u, v: inside_circle(u, v, 32, 10, 6),  # head
+    1: lambda u, v: inside_box(u, v, 25, 18, 39, 36),  # body
+    2: lambda u, v: inside_box(u, v, 48, 12, 51, 50),  # weapon
+    4: lambda u, v: inside_box(u, v, 25, 37, 39, 55),  # legs
+    5: lambda u, v: inside_circle(u, v, 18, 38, 3) or inside_circle(u, v, 46, 38, 3),  # hands
+    6: lambda u, v: inside_box(u, v, 22, 56, 30, 61) or inside_box(u, v, 34, 56, 42, 61),  # feet
+    7: lambda u, v: inside_box(u, v, 17, 18, 24, 24) or inside_box(u, v, 40, 18, 47, 24),  # shoulders
+}
+ENDURE_CELLS = {(1, 0): (0, False), (1, 1): (0, True), (2, 0): (1, False), (2, 1): (1, True),
+                (0, 2): (2, False), (0, 3): (2, True), (3, 0): (4, False), (3, 1): (4, True),
+                (1, 2): (5, False), (1, 3): (5, True), (2, 2): (6, False), (2, 3): (6, True),
+                (3, 2): (7, False), (3, 3): (7, True)}
+
+
+def main_ui7(x, y):
+    """The durability figure and its marks, 4 x 4 cells of 64 pixels, looked up by (row, column)."""
+    row, column, u, v = y // 64, x // 64, x % 64, y % 64
+    if (row, column) == (0, 0):
+        if any(part(u, v) for part in ENDURE_PARTS.values()):
+            return (170, 170, 170, 200)
+        return (0, 0, 0, 0)
+    if (row, column) not in ENDURE_CELLS:
+        return (0, 0, 0, 0)
+    slot, broken = ENDURE_CELLS[(row, column)]
+    if not ENDURE_PARTS[slot](u, v):
+        return (0, 0, 0, 0)
+    return (230, 40, 30, 255) if broken else (250, 210, 40, 255)
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -429,6 +464,7 @@ def main():
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
+    write_png(out / "MainUI7.png", 256, 256, main_ui7)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
