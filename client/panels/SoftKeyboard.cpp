@@ -53,11 +53,15 @@ bool SoftKeyboard::OnCreate() {
     m_bKeysFilled = false;
     Shuffle();
     RefreshKeys();
-    // A subscriber of its own for every key: the event takes over the functor it holds.
+    // A subscriber of its own for every key and event: the event takes over the functor it holds. The interface turns
+    // the second and third of quick presses on one key into double and triple clicks instead of presses, so those
+    // type their character too (a doubled letter typed quickly would lose one).
     auto subscribe = [this](const CEGUI::String& name) {
-        if (CEGUI::Window* key = ui::FindWindow(name))
-            SubscribeEventIfAbsent(key, CEGUI::PushButton::EventClicked,
-                                   CEGUI::Event::Subscriber(&SoftKeyboard::OnKeyClicked, this));
+        CEGUI::Window* key = ui::FindWindow(name);
+        if (!key) return;
+        for (const CEGUI::String& event : {CEGUI::PushButton::EventClicked, CEGUI::Window::EventMouseDoubleClick,
+                                           CEGUI::Window::EventMouseTripleClick})
+            SubscribeEventIfAbsent(key, event, CEGUI::Event::Subscriber(&SoftKeyboard::OnKeyClicked, this));
     };
     for (const char* name : {"SK/Shift", "SK/Back", "SK/Space"})
         subscribe(name);

@@ -92,7 +92,10 @@ bool UIEndure::CheckAt(uint32_t now) {
         return true;
     }
     if (m_pRoot) {
-        if (!m_pRoot->isVisible()) m_pRoot->show();
+        if (!m_pRoot->isVisible()) {
+            m_pRoot->show();
+            m_pRoot->moveToFront();
+        }
         m_pRoot->invalidate();
     }
     return true;

@@ -121,7 +121,8 @@ void TypeText(const std::string& text) {
 
 // A left click in the middle of a window, as the window procedure passes it to the interface.
 bool ClickWindow(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
+    // Names are UTF-8 (tab buttons are named by their captions).
+    CEGUI::Window* window = ui::FindWindow(ui::Utf8String(name));
     if (!window || !window->isEffectiveVisible()) return false;
     const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
     const int x = int(area.left() + area.getWidth() / 2), y = int(area.top() + area.getHeight() / 2);

@@ -3,6 +3,7 @@
 #include "shell/AutoLogin.h"
 #include "gameui/GameUIWnd.h"
 #include "panels/SoftKeyboard.h"
+#include "panels/UIBag.h"
 #include "panels/UIConfig.h"
 #include "panels/UIEndure.h"
 #include "panels/UILock.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr float kStepSeconds = 1.0f;
+constexpr float kKeySeconds = 0.4f;
 
 struct LockDriver {
     bool checked = false;
@@ -32,7 +34,17 @@ struct LockDriver {
     float waited = 0.0f;
     bool figureShown = false;
     bool loginChecked = false;
+    size_t typed = 0;
+    bool paused = false;
 };
+
+// A step in two halves with a step's pause between: true on the first call (the first half runs), false on the
+// second.
+bool Pause(LockDriver& d) {
+    d.paused = !d.paused;
+    if (d.paused) d.waited = 0.0f;
+    return d.paused;
+}
 
 bool Shown(const char* name) {
     CEGUI::Window* window = ui::FindWindow(name);
@@ -45,9 +57,13 @@ std::string Pending(const char* key) {
     return "";
 }
 
+// The last system line of the chat without its time and channel marks ("[12:00:00][...]").
 std::string LastTip() {
     const auto& lines = gUIQueryChat.Lines(32);
-    return lines.empty() ? "" : lines.back().c_str();
+    if (lines.empty()) return "";
+    const std::string line = lines.back().c_str();
+    const size_t marks = line.rfind(']');
+    return marks == std::string::npos ? line : line.substr(marks + 1);
 }
 
 void ClickTab(size_t index) {
@@ -69,23 +85,34 @@ std::string Ticked() {
     return ticked;
 }
 
-// The password typed by clicking the keys that show its characters, with Shift where the keys show the other case.
-void TypeOnKeyboard(const std::string& password) {
-    for (char c : password) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const char* keys = gSoftKeyboard.GetKeys();
-            const void* at = std::memchr(keys, c, SoftKeyboard::kKeyCount);
-            if (at) {
-                DriverClickWindow(("SK/" + std::to_string(static_cast<const char*>(at) - keys)).c_str());
-                break;
-            }
-            DriverClickWindow("SK/Shift");
-        }
+// The next character of the password typed by clicking the key that shows it, with Shift first where the keys show
+// the other case; false once all are typed. One key a step: two clicks at once would make a double click.
+bool TypeNextKey(LockDriver& d) {
+    if (d.typed >= d.password.size()) return false;
+    const char c = d.password[d.typed];
+    const char* keys = gSoftKeyboard.GetKeys();
+    const void* at = std::memchr(keys, c, SoftKeyboard::kKeyCount);
+    if (!at) {
+        DriverClickWindow("SK/Shift");
+        return true;
     }
+    DriverClickWindow(("SK/" + std::to_string(static_cast<const char*>(at) - keys)).c_str());
+    ++d.typed;
+    DebugPrint("autologin: lock key %d, typed %d\n", int(d.typed), int(gSoftKeyboard.GetTypedLength()));
+    return true;
 }
 
+// The picture is taken at the next step, once the frame after the step's clicks has been drawn.
+std::string gPendingShot;
+
 void Shot(const char* name) {
-    DriverSaveShot(name);
+    gPendingShot = name;
+}
+
+void TakePendingShot() {
+    if (gPendingShot.empty()) return;
+    DriverSaveShot(gPendingShot.c_str());
+    gPendingShot.clear();
 }
 
 // One step; true when it is done and the next may follow.
@@ -93,6 +120,8 @@ bool Step(LockDriver& d) {
     int32_t* lock = pGameCtrl->m_stMyCharInfo->nLockFlags;
     switch (d.step) {
     case 0:
+        // The loading screen gone and the server's settings (with the tabs) arrived.
+        if (Shown("ScrMask") || gUIConfig.GetTabs().empty()) return false;
         DebugPrint("autologin: lock state %d %d %d, settings tabs %d\n", int(lock[0]), int(lock[1]), int(lock[2]),
                    int(gUIConfig.GetTabs().size()));
         gpGameUIWnd->ToggleSystemMenu(false);
@@ -115,7 +144,10 @@ bool Step(LockDriver& d) {
         return true;
     case 4:
         if (!Shown("CFG/NS")) return false;
-        Shot("settings_question.png");
+        if (Pause(d)) {
+            Shot("settings_question.png");
+            return false;
+        }
         DriverClickWindow("CFG/NS/OK");
         DebugPrint("autologin: lock settings discarded, SoundEffect %s, panel %s\n", Pending("SoundEffect").c_str(),
                    gUIConfig.IsVisible() ? "open" : "closed");
@@ -140,8 +172,11 @@ bool Step(LockDriver& d) {
         DebugPrint("autologin: lock protection page %d, tip %s\n", int(Shown("LOCK/Panle/SZBH")), LastTip().c_str());
         return true;
     case 8: {
-        DriverClickWindow("LOCK/Btn/LSJS");
-        Shot("lock_unlock.png");
+        if (Pause(d)) {
+            DriverClickWindow("LOCK/Btn/LSJS");
+            Shot("lock_unlock.png");
+            return false;
+        }
         DriverClickWindow("LOCK/Panle/LSJS/Password1");
         const CEGUI::UVector2 at = gSoftKeyboard.GetRoot()->getPosition();
         DebugPrint("autologin: lock keyboard %s at %.2f%+.0f %.2f%+.0f keys %.*s\n",
@@ -152,7 +187,10 @@ bool Step(LockDriver& d) {
         return true;
     }
     case 9: {
-        TypeOnKeyboard(d.password);
+        if (TypeNextKey(d)) {
+            d.waited = kStepSeconds - kKeySeconds;
+            return false;
+        }
         const CEGUI::String& typed = ui::FindWindow("LOCK/Panle/LSJS/Password1")->getText();
         DebugPrint("autologin: lock typed %d, box holds %d, masked %s, matches %d\n",
                    int(gSoftKeyboard.GetTypedLength()), int(typed.length()),
@@ -174,7 +212,9 @@ bool Step(LockDriver& d) {
         DebugPrint("autologin: lock unlocked, tip %s\n", LastTip().c_str());
         return true;
     case 12:
+        // Protections 1 and 3 only: the login's protection 2 is taken off.
         DriverClickWindow("LOCK/Btn/SZBH");
+        if (Ticked()[1] == '1') DriverClickWindow("LOCK/Panle/SZBH/Checkbox/2");
         DriverClickWindow("LOCK/Panle/SZBH/Checkbox/1");
         DriverClickWindow("LOCK/Panle/SZBH/Checkbox/3");
         Shot("lock_protect.png");
@@ -198,7 +238,7 @@ bool Step(LockDriver& d) {
         DriverClickWindow("LOCK/Btn/FH");
         DebugPrint("autologin: lock overview again, boxes %s\n", Ticked().c_str());
         gUILock.Hide();
-        if (Shown("BaG/WND")) DriverClickWindow("BTN/SYS/BG");
+        gUIBag.Hide();
         DebugPrint("autologin: lock done\n");
         return true;
     default:
@@ -252,6 +292,7 @@ void RunLockDriver(float seconds) {
         CGameControl::ReturnToLogin();
         return;
     }
+    TakePendingShot();
     if (Step(d)) {
         ++d.step;
         d.waited = 0.0f;

@@ -382,6 +382,15 @@ TEST_F(LockPanel, KeyboardShiftAndBack) {
     Press("SK/Back");
     EXPECT_EQ(BoxText(), "ab");
     EXPECT_EQ(std::string(gSoftKeyboard.GetTyped()), "ab");
+    // Quick presses on one key come as a click, then a double and a triple click: each types the key once.
+    const std::string key = "SK/" + std::to_string(std::string(gSoftKeyboard.GetKeys(), 38).find('x'));
+    Press(key.c_str());
+    for (const CEGUI::String& event : {CEGUI::Window::EventMouseDoubleClick, CEGUI::Window::EventMouseTripleClick}) {
+        CEGUI::MouseEventArgs args(ui::FindWindow(key.c_str()));
+        args.button = CEGUI::LeftButton;
+        ui::FindWindow(key.c_str())->fireEvent(event, args, CEGUI::Window::EventNamespace);
+    }
+    EXPECT_EQ(BoxText(), "abxxx");
 }
 
 } // namespace

@@ -428,12 +428,12 @@ def baojilianjie(x, y):
 # figure at column 0, row 0; each slot's worn mark (yellow) and broken mark (red) where the panel looks for them.
 ENDURE_PARTS = {
     0: lambda u, v: inside_circle(u, v, 32, 10, 6),  # head
-    1: lambda u, v: inside_box(u, v, 25, 18, 39, 36),  # body
-    2: lambda u, v: inside_box(u, v, 48, 12, 51, 50),  # weapon
-    4: lambda u, v: inside_box(u, v, 25, 37, 39, 55),  # legs
-    5: lambda u, v: inside_circle(u, v, 18, 38, 3) or inside_circle(u, v, 46, 38, 3),  # hands
-    6: lambda u, v: inside_box(u, v, 22, 56, 30, 61) or inside_box(u, v, 34, 56, 42, 61),  # feet
-    7: lambda u, v: inside_box(u, v, 17, 18, 24, 24) or inside_box(u, v, 40, 18, 47, 24),  # shoulders
+    1: lambda u, v: inside_box(u, v, 17, 18, 24, 24) or inside_box(u, v, 40, 18, 47, 24),  # shoulders
+    2: lambda u, v: inside_circle(u, v, 18, 38, 3) or inside_circle(u, v, 46, 38, 3),  # hands
+    4: lambda u, v: inside_box(u, v, 25, 18, 39, 36),  # body
+    5: lambda u, v: inside_box(u, v, 25, 37, 39, 55),  # legs
+    6: lambda u, v: inside_box(u, v, 48, 12, 51, 50),  # weapon
+    7: lambda u, v: inside_box(u, v, 22, 56, 30, 61) or inside_box(u, v, 34, 56, 42, 61),  # feet
 }
 ENDURE_CELLS = {(1, 0): (0, False), (1, 1): (0, True), (2, 0): (1, False), (2, 1): (1, True),
                 (0, 2): (2, False), (0, 3): (2, True), (3, 0): (4, False), (3, 1): (4, True),

@@ -13,9 +13,10 @@
 //   its middle place, its 38 keys in shuffled order; the masked box filled with stars.
 // - lock_protect.png, lock_change.png, lock_cancel.png, lock_set.png: the protection page with boxes 1 and 3 ticked,
 //   then the other pages with their texts.
-// - endure.png: the figure at the top right with the weapon in red (broken) and the body in yellow (worn).
+// - endure.png: the figure right of the own head frame, the weapon in red (broken) and the body in yellow (worn).
 #include "../VillageRoad.h"
 
+#include <Ogre.h>
 #include <gtest/gtest.h>
 
 // After the test framework: the X headers define words it uses.
@@ -36,6 +37,9 @@ constexpr const char* kPassword = "Hollow7";
 
 TEST(LockIntegration, SettingsTabsLockKeyboardAndDurability) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    // The picture taken from the screen is written by the engine's codec.
+    Ogre::Root root("", "", (fs::temp_directory_path() / "lock_integration_ogre.log").string());
+    root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
     const fs::path shots = fs::path(SH_BIN_DIR) / "screenshots" / "lock";
     fs::remove_all(shots);
     fs::create_directories(shots);
