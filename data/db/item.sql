@@ -37,12 +37,12 @@ INSERT INTO item VALUES (1103, 1, 1, 1, 7, gbk('云履'), gbk('踏云而行。')
     1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 90, '7', '10', 0, 0, 0, -1, 10, 0, 5, gbk('【鞋子】'), gbk('传说中的鞋子'),
     0.05, -1, 1, 0, '', 0, 0);
 
--- Equipment without durability: gloves whose maximum is 0 and a charm without one (-1).
-INSERT INTO item VALUES (1104, 1, 1, 1, 5, gbk('布手套'), gbk('不会磨损的手套。'), 0.2, 40, 1, 0, 0.2,
-    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, '5', '2', 0, 0, 0, -1, 1, 0, 1, gbk('【手套】'), 'NULL',
+-- Equipment without durability: sandals whose maximum is 0 and a cap without one (-1).
+INSERT INTO item VALUES (1104, 1, 1, 1, 7, gbk('草鞋'), gbk('不会磨损的草鞋。'), 0.2, 40, 1, 0, 0.2,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, '5', '2', 0, 0, 0, -1, 1, 0, 1, gbk('【鞋子】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
-INSERT INTO item VALUES (1105, 1, 1, 1, 1, gbk('平安符'), gbk('挂在脖子上的护符。'), 0.2, 40, 1, 0, 0.1,
-    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '6', '1', 0, 0, 0, -1, 1, 0, 1, gbk('【护符】'), 'NULL',
+INSERT INTO item VALUES (1105, 1, 1, 1, 2, gbk('平安帽'), gbk('求平安的帽子。'), 0.2, 40, 1, 0, 0.1,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '6', '1', 0, 0, 0, -1, 1, 0, 1, gbk('【头盔】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
 -- Consumables that stack, with cooldown groups: two potions share group 1, the scroll has group 2.

@@ -201,7 +201,7 @@ TEST(ItemModel, EveryCatalogueItemHasItsPictureAndMeshes) {
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 30) << "eight pieces of equipment and the role creation's 22 hairs and garments";
+    EXPECT_EQ(checked, 32) << "ten pieces of equipment and the role creation's 22 hairs and garments";
 }
 
 TEST_F(ItemTest, ServerInstancesAndTheirCooldownGroup) {
