@@ -7,6 +7,7 @@
 #include "engine/SceneManager.h"
 #include "engine/sound/SoundManager.h"
 #include "net/NetMgr.h"
+#include "panels/UILevelTip.h"
 #include "shell/GameControl.h"
 #include "shell/MainWnd.h"
 #include "ui/CeguiSetup.h"
@@ -94,7 +95,10 @@ public:
 class ConfigLevelUpTip : public ConfigCheckBox {
 public:
     ConfigLevelUpTip() : ConfigCheckBox("LevelUpTip", "CFG/CHKBOX/LevelUp") {}
-    void ApplyToSystem() override { DebugPrint("CFG :: System LevelUpTip Change To: %s\n", m_strValue.c_str()); }
+    void ApplyToSystem() override {
+        DebugPrint("CFG :: System LevelUpTip Change To: %s\n", m_strValue.c_str());
+        UILevelTip::byShowAtOnce = m_strValue == "true" ? 1 : 0;
+    }
 };
 
 // Channel 0 plays the music.

@@ -3,6 +3,7 @@
 #include "shell/AutoLogin.h"
 #include "shell/FriendDriver.h"
 #include "shell/PrivateChatDriver.h"
+#include "shell/LockDriver.h"
 
 #include "engine/EngineInterface.h"
 #include "engine/SceneManager.h"
@@ -69,6 +70,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              RunAutoLogin(raw);
                              RunFriendDriver(raw);
                              RunPrivateChatDriver(raw);
+                             RunLockDriver(raw);
                          }
                          if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});

@@ -114,7 +114,7 @@ void CloseAllGameUI() {
     MsgSquad::ForgetPendingInvite();
     MsgUnion::ResetForLogin();
     MsgFriend::ForgetPendingRequest();
-    gUIConfig.Hide();
+    gUIConfig.DiscardAndHide();
     if (CEGUI::Window* keys = ui::FindWindow("KBD/Frame")) keys->hide();
     if (gpGUI) {
         UIModuleManager::CloseAll();

@@ -612,3 +612,21 @@ INSERT INTO error VALUES (3001017, '其他', 1, 1);
 INSERT INTO error VALUES (3001018, '尚未学会该技能', 1, 1);
 -- The robot's start question.
 INSERT INTO error VALUES (3001301, '确定要开始自动挂机吗？', 1, 1);
+-- The settings panel's tab captions.
+INSERT INTO error VALUES (3003100, '显示', 1, 1);
+INSERT INTO error VALUES (3003101, '声音', 1, 1);
+INSERT INTO error VALUES (3003102, '其他', 1, 1);
+
+-- The item lock's tips, shown in the chat.
+INSERT INTO error VALUES (3001900, '你还没有设置物品锁密码。', 32, 3);
+INSERT INTO error VALUES (3001901, '请先用软键盘输入密码。', 32, 3);
+INSERT INTO error VALUES (3001903, '物品锁密码设置成功。', 32, 3);
+INSERT INTO error VALUES (3001904, '物品锁密码设置失败。', 32, 3);
+INSERT INTO error VALUES (3001905, '物品锁已临时解除。', 32, 3);
+INSERT INTO error VALUES (3001906, '密码错误，物品锁未解除。', 32, 3);
+INSERT INTO error VALUES (3001907, '物品锁密码已重置。', 32, 3);
+INSERT INTO error VALUES (3001908, '物品锁密码重置失败。', 32, 3);
+INSERT INTO error VALUES (3001909, '保护设置已保存。', 32, 3);
+INSERT INTO error VALUES (3001910, '保护设置保存失败。', 32, 3);
+INSERT INTO error VALUES (3001911, '物品锁已经是解除状态。', 32, 3);
+INSERT INTO error VALUES (3001912, '请先临时解除物品锁。', 32, 3);

@@ -37,6 +37,14 @@ INSERT INTO item VALUES (1103, 1, 1, 1, 7, gbk('云履'), gbk('踏云而行。')
     1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 90, '7', '10', 0, 0, 0, -1, 10, 0, 5, gbk('【鞋子】'), gbk('传说中的鞋子'),
     0.05, -1, 1, 0, '', 0, 0);
 
+-- Equipment without durability: sandals whose maximum is 0 and a cap without one (-1).
+INSERT INTO item VALUES (1104, 1, 1, 1, 7, gbk('草鞋'), gbk('不会磨损的草鞋。'), 0.2, 40, 1, 0, 0.2,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, '5', '2', 0, 0, 0, -1, 1, 0, 1, gbk('【鞋子】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (1105, 1, 1, 1, 2, gbk('平安帽'), gbk('求平安的帽子。'), 0.2, 40, 1, 0, 0.1,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '6', '1', 0, 0, 0, -1, 1, 0, 1, gbk('【头盔】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- Consumables that stack, with cooldown groups: two potions share group 1, the scroll has group 2.
 INSERT INTO item VALUES (2001, 2, 0, 1, 0, gbk('小还丹'), gbk('恢复少量生命。'), 0.5, 10, 2, 0, 0.1,
     1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '100', '50', 1, 1, 10, 1, 1, 0, 1, gbk('【药品】'), 'NULL',
@@ -256,7 +264,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 67 FROM item
--- require: SELECT count(*) = 67 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 69 FROM item
+-- require: SELECT count(*) = 69 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

@@ -202,8 +202,8 @@ TEST(ItemModel, EveryCatalogueItemHasItsPictureAndMeshes) {
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 42)
-        << "eight pieces of equipment, the role creation's 22 hairs and garments and the mall's twelve garments";
+    EXPECT_EQ(checked, 44)
+        << "ten pieces of equipment, the role creation's 22 hairs and garments and the mall's twelve garments";
 }
 
 TEST_F(ItemTest, ServerInstancesAndTheirCooldownGroup) {

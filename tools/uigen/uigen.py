@@ -504,6 +504,39 @@ def baojilianjie(x, y):
     return (0, 0, 0, 0)
 
 
+
+# The durability figure's parts (equipment slot -> shape in a 64 x 64 cell) and the cells of "MainUI7.png": the
+# figure at column 0, row 0; each slot's worn mark (yellow) and broken mark (red) where the panel looks for them.
+ENDURE_PARTS = {
+    0: lambda u, v: inside_circle(u, v, 32, 10, 6),  # head
+    1: lambda u, v: inside_box(u, v, 17, 18, 24, 24) or inside_box(u, v, 40, 18, 47, 24),  # shoulders
+    2: lambda u, v: inside_circle(u, v, 18, 38, 3) or inside_circle(u, v, 46, 38, 3),  # hands
+    4: lambda u, v: inside_box(u, v, 25, 18, 39, 36),  # body
+    5: lambda u, v: inside_box(u, v, 25, 37, 39, 55),  # legs
+    6: lambda u, v: inside_box(u, v, 48, 12, 51, 50),  # weapon
+    7: lambda u, v: inside_box(u, v, 22, 56, 30, 61) or inside_box(u, v, 34, 56, 42, 61),  # feet
+}
+ENDURE_CELLS = {(1, 0): (0, False), (1, 1): (0, True), (2, 0): (1, False), (2, 1): (1, True),
+                (0, 2): (2, False), (0, 3): (2, True), (3, 0): (4, False), (3, 1): (4, True),
+                (1, 2): (5, False), (1, 3): (5, True), (2, 2): (6, False), (2, 3): (6, True),
+                (3, 2): (7, False), (3, 3): (7, True)}
+
+
+def main_ui7(x, y):
+    """The durability figure and its marks, 4 x 4 cells of 64 pixels, looked up by (row, column)."""
+    row, column, u, v = y // 64, x // 64, x % 64, y % 64
+    if (row, column) == (0, 0):
+        if any(part(u, v) for part in ENDURE_PARTS.values()):
+            return (170, 170, 170, 200)
+        return (0, 0, 0, 0)
+    if (row, column) not in ENDURE_CELLS:
+        return (0, 0, 0, 0)
+    slot, broken = ENDURE_CELLS[(row, column)]
+    if not ENDURE_PARTS[slot](u, v):
+        return (0, 0, 0, 0)
+    return (230, 40, 30, 255) if broken else (250, 210, 40, 255)
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -512,6 +545,7 @@ def main():
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
+    write_png(out / "MainUI7.png", 256, 256, main_ui7)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))

@@ -15,10 +15,6 @@ namespace {
 // client does not have yet. Each entry here goes once its owner lands and sets it.
 const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.OnItemMacro", "the game interface's item-macro answer comes with the quests"},
-    {"DispatchTargets.OnItemSecuritySetPw", "the item lock panel is not built yet"},
-    {"DispatchTargets.OnItemSecurityUnlockTemporarily", "the item lock panel is not built yet"},
-    {"DispatchTargets.OnItemSecurityResetPw", "the item lock panel is not built yet"},
-    {"DispatchTargets.OnItemSecurityAuthority", "the item lock panel is not built yet"},
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
     {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
