@@ -52,6 +52,11 @@ void UITabMod::Reset() {
     OnReset();
 }
 
+// Named under the module: two panels may have tabs of the same caption, and window names are one registry.
+CEGUI::String UITabMod::TabButtonName(const CEGUI::String& caption) const {
+    return GetName() + "/TAB/" + caption;
+}
+
 bool UITabMod::Show() {
     const TabRecord* tab = m_CurrentTab.button ? &m_CurrentTab : (m_vecTabs.empty() ? nullptr : &m_vecTabs.front());
     if (!tab) return false;
@@ -61,7 +66,8 @@ bool UITabMod::Show() {
 }
 
 void UITabMod::AddTabPage(const CEGUI::String& caption, int32_t value, int32_t page) {
-    if (page < 0 || ui::IsWindowPresent(caption)) return;
+    // A tab whose button exists is not added twice.
+    if (page < 0 || ui::IsWindowPresent(TabButtonName(caption))) return;
     TabRecord record;
     record.owner = this;
     if (!CreateTabButton(caption, page, value, record)) return;
@@ -77,7 +83,7 @@ void UITabMod::AddTabPage(const CEGUI::String& caption, int32_t value, int32_t p
 }
 
 CEGUI::Window* UITabMod::CreateTabButton(const CEGUI::String& caption, int32_t page, int32_t value, TabRecord& record) {
-    CEGUI::Window* button = GetOrCreateChildWindow(caption, m_pRoot, "GameUI2/CheckboxBtn");
+    CEGUI::Window* button = GetOrCreateChildWindow(TabButtonName(caption), m_pRoot, "GameUI2/CheckboxBtn");
     if (!button) return nullptr;
     if (button->getText() != caption) button->setText(caption);
     button->setSize(CEGUI::USize(CEGUI::UDim(0, 58), CEGUI::UDim(0, 26)));

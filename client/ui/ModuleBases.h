@@ -49,6 +49,8 @@ public:
 
 protected:
     CEGUI::Window* CreateTabButton(const CEGUI::String& caption, int32_t page, int32_t value, TabRecord& record);
+    // The window name of the tab button of that caption.
+    CEGUI::String TabButtonName(const CEGUI::String& caption) const;
     void PlaceTabButton(CEGUI::Window* button);
 
     std::vector<TabRecord> m_vecTabs;

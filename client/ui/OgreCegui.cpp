@@ -651,7 +651,10 @@ CEGUI::Window* GetRootWindow() {
 
 CEGUI::Window* GetOrCreateChildWindow(const CEGUI::String& name, CEGUI::Window* parent, const CEGUI::String& type) {
     if (CEGUI::Window* existing = ui::FindWindow(name)) return existing;
-    CEGUI::Window* window = CEGUI::WindowManager::getSingleton().createWindow(type, name);
+    // Without the interface (a server message before it or after it) there is nothing to create.
+    CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+    if (!manager) return nullptr;
+    CEGUI::Window* window = manager->createWindow(type, name);
     if (!parent) {
         if (auto* context = Context()) parent = context->getRootWindow();
     }

@@ -83,10 +83,17 @@ TEST_F(TabTest, TabRowAppearsFromTheSecondTab) {
     EXPECT_EQ(second->getUserString(strBTNMod), CEGUI::String(expected));
     EXPECT_EQ(UITabMod::GetTabOfButton(second), &panel.GetTabs()[1]);
 
-    // A caption naming an existing window, or a negative page, adds nothing.
-    panel.AddTabPage("BaG/Tabs/Tab0", 30, 0);
+    // A caption the panel has a tab of, or a negative page, adds nothing; another panel's tab of the same caption is
+    // its own.
+    panel.AddTabPage("Bag two", 30, 0);
     panel.AddTabPage("Bag three", 30, -1);
     EXPECT_EQ(panel.GetTabs().size(), 2u);
+    Panel("BaG/Other");
+    TabPanel other("BaG/Other");
+    ASSERT_TRUE(other.Create());
+    other.AddTabPage("Bag two", 20, 0);
+    ASSERT_EQ(other.GetTabs().size(), 1u);
+    EXPECT_NE(other.GetTabs()[0].button, second);
 }
 
 TEST_F(TabTest, SelectingShowsOnePageAtATime) {
