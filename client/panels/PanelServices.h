@@ -15,6 +15,7 @@ class MultiColumnList;
 class Window;
 } // namespace CEGUI
 struct FriendRecord;
+struct ItemVariable;
 
 struct PanelServices {
     // A line of the client's own in the chat box (AddChatMessage: display flags, chat type).
@@ -29,7 +30,8 @@ struct PanelServices {
     // One row of a friend list from a friend record; the row's items carry the friend id.
     Hook<void(CEGUI::MultiColumnList* list, const FriendRecord& record, const CEGUI::Colour& colour, int row)>
         FillFriendRow{"PanelServices.FillFriendRow"};
+    // The item record an item of that id starts with (MsgLogin::ApplyItemBaseData); false for an unknown item.
+    Hook<bool(int32_t itemId, ItemVariable* variable)> ApplyItemBaseData{"PanelServices.ApplyItemBaseData"};
 };
 
 extern PanelServices gPanelServices;
-

@@ -16,7 +16,10 @@
 #include "items/ItemDescribe.h"
 #include "items/ItemIcon.h"
 #include "items/ItemSlotManager.h"
+#include "handlers/MsgLogin.h"
+#include "net/DispatchTargets.h"
 #include "panels/PanelServices.h"
+#include "panels/UIMail.h"
 #include "panels/PetDb.h"
 #include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
@@ -146,6 +149,8 @@ void InstallPanelServices() {
         return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
     };
     gPanelServices.FillFriendRow = &FillFriendList;
+    gPanelServices.ApplyItemBaseData = &MsgLogin::ApplyItemBaseData;
+    gDispatchTargets.SetMailPointNum = [](int32_t points) { gUIMail.SetMailPointNum(points); };
 }
 
 void InstallItemDescribeServices() {

@@ -172,6 +172,18 @@ INSERT INTO error VALUES (2110003, '全体模式', 1, 1);
 INSERT INTO error VALUES (3001404, '系统', 1, 1);
 INSERT INTO error VALUES (3001405, '退信', 1, 1);
 INSERT INTO error VALUES (3001408, '邮件已发送。', 1, 1);
+INSERT INTO error VALUES (3001401, '写信', 1, 1);
+INSERT INTO error VALUES (3001402, '收件箱', 1, 1);
+INSERT INTO error VALUES (3001403, '收取附件需要支付%d金钱，确定吗？', 1, 1);
+INSERT INTO error VALUES (3001406, '剩余%d天', 1, 1);
+INSERT INTO error VALUES (3001407, '确定要删除邮件吗？', 1, 1);
+INSERT INTO error VALUES (3001409, '确定要退回选中的邮件吗？', 1, 1);
+INSERT INTO error VALUES (3001410, '请先选择收信人。', 1, 1);
+INSERT INTO error VALUES (3001411, '请输入邮件的标题。', 1, 1);
+INSERT INTO error VALUES (3001412, '付费取信的邮件必须填写金钱。', 32, 3);
+INSERT INTO error VALUES (3001413, '邮件的内容太长了。', 32, 3);
+INSERT INTO error VALUES (3001414, '邮件的标题太长了。', 32, 3);
+INSERT INTO error VALUES (3001415, '邮箱容量：%d封', 1, 1);
 INSERT INTO error VALUES (3001202, '购买失败，请稍后再试。', 1, 1);
 INSERT INTO error VALUES (3001204, '你收到了一份礼物！', 32, 3);
 -- 3001119, 3001120: %s the battlefield's name.

@@ -64,6 +64,8 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40 and x >= 240:  # the mail rows' read marks, 16 x 14 each: read (open, grey) and unread (closed, gold)
+        return mail_read_mark(x - 240, y - 40)
     if y >= 40:  # the map icons below the slot frames
         from map_media import map_icon
         return map_icon(x, y - 40)
@@ -81,6 +83,39 @@ def main_ui2(x, y):
             return (255, 60, 40, 240)
         return (0, 0, 0, 0)
     return (0, 0, 0, 0)
+
+
+def envelope(u, v, width, height, paper, edge, opened):
+    """An envelope in a width x height box: its border, and the flap's V (drawn up when opened)."""
+    if not (0 <= u < width and 0 <= v < height):
+        return None
+    if u in (0, width - 1) or v in (0, height - 1):
+        return edge
+    centre = (width - 1) / 2.0
+    slope = (height - 1) / 2.0 / centre
+    flap = abs(u - centre) * slope if not opened else (height - 1) - abs(u - centre) * slope
+    if abs(v - flap) < 0.9:
+        return edge
+    return paper
+
+
+def mail_read_mark(x, y):
+    cell, u = divmod(x, 20)
+    if cell > 1 or u >= 16 or y >= 14:
+        return (0, 0, 0, 0)
+    if cell == 0:  # HaveReadMailIcon
+        return envelope(u, y, 16, 14, (170, 170, 170, 230), (90, 90, 90, 255), True)
+    return envelope(u, y, 16, 14, (250, 220, 120, 255), (150, 100, 20, 255), False)  # NotReadMailIcon
+
+
+def main_ui13(x, y):
+    """The mail tip of the minimap: MailTipBtn1 a quiet envelope, MailTipBtn4 the lit one of the blink."""
+    cell, u = divmod(x, 28)
+    if cell == 0:
+        colour = envelope(u - 2, y - 3, 24, 18, (150, 150, 160, 255), (60, 60, 70, 255), False)
+    else:
+        colour = envelope(u - 2, y - 3, 24, 18, (255, 230, 110, 255), (200, 60, 20, 255), False)
+    return colour or (0, 0, 0, 0)
 
 
 def empty_pic(x, y):
@@ -429,6 +464,7 @@ def main():
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
+    write_png(out / "MainUI13.png", 56, 24, main_ui13)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
