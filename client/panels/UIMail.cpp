@@ -12,6 +12,7 @@
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
+#include "ui/RegexValidator.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -174,8 +175,7 @@ bool UIMail::OnCreate() {
         if (auto* edit = dynamic_cast<CEGUI::Editbox*>(title)) edit->setMaxTextLength(27);
     if (CEGUI::Window* content = ui::FindWindow("sendmailcontent"))
         if (auto* edit = dynamic_cast<CEGUI::MultiLineEditbox*>(content)) edit->setMaxTextLength(87);
-    if (CEGUI::Window* money = ui::FindWindow("sendmailmoney"))
-        if (auto* edit = dynamic_cast<CEGUI::Editbox*>(money)) edit->setValidationString("[0-9]*");
+    ui::SetValidationString(ui::FindWindow("sendmailmoney"), "[0-9]*");
 
     if (m_pRoot) m_pRoot->setAlwaysOnTop(true);
     gItemSlotManager.RegisterMailSlots();

@@ -68,7 +68,7 @@ void UIMail::AddPlayerListItem(int32_t id, const char* name) {
     auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("mail/playerlist/"));
     if (!list) return;
     auto* item = new CEGUI::ListboxTextItem(ui::CodePageString(name), CEGUI::uint(id));
-    item->setSelectionBrushImage("GameUI2/ListboxSelectionBrush");
+    item->setSelectionBrushImage("GameUI2/InputBack");
     list->addItem(item);
     ui::SubscribeEventIfAbsent(list, CEGUI::Window::EventMouseClick,
                                CEGUI::Event::Subscriber(&UIMail::OnPlayerListClicked, this));

@@ -11,7 +11,6 @@
 
 #include "shell/GameControl.h"
 
-
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
 #include "engine/Mesh.h"
@@ -1538,4 +1537,9 @@ void CPlayer::PlayRiderMotion(int32_t motion, int32_t variant, bool loop) {
     if (ride->m_nMountValue == 2) motion += 100;
     if (ride->m_nMountValue == 3) motion += 200;
     PlayMotion(motion, variant, loop, 0);
+}
+
+bool CPlayer::IsGuildLeaderOrOfficial() const {
+    const int32_t rank = gSceneServices.GuildRankOf(GetID());
+    return rank == 0 || rank == 1;
 }

@@ -219,7 +219,7 @@ TEST_F(MailPanel, TakingDeletingAndRejecting) {
     gUIMail.ShowMail(*gUIMail.FindMail(6));
     EXPECT_TRUE(gUIMail.OnReceiveClicked());
     EXPECT_EQ(CountSent(0x280002), 0u);
-    EXPECT_NE(Utf8(gpGUI->GetDialogs().back()->getChild(0)->getText()).find("40"), std::string::npos);
+    EXPECT_NE(Text((gpGUI->GetDialogs().back()->getName() + "/Text").c_str()).find("40"), std::string::npos);
     Answer();
     EXPECT_EQ(SentParams(0x280002), (std::vector<int32_t>{6}));
     net.DispatchMsg(0x280002, 6, nullptr, 0);
@@ -337,7 +337,9 @@ TEST_F(MailCompose, SendPayloads) {
         {"cash on delivery", "Hi", "\n", "50", false, true, 2, ""},
         {"cash on delivery without money", "Hi", "\n", "0", false, false, 0, ""},
         {"no title", "", "abc\n", "0", true, false, 0, ""},
-        {"content too long", "Hi", (std::string(88, 'z') + "\n").c_str(), "0", true, false, 0, ""},
+        {"content over 87 GBK bytes", "Hi",
+         "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四\n", "0", true, false,
+         0, ""},
     };
     for (const Case& c : cases) {
         client.sent.clear();
