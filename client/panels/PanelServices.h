@@ -42,3 +42,7 @@ struct PanelServices {
 };
 
 extern PanelServices gPanelServices;
+
+// A question with OK and cancel (modal), over every panel: the mail panel stays on top of the interface. The answer
+// goes to the callback (0 OK); null when the interface is not up.
+CEGUI::Window* AskOverPanels(const CEGUI::String& text, void (*callback)(int32_t answer, CEGUI::Window*, void*));

@@ -93,8 +93,7 @@ void Subscribe(const char* name, const CEGUI::String& event, const CEGUI::Event:
 }
 
 void Confirm(int32_t textId, DialogCallback callback) {
-    if (gpGUI)
-        gpGUI->ShowCommonDialog(GetErrorText(textId), GetErrorText(3000001), callback, true, true, nullptr, false);
+    AskOverPanels(GetErrorText(textId), callback);
 }
 
 CEGUI::String Utf8Text(const std::string& text) {
@@ -412,13 +411,9 @@ bool UIMail::OnReceiveClicked() {
     if (!mail) return false;
     if ((mail->byFlags & MAIL_KIND_MASK) == MAIL_KIND_COD) {
         const std::string text = FormatText(GetErrorTextUtf8(3001403), {mail->nMoney});
-        if (gpGUI)
-            gpGUI->ShowCommonDialog(
-                Utf8Text(text), GetErrorText(3000001),
-                [](int32_t answer, CEGUI::Window*, void*) {
-                    if (answer == 0) gUIMail.SendTakeAttachment();
-                },
-                true, true, nullptr, false);
+        AskOverPanels(Utf8Text(text), [](int32_t answer, CEGUI::Window*, void*) {
+            if (answer == 0) gUIMail.SendTakeAttachment();
+        });
         return true;
     }
     SendTakeAttachment();

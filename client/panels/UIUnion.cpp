@@ -57,10 +57,6 @@ CEGUI::String Utf8(const std::string& text) {
     return ui::Utf8String(text.c_str());
 }
 
-void Ask(const CEGUI::String& text, DialogCallback callback) {
-    if (gpGUI) gpGUI->ShowCommonDialog(text, GetErrorText(3000001), callback, true, true, nullptr, false);
-}
-
 bool Clicked(const char* name, const CEGUI::Event::Subscriber& subscriber) {
     if (CEGUI::Window* window = ui::FindWindow(name))
         return SubscribeEventIfAbsent(window, CEGUI::PushButton::EventClicked, subscriber);
@@ -114,6 +110,7 @@ bool UIUnion::OnCreate() {
     Clicked("GH/SetStatus", Event::Subscriber([](const CEGUI::EventArgs&) {
                 SetVisible("GH/PopMenu", true);
                 SetVisible("GH/PopSetStatus", true);
+                if (CEGUI::Window* menu = ui::FindWindow("GH/PopMenu")) menu->moveToFront();
                 return true;
             }));
     // The inspection of a member: the local player's own windows open instead.
@@ -246,7 +243,8 @@ void UIUnion::Refresh() {
     if (!IsVisible()) return;
     CEGUI::MultiColumnList* list = GetList();
     if (list) list->resetList();
-    const CEGUI::Colour online(255, 255, 255, 0.8f), offline(255, 70, 70, 0.8f);
+    // Components are 0..1: the red of offline members is 70 of 255 in green and blue.
+    const CEGUI::Colour online(1.0f, 1.0f, 1.0f, 0.8f), offline(1.0f, 70 / 255.0f, 70 / 255.0f, 0.8f);
     int32_t row = 0;
     for (bool on : {true, false})
         for (const UnionMemberInfo& member : m_lstMembers)
@@ -317,6 +315,7 @@ void UIUnion::ShowPopMenu(const CEGUI::UVector2& position) {
         menu->show();
         menu->setAlwaysOnTop(true);
         menu->setPosition(position);
+        menu->moveToFront();
     }
     SetVisible("GH/PopSetStatus", false);
 }
@@ -360,7 +359,7 @@ bool UIUnion::OnExpelClicked() {
     if (!member) return false;
     m_nPendingExpel = id;
     const std::string text = FormatText(GetErrorTextUtf8(3000910), {FieldText(member->szName, sizeof member->szName)});
-    Ask(Utf8(text), [](int32_t answer, CEGUI::Window*, void*) {
+    AskOverPanels(Utf8(text), [](int32_t answer, CEGUI::Window*, void*) {
         if (answer == 0) gUIUnion.OnExpelConfirmed();
     });
     return true;
@@ -386,7 +385,7 @@ bool UIUnion::OnSetStatus(int32_t rank) {
 
 bool UIUnion::OnLeaveClicked() {
     if (m_stBase.nId == 0) return false;
-    Ask(GetErrorText(3000906), [](int32_t answer, CEGUI::Window*, void*) {
+    AskOverPanels(GetErrorText(3000906), [](int32_t answer, CEGUI::Window*, void*) {
         if (answer == 0) gUIUnion.OnLeaveConfirmed();
     });
     return true;
@@ -406,7 +405,7 @@ void UIUnion::OnLeaveConfirmed() {
 
 bool UIUnion::OnDisbandClicked() {
     if (m_stBase.nId == 0) return false;
-    Ask(GetErrorText(3000925), [](int32_t answer, CEGUI::Window*, void*) {
+    AskOverPanels(GetErrorText(3000925), [](int32_t answer, CEGUI::Window*, void*) {
         if (answer == 0) gUIUnion.OnDisbandConfirmed();
     });
     return true;

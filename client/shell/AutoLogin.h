@@ -26,3 +26,6 @@ bool DriverClickWindow(const char* name);
 void DriverTypeText(const std::string& text);
 // The guild, shop and title steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_GUILD names a title.
 void RunGuildDriver(float seconds);
+// The mail and guild panels' steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_MAILGUILD is 1
+// (shell/AutoLoginMailGuild.cpp).
+void RunMailGuildDriver(float seconds);

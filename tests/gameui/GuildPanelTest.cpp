@@ -115,8 +115,8 @@ TEST_F(GuildPanel, OnlineMembersComeFirstAndOfflineOnesInRed) {
             ->getTextColours()
             .d_top_left;
     };
-    EXPECT_EQ(colour(1), CEGUI::Colour(255, 255, 255, 0.8f));
-    EXPECT_EQ(colour(2), CEGUI::Colour(255, 70, 70, 0.8f));
+    EXPECT_EQ(colour(1), CEGUI::Colour(1, 1, 1, 0.8f));
+    EXPECT_EQ(colour(2), CEGUI::Colour(1, 70 / 255.0f, 70 / 255.0f, 0.8f)) << "offline in red";
     // Ranks: the leader's default name, the officer's, and the member's title from record 2.
     EXPECT_EQ(Column(4),
               (std::vector<std::string>{GetEnumText209(0), "Fellow", "Fellow", GetEnumText209(1), "Fellow"}));
@@ -254,6 +254,12 @@ TEST_F(GuildPanel, CreationChecksTheName) {
         gUIUnionCreate.Hide();
         EXPECT_EQ(Text("EDT/CRU/Name"), "") << c.what;
     }
+    // The OK button runs the same check.
+    client.sent.clear();
+    ASSERT_TRUE(gUIUnionCreate.Show());
+    SetText("EDT/CRU/Name", "Elm Hall");
+    Click("CRU/QDBtn");
+    EXPECT_EQ(LastPayload(0x230037), std::string("Elm Hall") + '\0');
     // Inside a guild the dialog stays closed.
     Join();
     EXPECT_FALSE(gUIUnionCreate.Show());
