@@ -149,9 +149,9 @@ INSERT INTO error VALUES (2080016, '史诗', 1, 1);
 INSERT INTO error VALUES (2080017, '传说', 1, 1);
 
 -- Guild ranks (GetEnumText209 0, 1, 30).
-INSERT INTO error VALUES (2090000, '成员', 1, 1);
+INSERT INTO error VALUES (2090000, '会长', 1, 1);
 INSERT INTO error VALUES (2090001, '长老', 1, 1);
-INSERT INTO error VALUES (2090030, '会长', 1, 1);
+INSERT INTO error VALUES (2090030, '成员', 1, 1);
 
 -- Name prefixes of the local player (GetEnumText210 2..7; 0 and 1 are never cached, though 2100001 is listed).
 INSERT INTO error VALUES (2100000, '', 1, 1);
