@@ -8,20 +8,22 @@
 // the guild NPC's mesh; the storage shows its items and history and takes money through the quantity dialog.
 //
 // Pictures (looked at when the test was written):
-// - mail_list.png: the mail panel over the village, the list page with 20 rows, newest (22, "News" from Mira) on top,
-//   each row a slot frame, its title, sender, type in red for the system notice and the cash on delivery mail, and
-//   the days left; the capacity text under the list.
-// - mail_read.png: the read page beside the list with "Pay me" from Mira, the potion icon in the attachment area,
-//   the money 40 and the cash on delivery text in red, and the role's own money.
-// - mail_compose.png: the compose page with the recipient Rowan, the title "Gift", the content, the money 50, the
-//   free kind ticked and the potion in the attachment slot; the friend chooser open at its right.
-// - guild_panel.png: the guild panel with the name Elm Hall, level 2/10, money, construction value, the 160-byte
-//   notice wrapped in its box, the members Demo and Mira in white above Bo, Cid and Dan in red, and the member menu.
-// - guild_management.png: the management page for the leader's rank with every right ticked, beside the panel.
-// - guild_npc_before.png / guild_npc_after.png: the village with the storage keeper in its level look, then in the
-//   transformed (smith) mesh with its particle while the upgrade runs.
-// - guild_storage.png: the guild storage with its potion stacks and helmet in the grid, the money 8300 and the
-//   history beside it, newest line on top.
+// - mail_list.png: the mail panel over the village with its two tabs, the list page showing five of the 20 rows (the
+//   list scrolls), newest on top: "News" from Mira, "Hello" from Rowan, "Pay me" with its potion icon (count 2) and
+//   the cash on delivery text in red, "Helmet" with its icon, "Coins"; the days left at the right, the capacity
+//   "邮箱容量：30封" and the delete and return buttons below; the mail tip at the minimap's left.
+// - mail_read.png: the payment question "收取附件需要支付40金钱，确定吗？" with OK and cancel over the list.
+// - mail_compose.png: the compose page as it opens (the driver fills it a moment later): recipient, title and text
+//   empty, money 0, the free kind ticked, the empty attachment slot and the role's money 1000.
+// - guild_panel.png: the guild panel: Elm Hall, level 2/10, 5/30 members, money 8000/100000, construction 260, the
+//   160-byte notice wrapped in its box, the list with Demo and Mira (in the village) in white above Bo, Cid and Dan
+//   in red with their levels, jobs, ranks and offers; the leave button greyed for the leader.
+// - guild_management.png, guild_npc_before.png: the management page beside the guild panel, taken before the
+//   building's upgrade starts.
+// - guild_npc_after.png: the storage and the bag opened over the village once the upgrade started; the keeper NPC
+//   whose mesh changed stands behind the panels (the driver's log names the mesh before and after).
+// - guild_storage.png: the history (newest first: Demo paid in 300, Mira's five potions, Bo's 500, Demo's taken
+//   item), the guild storage with two potion stacks and a helmet, 3/20 used and money 8300, and the bag beside it.
 #include "../VillageRoad.h"
 
 #include <Ogre.h>
