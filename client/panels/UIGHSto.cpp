@@ -115,6 +115,7 @@ void UIGHSto::OnReset() {
     // The items go before their slots and the interface do (at a return to the login screen and at exit); the next
     // capacity then builds the slots anew.
     gItemSlotManager.DestroyGuildStorageItems();
+    gItemSlotManager.ClearKind(FST_UNI_STOR);
     gItemSlotManager.SetGuildStorageCapacity(0);
 }
 

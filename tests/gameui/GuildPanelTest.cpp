@@ -431,8 +431,11 @@ TEST_F(GuildPanel, StorageAmountsAndIcons) {
     // A reset with a filled storage frees the items before the slots.
     ItemManager::CreateWeaponVarItem(block, ItemIconStyle(), {FST_UNI_STOR, 1});
     gUIGHSto.Reset();
-    EXPECT_EQ(gItemSlotManager.GetItem(FST_UNI_STOR, 1), nullptr);
+    EXPECT_EQ(gItemSlotManager.GetSlot(FST_UNI_STOR, 1), nullptr) << "the slots go with the items";
     EXPECT_EQ(gItemSlotManager.GetGuildCapacity(), 0);
+    // A capacity again builds the slots anew; the process then ends with them in place.
+    net.DispatchMsg(0x23019, 0, std::string("\x10\x27\0\0\x0a\0\0\0\x14\0\0\0", 12).data(), 12);
+    EXPECT_NE(gItemSlotManager.GetSlot(FST_UNI_STOR, 9), nullptr);
 }
 
 } // namespace
