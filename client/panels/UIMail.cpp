@@ -231,6 +231,9 @@ void UIMail::OnHide() {
 }
 
 void UIMail::OnReset() {
+    // The read page's and the composed attachment's display items go with the mailbox.
+    ItemManager::DestroySlotItem(ItemSlotPos{32, kReadSlot});
+    if (ItemSlot* slot = gItemSlotManager.GetSlot(32, kComposeSlot)) slot->DetachIcon();
     m_mapMails.clear();
     m_nShownId = 0;
     m_nMaxNum = -1;
@@ -244,9 +247,9 @@ void UIMail::StoreMail(const sql_mail_t& record) {
     auto& stored = m_mapMails[record.nId];
     stored = std::make_unique<sql_mail_t>(record);
     if (!(record.byFlags & MAIL_READ)) SetTip(true);
-    DebugPrint2("mail %d stored: from '%s', '%s', money %d, item %d x %d, flags 0x%x\n", int(record.nId),
-                NameOf(record).c_str(), TitleOf(record).c_str(), int(record.nMoney), int(record.sItemId),
-                int(record.byItemCount), unsigned(record.byFlags));
+    DebugPrint("mail %d stored: from '%s', '%s', money %d, item %d x %d, flags 0x%x\n", int(record.nId),
+               NameOf(record).c_str(), TitleOf(record).c_str(), int(record.nMoney), int(record.sItemId),
+               int(record.byItemCount), unsigned(record.byFlags));
 }
 
 sql_mail_t* UIMail::FindMail(int32_t id) {
@@ -255,11 +258,15 @@ sql_mail_t* UIMail::FindMail(int32_t id) {
 }
 
 void UIMail::RemoveMail(int32_t id) {
-    if (m_mapMails.erase(id) != 0 && m_nShownId == id) m_nShownId = 0;
+    if (m_mapMails.erase(id) != 0) {
+        DebugPrint("mail %d removed\n", int(id));
+        if (m_nShownId == id) m_nShownId = 0;
+    }
     OnBeforeShow();
 }
 
 void UIMail::MarkMail(int32_t id, int32_t read) {
+    DebugPrint("mail %d marked %s\n", int(id), read ? "read" : "unread");
     const int32_t row = RowOfMail(id);
     if (row < kRowCount) SetReadIcon(row, read != 0);
 }
@@ -362,6 +369,8 @@ void UIMail::ShowAttachment(const sql_mail_t& record, const SlotPos& pos) {
 
 void UIMail::ShowMail(const sql_mail_t& record) {
     m_nShownId = record.nId;
+    DebugPrint("mail %d shown: '%s' %s\n", int(record.nId), TitleOf(record).c_str(),
+               (record.byFlags & MAIL_TAKEN) ? "(attachment taken)" : "");
     if (CEGUI::Window* page = ui::FindWindow("ReadMail")) page->show();
     SetWindowText("ReadMail/recvname", Utf8Text(NameOf(record)));
     SetWindowText("ReadMail/title", Utf8Text(TitleOf(record)));

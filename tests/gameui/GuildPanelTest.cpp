@@ -53,6 +53,8 @@ protected:
                                                                  &gUIUnionBoard, &gUIGHSto, &gUIGHStorHis})
             module->Hide();
         gUIUnion.OnReset();
+        ItemManager::Clear();
+        ItemSlotManager::ClearPlayerContainers();
         GameUiTest::TearDown();
     }
     // A guild of five: two online, the local player its leader unless another leads.

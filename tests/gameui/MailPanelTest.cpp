@@ -79,6 +79,8 @@ protected:
         gUIMail.Hide();
         gUIMail.Reset();
         ItemManager::DestroySlotItem({32, UIMail::kComposeSlot});
+        // As the return to the login screen does: no item outlives the test into the exit.
+        ItemManager::Clear();
         GameUiTest::TearDown();
     }
     void Store(std::initializer_list<MailSpec> mails) {
