@@ -22,7 +22,6 @@ const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.OnItemSecurityResetPw", "the item lock panel is not built yet"},
     {"DispatchTargets.OnItemSecurityAuthority", "the item lock panel is not built yet"},
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
-    {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
     {"SceneServices.RefreshFightInfo", "the monster fight-information panel is not built yet"},
     {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
