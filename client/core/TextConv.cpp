@@ -63,3 +63,14 @@ void WipeCodePageBuffers() {
     platform::dbghelp::WipeSecret(g_ucs2.data(), g_ucs2.size() * sizeof(uint16_t));
     platform::dbghelp::WipeSecret(g_codePage.data(), g_codePage.size());
 }
+
+std::string CutCodePageText(const std::string& text, size_t limit) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const unsigned char byte = static_cast<unsigned char>(text[end]);
+        const size_t width = byte >= 0x81 && byte <= 0xFE && end + 1 < text.size() ? 2 : 1;
+        if (end + width > limit) break;
+        end += width;
+    }
+    return text.substr(0, end);
+}

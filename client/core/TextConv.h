@@ -9,3 +9,9 @@ const char* Utf8ToCodePage(const char* text, int length, int* outLength);
 // Clears what the last Utf8ToCodePage left in its buffers (the code-page result and the UCS-2 step between), after
 // a secret went through them.
 void WipeCodePageBuffers();
+
+#include <cstddef>
+#include <string>
+
+// The GBK text cut to at most limit bytes without splitting a double-byte character (a lead byte is 0x81..0xFE).
+std::string CutCodePageText(const std::string& text, size_t limit);

@@ -64,6 +64,8 @@ public:
 
     // Lookups in npc.dc (a holder opened on first use and kept).
     bool GetNpcInfo(int32_t npcId, NpcInfoRow& row);
+    // The one connection to npc.dc that the NPC queries share, opened on first use; null when it cannot open.
+    static CDcDatabase* NpcDatabase();
     // The same for an NPC of one scene; the third flag is left as it was.
     bool GetNpcInfoInScene(int32_t npcId, int32_t sceneId, NpcInfoRow& row);
     void GetSceneNpcIds(int32_t sceneId, std::vector<int32_t>& ids);

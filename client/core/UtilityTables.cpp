@@ -286,6 +286,11 @@ const PetMountInfo* CUtility::FindPetMountBySecondId(int32_t value) const {
     return nullptr;
 }
 
+CDcDatabase* CUtility::NpcDatabase() {
+    if (!NpcDb().IsOpen() && !OpenTable(NpcDb(), "npc.dc")) return nullptr;
+    return &NpcDb();
+}
+
 bool CUtility::GetNpcInfo(int32_t npcId, NpcInfoRow& row) {
     if (!NpcDb().IsOpen() && !OpenTable(NpcDb(), "npc.dc")) return false;
     CDcStatement statement;
@@ -458,4 +463,3 @@ uint64_t CUtility::GetMacAddress() {
 uint32_t CUtility::ConvertAddress(const char* text) {
     return platform::winsock::InetAddr(text ? text : "");
 }
-

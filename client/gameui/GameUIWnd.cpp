@@ -86,9 +86,10 @@ void ChatSubscribeClicked(const CEGUI::String& name, bool (*handler)(const CEGUI
 }
 
 bool HideAllPopupMenus() {
-    // The target, party, pet, chat and friend pop-ups, in that order; the guild panel's and the search list's join
-    // with their panels.
-    for (const char* name : {"MaI/POPUP", "DZ/POPUP", "Pet/POPUP", "Chat/PopMenu", "Fri/POPUP", "Sla/POPUP"}) {
+    // The target, party, pet, chat, friend and guild member pop-ups, in that order; the search list's joins with its
+    // panel.
+    for (const char* name : {"MaI/POPUP", "DZ/POPUP", "Pet/POPUP", "Chat/PopMenu", "Fri/POPUP", "Sla/POPUP",
+                             "GH/PopMenu", "GH/PopSetStatus"}) {
         if (CEGUI::Window* popup = ui::FindWindow(name)) popup->hide();
     }
     if (gpGameUIWnd) gpGameUIWnd->m_bMenuOpen = false;

@@ -537,5 +537,7 @@ float GetPetHpSliderPos() {
 
 void EnableIfGuildOfficer(const char* windowName) {
     // Guild ranks arrive with the guild data; until then the local player holds none.
-    if (CEGUI::Window* window = Find(windowName)) window->setEnabled(false);
+    const std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    const auto* player = dynamic_cast<const CPlayer*>(me.get());
+    if (CEGUI::Window* window = Find(windowName)) window->setEnabled(player && player->IsGuildLeaderOrOfficial());
 }

@@ -435,15 +435,16 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
     return true;
 }
 
-void ApplyItemBaseData(int32_t itemId, ItemVariable* variable) {
-    if (!variable) return;
+bool ApplyItemBaseData(int32_t itemId, ItemVariable* variable) {
+    if (!variable) return false;
     std::unique_ptr<ItemInfo> info(ReadItemInfo(itemId));
     if (!info) {
         DebugPrint("ApplyItemBaseData: item %d has no row (pSt)\n", int(itemId));
-        return;
+        return false;
     }
     if (info->maxDurability != -1) variable->curWear = info->maxDurability;
     if (info->flags & 2) variable->state |= 2;
+    return true;
 }
 
 bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {

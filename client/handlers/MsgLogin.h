@@ -33,7 +33,7 @@ bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulL
 bool OnPlayerFightUnitData(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen);
 
 // Fills an item instance's defaults from item.dc: the default time limit (when not -1) and the always-bound bit.
-void ApplyItemBaseData(int32_t itemId, ItemVariable* variable);
+bool ApplyItemBaseData(int32_t itemId, ItemVariable* variable);
 // Creates the items of 112-byte records in container kind, each at its record's slot; empty records (packed word 0)
 // and records of a slot the container lacks (a warning) make nothing. True.
 bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records);

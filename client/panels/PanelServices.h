@@ -20,6 +20,7 @@ struct FriendRecord;
 namespace SDK {
 struct SnapArgument;
 }
+struct ItemVariable;
 
 struct PanelServices {
     // A line of the client's own in the chat box (AddChatMessage: display flags, chat type).
@@ -59,3 +60,19 @@ struct PanelServices {
 };
 
 extern PanelServices gPanelServices;
+    // The item record an item of that id starts with (MsgLogin::ApplyItemBaseData); false for an unknown item.
+    Hook<bool(int32_t itemId, ItemVariable* variable)> ApplyItemBaseData{"PanelServices.ApplyItemBaseData"};
+    // The chat: the whisper target, a channel bit on or off (8 the guild's).
+    Hook<void(int32_t id, const CEGUI::String& name)> SetWhisperTarget{"PanelServices.SetWhisperTarget"};
+    Hook<void(uint32_t channel, bool enabled)> SetChatChannelEnabled{"PanelServices.SetChatChannelEnabled"};
+    // A panel opens over the game interface: the opening flag cleared and every right-click menu closed.
+    Hook<void()> HideAllPopupMenus{"PanelServices.HideAllPopupMenus"};
+    // The name of a map by its index (empty when unknown).
+    Hook<void(int32_t mapIndex, std::string& name)> GetMapNameByIndex{"PanelServices.GetMapNameByIndex"};
+};
+
+extern PanelServices gPanelServices;
+
+// A question with OK and cancel (modal), over every panel: the mail panel stays on top of the interface. The answer
+// goes to the callback (0 OK); null when the interface is not up.
+CEGUI::Window* AskOverPanels(const CEGUI::String& text, void (*callback)(int32_t answer, CEGUI::Window*, void*));

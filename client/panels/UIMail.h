@@ -1,21 +1,25 @@
-// The mail panel: the player's mailbox as the server sends it (the store of mail records by id), the mailbox
-// capacity, the new-mail hint and the mail opened for reading. Least form: it keeps what it is given and logs it;
-// its lists, pages and the send form are drawn by the mail window when that lands.
+// The mail panel "mail": the player's mailbox as the server sends it (the store of mail records by id), its list of
+// 20 rows, the read page "ReadMail" with the attachment, the mail tip of the main bar and the compose page.
 #pragma once
 
-#include "panels/LeastPanel.h"
+#include "ui/ModuleBases.h"
+
+#include <CEGUI/String.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+struct SlotPos;
 
 #pragma pack(push, 1)
 // One mail as the server sends it (284 bytes). Texts are GBK and need not end inside their fields.
 struct sql_mail_t {
     int32_t nId;
-    int32_t nUnused;
+    int32_t nSenderId;
     char szName[41];
     char szTitle[27];
     char szText[88];
@@ -41,25 +45,89 @@ enum MailFlag : uint8_t {
     MAIL_SYSTEM = 2,       // listed with the system mail's type text
     MAIL_TAKEN = 4,        // attachment and money taken
     MAIL_READ = 8,
+    MAIL_KIND_MASK = 0x70,
+    MAIL_KIND_COD = 0x20, // cash on delivery: the attachment is paid for
 };
 
-class UIMail : public LeastPanel {
-public:
-    UIMail() : LeastPanel("mail") {}
+// The send request's payload (0x280001) before its content text.
+#pragma pack(push, 1)
+struct MailSendHeader {
+    int32_t nRecipientId = 0;
+    uint8_t byZero4[17] = {};
+    char szTitle[27] = {};
+    uint8_t byKind = 0;
+    uint8_t byZero49[3] = {};
+    int32_t nItemSlot = 0;
+    int32_t nMoney = 0;
+    uint8_t byItemCount = 0;
+    uint8_t byZero61 = 0;
+    uint16_t wContentLength = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(MailSendHeader) == 64 && offsetof(MailSendHeader, szTitle) == 21 &&
+              offsetof(MailSendHeader, byKind) == 48 && offsetof(MailSendHeader, nItemSlot) == 52 &&
+              offsetof(MailSendHeader, wContentLength) == 62);
 
-    // Copies the record under its id (replacing an older copy); an unread mail lights the new-mail hint.
+class UIMail : public UITabMod {
+public:
+    static constexpr int32_t kRowCount = 20;
+    static constexpr int32_t kComposeSlot = 20;
+    static constexpr int32_t kReadSlot = 21;
+
+    UIMail() : UITabMod("mail") {}
+
+    bool OnCreate() override;
+    void OnReset() override;
+    void OnHide() override;
+    void OnShow() override;
+    // The list redraw: the 20 mails of highest id, newest on top; the composed attachment is taken out.
+    void OnBeforeShow() override;
+    // The mail tip's blink while an unread mail is stored.
+    void Update(float elapsed) override;
+
+    // Copies the record under its id (replacing an older copy); an unread mail starts the tip.
     void StoreMail(const sql_mail_t& record);
     sql_mail_t* FindMail(int32_t id);
     void RemoveMail(int32_t id);
-    // Marks the list row of the mail as read.
+    // The read icon of the row that shows the mail.
     void MarkMail(int32_t id, int32_t read);
-    // Opens the mail for reading; an unread one is reported to the server as opened (0x280006).
+    // Opens the mail on the read page; an unread one is reported to the server as opened (0x280006).
     void ShowMail(const sql_mail_t& record);
-    // Redraws the list rows of the current page.
-    void OnBeforeShow() override;
     void SetMaxNum(int32_t capacity);
-    // The return to the login screen: the mailbox is the next role's.
-    void OnReset() override;
+    void SetMailPointNum(int32_t points);
+
+    // The rows.
+    CEGUI::Window* CreateMailRow();
+    static CEGUI::Window* GetMailUIByIdx(int32_t row);
+    void ShowRow(int32_t row);
+    void FillMailRow(int32_t row, const sql_mail_t& record);
+    void SetReadIcon(int32_t row, bool read);
+    void ShowAttachment(const sql_mail_t& record, const SlotPos& pos);
+    // The row showing the mail, kRowCount when none.
+    int32_t RowOfMail(int32_t id) const;
+
+    bool OnRowClicked(const CEGUI::EventArgs& args);
+    bool OnReceiveClicked();
+    void SendTakeAttachment();
+    bool OnDeleteClicked();
+    void OnDeleteSelectedClicked();
+    void OnRejectSelectedClicked();
+    void SetTip(bool on);
+    bool OnMailTipClicked();
+    void ShowMoney();
+
+    // The compose page.
+    void SetRecipient(int32_t id, const CEGUI::String& name);
+    void ShowPlayerList();
+    void AddPlayerListItem(int32_t id, const char* name);
+    bool OnPlayerListClicked(const CEGUI::EventArgs& args);
+    bool ListFriends();
+    bool ListGuildMembers();
+    bool OnReplyClicked();
+    bool OnFreeTypeChanged();
+    bool OnSaleTypeChanged();
+    bool OnSendClicked();
+    void ClearCompose();
 
     // The record's texts as UTF-8, read within their fields.
     static std::string NameOf(const sql_mail_t& record);
@@ -70,16 +138,25 @@ public:
 
     const std::map<int32_t, std::unique_ptr<sql_mail_t>>& Mails() const { return m_mapMails; }
     int32_t GetMaxNum() const { return m_nMaxNum; }
-    bool IsNewMailHintLit() const { return m_bNewMailHint; }
+    bool IsNewMailHintLit() const { return m_bTip; }
+    bool IsShown() const { return IsVisible(); }
     int32_t GetShownMailId() const { return m_nShownId; }
     int32_t GetRedrawCount() const { return m_nRedraws; }
+    int32_t GetRecipientId() const { return m_nRecipientId; }
+    const CEGUI::String& GetRecipientName() const { return m_strRecipientName; }
 
 private:
+    void SelectTabOfText(int32_t textId);
+    void SendForTickedRows(uint32_t message);
+
     std::map<int32_t, std::unique_ptr<sql_mail_t>> m_mapMails;
-    int32_t m_nMaxNum = 0;
+    int32_t m_nMaxNum = -1;
+    // The open mail by id: a pointer into the map would dangle when its record is replaced.
     int32_t m_nShownId = 0;
     int32_t m_nRedraws = 0;
-    bool m_bNewMailHint = false;
+    int32_t m_nRecipientId = 0;
+    CEGUI::String m_strRecipientName;
+    bool m_bTip = false;
 };
 
 extern UIMail gUIMail;

@@ -256,6 +256,7 @@ void RunAutoLogin(float seconds) {
     if (d.callPet > 0 && current == GameStateId::EnterScene) CallPetStep(d, seconds);
     if (current == GameStateId::EnterScene) RunGuildDriver(seconds);
     if (current == GameStateId::EnterScene) RunWarDriver(seconds);
+    if (current == GameStateId::EnterScene) RunMailGuildDriver(seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 

@@ -31,3 +31,6 @@ void RunGuildDriver(float seconds);
 // The battlefield, dungeon, world map and timer steps (shell/AutoLoginWar.cpp); nothing unless
 // SUNHOLLOW_AUTOLOGIN_WAR is 1.
 void RunWarDriver(float seconds);
+// The mail and guild panels' steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_MAILGUILD is 1
+// (shell/AutoLoginMailGuild.cpp).
+void RunMailGuildDriver(float seconds);

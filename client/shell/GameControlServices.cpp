@@ -19,7 +19,11 @@
 #include "items/ItemDescribe.h"
 #include "items/ItemIcon.h"
 #include "items/ItemSlotManager.h"
+#include "handlers/MsgLogin.h"
+#include "net/DispatchTargets.h"
 #include "panels/PanelServices.h"
+#include "panels/UIMail.h"
+#include "panels/UIUnion.h"
 #include "panels/PetDb.h"
 #include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
@@ -178,6 +182,25 @@ void InstallPanelServices() {
         int32_t wholes[3] = {};
         ComputeStatRates(level, first, second, third, firstRate, secondRate, thirdRate, wholes[0], wholes[1],
                          wholes[2]);
+    gPanelServices.ApplyItemBaseData = &MsgLogin::ApplyItemBaseData;
+    gDispatchTargets.SetMailPointNum = [](int32_t points) { gUIMail.SetMailPointNum(points); };
+    gPanelServices.SetWhisperTarget = &SetWhisperTarget;
+    gPanelServices.SetChatChannelEnabled = &SetChatChannelEnabled;
+    gPanelServices.HideAllPopupMenus = [] { HideAllPopupMenus(); };
+    gPanelServices.GetMapNameByIndex = &GetMapNameByIndex;
+    // The guild rank the world's players ask for (the team and friend menus' invitation entries).
+    gSceneServices.GuildRankOf = [](int32_t playerId) { return gUIUnion.RankOf(playerId); };
+    gSceneServices.GetGuildBuildings = [](int32_t& levels, int32_t& upgrading, int32_t& timeLeft) {
+        const UnionBaseInfo& base = gUIUnion.GetBaseData();
+        levels = base.nParams[5];
+        upgrading = gUIUnionMan.m_nNpcIndex;
+        timeLeft = base.nParams[0];
+    };
+    gSceneServices.ApplyGuildBuildingLook = [](int32_t building, int32_t level, bool finished) {
+        UnionNpcLook look;
+        if (!gUIUnionMan.QueryUnionNpcLook(building, level, look)) return false;
+        gUIUnionMan.ApplyUnionNpcLook(look, finished ? 1 : 0);
+        return true;
     };
 }
 

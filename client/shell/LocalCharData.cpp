@@ -14,6 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <ctime>
 
 namespace {
@@ -191,6 +192,10 @@ void CLocalCharData::ResetLocalCharData() {
 const RoleRecord* CLocalCharData::GetSelectedRole() const {
     if (m_nRoleIndex < 0 || static_cast<size_t>(m_nRoleIndex) >= m_vecRoles.size()) return nullptr;
     return m_vecRoles[m_nRoleIndex];
+}
+
+RoleRecord* CLocalCharData::GetSelectedRole() {
+    return const_cast<RoleRecord*>(std::as_const(*this).GetSelectedRole());
 }
 
 float GetGameTime() {

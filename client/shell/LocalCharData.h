@@ -39,13 +39,13 @@ struct MyCharInfo {
 // One of the account's characters (message 0x110004).
 struct RoleRecord {
     int32_t nId = 0;
-    char szName[17] = {};      // game code page, zero-terminated
-    uint8_t byLevel = 0;       // 21
-    uint8_t bySex = 0;         // 22
-    uint8_t byParts[113] = {}; // 23..135: model parts, applied to the player model
-    int32_t nMapIndex = 0;     // 136
-    int32_t nReserved140 = 0;
-    int32_t nJob = 0; // 144
+    char szName[17] = {};       // game code page, zero-terminated
+    uint8_t byLevel = 0;        // 21
+    uint8_t bySex = 0;          // 22
+    uint8_t byParts[113] = {};  // 23..135: model parts, applied to the player model
+    int32_t nMapIndex = 0;      // 136
+    int32_t nUnionLeaderId = 0; // 140: the own id while leading a guild
+    int32_t nJob = 0;           // 144
 };
 
 // One server line (message 0x110002).
@@ -168,6 +168,7 @@ public:
 
     // The record of the chosen character, or null.
     const RoleRecord* GetSelectedRole() const;
+    RoleRecord* GetSelectedRole();
 
     // Own character.
     int32_t m_nArrMyValues[MAX_PLAYER_PARAM_NUM] = {};

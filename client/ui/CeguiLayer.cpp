@@ -84,6 +84,13 @@ struct RegistryState {
     CEGUI::Event::Connection destroyed;
     CEGUI::Event::Connection renamed;
     bool installed = false;
+    // A process that ends with the interface still up (tests) destroys this before the windows that outlive it
+    // (the slot manager's grid windows): their destruction must no longer reach these maps.
+    ~RegistryState() {
+        if (!installed) return;
+        for (CEGUI::Event::Connection* connection : {&created, &destroyed, &renamed})
+            if (connection->isValid()) (*connection)->disconnect();
+    }
 };
 
 RegistryState& Registry() {

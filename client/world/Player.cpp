@@ -1539,3 +1539,8 @@ void CPlayer::PlayRiderMotion(int32_t motion, int32_t variant, bool loop) {
     if (ride->m_nMountValue == 3) motion += 200;
     PlayMotion(motion, variant, loop, 0);
 }
+
+bool CPlayer::IsGuildLeaderOrOfficial() const {
+    const int32_t rank = gSceneServices.GuildRankOf(GetID());
+    return rank == 0 || rank == 1;
+}

@@ -39,6 +39,9 @@ public:
     explicit CPlayer(const std::string& name, int32_t sex = 0);
     ~CPlayer() override;
 
+    // Leader or officer of the local player's guild (invitations into the guild's team are theirs).
+    bool IsGuildLeaderOrOfficial() const;
+
     // ---- Slots of the scene-object base
     void Release() override;
     void SetMoveFlag(bool flag) override;

@@ -11,7 +11,6 @@
 #include "world/Player.h"
 #include "world/SceneServices.h"
 
-
 #include "shell/GameControl.h"
 
 #include "engine/Entity.h"
@@ -376,7 +375,15 @@ void CSceneControl::PutNPCOnMap() {
 }
 
 void CSceneControl::LoadSceneNpcList() {
-    // Guild buildings stand only on guild bases, whose looks come with the guild panels.
+    // Guild buildings stand on maps of type 0; each shows its level, the one under upgrade its unfinished look.
+    CUtility* utility = CUtility::GetInstancePtr();
+    if (!utility || !utility->IsCurrentMapType(0)) return;
+    int32_t levels = 0, upgrading = -1, timeLeft = 0;
+    gSceneServices.GetGuildBuildings(levels, upgrading, timeLeft);
+    for (int32_t building = 0; building < 8; ++building) {
+        const int32_t level = (uint32_t(levels) >> (4 * building)) & 0xF;
+        gSceneServices.ApplyGuildBuildingLook(building, level, !(building == upgrading && timeLeft > 0));
+    }
 }
 
 CBaseObject* CSceneControl::FindSceneObject(int32_t id) const {

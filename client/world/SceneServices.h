@@ -63,6 +63,15 @@ struct SceneServices {
     Hook<void(int32_t& id, int32_t& kind)> GetSelectedObject{"SceneServices.GetSelectedObject"};
     Hook<int32_t(int32_t playerId)> FindTeamMemberIndex{"SceneServices.FindTeamMemberIndex"};
     Hook<int32_t(int32_t slot)> GetTeamMemberId{"SceneServices.GetTeamMemberId"};
+    // The rank value of a member of the local player's guild (0 leader, 1 officer), -1 for anyone else.
+    Hook<int32_t(int32_t playerId)> GuildRankOf{"SceneServices.GuildRankOf"};
+    // The guild's buildings: their levels (4 bits each, building i in bits 4i..4i+3), the building under upgrade
+    // and the upgrade's time left; and a building's look at a level put on its NPC (finished: its mesh, else the
+    // transformed mesh with its particle), false when the level has no look.
+    Hook<void(int32_t& levels, int32_t& upgrading, int32_t& timeLeft)> GetGuildBuildings{
+        "SceneServices.GetGuildBuildings"};
+    Hook<bool(int32_t building, int32_t level, bool finished)> ApplyGuildBuildingLook{
+        "SceneServices.ApplyGuildBuildingLook"};
     // The local player's MP changed: the skill-bar slots whose skills it no longer pays for are disabled, the others
     // enabled. The experience bar shows the own experience of its next level.
     Hook<void(int32_t mp)> RefreshSkillBarUsable{"SceneServices.RefreshSkillBarUsable"};

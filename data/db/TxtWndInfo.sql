@@ -25,6 +25,8 @@ INSERT INTO WndMutex VALUES (38, '13,14,16,24,25,35');
 INSERT INTO WndMutex VALUES (13, '14,16,24,25,35,38');
 INSERT INTO WndMutex VALUES (16, '13,14,24,25,35,38');
 INSERT INTO WndMutex VALUES (24, '13,14,16,25,35,38');
+-- The guild storage and its history (34) close the warehouse (20) and the crafting panels.
+INSERT INTO WndMutex VALUES (34, '20,13,14,16,24,25,35,38');
 
 -- require: SELECT count(*) = 6 FROM TxtWndInfo
--- require: SELECT count(*) = 9 FROM WndMutex
+-- require: SELECT count(*) = 10 FROM WndMutex

@@ -149,9 +149,9 @@ INSERT INTO error VALUES (2080016, '史诗', 1, 1);
 INSERT INTO error VALUES (2080017, '传说', 1, 1);
 
 -- Guild ranks (GetEnumText209 0, 1, 30).
-INSERT INTO error VALUES (2090000, '成员', 1, 1);
+INSERT INTO error VALUES (2090000, '会长', 1, 1);
 INSERT INTO error VALUES (2090001, '长老', 1, 1);
-INSERT INTO error VALUES (2090030, '会长', 1, 1);
+INSERT INTO error VALUES (2090030, '成员', 1, 1);
 
 -- Name prefixes of the local player (GetEnumText210 2..7; 0 and 1 are never cached, though 2100001 is listed).
 INSERT INTO error VALUES (2100000, '', 1, 1);
@@ -189,6 +189,18 @@ INSERT INTO error VALUES (3003003, '价格', 1, 1);
 INSERT INTO error VALUES (3003004, '消耗小时', 1, 1);
 INSERT INTO error VALUES (3003005, '获得经验', 1, 1);
 INSERT INTO error VALUES (3003006, '可用数量', 1, 1);
+INSERT INTO error VALUES (3001401, '写信', 1, 1);
+INSERT INTO error VALUES (3001402, '收件箱', 1, 1);
+INSERT INTO error VALUES (3001403, '收取附件需要支付%d金钱，确定吗？', 1, 1);
+INSERT INTO error VALUES (3001406, '剩余%d天', 1, 1);
+INSERT INTO error VALUES (3001407, '确定要删除邮件吗？', 1, 1);
+INSERT INTO error VALUES (3001409, '确定要退回选中的邮件吗？', 1, 1);
+INSERT INTO error VALUES (3001410, '请先选择收信人。', 1, 1);
+INSERT INTO error VALUES (3001411, '请输入邮件的标题。', 1, 1);
+INSERT INTO error VALUES (3001412, '付费取信的邮件必须填写金钱。', 32, 3);
+INSERT INTO error VALUES (3001413, '邮件的内容太长了。', 32, 3);
+INSERT INTO error VALUES (3001414, '邮件的标题太长了。', 32, 3);
+INSERT INTO error VALUES (3001415, '邮箱容量：%d封', 1, 1);
 INSERT INTO error VALUES (3001202, '购买失败，请稍后再试。', 1, 1);
 INSERT INTO error VALUES (3001204, '你收到了一份礼物！', 32, 3);
 -- The battlefield panels: list columns, result columns and titles; 3001117: %d the minutes, %d the seconds.
@@ -523,6 +535,20 @@ INSERT INTO error VALUES (3000926, '公会已经解散了。', 32, 3);
 INSERT INTO error VALUES (3000928, '%s加入了公会。', 8, 3);
 INSERT INTO error VALUES (3000929, '公会公告已更新。', 8, 3);
 INSERT INTO error VALUES (3000930, '请输入公会的名字：', 1, 1);
+INSERT INTO error VALUES (3000902, '贡献', 1, 1);
+INSERT INTO error VALUES (3000906, '确定要离开公会吗？', 1, 1);
+INSERT INTO error VALUES (3000908, '你离开了公会。', 32, 3);
+INSERT INTO error VALUES (3000909, '会长不能离开公会。', 32, 3);
+INSERT INTO error VALUES (3000910, '确定要把%s逐出公会吗？', 1, 1);
+INSERT INTO error VALUES (3000913, '你不能把自己逐出公会。', 32, 3);
+INSERT INTO error VALUES (3000916, '你已经有公会了。', 32, 3);
+INSERT INTO error VALUES (3000924, '公会名字的长度不对。', 32, 3);
+INSERT INTO error VALUES (3000925, '确定要解散公会吗？', 1, 1);
+INSERT INTO error VALUES (3000927, '位置', 1, 1);
+INSERT INTO error VALUES (3000933, '存入', 1, 1);
+INSERT INTO error VALUES (3000934, '取出', 1, 1);
+INSERT INTO error VALUES (3000935, '存入资金', 1, 1);
+INSERT INTO error VALUES (3000936, '取出资金', 1, 1);
 -- The NPC dialogue's shop rows (%d: the shop's currency value) and the shop's tips.
 INSERT INTO error VALUES (3000701, '买卖物品', 1, 1);
 INSERT INTO error VALUES (3000702, '用%d兑换物品', 1, 1);

@@ -22,3 +22,8 @@ CREATE TABLE union_npc_level_up_detail (idx INTEGER, level INTEGER, mesh_name TE
 INSERT INTO union_npc_level_up VALUES (1, 46003, 10);
 INSERT INTO union_npc_level_up_detail VALUES (10, 1, 'keeper.mesh', 'keeper.mesh', 'SQcs001');
 INSERT INTO union_npc_level_up_detail VALUES (10, 2, 'keeper.mesh', 'smith.mesh', 'SQcs002');
+INSERT INTO union_npc_level_up_detail VALUES (10, 3, 'smith.mesh', 'elder.mesh', 'SQcs002');
+-- Building 2 is the smith's forge.
+INSERT INTO union_npc_level_up VALUES (2, 46002, 20);
+INSERT INTO union_npc_level_up_detail VALUES (20, 1, 'smith.mesh', 'smith.mesh', 'SQcs001');
+INSERT INTO union_npc_level_up_detail VALUES (20, 2, 'elder.mesh', 'keeper.mesh', 'SQcs002');

@@ -3,11 +3,16 @@
 // and guild names over the players' heads. Payloads that do not add up are dropped.
 #include "../gameui/SceneUiFixture.h"
 
+#include "engine/Entity.h"
+#include "engine/Mesh.h"
 #include "handlers/MsgUnion.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIQueryChat.h"
 #include "panels/UIUnion.h"
 #include "world/Player.h"
+
+#include <OgreEntity.h>
+#include <OgreMesh.h>
 
 #include <cstring>
 #include <string>
@@ -174,9 +179,13 @@ TEST_F(GuildHandlers, CreateResultsTellTheirTipAndOnlySuccessOpensTheGuild) {
         int32_t result;
         const char* tip; // the system line, or null for none
     };
-    const Case cases[] = {{-2, "这个公会名字已经有人用了。"}, {-3, "你已经在一个公会里了。"},
-                          {-4, "你的金钱不够，不能创建公会。"}, {-5, "公会名字不能使用。"},
-                          {-6, "你的等级不够，不能创建公会。"}, {int32_t(0x80004005), nullptr}, {7, nullptr},
+    const Case cases[] = {{-2, "这个公会名字已经有人用了。"},
+                          {-3, "你已经在一个公会里了。"},
+                          {-4, "你的金钱不够，不能创建公会。"},
+                          {-5, "公会名字不能使用。"},
+                          {-6, "你的等级不够，不能创建公会。"},
+                          {int32_t(0x80004005), nullptr},
+                          {7, nullptr},
                           {0, "公会创建成功！"}};
     for (const Case& c : cases) {
         const size_t lines = gUIQueryChat.Lines(32).size();
@@ -194,9 +203,13 @@ TEST_F(GuildHandlers, ParametersStoreAndApplyTheNpcLook) {
         int32_t form;     // the look applied (-1 none)
         int32_t npcIndex; // the management panel's NPC index after the message
     };
+    // The building's NPC stands in the scene: without it a look changes nothing.
+    std::weak_ptr<CBaseObject> npc;
+    objects->AddObject("npc.46003", scene->CreateEntity("npc.46003"), true, 2, npc, false);
+    ASSERT_TRUE(npc.lock());
     // Parameter 1 = building 1, level 2 (npc.dc's union_npc_level_up rows).
-    const Case cases[] = {{1, 65536 + 2, -1, 1}, {0, 3, 0, 1}, {0, 0, -1, 1}, {5, 0, 1, 1},
-                          {5, -4, 1, 1},      {32, 7, -1, 1}, {33, 7, -1, 1}, {-1, 7, -1, 1}};
+    const Case cases[] = {{1, 65536 + 2, -1, 1}, {0, 3, 0, 1},   {0, 0, -1, 1},  {5, 0, 1, 1},
+                          {5, -4, 1, 1},         {32, 7, -1, 1}, {33, 7, -1, 1}, {-1, 7, -1, 1}};
     for (const Case& c : cases) {
         gUIUnionMan.m_nAppliedForm = -1;
         const int32_t payload[2] = {c.index, c.value};
@@ -208,6 +221,16 @@ TEST_F(GuildHandlers, ParametersStoreAndApplyTheNpcLook) {
     }
     EXPECT_EQ(gUIUnionMan.m_stAppliedLook.npcId, 46003);
     EXPECT_EQ(gUIUnionMan.m_stAppliedLook.transformMesh, "smith.mesh");
+    // The last look (parameter 5: finished) wears the level's mesh, with its particle at the NPC.
+    SDK::IMesh* part = npc.lock()->GetEntity()->GetPart(0);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetOgreEntity()->getMesh()->getName(), "keeper.mesh");
+    EXPECT_TRUE(scene->HasParticle("buildingParticleName"));
+    const int32_t upgrade[2] = {0, 1};
+    Send(0x230104, 0, Bytes(upgrade, sizeof upgrade));
+    EXPECT_EQ(npc.lock()->GetEntity()->GetPart(0)->GetOgreEntity()->getMesh()->getName(), "smith.mesh")
+        << "an upgrade shows the transformed mesh";
+    gUIUnion.GetBaseData().nParams[0] = 0;
     // The value after the last entry stays the building value.
     EXPECT_EQ(gUIUnion.GetBaseData().nBuild, 0);
     const int32_t wrong[3] = {0, 1, 2};

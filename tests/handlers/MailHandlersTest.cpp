@@ -80,6 +80,7 @@ TEST_F(MailHandlers, RepliesChangeOnlyStoredMailsWithValidIds) {
     EXPECT_TRUE(gUIMail.IsNewMailHintLit());
     Send(0x280006, 7);
     EXPECT_EQ(Flags(7), MAIL_TAKEN | MAIL_READ);
+    gUIMail.Update(0);
     EXPECT_FALSE(gUIMail.IsNewMailHintLit());
     // Deleted and returned.
     Send(0x280003, 7);
@@ -121,7 +122,7 @@ TEST_F(MailHandlers, TextsAreReadWithinTheirFields) {
 
 TEST_F(MailHandlers, SentCapacityAndDaysLeft) {
     const int shown = gUINoticeBoard.ShownCount();
-    gUIMail.Show();
+    gUIMail.OnMailTipClicked();
     Send(0x280001, 3);
     EXPECT_EQ(gUINoticeBoard.ShownCount(), shown);
     EXPECT_TRUE(gUIMail.IsShown());

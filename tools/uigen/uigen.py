@@ -64,6 +64,8 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40 and x >= 400:  # the mail rows' read marks, 16 x 14 each: read (open, grey) and unread (closed, gold)
+        return mail_read_mark(x - 400, y - 40)
     if y >= 40 and 320 <= x < 338 and y < 58:  # Star: a gold five-pointed star
         return rating_star(x - 320, y - 40)
     if y >= 40 and x >= 340:  # the battle's side markers WarAC (blue) and WarBC (red): a banner on a pole
@@ -121,6 +123,39 @@ def war_marker(x, y, colour):
     if 7 <= x <= 21 and 3 <= y <= 13 - abs(x - 14) // 3:
         return colour + (255,)
     return (0, 0, 0, 0)
+
+
+def envelope(u, v, width, height, paper, edge, opened):
+    """An envelope in a width x height box: its border, and the flap's V (drawn up when opened)."""
+    if not (0 <= u < width and 0 <= v < height):
+        return None
+    if u in (0, width - 1) or v in (0, height - 1):
+        return edge
+    centre = (width - 1) / 2.0
+    slope = (height - 1) / 2.0 / centre
+    flap = abs(u - centre) * slope if not opened else (height - 1) - abs(u - centre) * slope
+    if abs(v - flap) < 0.9:
+        return edge
+    return paper
+
+
+def mail_read_mark(x, y):
+    cell, u = divmod(x, 20)
+    if cell > 1 or u >= 16 or y >= 14:
+        return (0, 0, 0, 0)
+    if cell == 0:  # HaveReadMailIcon
+        return envelope(u, y, 16, 14, (170, 170, 170, 230), (90, 90, 90, 255), True)
+    return envelope(u, y, 16, 14, (250, 220, 120, 255), (150, 100, 20, 255), False)  # NotReadMailIcon
+
+
+def main_ui13(x, y):
+    """The mail tip of the minimap: MailTipBtn1 a quiet envelope, MailTipBtn4 the lit one of the blink."""
+    cell, u = divmod(x, 28)
+    if cell == 0:
+        colour = envelope(u - 2, y - 3, 24, 18, (150, 150, 160, 255), (60, 60, 70, 255), False)
+    else:
+        colour = envelope(u - 2, y - 3, 24, 18, (255, 230, 110, 255), (200, 60, 20, 255), False)
+    return colour or (0, 0, 0, 0)
 
 
 def empty_pic(x, y):
@@ -541,15 +576,16 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_png(out / "GameUI2.png", 64, 64, game_ui2)
-    write_png(out / "MainUI2.png", 400, 64, main_ui2)
+    write_png(out / "MainUI2.png", 440, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
     write_png(out / "MainUI7.png", 256, 256, main_ui7)
+    write_png(out / "MainUI13.png", 56, 24, main_ui13)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
-        write_png(out / ("MainUI2_%d.png" % theme), 400, 64, tinted(main_ui2, factors))
+        write_png(out / ("MainUI2_%d.png" % theme), 440, 64, tinted(main_ui2, factors))
     write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
     for name, shape, tile, colour in ITEM_PICTURES:

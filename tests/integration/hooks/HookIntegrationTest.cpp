@@ -16,7 +16,6 @@ namespace {
 const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.OnItemMacro", "the game interface's item-macro answer comes with the quests"},
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
-    {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
     {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
     {"ItemUseServices.sendItemMacro", "the item-macro request comes with the quests"},
