@@ -57,9 +57,6 @@ struct PanelServices {
     // The first two rates (hit, critical) of the character window's rate rule for a level and three values.
     Hook<void(int32_t level, int32_t first, int32_t second, int32_t third, float& firstRate, float& secondRate)>
         ComputeStatRates{"PanelServices.ComputeStatRates"};
-};
-
-extern PanelServices gPanelServices;
     // The item record an item of that id starts with (MsgLogin::ApplyItemBaseData); false for an unknown item.
     Hook<bool(int32_t itemId, ItemVariable* variable)> ApplyItemBaseData{"PanelServices.ApplyItemBaseData"};
     // The chat: the whisper target, a channel bit on or off (8 the guild's).

@@ -182,6 +182,7 @@ void InstallPanelServices() {
         int32_t wholes[3] = {};
         ComputeStatRates(level, first, second, third, firstRate, secondRate, thirdRate, wholes[0], wholes[1],
                          wholes[2]);
+    };
     gPanelServices.ApplyItemBaseData = &MsgLogin::ApplyItemBaseData;
     gDispatchTargets.SetMailPointNum = [](int32_t points) { gUIMail.SetMailPointNum(points); };
     gPanelServices.SetWhisperTarget = &SetWhisperTarget;
