@@ -71,3 +71,12 @@ UPDATE map_link SET "传送点" = 'csd1', "到达地图ID" = 101 WHERE "出发�
 -- require: SELECT count(*) = 3 FROM BigMap WHERE Right > Left AND Bottom > Top
 -- require: SELECT count(*) FROM BigMapSetting WHERE Rate > 0
 -- require: SELECT count(*) = 3 FROM MapLink WHERE CMapIdx = 1
+
+-- The regions of the world (their ids are MapLink's CMapIdx): the quest log's headings and the world map's places
+-- with the level a player needs there.
+CREATE TABLE DistributeMap (ID INTEGER PRIMARY KEY, Name TEXT, x_at_world INTEGER, y_at_world INTEGER,
+    limit_level INTEGER);
+INSERT INTO DistributeMap VALUES (1, '青石村一带', 240, 300, 1);
+INSERT INTO DistributeMap VALUES (2, '山谷深处', 520, 180, 10);
+
+-- require: SELECT count(*) FROM DistributeMap WHERE ID = 1 AND Name IS NOT NULL
