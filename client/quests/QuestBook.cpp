@@ -94,6 +94,8 @@ QuestInfo::QuestInfo(int32_t id) : nTaskId(id) {
 }
 
 QuestInfo* FindQuest(int32_t id) {
+    // Headers carry task id 0; no quest has it.
+    if (id <= 0) return nullptr;
     QuestInfo* first = nullptr;
     ForEachHeld(id, [&](QuestInfo& quest) {
         first = &quest;

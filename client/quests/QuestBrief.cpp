@@ -165,7 +165,8 @@ bool UIQuestBrief::ShowIfEnabled() {
     auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("RWXX/RWListBtn"));
     if (!box || !box->isSelected()) return false;
     gUIQuestBrief.OnBeforeShow();
-    return gUIQuestBrief.Show();
+    gUIQuestBrief.Show();
+    return gUIQuestBrief.IsVisible();
 }
 
 void UIQuestBrief::FitListToContent() {

@@ -484,7 +484,7 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
     GetTaskTitleAndDescribe(1001, title, describe);
     EXPECT_EQ(Utf8(title), "村长的请托");
 
-    auto* list = dynamic_cast<CEGUI::Listbox*>(GetOrCreateChildWindow("RWXX/DESC", GetRootWindow(), "GameUI2/Listbox"));
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Win("RWXX/DESC"));
     ASSERT_NE(list, nullptr);
     list->show();
     struct Case {
@@ -502,8 +502,12 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
     list->hide();
     EXPECT_TRUE(ShowTaskDescription(1002));
     EXPECT_EQ(list->getItemCount(), 3u);
-    CEGUI::WindowManager::getSingleton().destroyWindow(list);
+    // Without the list (renamed away for a moment: the quest log owns it) there is nothing to fill.
+    list->show();
+    list->setName("RWXX/DESC.away");
     EXPECT_FALSE(ShowTaskDescription(1001));
+    list->setName("RWXX/DESC");
+    list->resetList();
 
     // The type-4 tasks become items; filling again finds each entry and overwrites it.
     FillType4TaskList(Quset::ObjectDb());

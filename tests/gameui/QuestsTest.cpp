@@ -6,6 +6,7 @@
 #include "tests/handlers/PayloadBuilder.h"
 
 #include "gameui/UINoticeBoard.h"
+#include "core/GameDefs.h"
 #include "items/Item.h"
 #include "items/ItemInfo.h"
 #include "items/ItemManager.h"
@@ -60,6 +61,7 @@ class Quests : public GameUiTest {
 protected:
     void SetUp() override {
         GameUiTest::SetUp();
+        InitIdRanges(); // as the controller's start makes them
         InstallQuestServices();
         ASSERT_TRUE(Quset::OpenObjectDb());
         Quset::RebuildQuestCatalogueForTest();
@@ -97,10 +99,10 @@ TEST_F(Quests, LoginListsFileTheirValidRecordsWithTheirCounts) {
         std::vector<int32_t> filed;
     };
     const Case cases[] = {
+        {"nothing", {}, {}},
         {"an invalid id is skipped, the later ones filed", {14001, 7001, 14002, 14003}, {14001, 14002, 14003}},
         // Seven variables: the six values stand and the list goes on.
         {"a seven-variable quest keeps six values", {14001, 14005, 14002}, {14001, 14005, 14002}},
-        {"nothing", {}, {}},
     };
     for (const Case& c : cases) {
         Payload p;
@@ -312,14 +314,13 @@ TEST_F(Quests, AnswerLinesBecomeAnswerRows) {
 // ---- Messages
 
 TEST_F(Quests, ItemGainedRecordsAreOneHundredTwelveOrEightBytes) {
-    gItemSlotManager.ResetForTest();
-    for (int i = 0; i < 5; ++i)
-        gItemSlotManager.CreateSlot(FST_BAG, i, nullptr);
+    // A bag of six empty slots, no equipment, trade goods or storage.
+    Dispatch(0x140004, 0, Payload().I32(6).I32(0).I32(0).I32(0).I32(0).I32(0));
     auto word = [](int32_t id, int32_t n, int32_t flag) { return int32_t(uint32_t(id) << 16 | n << 8 | flag); };
     Payload p;
     p.I32(word(2602, 3, 1)).I32(30).Zeros(104); // a new stack with its block
     p.I32(word(2602, 2, 0)).I32(30);            // grows it
-    p.I32(word(99999, 1, 0)).I32(31);           // an invalid item: skipped, counted
+    p.I32(word(500, 1, 0)).I32(31);             // an invalid item: skipped, counted
     p.I32(word(2001, 1, 0)).I32(400);           // no such slot number: skipped
     p.I32(word(2001, 4, 0)).I32(32);            // a new stack from the base data
     Dispatch(0x140005, 5, p);
@@ -340,7 +341,6 @@ TEST_F(Quests, ItemGainedRecordsAreOneHundredTwelveOrEightBytes) {
     EXPECT_EQ(gItemSlotManager.GetItem(FST_BAG, 0)->GetCount(), 2);
     EXPECT_FALSE(pErrorReporter->IsFatal());
     ItemManager::Clear();
-    gItemSlotManager.ResetForTest();
 }
 
 TEST_F(Quests, RequestsCarryTheirLengths) {
@@ -359,8 +359,8 @@ TEST_F(Quests, RequestsCarryTheirLengths) {
         MsgQuest::SendMacroSelect(c.choice);
         ASSERT_EQ(client.sent.size(), 1u);
         EXPECT_EQ(client.sent[0].id, c.id);
-        ASSERT_EQ(client.sent[0].data.size(), c.body.size() * 4);
-        EXPECT_EQ(std::memcmp(client.sent[0].data.data(), c.body.data(), c.body.size() * 4), 0);
+        ASSERT_EQ(client.sent[0].payload.size(), c.body.size() * 4);
+        EXPECT_EQ(std::memcmp(client.sent[0].payload.data(), c.body.data(), c.body.size() * 4), 0);
     }
     const struct {
         int32_t giver;
@@ -370,7 +370,7 @@ TEST_F(Quests, RequestsCarryTheirLengths) {
         client.sent.clear();
         MsgQuest::SendTaskDelete(d.giver, 14001);
         ASSERT_EQ(client.sent.size(), 1u);
-        EXPECT_EQ(client.sent[0].data.size(), d.length);
+        EXPECT_EQ(client.sent[0].payload.size(), d.length);
     }
     // A variable update of 15 bytes is dropped; of 16 applied.
     Login({14001});
@@ -378,7 +378,9 @@ TEST_F(Quests, RequestsCarryTheirLengths) {
     EXPECT_EQ(QuestText::FindQuestVar(14001, 1, 5002)->nCount, 0);
     Dispatch(0x150022, 0, Payload().I32(14001).I32(1).I32(5002).I32(2));
     EXPECT_EQ(QuestText::FindQuestVar(14001, 1, 5002)->nCount, 2);
-    EXPECT_EQ(Utf8(QuestProgressLine(*QuestText::FindQuestVar(14001, 1, 5002))), "灰狼之患:灰狼(2/3)");
+    Login({14002});
+    Dispatch(0x150022, 0, Payload().I32(14002).I32(2).I32(2602).I32(4));
+    EXPECT_EQ(Utf8(QuestProgressLine(*QuestText::FindQuestVar(14002, 2, 2602))), "山猪獠牙:山猪獠牙(4/5)");
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
@@ -407,7 +409,7 @@ TEST_F(Quests, QuestLogListsHeldQuestsByRegionAndCounts21) {
     EXPECT_FALSE(Win("RWXX/DLG")->isVisible());
     // Abandoning sends the giver; the reply removes it and leaves the view empty.
     gpGameUIWnd->ToggleQuestLog(0);
-    Quset::ShowQuestDescription(14001);
+    EXPECT_TRUE(Quset::ShowQuestDescription(14001));
     client.sent.clear();
     QuestLog::OnDeleteQuestClicked();
     ASSERT_EQ(CountSent(0x15000d), 1u);
@@ -518,9 +520,9 @@ TEST_F(Quests, QuestViewsOfHeldQuestsAndAnswers) {
     // Choosing the second answer by its key sends it.
     EXPECT_TRUE(Quset::OnAnswerHotKey(0x71));
     ASSERT_EQ(CountSent(0x150003), 1u);
-    EXPECT_EQ(client.sent.back().data.size(), 12u);
+    EXPECT_EQ(client.sent.back().payload.size(), 12u);
     int32_t answer = 0;
-    std::memcpy(&answer, client.sent.back().data.data() + 8, 4);
+    std::memcpy(&answer, client.sent.back().payload.data() + 8, 4);
     EXPECT_EQ(answer, 2);
 }
 
@@ -558,7 +560,7 @@ TEST_F(Quests, ItemOfferOpensTheQuestView) {
     gpGameUIWnd->ConfirmNpcOption();
     ASSERT_EQ(CountSent(0x14000c), 1u);
     int32_t first = 0;
-    std::memcpy(&first, client.sent.back().data.data(), 4);
+    std::memcpy(&first, client.sent.back().payload.data(), 4);
     EXPECT_EQ(first, 2601);
 }
 

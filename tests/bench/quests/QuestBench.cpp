@@ -9,6 +9,7 @@
 #include "quests/Quset.h"
 
 #include "core/DcDatabase.h"
+#include "core/GameDefs.h"
 #include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
 
@@ -66,6 +67,7 @@ void Setup() {
         CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
         CEGUI::NullRenderer::bootstrapSystem();
         ui::WindowRegistry::Install();
+        InitIdRanges();
         // The book files quests only while the NPC dialog exists.
         CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "QUEST/DLG");
         Quset::ObjectDb().Open(MakeDatabase().c_str(), DC_OPEN_READONLY, true);
