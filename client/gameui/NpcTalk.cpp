@@ -126,6 +126,7 @@ bool CGameUIWnd::OpenNpcTalk(int32_t npcId, const std::vector<int32_t>& ids) {
     UIModuleManager::RemoveWindow(dialog);
     UIModuleManager::PushWindow(dialog, &CloseTalk);
     WndMutexRegistry::HideConflicting(gDialogExclusions);
+    DebugPrint2("npc talk %d opened with %d rows\n", int(npc), TalkList() ? int(TalkList()->getItemCount()) : 0);
     return true;
 }
 
@@ -236,6 +237,7 @@ void CGameUIWnd::ShowNpcQuest(int32_t taskId) {
     Quset::ShowQuestView(list, *quest, m_bDialogHasAnswers);
     SetQuestButtons(taskId);
     if (list && !list->isVisible()) list->show();
+    DebugPrint2("npc talk shows quest %d\n", int(taskId));
 }
 
 void CGameUIWnd::ResetQuestButtons() {
@@ -348,7 +350,12 @@ bool CGameUIWnd::TalkToNearestNpc(CPlayer* player) {
             nearest = npc.get();
         }
     }
-    return nearest && MsgQuest::RequestNpcMacro(nearest);
+    if (!nearest) {
+        DebugPrint2("talk: no NPC near (%.1f, %.1f)\n", at.x, at.y);
+        return false;
+    }
+    DebugPrint2("talk: NPC %d at %.1f\n", int(nearest->GetID()), best);
+    return MsgQuest::RequestNpcMacro(nearest);
 }
 
 void CGameUIWnd::OnItemMacro(int32_t itemId, int32_t taskId) {

@@ -473,6 +473,10 @@ void BuildCatalogue() {
         }
     }
     QuestCatalogue().reserve(titles.size());
+    // One level query for the whole build: a statement prepared per id made a catalogue of ids up to 99,999 take
+    // most of a second; the levels read are the same.
+    CDcStatement level;
+    const bool levels = ObjectDb().Prepare("select nLevel from [Task] where ID = ?1", level);
     for (size_t i = 0; i < titles.size(); ++i) {
         const int32_t id = int32_t(14000 + i);
         CEGUI::ListboxItem* row = nullptr;
@@ -480,7 +484,8 @@ void BuildCatalogue() {
             row =
                 new FlagListItem(titles[i], CEGUI::uint(id), true, reinterpret_cast<void*>(intptr_t(id)), false, false);
         }
-        QuestCatalogue().push_back({GetQuestLevel(id), row});
+        const int32_t questLevel = levels && level.BindInt(1, id) && level.Step() ? level.GetInt() : 0;
+        QuestCatalogue().push_back({questLevel, row});
     }
     std::stable_sort(QuestCatalogue().begin(), QuestCatalogue().end(),
                      [](const QuestCatalogueEntry& a, const QuestCatalogueEntry& b) { return a.nLevel < b.nLevel; });

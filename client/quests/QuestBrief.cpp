@@ -89,6 +89,7 @@ void UIQuestBrief::BuildTrackedQuest(int32_t taskId, QuestInfo& quest) {
     CEGUI::ListboxItem* row = complete ? new QuestBriefDoneTitleItem(title, id) : new QuestBriefTitleItem(title, id);
     m_pList->addItem(row);
     m_tracked.push_back({taskId, row, {}});
+    DebugPrint2("tracking quest %d%s\n", int(taskId), complete ? " (complete)" : "");
     InsertQuestPreCond(m_pList, taskId, quest.Quest, CEGUI::uint(m_pList->getItemCount() + 1), m_tracked.back().lines);
 }
 

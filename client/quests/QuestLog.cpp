@@ -281,6 +281,7 @@ bool ToggleQuestLog(bool forceHide) {
     window->show();
     ShowTakenOrAvailable(1);
     UIModuleManager::PushWindow(window, &ForceHide);
+    DebugPrint2("quest log opened with %d quests\n", int(Quset::CountQuests()));
     return true;
 }
 

@@ -223,7 +223,9 @@ CEGUI::String QuestProgressLine(const QuestVar& var) {
 void GetPlayerQuestArg(const QuestVar& var) {
     DebugPrint("Exec GetPlayerQuestArg taskid is %d\n", int(var.nTaskId));
     const CEGUI::String line = QuestProgressLine(var);
-    if (!line.empty()) gQuestServices.showNotice(line, "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF");
+    if (line.empty()) return;
+    DebugPrint2("quest progress %s\n", line.c_str());
+    gQuestServices.showNotice(line, "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF");
 }
 void GetTaskTitleAndDescribe(int32_t taskId, CEGUI::String& title, CEGUI::String& describe) {
     CDcDatabase& database = Quset::ObjectDb();

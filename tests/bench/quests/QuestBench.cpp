@@ -123,6 +123,19 @@ void BM_CatalogueBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueBaseline)->Unit(benchmark::kMillisecond);
 
+// The levels as the catalogue read them first: one statement prepared per quest id (GetQuestLevel), for the record
+// of why the build now prepares one for all.
+void BM_CatalogueLevelsPerCall(benchmark::State& state) {
+    Setup();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (int32_t id = 14000; id <= 99999; ++id)
+            sum += Quset::GetQuestLevel(id);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_CatalogueLevelsPerCall)->Unit(benchmark::kMillisecond);
+
 std::string LoginPayload() {
     std::string payload;
     for (int32_t id : LoginIds()) {
@@ -201,6 +214,7 @@ BENCHMARK(BM_BookTextsBaseline)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {{"quest_catalogue", "BM_Catalogue", "BM_CatalogueBaseline"},
+                                 {"quest_levels_per_call", "BM_CatalogueLevelsPerCall", "BM_CatalogueBaseline"},
                                  {"quest_login_list", "BM_LoginList", "BM_LoginListBaseline"},
                                  {"quest_book_texts", "BM_BookTexts", "BM_BookTextsBaseline"}});
 }
