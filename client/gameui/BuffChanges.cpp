@@ -19,20 +19,6 @@ template <class Body> void Guarded(int line, Body&& body) {
     RunReportedStep(kSource, line, body);
 }
 
-// Reads the object's position: an object whose body is gone is reported, and the caller goes on.
-void ProbeObject(CBaseObject* object, int line) {
-    try {
-        float x, y, z;
-        object->GetPosition(&x, &y, &z);
-    } catch (...) {
-        try {
-            ReportCheckObjectPoint(kSource, line);
-        } catch (...) {
-            // Reported above; the rethrow of the report ends here so that the change still applies.
-        }
-    }
-}
-
 bool IsMe(const CBaseObject* object) {
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     return object && me && me.get() == object;
@@ -41,6 +27,19 @@ bool IsMe(const CBaseObject* object) {
 } // namespace
 
 namespace MsgFight {
+
+void ProbeObject(CBaseObject* object, int line) {
+    try {
+        float x, y, z;
+        object->GetPosition(&x, &y, &z);
+    } catch (...) {
+        try {
+            ReportCheckObjectPoint(kSource, line);
+        } catch (...) {
+            // Reported above; the rethrow of the report ends here so that the change or message still applies.
+        }
+    }
+}
 
 void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds) {
     if (!object || buffId == 0) return;

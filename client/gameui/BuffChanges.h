@@ -7,6 +7,9 @@
 class CBaseObject;
 
 namespace MsgFight {
+// Reads the object's position: an object whose body is gone is reported (under the fight messages' source and the
+// caller's line), and the caller goes on.
+void ProbeObject(CBaseObject* object, int line);
 // A buff under its key: a key the object holds keeps its buff and renews the time; time 0 takes the time of the
 // buff's row, and a buff without a row is not added.
 void OnBuffAdd(CBaseObject* object, int32_t buffId, int32_t key, double seconds);

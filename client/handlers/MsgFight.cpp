@@ -70,20 +70,6 @@ template <class Body> void Guarded(int line, Body&& body) {
     RunReportedStep(kSource, line, body);
 }
 
-// Reads the object's position: an object whose body is gone is reported, and the caller goes on.
-void ProbeObject(CBaseObject* object, int line) {
-    try {
-        float x, y, z;
-        object->GetPosition(&x, &y, &z);
-    } catch (...) {
-        try {
-            ReportCheckObjectPoint(kSource, line);
-        } catch (...) {
-            // Reported above; the rethrow of the report ends here so that the message still applies.
-        }
-    }
-}
-
 // The record count of a message whose payload is count records of size bytes; -1 (with the drop warning) when the
 // count and the length disagree.
 int32_t RecordCount(const char* handler, uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen,

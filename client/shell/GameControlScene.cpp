@@ -75,6 +75,8 @@ void CGameControl::EnterScene() {
     if (!m_pFightUnitData || !m_bFightRecordArrived) {
         DebugPrint("warning: EnterScene: the initial HP data has not arrived; map %d waits for it\n", int(map));
         m_bEntryAwaitsFightRecord = true;
+        // The frames go on behind the loading screen: they read the network, which brings the record.
+        m_bSceneChanging = false;
         return;
     }
     m_bEntryAwaitsFightRecord = false;

@@ -1,5 +1,6 @@
 #include "platform/seh/Guard.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <ucontext.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform::seh {
@@ -28,6 +30,7 @@ using detail::t_top;
 thread_local sigset_t t_faultMask;
 // The text of the exception a guard caught, read by Failed once it is no longer in flight.
 thread_local std::string t_exceptionText;
+std::atomic<unsigned> g_filterTimeLimit{20};
 thread_local std::vector<char>* t_altStack = nullptr;
 
 constexpr int kSignals[] = {SIGSEGV, SIGFPE, SIGBUS, SIGILL, SIGABRT};
@@ -69,7 +72,11 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
     fault.address = info ? info->si_addr : nullptr;
     fault.context = context;
     fault.description = SignalName(sig);
+    // SIGALRM's default action ends the process; the caught signal alone is blocked while the handler runs.
+    const unsigned limit = g_filterTimeLimit.load(std::memory_order_relaxed);
+    if (limit != 0 && frame->filter) alarm(limit);
     int verdict = frame->filter ? frame->filter(fault) : EXCEPTION_EXECUTE_HANDLER;
+    if (limit != 0 && frame->filter) alarm(0);
     if (verdict != EXCEPTION_EXECUTE_HANDLER) {
         DefaultAndRaise(sig);
         return;
@@ -89,6 +96,10 @@ void OnSignal(int sig, siginfo_t* info, void* context) {
 
 bool InsideGuard() {
     return t_top != nullptr;
+}
+
+void SetSignalFilterTimeLimit(unsigned seconds) {
+    g_filterTimeLimit.store(seconds, std::memory_order_relaxed);
 }
 
 namespace detail {

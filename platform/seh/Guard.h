@@ -74,4 +74,8 @@ template <class Body> [[gnu::noinline]] bool Guard(Body&& body, Filter filter, H
 // True while the calling thread runs inside at least one guard.
 bool InsideGuard();
 
+// The longest a filter may run on a signal (20 s unless set): a filter that hangs there, typically in the allocator
+// of a heap the fault left locked or broken, ends the process by SIGALRM instead of leaving it hung. 0 sets no limit.
+void SetSignalFilterTimeLimit(unsigned seconds);
+
 } // namespace platform::seh

@@ -28,8 +28,10 @@ TEST_F(ControlTest, FinishSceneEnterWaitsASecondThenClearsTheSwitch) {
 
 TEST_F(ControlTest, AnEntryBeforeTheFightRecordWaitsForItBehindTheLoadingScreen) {
     scene->SetSceneSwitching(true);
+    control->SetSceneChanging(true);
     control->EnterScene();
     EXPECT_TRUE(control->IsEntryAwaitingFightRecord());
+    EXPECT_FALSE(control->IsSceneChanging()) << "the frames, which read the network, go on";
     EXPECT_FALSE(pErrorReporter->IsFatal()) << "the server's order ends nothing";
     control->SetPendingAction(PENDING_FINISH_SCENE_ENTER);
     for (int tick = 0; tick < 3; ++tick) {

@@ -7,6 +7,8 @@
 
 #include <CEGUI/Window.h>
 
+#include <chrono>
+
 namespace integration {
 
 // Delivers the posted messages and draws a frame, frames times.
@@ -39,14 +41,20 @@ inline CEGUI::Vector2f CentreOf(CEGUI::Window* window) {
 }
 
 // Press on the dragged window (an icon), carry it in small steps past the drag threshold and let it go over the
-// target window.
+// target window. A press on the same window within the interface's multi-click time (half a second) is a double
+// click, which starts no drag: a drag that follows another waits that time out, as a player's hand does.
 inline void DragTo(HWND window, CEGUI::Window* dragged, CEGUI::Window* target) {
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point lastPress;
+    while (Clock::now() - lastPress < std::chrono::milliseconds(600))
+        PumpAndRender(1);
     const CEGUI::Vector2f from = CentreOf(dragged);
     const CEGUI::Vector2f to = CentreOf(target);
     auto at = [](float x, float y) { return MAKELPARAM(static_cast<int>(x), static_cast<int>(y)); };
     PostMessageA(window, WM_MOUSEMOVE, 0, at(from.d_x, from.d_y));
     PumpAndRender(1);
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, at(from.d_x, from.d_y));
+    lastPress = Clock::now();
     PumpAndRender(1);
     const int steps = 12;
     for (int i = 1; i <= steps; ++i) {

@@ -19,7 +19,9 @@ int RecordFilter(const platform::seh::FaultInfo& fault) {
     g_filtered.push_back(fault.signal);
     return platform::seh::EXCEPTION_EXECUTE_HANDLER;
 }
-void RecordHandler() { ++g_handled; }
+void RecordHandler() {
+    ++g_handled;
+}
 
 void Reset() {
     g_filtered.clear();
@@ -103,7 +105,7 @@ TEST(Guard, FaultInfoCarriesTheContextForSignalsOnly) {
     };
     platform::seh::Guard([] { *g_null = 3; }, filter, nullptr);
     EXPECT_NE(context, nullptr);
-    EXPECT_EQ(address, nullptr);   // the null page
+    EXPECT_EQ(address, nullptr); // the null page
     platform::seh::Guard([] { throw std::logic_error("x"); }, filter, nullptr);
     EXPECT_EQ(context, nullptr);
 }
@@ -121,10 +123,8 @@ TEST(Guard, EveryFaultKindIsCaughtAgainAndAgainWithTheMaskAsBefore) {
         void (*fault)();
     };
     const Case cases[] = {
-        {"null write", SIGSEGV, [] { *g_null = 5; }},
-        {"raise SIGFPE", SIGFPE, [] { raise(SIGFPE); }},
-        {"raise SIGBUS", SIGBUS, [] { raise(SIGBUS); }},
-        {"raise SIGILL", SIGILL, [] { raise(SIGILL); }},
+        {"null write", SIGSEGV, [] { *g_null = 5; }},    {"raise SIGFPE", SIGFPE, [] { raise(SIGFPE); }},
+        {"raise SIGBUS", SIGBUS, [] { raise(SIGBUS); }}, {"raise SIGILL", SIGILL, [] { raise(SIGILL); }},
         {"abort", SIGABRT, [] { std::abort(); }},
     };
     for (const Case& c : cases) {
@@ -164,4 +164,19 @@ TEST(Guard, WorkerThreadsAndStackOverflowsReachTheirOwnGuard) {
     EXPECT_EQ(seen, (std::vector<int>{SIGSEGV, SIGSEGV, SIGSEGV, SIGSEGV, 0}));
     EXPECT_EQ(g_handled, 4);
     EXPECT_FALSE(platform::seh::InsideGuard());
+}
+
+// A filter that never returns (as one stuck on a lock the fault left held) ends the process instead of hanging it.
+TEST(GuardDeathTest, AFilterStuckOnASignalEndsTheProcessAtItsTimeLimit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto stuck = [](const platform::seh::FaultInfo&) -> int {
+        for (;;)
+            pause();
+    };
+    EXPECT_EXIT(
+        {
+            platform::seh::SetSignalFilterTimeLimit(1);
+            platform::seh::Guard([] { *g_null = 1; }, stuck, nullptr);
+        },
+        testing::KilledBySignal(SIGALRM), "");
 }

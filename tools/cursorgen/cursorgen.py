@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the client's six animated mouse cursors as RIFF "ACON" files (32 x 32, four frames each, 32-bit colour
-with an AND mask) and, with --pictures, the animated emoticons (four frames side by side, TGA), their frame counts
-("smilies.cfg"), the link map's current-map mark and the alpha-hit test picture and its button face.
+with an AND mask) and, with --pictures, the animated emoticons (the chat's "#00" to "#80" among them; four frames
+side by side, TGA), their frame counts ("smilies.cfg"), the link map's current-map mark and the alpha-hit test
+picture and its button face.
 
     cursorgen.py MOUSE_DIR [--pictures GUI_DIR]
 """
+import colorsys
 import math
 import os
 import struct
@@ -111,6 +113,10 @@ def face(cell, x, y, hue):
 def pictures(folder):
     os.makedirs(folder, exist_ok=True)
     smilies = {"face01": (250, 210, 60), "face02": (120, 200, 250)}
+    # The chat's emoticons "#00" to "#80", as players write them: a face of its own hue each.
+    for number in range(81):
+        hue = colorsys.hsv_to_rgb((number * 37 % 81) / 81.0, 0.7, 1.0)
+        smilies["%02d" % number] = tuple(int(c * 255) for c in hue)
     for name, hue in smilies.items():
         with open(os.path.join(folder, name + ".tga"), "wb") as out:
             out.write(tga(24 * FRAMES, 24, lambda x, y, hue=hue: face(x // 24, x % 24, y, hue)))

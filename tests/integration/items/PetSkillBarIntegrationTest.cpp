@@ -42,9 +42,7 @@ CEGUI::Window* ShowAt(const char* name, float x, float y) {
     return window;
 }
 
-// Off until the drop after a refused drag lands again: the refused icon stays carried by the mouse, so the next drag
-// puts it back instead of dropping it on the bar.
-TEST(PetSkillBarIntegration, DISABLED_TheBarTakesASkillOnlyForTheCalledOutShownPet) {
+TEST(PetSkillBarIntegration, TheBarTakesASkillOnlyForTheCalledOutShownPet) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
     integration::ItemRoad road;
     ASSERT_TRUE(road.Open("PetSkillBarTestWindow", {"--no-default", "--scenario", SH_PETS_SCENARIO}));

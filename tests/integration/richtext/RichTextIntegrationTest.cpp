@@ -119,6 +119,7 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
         "出售#EQP21000.7.3.4 和 #ITMstr21001，价格好商量 #1",
         "看这张图 #PIC1 还有图标 #ITM21001 一起发出来",
         "一行很长很长的文字会在列表的宽度处折行，the long line wraps at the list's width and goes on below.",
+        "两个表情#05#12连着，一个不存在的 #99",
     };
     std::vector<CEGUIListboxRichTextItem*> items;
     for (const char* line : lines) {
@@ -142,6 +143,8 @@ TEST(RichTextIntegration, ListLinesWrapTooltipsAndHelpTexts) {
               (std::vector<int32_t>{RT_TEXT, RT_EQUIPMENT, RT_TEXT, RT_ITEM_NAME, RT_TEXT, RT_EMOTICON}));
     EXPECT_EQ(kinds(items[3]), (std::vector<int32_t>{RT_TEXT, RT_PICTURE, RT_TEXT, RT_ITEM_ICON, RT_TEXT}));
     EXPECT_GE(items[4]->Lines().size(), 2u);
+    // The players' two-digit emoticons side by side; a number the sample has no picture for stays text.
+    EXPECT_EQ(kinds(items[5]), (std::vector<int32_t>{RT_TEXT, RT_EMOTICON, RT_EMOTICON, RT_TEXT}));
     // The emoticon is the animator's, for this item.
     const auto* face = dynamic_cast<const AnimatedImage*>(items[2]->Elements()[5].image);
     ASSERT_NE(face, nullptr);

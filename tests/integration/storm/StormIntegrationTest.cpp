@@ -355,9 +355,7 @@ TEST(PayloadStorm, ClientSurvivesEveryRoutedId) {
     std::filesystem::remove_all(folder);
 }
 
-// Off until the keep-alive after a storm on the screens before the world is seen again after the last merges: the
-// client stays alive, but no keep-alive reaches the log within its 45 s.
-TEST(PayloadStorm, DISABLED_ClientSurvivesStormsOnTheScreensBeforeTheWorld) {
+TEST(PayloadStorm, ClientSurvivesStormsOnTheScreensBeforeTheWorld) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     const int randomPerId = RandomPerId();
     const uint32_t seed = StormSeed() + 1;
