@@ -175,7 +175,7 @@ CEGUIListboxRichTextItem* AddListText(CEGUI::Listbox* list, const CEGUI::String&
         row = new CEGUIListboxRichTextItem("", id);
         row->setDisabled(true);
     } else {
-        row = new Hei9ListItem("", id, true);
+        row = new QuestHeadingItem("", id, true);
         row->SetFont("hei9");
     }
     row->SetRichText(text);

@@ -57,6 +57,13 @@ public:
     void draw(CEGUI::GeometryBuffer&, const CEGUI::Rectf&, float, const CEGUI::Rectf*) const override {}
 };
 
+// A heading of the quest views in the "hei9" font, light on the views' dark lists.
+class QuestHeadingItem : public Hei9ListItem {
+public:
+    using Hei9ListItem::Hei9ListItem;
+    CEGUI::ColourRect TextColours() const override { return CEGUI::ColourRect(CEGUI::Colour(0xFFFFD860)); }
+};
+
 namespace Quset {
 void BuildQuestDescription(QuestTextRows& rows);
 // Past a leading "#TIM" and its number (digits and points); that number, 0 without the prefix.

@@ -16,6 +16,7 @@
 #include "ui/UIModule.h"
 
 #include "core/DcDatabase.h"
+#include "core/GameDefs.h"
 #include "engine/CollisionManager.h"
 #include "world/Player.h"
 
@@ -519,6 +520,48 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
     EXPECT_NE(GetTaskItemMap()[2002].pItem, first);
     EXPECT_EQ(GetTaskItemMap()[2002].nType, 4);
     EXPECT_EQ(GetTaskItemMap()[2002].pItem->getID(), 2002u);
+}
+
+} // namespace
+
+namespace {
+
+// The talk key's NPC: the nearest of the village's quest NPCs within five units along the path (and two across),
+// the first reached winning a tie; the dialog's NPC closes its talk when the player walks far away.
+TEST_F(Maps, TheTalkKeyFindsTheNearestNpcWithinFiveUnits) {
+    InitIdRanges();
+    Load(101);
+    sceneControl->LoadSceneNpcIds();
+    sceneControl->PutNPCOnMap();
+    std::weak_ptr<CBaseObject> keeper;
+    objects->GetObject("npc.46003", keeper);
+    ASSERT_FALSE(keeper.expired());
+    // The keeper stands four units right of x 15, the elder (x 12) three units left.
+    keeper.lock()->SetPosition(19, 1, 0);
+    struct Case {
+        float x;
+        int32_t npc; // 0: none
+    };
+    for (const Case c : {Case{15, 46001}, Case{18, 46003}, Case{7, 0}, Case{24, 0}}) {
+        net.UnlockMsg(0x150002);
+        client.sent.clear();
+        me->SetPosition(c.x, 1, 0);
+        EXPECT_EQ(gpGameUIWnd->TalkToNearestNpc(), c.npc != 0) << c.x;
+        if (c.npc == 0) {
+            EXPECT_EQ(CountSent(0x150002), 0u) << c.x;
+            continue;
+        }
+        ASSERT_EQ(CountSent(0x150002), 1u) << c.x;
+        EXPECT_EQ(client.sent.back().param, c.npc) << c.x;
+    }
+    // Twice within the lock: one request.
+    net.UnlockMsg(0x150002);
+    client.sent.clear();
+    me->SetPosition(15, 1, 0);
+    gpGameUIWnd->TalkToNearestNpc();
+    gpGameUIWnd->TalkToNearestNpc();
+    EXPECT_EQ(CountSent(0x150002), 1u);
+    net.UnlockMsg(0x150002);
 }
 
 } // namespace

@@ -551,6 +551,23 @@ TEST_F(Quests, NpcListsAreBoundedAndClosingIsPerNpc) {
     EXPECT_EQ(Rows("QUEST/LIST"), (std::vector<std::string>{"好了，不说了，去忙吧。"}));
 }
 
+TEST_F(Quests, TenQuestsBindNineKeysAndTheTenthOnlyShowsItsLabel) {
+    Payload p;
+    p.I32(46001).I32(10);
+    for (int32_t id = 14010; id < 14020; ++id)
+        p.I32(id);
+    Dispatch(0x150002, 0, p);
+    ASSERT_TRUE(gpGameUIWnd->IsNpcDialogOpen());
+    const std::vector<std::string> rows = Rows("QUEST/LIST");
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const std::string& r) { return r.find("村里的杂事10 (F10)") != std::string::npos; }));
+    for (int key = 0; key < 9; ++key)
+        EXPECT_NE(Quset::GetAnswerHotKey(key).row, nullptr) << "F" << key + 1;
+    EXPECT_FALSE(Quset::OnAnswerHotKey(0x79)) << "the elder keeps no shop for F10";
+    EXPECT_TRUE(Quset::OnAnswerHotKey(0x7a)) << "F11 is his chatter";
+    EXPECT_EQ(Rows("QUEST/LIST").front(), "青石村建在山谷里，已经有三百年了。");
+}
+
 TEST_F(Quests, ItemOfferOpensTheQuestView) {
     Dispatch(0x14000b, 2601, Payload().I32(14004));
     ASSERT_TRUE(gpGameUIWnd->IsNpcDialogOpen());

@@ -5,14 +5,19 @@
 // choosing it hands it in, and it leaves the panel.
 //
 // What the pictures show (looked at when the test was written):
-// - quests_log.png: the quest log in the middle of the screen, the filter boxes at its top, the list at the left with
-//   the heading "- 青石村一带" over the tusk quest (marked complete) and the two other login quests, the count
-//   "3/20" under it; the tracking panel at the right edge with the same titles on their grey bands.
-// - quests_dialog_list.png: the elder's dialog at the left: his greeting, the headings of the quests on offer and of
-//   those to hand in, each quest row ending in its key "(F1)", "(F2)", "(F3)", the chatter row below.
-// - quests_dialog_quest.png: the same dialog in the wolves quest's view: title, description, the objective under its
-//   heading with the count, the reward, and the accept and refuse buttons at the bottom.
-// - quests_panel_complete.png: the tracking panel with the wolves quest on a green band, "（完成）" after its title.
+// - quests_log.png: the quest log in the middle of the screen with its two filter boxes ticked as a pair ("已接任务"
+//   ticked), the heading "- 青石村一带" in gold over the three login quests (the tusks marked "（完成）", the seven
+//   marks, the altered record), the count "3/20" and the tracking box under the list, both buttons disabled; the
+//   notice of the last quest filed ("接受任务：涂改的记录") at the top; the tracking panel at the right behind it.
+// - quests_dialog_list.png: the elder's dialog in the middle, his frame in the target head frame: the greeting with
+//   the role's name, "可接任务" with the wolves "(F1)" and the question "(F2)" on their yellow marks, "可完成的任务"
+//   with the tusks "(F3)" on the grey mark, the chatter row, the close button; the tracking panel at the right with
+//   the three quests' titles (the tusks on a green band) and their objective lines with counts.
+// - quests_dialog_quest.png: the wolves quest's view: title, description, the gold headings "任务目标" and
+//   "任务奖励" with the objective ("消灭灰狼:/3": the rich text takes "%1" of a quest not yet held) and the reward;
+//   the refuse button at the right; the accept button at the left sits under the team's loot window.
+// - quests_panel_complete.png: the notice "灰狼之患:灰狼(3/3)" at the top; the tracking panel at its 300-pixel
+//   height with its scroll bar, the tusks' title on its green band at the top.
 #include "../ChildProcess.h"
 #include "../VillageRoad.h"
 
@@ -56,10 +61,7 @@ TEST(QuestsIntegration, TheLogThePanelAndTheEldersDialogFollowTheQuest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     keys.Press(XK_Control_L);
     ASSERT_TRUE(WaitFor(client, "npc talk 46001 opened", 10)) << client.Log();
-    const std::string list = (folder / "quests_dialog_list.png").string();
-    EXPECT_TRUE(keys.CaptureUntil(list, [&](const Ogre::Image& now) {
-        return integration::ChangedShare(plain, now, 0.08f, 0.2f, 0.35f, 0.6f) > 0.3;
-    }));
+    ASSERT_TRUE(keys.CaptureSettled((folder / "quests_dialog_list.png").string()));
     keys.Press(XK_F1);
     ASSERT_TRUE(WaitFor(client, "npc talk shows quest 14001", 10)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "quests_dialog_quest.png").string()));
