@@ -231,9 +231,12 @@ void InitQuestWindow() {
     if (!window) return;
     window->hide();
     WndMutexRegistry::RegisterWindow(window, kWindowType, &ForceHide, gExclusions);
-    auto toggle = CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return ToggleQuestLog(false); });
+    // A subscriber owns its functor: each event gets its own.
+    auto toggle = [] {
+        return CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return ToggleQuestLog(false); });
+    };
     if (CEGUI::Window* button = ui::FindWindow("BTN/SYS/TASK")) {
-        ui::SubscribeEventIfAbsent(button, CEGUI::PushButton::EventClicked, toggle);
+        ui::SubscribeEventIfAbsent(button, CEGUI::PushButton::EventClicked, toggle());
         // The button rides on the system bar, which the HUD shows and hides.
         CEGUI::Window* bar = ui::FindWindow("SYSBAR");
         if (bar && button->getParent() != bar) {
@@ -242,7 +245,7 @@ void InitQuestWindow() {
             button->show();
         }
     }
-    ui::SubscribeEventIfAbsent(window, CEGUI::FrameWindow::EventCloseClicked, toggle);
+    ui::SubscribeEventIfAbsent(window, CEGUI::FrameWindow::EventCloseClicked, toggle());
     if (CEGUI::Window* del = ui::FindWindow("RWXX/DEL"))
         ui::SubscribeEventIfAbsent(
             del, CEGUI::PushButton::EventClicked,

@@ -340,7 +340,9 @@ TEST_F(Quests, ItemGainedRecordsAreOneHundredTwelveOrEightBytes) {
     Dispatch(0x140007, 9, Payload().I32(30).I8(1));
     EXPECT_EQ(gItemSlotManager.GetItem(FST_BAG, 0)->GetCount(), 2);
     EXPECT_FALSE(pErrorReporter->IsFatal());
-    ItemManager::Clear();
+    for (int i = 0; i < 6; ++i)
+        if (::Item* item = gItemSlotManager.GetItem(FST_BAG, i)) ItemManager::DestroyItem(item);
+    ItemSlotManager::ClearPlayerContainers();
 }
 
 TEST_F(Quests, RequestsCarryTheirLengths) {

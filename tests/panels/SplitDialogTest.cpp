@@ -83,6 +83,7 @@ TEST_F(SplitDialog, ASplitGoesToTheFirstFreeSlotAndTheReplyCompletesIt) {
     Type("");
     gUISplite.OnOkClicked();
     EXPECT_EQ(LastSplit(), (std::vector<int32_t>{30, 32, 0}));
+    Receive(kSplitMsg, 1);
     gUISplite.OpenForSlot(gItemSlotManager.GetItem(FST_BAG, 0)->GetIcon(0));
     Type("4");
     gUISplite.OnOkClicked();
