@@ -517,6 +517,14 @@ bool COgreCegui::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+        // Control with A selects the whole text of the edit box that has the focus (the interface library's edit box
+        // knows no such key).
+        if (wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) && context->getRootWindow())
+            if (auto* edit = dynamic_cast<CEGUI::Editbox*>(context->getRootWindow()->getActiveChild());
+                edit && edit->hasInputFocus()) {
+                edit->setSelection(0, edit->getText().length());
+                return true;
+            }
         uint32_t scan = VirtualKeyToCeguiKey(static_cast<uint32_t>(wParam));
         return scan && context->injectKeyDown(static_cast<CEGUI::Key::Scan>(scan));
     }

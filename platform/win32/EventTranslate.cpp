@@ -184,6 +184,9 @@ std::vector<MSG> TranslateSdlEvent(const SDL_Event& event, HWND window, int scre
             lParam |= (1L << 30); // auto-repeat: the key was already down
         UINT message =
             down ? (alt || vk == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt || vk == VK_F10 ? WM_SYSKEYUP : WM_KEYUP);
+        const SDL_Keymod mod = static_cast<SDL_Keymod>(event.key.keysym.mod);
+        lParam |= kKeyStateKnown | ((mod & KMOD_SHIFT) ? kKeyStateShift : 0) |
+                  ((mod & KMOD_CTRL) ? kKeyStateControl : 0) | ((mod & KMOD_CAPS) ? kKeyStateCapital : 0);
         out.push_back(Make(window, message, vk, lParam));
         // Control with a letter types its control character (Ctrl+C is 3), as on Windows; taken here, where the
         // event still knows its modifiers.

@@ -8,6 +8,12 @@
 
 namespace platform::win32 {
 
+// Bits 25 to 28 of a key message's lParam, which Windows leaves reserved: the modifiers when the key was struck, so
+// that TranslateMessage types the key's character by them and not by those of the moment it runs (a quick Shift is
+// already up by then). A key message that code posts has no such bits: the present state counts.
+constexpr LPARAM kKeyStateKnown = LPARAM(1) << 25, kKeyStateShift = LPARAM(1) << 26, kKeyStateControl = LPARAM(1) << 27,
+                 kKeyStateCapital = LPARAM(1) << 28;
+
 // The Windows virtual-key code of an SDL key; 0 when the key has none.
 UINT VirtualKeyFromKeycode(SDL_Keycode key);
 

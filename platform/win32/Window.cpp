@@ -640,8 +640,14 @@ BOOL TranslateMessage(const MSG* message) {
     case VK_TAB: ch = '\t'; break;
     default:
         // Without the input method no text events come: the keys type their plain characters, as on Windows.
-        if (g_imeOpen || (GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return FALSE;
-        ch = PlainCharacter(message->wParam, (GetKeyState(VK_SHIFT) & 0x8000) != 0, GetKeyState(VK_CAPITAL) & 1);
+        const LPARAM l = message->lParam;
+        const bool known = (l & platform::win32::kKeyStateKnown) != 0;
+        const bool control = known ? (l & platform::win32::kKeyStateControl) : (GetKeyState(VK_CONTROL) & 0x8000);
+        const bool alt = known ? (l & (LPARAM(1) << 29)) : (GetKeyState(VK_MENU) & 0x8000);
+        const bool shift = known ? (l & platform::win32::kKeyStateShift) : (GetKeyState(VK_SHIFT) & 0x8000);
+        const bool caps = known ? (l & platform::win32::kKeyStateCapital) : (GetKeyState(VK_CAPITAL) & 1);
+        if (g_imeOpen || control || alt) return FALSE;
+        ch = PlainCharacter(message->wParam, shift, caps);
         if (!ch) return FALSE;
         break;
     }

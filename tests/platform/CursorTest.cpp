@@ -1,5 +1,6 @@
 // The animated-cursor reader against well-formed, short and lying files, and the cursor calls of the window layer.
 #include "platform/files/FileApi.h"
+#include "platform/win32/EventTranslate.h"
 #include "platform/win32/AniCursor.h"
 #include "platform/win32/Windows.h"
 
@@ -361,6 +362,29 @@ TEST(InputMethod, TheHotKeyTogglesItAndPlainKeysTypeWithoutIt) {
         if (got) {
             EXPECT_EQ(out.wParam, c.ch) << c.key;
         }
+    }
+    // A key types with the modifiers of its own moment: Shift held then (and up by now) makes the capital, Caps
+    // Lock with Shift the small letter, Control no character.
+    using platform::win32::kKeyStateCapital;
+    using platform::win32::kKeyStateControl;
+    using platform::win32::kKeyStateKnown;
+    using platform::win32::kKeyStateShift;
+    const struct {
+        LPARAM state;
+        WPARAM ch;
+    } moments[] = {{kKeyStateShift, 'A'},
+                   {kKeyStateCapital, 'A'},
+                   {kKeyStateShift | kKeyStateCapital, 'a'},
+                   {kKeyStateControl, 0},
+                   {0, 'a'}};
+    for (const auto& moment : moments) {
+        MSG key;
+        key.message = WM_KEYDOWN;
+        key.wParam = 'A';
+        key.lParam = 1 | kKeyStateKnown | moment.state;
+        EXPECT_EQ(TranslateMessage(&key) != 0, moment.ch != 0) << moment.state;
+        MSG out;
+        if (PeekMessageA(&out, nullptr, WM_CHAR, WM_CHAR, PM_REMOVE)) EXPECT_EQ(out.wParam, moment.ch) << moment.state;
     }
     ImmSimulateHotKey(nullptr, IME_CHOTKEY_IME_NONIME_TOGGLE);
     MSG key;

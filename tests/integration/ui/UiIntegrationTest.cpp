@@ -13,6 +13,7 @@
 
 #include <CEGUI/CEGUI.h>
 #include <Ogre.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,10 +117,20 @@ TEST(UiIntegration, DialogOverTheFrameAnsweredByAClick) {
         PostMessageA(window, WM_CHAR, byte, 1);
     PumpAndRender(2);
     engine->SaveScreenshot("ui_input_dialog.png");
+    CEGUI::Window* edit = gpGUI->GetWindow(inputPrefix + "/edt");
+    EXPECT_EQ(edit->getText(), CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("你A")));
+    // Control with A selects it all, and the next letter replaces it.
+    SDL_SetModState(KMOD_LCTRL);
+    PostMessageA(window, WM_KEYDOWN, 'A', 1);
+    PumpAndRender(1);
+    SDL_SetModState(KMOD_NONE);
+    PostMessageA(window, WM_KEYUP, 'A', 1);
+    PostMessageA(window, WM_CHAR, 'B', 1);
+    PumpAndRender(2);
     ClickOn(window, gpGUI->GetWindow(inputPrefix + "/QD"));
     EXPECT_EQ(gAnswers, 2);
     EXPECT_EQ(gResult, 0);
-    EXPECT_EQ(gTyped, CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("你A")));
+    EXPECT_EQ(gTyped, CEGUI::String("B"));
 
     // The interface goes with the engine's shutdown.
     SDK::IEngineInterface::Destroy();
