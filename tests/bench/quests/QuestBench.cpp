@@ -67,6 +67,8 @@ void Setup() {
         CEGUI::System::setDefaultXMLParserName("TinyXMLParser");
         CEGUI::NullRenderer::bootstrapSystem();
         ui::WindowRegistry::Install();
+        // The catalogue rows' selection brush, without the interface's imagesets.
+        CEGUI::ImageManager::getSingleton().create("BasicImage", "GameUI2/InputBack");
         InitIdRanges();
         // The book files quests only while the NPC dialog exists.
         CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "QUEST/DLG");

@@ -16,7 +16,6 @@ namespace {
 const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.OnHuoDongData", "the activity panel is not built yet"},
     {"DispatchTargets.RebuildActivityLists", "the activity panel is not built yet"},
-    {"DispatchTargets.OnItemMacro", "the game interface's item-macro answer comes with the quests"},
     {"DispatchTargets.OnItemSecuritySetPw", "the item lock panel is not built yet"},
     {"DispatchTargets.OnItemSecurityUnlockTemporarily", "the item lock panel is not built yet"},
     {"DispatchTargets.OnItemSecurityResetPw", "the item lock panel is not built yet"},
@@ -25,8 +24,6 @@ const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
     {"SceneServices.RefreshFightInfo", "the monster fight-information panel is not built yet"},
-    {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
-    {"ItemUseServices.sendItemMacro", "the item-macro request comes with the quests"},
     {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
 };
 
