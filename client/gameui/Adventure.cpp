@@ -7,6 +7,7 @@
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
 #include "net/NetMgr.h"
+#include "panels/AdventnoteDb.h"
 #include "shell/GameControl.h"
 #include "ui/OgreCegui.h"
 #include "ui/RTStringUtil.h"
@@ -24,15 +25,6 @@ namespace {
 
 constexpr int32_t kTitleCategoryGroup = 1;
 constexpr int32_t kFirstTitleCategory = 11;
-
-CDcDatabase& AdventDb() {
-    static CDcDatabase database;
-    return database;
-}
-
-bool OpenAdventDb() {
-    return OpenGameDb(AdventDb(), "Adventnote.dc");
-}
 
 CEGUI::String FromGbk(const std::string& text) {
     const char* converted = CodePageToUtf8(text.c_str(), -1, nullptr);
@@ -83,7 +75,7 @@ CPlayer* LocalPlayer() {
 UIAdvent::UIAdvent() : UIModule("Adventure") {}
 
 bool UIAdvent::OnCreate() {
-    if (!OpenAdventDb()) return false;
+    if (!OpenAdventnoteDb()) return false;
     if (!LoadTypes()) return false;
     if (CEGUI::Window* types = ui::FindWindow("Adventure/TypeList"))
         ui::SubscribeEventIfAbsent(types, CEGUI::Listbox::EventSelectionChanged,
@@ -103,7 +95,7 @@ bool UIAdvent::LoadTypes() {
     m_vecTypes.clear();
     m_lstPool.clear();
     CDcStatement types;
-    if (!AdventDb().Prepare("SELECT * FROM AdventType", types)) return false;
+    if (!AdventnoteDb().Prepare("SELECT * FROM AdventType", types)) return false;
     while (types.Step()) {
         Type type;
         type.id = types.GetInt();
@@ -111,7 +103,7 @@ bool UIAdvent::LoadTypes() {
         m_vecTypes.push_back(type);
     }
     CDcStatement subTypes;
-    if (!AdventDb().Prepare("SELECT * FROM TitleCon", subTypes)) return false;
+    if (!AdventnoteDb().Prepare("SELECT * FROM TitleCon", subTypes)) return false;
     while (subTypes.Step()) {
         SubType sub;
         sub.number = subTypes.GetInt();
@@ -135,9 +127,9 @@ bool UIAdvent::IsOwned(int32_t noteId) const {
 }
 
 void UIAdvent::GetAdventTitle(int32_t serId, CEGUI::String& out) {
-    if (!OpenAdventDb()) return;
+    if (!OpenAdventnoteDb()) return;
     CDcStatement statement;
-    if (!AdventDb().Prepare("SELECT Title FROM Context WHERE SerId = ?1", statement)) return;
+    if (!AdventnoteDb().Prepare("SELECT Title FROM Context WHERE SerId = ?1", statement)) return;
     statement.BindInt(1, serId);
     if (statement.Step()) out = FromGbk(statement.GetText());
 }
@@ -249,10 +241,10 @@ void UIAdvent::ChooseCategory(int32_t id) {
 
 void UIAdvent::FillTitleList(int32_t category) {
     CEGUI::Listbox* list = List("Adventure/TitleList");
-    if (!list || !OpenAdventDb()) return;
+    if (!list || !OpenAdventnoteDb()) return;
     list->resetList();
     CDcStatement statement;
-    if (!AdventDb().Prepare("SELECT Title, Describe, SerId FROM Context WHERE type = ?1", statement)) return;
+    if (!AdventnoteDb().Prepare("SELECT Title, Describe, SerId FROM Context WHERE type = ?1", statement)) return;
     statement.BindInt(1, category);
     while (statement.Step()) {
         const CEGUI::String title = FromGbk(statement.GetText());

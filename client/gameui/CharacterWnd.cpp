@@ -256,7 +256,7 @@ bool InitCharacterUI() {
     }
     SubscribeButton("DLG/QD", CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return SendAttributePoints(); }));
     SubscribeButton("ReW/WarStat",
-                    CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnModuleButton("WarStat"); }));
+                    CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnModuleButton("DLG/WARSTAT"); }));
     SubscribeButton("ReW/Repute",
                     CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnModuleButton("Repute"); }));
     SubscribeButton("ReW/ChangeCH",

@@ -7,6 +7,7 @@
 #include "gameui/SlaveryPanel.h"
 #include "gameui/SystemChat.h"
 #include "panels/UIChw.h"
+#include "panels/UIFriendChat.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UISearchList.h"
 #include "panels/UIViewInspect.h"
@@ -285,9 +286,18 @@ bool OnWhisper(const CEGUI::EventArgs&) {
     return true;
 }
 
+// Opens the friend's window bound, titled and unrolled; nothing when all windows are taken.
+void OpenFriendChat(int32_t id, const std::string& name) {
+    UIFriendChat* window = gUIFriendChatManager.OpenChat(id);
+    if (!window) return;
+    gUIFriendChatManager.Bind(id, window);
+    window->SetTitle(CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(name.c_str())));
+    window->SetRollup(true, true);
+}
+
 bool OnPrivateChat(const CEGUI::EventArgs&) {
     const int32_t id = GetSelectedFriendId();
-    if (id != 0) gUIFriendChatManager.OpenChat(id, SelectedName(id));
+    if (id != 0) OpenFriendChat(id, SelectedName(id));
     HideAllPopupMenus();
     return true;
 }

@@ -68,41 +68,6 @@ bool IsTrue(const std::string& value) {
     return value == "true" || value == "1" || value == "True" || value == "TRUE";
 }
 
-// UTF-8 of a CEGUI text into a fixed buffer (never through the text's own encoding cache, which would keep a copy).
-// False when it does not fit.
-bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.length(); ++i) {
-        const uint32_t c = text[i];
-        char bytes[4];
-        size_t count;
-        if (c < 0x80) {
-            bytes[0] = char(c);
-            count = 1;
-        } else if (c < 0x800) {
-            bytes[0] = char(0xC0 | (c >> 6));
-            bytes[1] = char(0x80 | (c & 0x3F));
-            count = 2;
-        } else if (c < 0x10000) {
-            bytes[0] = char(0xE0 | (c >> 12));
-            bytes[1] = char(0x80 | ((c >> 6) & 0x3F));
-            bytes[2] = char(0x80 | (c & 0x3F));
-            count = 3;
-        } else {
-            bytes[0] = char(0xF0 | (c >> 18));
-            bytes[1] = char(0x80 | ((c >> 12) & 0x3F));
-            bytes[2] = char(0x80 | ((c >> 6) & 0x3F));
-            bytes[3] = char(0x80 | (c & 0x3F));
-            count = 4;
-        }
-        if (n + count >= capacity) return false;
-        std::memcpy(out + n, bytes, count);
-        n += count;
-    }
-    out[n] = 0;
-    return true;
-}
-
 // The settings store's two login keys; a key that is not in the table is left out.
 void StoreLoginSettings(bool remember, const std::string& account) {
     SettingStore store;
@@ -170,8 +135,8 @@ std::string BuildLoginPayload(LoginBlockSource& source, const CEGUI::String& acc
     char passwordText[kMaxCredential] = {};
     // The password lives only here: hidden from the crash trace and wiped when this returns.
     platform::dbghelp::SecretScope secret(passwordText, sizeof passwordText);
-    if (!EncodeUtf8(account, accountText, sizeof accountText) ||
-        !EncodeUtf8(password, passwordText, sizeof passwordText))
+    if (!ui::EncodeUtf8(account, accountText, sizeof accountText) ||
+        !ui::EncodeUtf8(password, passwordText, sizeof passwordText))
         return {};
     char block[kLoginPayloadSize] = {};
     if (source.MakeLoginBlock(accountText, passwordText, block, kLoginBlockSize) != 0) return {};

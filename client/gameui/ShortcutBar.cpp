@@ -2,6 +2,7 @@
 
 #include "gameui/GameUIWnd.h"
 #include "items/ItemSlotManager.h"
+#include "panels/UIMarket.h"
 #include "panels/UIWorkshopMenu.h"
 
 #include "core/DebugLog.h"
@@ -44,8 +45,8 @@ bool OnPageDown(const CEGUI::EventArgs&) {
 }
 
 bool OnItemMall(const CEGUI::EventArgs&) {
-    if (CEGUI::Window* mall = Find("UIMarket"); mall && mall->isVisible()) {
-        mall->hide();
+    if (gUIMarket.IsVisible()) {
+        gUIMarket.Hide();
         return true;
     }
     if (pNet) pNet->SendMsg(kItemMallRequest, 0, nullptr, 0);

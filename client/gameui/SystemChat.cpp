@@ -553,8 +553,9 @@ void OnChatMessage(int32_t param, int32_t speakerId, const char* text, int32_t l
     gUIQueryChat.AddLine(int32_t(channel), shown);
     if (channel == CHAT_LOCAL || channel == CHAT_WORLD) ShowSpeakerBubble(speakerId, message);
     if (channel == CHAT_FRIEND) {
-        gUIFriendChatManager.ShowMessage(speakerId, name, shown.c_str());
+        // Stored first: a window bound now is filled from the history, this message included.
         gUIFriendChatManager.StoreHistory(speakerId, name, shown.c_str());
+        gUIFriendChatManager.ShowMessage(speakerId, name, shown.c_str());
         return;
     }
     if (channel == CHAT_LOUDSPEAKER)
@@ -702,7 +703,6 @@ bool StringsDiffer(const CEGUI::String& a, const CEGUI::String& b) {
 
 // ---- Typing, commands, sending (the input side of the chat box)
 
-int32_t gFriendChatPartnerId = 0;
 int8_t gNoTargetHintsLeft = 3;
 int32_t gChatHistoryCursor = 0;
 

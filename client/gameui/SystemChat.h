@@ -94,8 +94,6 @@ void InitChat();
 
 // ---- Typing and sending
 
-// The friend-chat partner: the friend-chat window stores its partner's id here just before it submits.
-extern int32_t gFriendChatPartnerId;
 // How many more times sending private text without a target shows its hint.
 extern int8_t gNoTargetHintsLeft;
 extern int32_t gChatHistoryCursor;

@@ -241,22 +241,27 @@ int32_t ReadLinkRecords(int32_t mapIndex) {
         return 0;
     int32_t region = 0;
     while (statement.Step()) {
-        MapLinkRecord record;
-        record.nMapIndex = statement.GetInt();
-        record.nCMapIdx = statement.GetInt();
-        record.nLeft = statement.GetInt();
-        record.nTop = statement.GetInt();
-        record.nRight = statement.GetInt();
-        record.nBottom = statement.GetInt();
-        bool isNull = false;
-        std::string text = statement.GetText(isNull);
-        if (!isNull) record.strDescribe = ui::Utf8String(text.c_str());
-        text = statement.GetText(isNull);
-        if (!isNull) record.strName = ui::Utf8String(MapNameText(text).c_str());
+        const MapLinkRecord record = ReadMapLinkColumns(statement);
         if (region == 0) region = record.nCMapIdx;
         gLinkRecords.push_back(record);
     }
     return region;
+}
+
+MapLinkRecord ReadMapLinkColumns(CDcStatement& statement) {
+    MapLinkRecord record;
+    record.nMapIndex = statement.GetInt();
+    record.nCMapIdx = statement.GetInt();
+    record.nLeft = statement.GetInt();
+    record.nTop = statement.GetInt();
+    record.nRight = statement.GetInt();
+    record.nBottom = statement.GetInt();
+    bool isNull = false;
+    std::string text = statement.GetText(isNull);
+    if (!isNull) record.strDescribe = ui::Utf8String(text.c_str());
+    text = statement.GetText(isNull);
+    if (!isNull) record.strName = ui::Utf8String(MapNameText(text).c_str());
+    return record;
 }
 
 std::vector<MapLinkRecord>& GetLinkRecords() {

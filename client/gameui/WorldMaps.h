@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDcDatabase;
+class CDcStatement;
 namespace CEGUI {
 class Window;
 class EventArgs;
@@ -54,6 +55,8 @@ bool LoadLinkMapData(int32_t mapIndex);
 int32_t ReadLinkRecords(int32_t mapIndex);
 // The world map panel refills the records with another region's and asks for the labels again (-1).
 std::vector<MapLinkRecord>& GetLinkRecords();
+// A link row's first eight columns at the cursor: map index, region, the rectangle, the description, the map's name.
+MapLinkRecord ReadMapLinkColumns(CDcStatement& statement);
 void SetLinkLabelsBuiltFor(int32_t mapIndex);
 void BuildLinkMapLabels();
 void ClearLinkMapLabels();

@@ -31,7 +31,10 @@ bool OnWarCopyTimerLimit(uint32_t, int32_t, const char*, int32_t) {
 bool OnWarCopyStartTime(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     if (!pchData) return true;
     if (!CheckPayloadMinimum("MsgCopy::OnWarCopyStartTime", msgId, pchData, ulLen, 4)) return true;
-    gUICopyResult.OnCopyStart(PayloadInt(pchData));
+    // The game clock's seconds as a float.
+    float start;
+    std::memcpy(&start, pchData, sizeof start);
+    gUICopyResult.OnCopyStart(start);
     return true;
 }
 

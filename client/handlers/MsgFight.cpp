@@ -631,13 +631,17 @@ void ApplyLearnedSkill(int32_t id, int32_t level) {
         SkillRecord record{};
         record.skillId = itemId;
         record.level = level;
+        const int32_t before = skill->GetLevel();
         skill->SetSkillRecord(record);
-        if (ClassifySkillId(itemId) == 1) UISkill::SetIconState(skill);
+        // A greyed skill of the skill book lights up once it is learned.
+        if (before <= 0 && level >= 1)
+            for (ItemIconBase* icon : skill->GetIcons())
+                UISkill::SetIconState(icon, true);
         if (weaponFamily)
             for (ItemIconBase* icon : skill->GetIcons())
                 if (auto* shown = dynamic_cast<ItemIcon*>(icon)) shown->EnableDrag(false);
     }
-    UISkill::Redraw();
+    gUISkill.Redraw();
 }
 
 void StartUsedItemCooldown(int32_t itemId) {
@@ -690,7 +694,7 @@ bool OnPlayerAttriValues(uint32_t, int32_t dwParam, const char* pchData, int32_t
             player->SetClassValue(value);
             if (mine) {
                 NoticeText(3000320, {GetJobName(value)});
-                UISkill::AddSkill(value);
+                gUISkill.AddJobSkills(value);
             }
             break;
         case 4:

@@ -414,7 +414,7 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
             UpdateMyLevelText();
         }
     UpdateExpBar(record.nExp, record.nNextLevelExp);
-    UISkill::LoadSkillsFromRecord(record);
+    gUISkill.LoadSkillsFromRecord(record);
     // The role's items arrive after the record: those of a group still cooling down start from its remaining time.
     std::vector<CooldownEntry> cooldowns;
     for (int32_t i = 0; i < record.nLastNum; ++i) {

@@ -58,15 +58,8 @@ void OnHandshake(int32_t version) {
 }
 
 void OnPurchase(int32_t result) {
-    if (result != 0) {
-        gUINoticeBoard.ShowNotice(GetErrorText(3001202), ui::kColourWhite);
-        return;
-    }
-    gUIMarketConfirm.Hide();
-    gUIMarket.ClearTryOn();
-    gUIMarket.ClearItemSlots();
-    gUIMarketConfirm.m_nPending = 0;
-    gUISingleConfirm.Hide();
+    if (result != 0) gUINoticeBoard.ShowNotice(GetErrorText(3001202), ui::kColourWhite);
+    OnMarketPurchaseReply(result);
 }
 
 void OnDescription(const char* text, int32_t length) {
@@ -198,7 +191,7 @@ bool OnMarketMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t u
         gUIMarketLpb.OnMarketData(pchData, pchData && ulLen > 0 ? ulLen / UIMarketLpb::kRecordSize : 0);
         return true;
     case kQuickBuyValue:
-        if (dwParam >= 0) gUIMarketLpb.SetItems(dwParam);
+        if (dwParam >= 0) gUIMarketLpb.RemoveGift(dwParam);
         return true;
     case kDescription:
         OnDescription(pchData, ulLen);

@@ -61,11 +61,9 @@ std::string Utf8Name(Item* item) {
     return name.c_str();
 }
 
-// A sale: the own stall's panel while the local player keeps a stall, else the browsed stall's.
+// A sale: the own stall's panel while the local player sells, else the browsed stall's.
 void OnSold(int32_t positionOrPetId, int32_t sold) {
-    std::shared_ptr<CBaseObject> hold;
-    CPlayer* me = LocalPlayer(hold);
-    if (me && me->IsStallSignShown())
+    if (gUIPersonalShop.GetSelling())
         gUIPersonalShop.OnShopData(positionOrPetId, sold);
     else
         gUIPersonalSale.UpdateItem(positionOrPetId, sold);

@@ -367,7 +367,7 @@ bool OnPlayerGetNewPet(uint32_t msgId, int32_t dwParam, const char* pchData, int
 bool OnPetRemovePet(uint32_t, int32_t dwParam, const char*, int32_t) {
     if (dwParam >= 0) {
         UIPet2::RemovePet(dwParam);
-        UIPet2::ResetRows(0);
+        UIPet2::ResetRows(false);
         UIPet2::RefreshList();
         return true;
     }
@@ -408,7 +408,7 @@ bool OnPetShow(uint32_t, int32_t dwParam, const char*, int32_t) {
     pet->ResetHeadHpBar();
     UIPet2::SelectRow(UIPet2::FindPetRowById(dwParam) + 1);
     UIPet2::RefreshPetPanels(item, 0);
-    UIPet2::ShowMountEquipSlots();
+    UIPet2::ShowActionPane();
     UIPet2::SetPetFaceIcon(Field<int16_t>(record, kMood));
     UIPet2::s_nExpThreshold = Field<int32_t>(record, kNextExp);
     UIPet2::SetAutoOptions(item);
@@ -436,7 +436,7 @@ bool OnPetTakeBack(uint32_t, int32_t dwParam, const char*, int32_t) {
         gpGameUIWnd->ResetPetFrame();
     }
     if (me) me->SetFollowPet(std::weak_ptr<CBaseObject>());
-    UIPet2::ClearMountEquipSlots();
+    UIPet2::ClearActionPane();
     DebugPrint("pet %d taken back\n", int(shown));
     return true;
 }
@@ -459,7 +459,8 @@ bool OnPetChangeName(uint32_t, int32_t dwParam, const char* pchData, int32_t ulL
             pObjectMgr->GetObject(PetKey(LocalPlayer()->GetID()).c_str(), object);
             if (auto shown = object.lock()) SetPetNameUtf8(shown.get(), name, kPetNameField);
         }
-        UIPet2::RefreshPetPanels(pet, 0);
+        // The row shows the name: the list is redrawn.
+        UIPet2::RefreshList();
     }
     ShowTip(3000596);
     return true;
@@ -794,7 +795,7 @@ bool OnPetMountRemove(uint32_t, int32_t dwParam, const char*, int32_t) {
         UIPet2::RemoveMount(dwParam);
         if (dwParam == gRiddenMountId) DismountLocalPlayer();
         UIPet2::RefreshList();
-        UIPet2::ResetRows(0);
+        UIPet2::ResetRows(false);
     } else if (dwParam == -2) {
         DebugPrintUtf8("没有骑宠\n");
     } else if (dwParam == -1) {

@@ -290,7 +290,7 @@ constexpr MsgRoute kRoutes[] = {
     {0x140403, kCall, kUnguarded, "UILock::OnItemSecurityResetPw",
      ROUTE(Trace("UILock::OnItemSecurityResetPw"); gDispatchTargets.OnItemSecurityResetPw(p);)},
     {0x140404, kCall, kUnguarded, "UILock::OnItemSecurityAuthority",
-     ROUTE(Trace("UILock::OnItemSecurityAuthority"); gDispatchTargets.OnItemSecurityAuthority(p, d);)},
+     ROUTE(Trace("UILock::OnItemSecurityAuthority"); gDispatchTargets.OnItemSecurityAuthority(p, d, l);)},
     {0x150001, kCall, kNeedData, "Quset::OnMacroFulfillReturn",
      ROUTE(if (!HasInts(i, d, l, 1)) return; Trace("Quset::OnMacroFulfillReturn");
            Quset::OnMacroFulfillReturn(Int(d, 0));)},

@@ -121,7 +121,7 @@ bool OnWarPlayerList(uint32_t msgId, int32_t dwParam, const char* pchData, int32
     if (!pchData) return true;
     const int32_t count = RecordsHeld("MsgWar::OnWarPlayerList", msgId, dwParam, ulLen, kPlayerEntrySize);
     gUIWar.SetWarPlayers(pchData, count);
-    gUIWar.OnPlayerListPart();
+    gUIWar.ClearQueueMarks();
     return true;
 }
 
@@ -135,7 +135,9 @@ bool OnWarPlayerUpdate(uint32_t msgId, int32_t, const char* pchData, int32_t ulL
 bool OnWarStartTime(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     if (!pchData) return true;
     if (!CheckPayloadMinimum("MsgWar::OnWarStartTime", msgId, pchData, ulLen, 4)) return true;
-    gUIWar.SetStartTime(float(PayloadInt(pchData)));
+    float seconds;
+    std::memcpy(&seconds, pchData, sizeof seconds);
+    gUIWar.SetStartTime(seconds);
     return true;
 }
 
@@ -165,10 +167,13 @@ bool OnWarMeleeInfo(uint32_t msgId, int32_t dwParam, const char* pchData, int32_
         gUIPlayerTimer.StartTimer(PayloadInt(pchData + 4));
         Tip(3001121);
         break;
-    case 3:
+    case 3: {
+        // The round is read first: a timer that closes at once (off the melee's maps) clears the counters.
+        const int32_t round = gUIPlayerTimer.m_nMelee[0];
         gUIPlayerTimer.StartTimer(PayloadInt(pchData + 4));
-        TipWithNumber(3001122, gUIPlayerTimer.m_nMelee[0]);
+        TipWithNumber(3001122, round);
         break;
+    }
     default:
         break;
     }

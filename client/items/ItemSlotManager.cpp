@@ -448,7 +448,9 @@ void ItemSlotManager::RegisterAllSlots() {
     RegisterPetSlots();
 
     RegisterSlotRange("Market/Left/part/000", 17, 0, 10, 25);
-    RegisterSlotRange("Market/pic/Item000", 15, 0, 13, 26);
+    // Grid cells 1..12; index 0 is the count dialog's icon.
+    RegisterSlotRange("Market/pic/Item000", 15, 1, 12, 26);
+    RegisterNamedSlot("SingleConfirm/pic", 26, 0, true);
     RegisterSlotRange("Market/paiming/pic/000", 19, 0, 10, 27);
     RegisterSlotRange("Market/buy/pic/Item000", 19, 1, 10, 28);
 
@@ -514,6 +516,10 @@ ItemSlot* ItemSlotManager::CreateSkillSlot(Item* item) {
     slotservices::SetSkillTabForKind(12);
     const int32_t kind = 12 + skillClass;
     const int32_t tab = skillClass == 0 ? 0 : slotservices::SetSkillTabForKind(kind);
+    if (tab < 0) {
+        DebugPrint("skill %d of kind %d has no skill book tab: no slot\n", int(item->GetId()), int(kind));
+        return nullptr;
+    }
     if (index < 0 || index >= KindSize(kind)) {
         DebugPrint("warning: skill slot index %d outside container kind %d refused\n", index, kind);
         return nullptr;

@@ -39,12 +39,13 @@ struct DispatchTargets {
     Hook<void(int32_t param)> OnItemSecuritySetPw{"DispatchTargets.OnItemSecuritySetPw"}; // UILock
     Hook<void(int32_t param)> OnItemSecurityUnlockTemporarily{"DispatchTargets.OnItemSecurityUnlockTemporarily"};
     Hook<void(int32_t param)> OnItemSecurityResetPw{"DispatchTargets.OnItemSecurityResetPw"};
-    Hook<void(int32_t param, const char* data)> OnItemSecurityAuthority{"DispatchTargets.OnItemSecurityAuthority"};
+    Hook<void(int32_t param, const char* data, int32_t length)> OnItemSecurityAuthority{
+        "DispatchTargets.OnItemSecurityAuthority"};
     Hook<void(const char* data, int32_t length)> OnHuoDongData{
         "DispatchTargets.OnHuoDongData"}; // UIHuoDong::OnHuoDongData
     Hook<void()> RebuildActivityLists{
         "DispatchTargets.RebuildActivityLists"}; // OnBeforeShow of UIHuoDong and UIExitGame
-    Hook<void(int32_t param)> OnStrengthMoveMoney{"DispatchTargets.OnStrengthMoveMoney"};     // UIEquipQHRH
+    Hook<void(int32_t param)> OnStrengthMoveMoney{"DispatchTargets.OnStrengthMoveMoney"}; // UIEquipQHRH
     Hook<void(int32_t param, const char* data, int32_t length)> OpenInputWnd{
         "DispatchTargets.OpenInputWnd"}; // UIInputWnd::Open
 

@@ -3,6 +3,7 @@
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "core/UserFolder.h"
+#include "core/Utility.h"
 #include "panels/PanelServices.h"
 #include "ui/ConfigItem.h"
 #include "ui/OgreCegui.h"
@@ -28,6 +29,11 @@ void HideQuestion() {
 void ApplyAll() {
     for (ConfigItem* item : ConfigItem::Registry())
         item->Apply(true);
+}
+
+void RevertAll() {
+    for (ConfigItem* item : ConfigItem::Registry())
+        item->Revert();
 }
 
 } // namespace
@@ -148,11 +154,31 @@ bool UIConfig::OnDefaultClicked(const CEGUI::EventArgs&) {
 }
 
 bool UIConfig::OnDiscardConfirmed(const CEGUI::EventArgs&) {
-    for (ConfigItem* item : ConfigItem::Registry())
-        item->Revert();
+    DiscardAndHide();
+    return true;
+}
+
+void UIConfig::DiscardAndHide() {
+    RevertAll();
     HideQuestion();
     Hide();
-    return true;
+}
+
+void UIConfig::InitTabs() {
+    for (int32_t index = 0; index < 3; ++index)
+        AddTabPage(GetErrorText(kTabTexts[index]), 0, index);
+}
+
+bool UIConfig::Show() {
+    if (!m_vecTabs.empty()) return UITabMod::Show();
+    if (CEGUI::Window* first = GetPage(0)) first->show();
+    return UIModule::Show();
+}
+
+void UIConfig::Reset() {
+    RevertAll();
+    HideQuestion();
+    UITabMod::Reset();
 }
 
 bool UIConfig::OnDiscardCancelled(const CEGUI::EventArgs&) {

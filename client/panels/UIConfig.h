@@ -1,14 +1,20 @@
-// The settings panel "CFG": shows the settings items, applies and stores them, restores their defaults, and asks
-// through "CFG/NS" before it closes with changes that were not applied.
+// The settings panel "CFG": shows the settings items on three pages, applies and stores them, restores their
+// defaults, and asks through "CFG/NS" before it closes with changes that were not applied.
 #pragma once
 
-#include "ui/UIModule.h"
+#include "ui/ModuleBases.h"
 
-class UIConfig : public UIModule {
+class UIConfig : public UITabMod {
 public:
-    UIConfig() : UIModule("CFG") {}
+    static constexpr int kTabTexts[3] = {3003100, 3003101, 3003102};
+
+    UIConfig() : UITabMod("CFG") {}
 
     bool OnCreate() override;
+    // Before the server's settings block has added the tabs, the panel opens on its first page.
+    bool Show() override;
+    // The return to login: pending changes are dropped first, so that no question comes up over the login screen.
+    void Reset() override;
     void OnShow() override;
     bool CanHide() override;
 
@@ -16,8 +22,10 @@ public:
     void LoadSettings();
     // Every item's value into its row of Setting, in one transaction; false when nothing was stored.
     bool SaveSettings();
-    // The tabs again from the server's settings block; the server-kept tabs come with the settings panel's pages.
-    void InitTabs() {}
+    // The three tab pages, once the server's settings block arrives; a tab that exists is not added again.
+    void InitTabs();
+    // Reverts every pending change and closes the panel without asking.
+    void DiscardAndHide();
 
     bool OnSystemSettingsClicked(const CEGUI::EventArgs& args);
     bool OnOkClicked(const CEGUI::EventArgs& args);

@@ -1,12 +1,12 @@
-// The dungeon result panel "CopyResult": the prize, the score and its stars when a dungeon ends, the start and the
-// end of a run; and its service to the item slots (the reward slot windows under "CopyResult/Gain"). Least form: it
-// keeps what the server gives it.
+// The dungeon result panel "CopyResult": the time taken, two figures, the stars of the score and up to four reward
+// icons, with a 30-second countdown; it also keeps whether a dungeon runs, which the dungeon timer and the damage
+// meter follow.
 #pragma once
 
-#include "panels/LeastPanel.h"
+#include "ui/UIModule.h"
 
-#include <array>
 #include <cstdint>
+#include <string>
 
 namespace CEGUI {
 class Window;
@@ -24,29 +24,45 @@ struct CopyPrizeRecord {
 #pragma pack(pop)
 static_assert(sizeof(CopyPrizeRecord) == 24);
 
-class UICopyResult : public LeastPanel {
+class UICopyResult : public UIModule {
 public:
-    UICopyResult() : LeastPanel("CopyResult") {}
+    UICopyResult() : UIModule("CopyResult") {}
 
-    // Adds a reward slot window under "CopyResult/Gain" at x = 75 + 76 x index, y = 12.
+    bool OnCreate() override;
+    void OnReset() override { OnCopyEnd(); }
+    void Update(float elapsed) override;
+
+    // Adds a reward slot window under "CopyResult/Gain" at x = 75 + 76 x index, y = 12, and shows it.
     static void AddGainIcon(CEGUI::Window* window, int32_t index);
     // Stars of a score: below 40 one, below 60 two, below 80 three, below 100 four, else five.
     static int32_t StarsOf(int32_t score);
+    // "m:ss" of whole seconds.
+    static std::string FormatMinSec(int32_t seconds);
+    // Shows pattern%1 .. pattern%count and hides the rest of the five.
+    static void ShowStars(const char* pattern, int32_t count);
 
     void ShowPrize(const CopyPrizeRecord& record);
-    void OnCopyStart(int32_t value);
+    // A dungeon starts at that game-clock second: the timer and the damage meter show, the reward slots empty.
+    void OnCopyStart(float startTime);
     void OnCopyEnd();
+    bool OnCloseClicked();
 
     const CopyPrizeRecord& GetPrize() const { return m_prize; }
     int32_t GetStars() const { return m_nStars; }
-    int32_t GetStartValue() const { return m_nStart; }
+    float GetStartTime() const { return m_fStartTime; }
     bool IsRunning() const { return m_bRunning; }
 
+    // The millisecond clock of the countdown (tests give their own).
+    static uint32_t (*s_pfnClock)();
+
 private:
+    void HideRunPanels();
+
     CopyPrizeRecord m_prize{};
     int32_t m_nStars = 0;
-    int32_t m_nStart = 0;
+    uint32_t m_nPrizeTick = 0;
     bool m_bRunning = false;
+    float m_fStartTime = 0.0f;
 };
 
 extern UICopyResult gUICopyResult;

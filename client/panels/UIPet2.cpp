@@ -1,76 +1,76 @@
 #include "panels/UIPet2.h"
 
+#include "panels/PanelServices.h"
+#include "panels/PetDb.h"
+#include "panels/UIPetChart.h"
+#include "panels/UIPetName.h"
+
+#include "core/DebugLog.h"
+#include "core/GameDefs.h"
+#include "core/TextConv.h"
+#include "core/Utility.h"
+#include "engine/EngineInterface.h"
+#include "engine/Entity.h"
+#include "engine/Mesh.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneSnapshot.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "items/ItemUse.h"
 #include "items/SlotServices.h"
 #include "net/NetMgr.h"
-
 #include "ui/CeguiLayer.h"
+#include "ui/OgreCegui.h"
+#include "ui/WidgetFactory.h"
+#include "world/ObjectManager.h"
 #include "world/Pet.h"
+#include "world/Player.h"
 
 #include <CEGUI/CEGUI.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreSceneManager.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
-// No pet data exists yet: no mount is ridden.
-int32_t UIPet2::GetRiddenMountModel(const CBaseObject*) {
-    return -1;
+UIPet2 gUIPet2;
+
+namespace petrecord {
+template <typename T> T Get(const PetRecord& record, size_t offset) {
+    T value{};
+    if (offset + sizeof(T) <= sizeof(PetRecord))
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&record) + offset, sizeof value);
+    return value;
 }
-
-CEGUI::Window* UIPet2::InitSlotWindows(int32_t row, bool pet) {
-    CEGUI::Window* source = ui::FindWindow(pet ? "Pet/Pet1Panel" : "Ride/RidePanel");
-    if (!source || !source->getParent()) return nullptr;
-    const std::string name = std::string(pet ? "Pet/Pet" : "Ride/Ride") + std::to_string(row + 1) + "Row";
-    if (CEGUI::Window* existing = ui::FindWindow(name.c_str())) return existing;
-    CEGUI::Window* copy = source->clone(false);
-    copy->setName(name);
-    copy->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 382), CEGUI::UDim(0, 84.0f * row + 42)));
-    copy->setAlpha(0.5f);
-    source->getParent()->addChild(copy);
-    return copy;
+template <typename T> void Set(PetRecord& record, size_t offset, T value) {
+    if (offset + sizeof(T) <= sizeof(PetRecord))
+        std::memcpy(reinterpret_cast<uint8_t*>(&record) + offset, &value, sizeof value);
 }
+template int32_t Get<int32_t>(const PetRecord&, size_t);
+template int16_t Get<int16_t>(const PetRecord&, size_t);
+template int8_t Get<int8_t>(const PetRecord&, size_t);
+template uint8_t Get<uint8_t>(const PetRecord&, size_t);
+template uint16_t Get<uint16_t>(const PetRecord&, size_t);
+template void Set<int32_t>(PetRecord&, size_t, int32_t);
+template void Set<int16_t>(PetRecord&, size_t, int16_t);
 
-void UIPet2::AddSkillSlotWindow(CEGUI::Window* window, int32_t index) {
-    CEGUI::Window* panel = ui::FindWindow("PETLIST/Skill");
-    if (!window || !panel) return;
-    panel->addChild(window);
-    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, (index % 4) * 40.0f + 2), CEGUI::UDim(0, (index / 4) * 40.0f)));
+int32_t Attribute(const PetRecord& record, int32_t number) {
+    return number < 1 || number > 5 ? 0 : Get<int32_t>(record, kAttributes + 4 * size_t(number - 1));
 }
-
-int32_t UIPet2::GetPetIndexById(int32_t petId) {
-    const int32_t size = ItemSlotManager::KindSize(8);
-    for (int32_t i = 0; i < size; ++i) {
-        auto* pet = dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(8, i));
-        if (pet && pet->GetRecord().instanceId == petId) return i;
-    }
-    return -1;
+int32_t Aptitude(const PetRecord& record, int32_t number) {
+    return number < 1 || number > 5 ? 0 : Get<int32_t>(record, kAptitudes + 4 * size_t(number - 1));
 }
+} // namespace petrecord
 
-ItemPet* UIPet2::FindPetById(int32_t petId) {
-    const int32_t index = GetPetIndexById(petId);
-    return index < 0 ? nullptr : dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(8, index));
+int32_t GetGrowthScore(int32_t growth) {
+    if (growth <= 800) return 0;
+    return std::min((growth - 800) / 17, 100);
 }
-
-CEGUI::Window* slotservices::PetRowWindow(int32_t row, bool pet) {
-    return UIPet2::InitSlotWindows(row, pet);
-}
-
-void slotservices::AddPetSkillSlotWindow(CEGUI::Window* window, int32_t index) {
-    UIPet2::AddSkillSlotWindow(window, index);
-}
-
-// ---- The pet handlers' services
-
-int32_t UIPet2::s_nExpThreshold = 0;
-uint8_t UIPet2::s_byMountFlag = 0;
-int32_t UIPet2::s_nSelectedRow = 0;
-uint32_t UIPet2::s_nMountTransformStart = 0;
-uint32_t UIPet2::s_nMountTransformUntil = 0;
-int32_t UIPet2::s_nRefreshCount = 0;
-int32_t UIPet2::s_nForgetChoice = -1;
-int32_t UIPet2::s_nSkillSetBody[2] = {};
 
 namespace {
 
@@ -78,7 +78,41 @@ constexpr int32_t kPetKind = 8;
 constexpr int32_t kMountKind = 9;
 constexpr int32_t kPetSkillKind = 10;
 constexpr int32_t kSkillsPerPet = 4;
+constexpr int32_t kRows = 5;
+constexpr int32_t kWindowType = 7;
 constexpr uint32_t kMsgPetSkillSet = 0x160062;
+constexpr uint32_t kMsgUsePoints = 0x160008;
+constexpr uint32_t kClickArea = 932465, kIconHolder = 932462, kNameText = 932463, kLevelText = 932464;
+constexpr int32_t kTipNotUsable = 3000598;
+
+using namespace petrecord;
+
+// Sets a window's text only when it differs (a missing window is skipped).
+void SetText(CEGUI::Window* window, const std::string& utf8) {
+    if (!window) return;
+    const CEGUI::String text = ui::Utf8String(utf8.c_str());
+    if (window->getText() != text) window->setText(text);
+}
+void SetText(const char* name, const std::string& utf8) {
+    SetText(ui::FindWindow(name), utf8);
+}
+void SetNumberedText(const char* format, int32_t n, const std::string& utf8) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, int(n));
+    SetText(name, utf8);
+}
+std::string Format(const char* format, double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+std::string Decimal(int32_t value) {
+    return std::to_string(value);
+}
+
+ItemPet* PetAt(int32_t index) {
+    return dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(kPetKind, index));
+}
 
 // Items keep their icon settings: a moved item is made again at its new slot with the style of its kind.
 ItemIconStyle PetItemStyle(int32_t skillId) {
@@ -106,10 +140,167 @@ void MoveItem(int32_t kind, int32_t from, int32_t to) {
     gItemSlotManager.DimSlotIcon({kind, to});
 }
 
+SDK::ISceneManager* Scene() {
+    return SDK::IEngineInterface::Exists() ? SDK::ISceneManager::GetInstance() : nullptr;
+}
+
+// The attribute page's windows by attribute number, in screen order.
+struct AttributeWindow {
+    const char* name;
+    int32_t number;
+};
+constexpr AttributeWindow kAttributeWindows[] = {{"Pet/SXTX1", 1}, {"Pet/SXTX2", 4}, {"Pet/SXTX3", 2},
+                                                 {"Pet/SXTX4", 3}, {"Pet/SXTX5", 5}, {"Pet/SXData", 0}};
+
+// The point buttons: mode 1 adds, 2 takes away.
+struct PointButton {
+    const char* name;
+    int32_t mode;
+    int32_t attribute;
+};
+constexpr PointButton kPointButtons[] = {{"Pet/ALL", 1, 1}, {"Pet/ATZ", 1, 4}, {"Pet/AZL", 1, 2}, {"Pet/AMJ", 1, 3},
+                                         {"Pet/AJS", 1, 5}, {"Pet/JLL", 2, 1}, {"Pet/JTZ", 2, 4}, {"Pet/JZL", 2, 2},
+                                         {"Pet/JMJ", 2, 3}, {"Pet/JJS", 2, 5}};
+
+// The aptitude windows "Pet/ZZTX1".."5" show strength, constitution, intelligence, dexterity, spirit.
+constexpr int32_t kAptitudeOrder[] = {1, 4, 2, 3, 5};
+
+SDK::SnapArgument gPetSnap;
+
 } // namespace
 
-void UIPet2::EnsureSlots() {
-    if (!gItemSlotManager.GetSlot(kPetSkillKind, 0)) gItemSlotManager.RegisterPetSlots();
+UIPet2::UIPet2() : UITabMod("PETLIST") {
+    m_pSnap = &gPetSnap;
+}
+
+UIPet2::~UIPet2() = default;
+
+UIPet2& UIPet2::Instance() {
+    return gUIPet2;
+}
+
+// ---- Module
+
+bool UIPet2::OnCreate() {
+    if (CEGUI::Window* page = ui::FindWindow("PETLIST/Tab0")) page->setAlwaysOnTop(true);
+    ClearBars();
+    auto subscribe = [](CEGUI::Window* window, const CEGUI::String& event, CEGUI::Event::Subscriber subscriber) {
+        if (window) ui::SubscribeEventIfAbsent(window, event, subscriber);
+    };
+    auto clicked = [&](const char* name, bool (*handler)()) {
+        subscribe(ui::FindWindow(name), CEGUI::PushButton::EventClicked,
+                  CEGUI::Event::Subscriber([handler](const CEGUI::EventArgs&) { return handler(); }));
+    };
+    for (bool pet : {true, false})
+        for (int32_t n = 1; n <= kRows; ++n)
+            subscribe(RowChild(RowWindow(n, pet), {kClickArea}), CEGUI::Window::EventMouseClick,
+                      CEGUI::Event::Subscriber([n](const CEGUI::EventArgs&) {
+                          SelectRow(n);
+                          return true;
+                      }));
+    clicked("BTN/SYS/CW", [] { return gUIPet2.Toggle(); });
+    for (const PointButton& button : kPointButtons) {
+        CEGUI::Window* window = ui::FindWindow(button.name);
+        subscribe(window, CEGUI::Window::EventMouseButtonDown,
+                  CEGUI::Event::Subscriber(
+                      [button](const CEGUI::EventArgs&) { return OnPointButtonDown(button.mode, button.attribute); }));
+        subscribe(window, CEGUI::Window::EventMouseButtonUp,
+                  CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnPointButtonUp(); }));
+    }
+    clicked("Pet/QDBtn", &UIPet2::OnQDBtnClicked);
+    clicked("Pet/ZHBtn", &UIPet2::OnSummonClicked);
+    clicked("Pet/SHBtn", &UIPet2::OnRecallClicked);
+    clicked("Pet/CHBtn", &UIPet2::OnRenameClicked);
+    clicked("Pet/TJBtn", &UIPet2::OnChartClicked);
+    clicked("Pet/FSBtn", &UIPet2::OnReleaseClicked);
+    WndMutexRegistry::RegisterModule(this, kWindowType, m_vecExclusions);
+    return true;
+}
+
+void UIPet2::OnShow() {
+    WndMutexRegistry::HideConflicting(m_vecExclusions);
+}
+
+void UIPet2::OnHide() {
+    if (!m_pSnap->textureName.empty())
+        if (SDK::ISceneManager* scene = Scene()) scene->ReleaseSnap(m_pSnap);
+    gUIPetName.Hide();
+    gUIPetChart.Hide();
+}
+
+void UIPet2::OnReset() {
+    ResetRows(true);
+}
+
+void UIPet2::Update(float elapsed) {
+    if (!m_pRoot || !m_pRoot->isVisible()) return;
+    RepeatPointButton(elapsed);
+}
+
+void UIPet2::OnTabSelected(const TabRecord& tab) {
+    if (tab.value == 0) {
+        m_byPetMode = 1;
+        m_nSelectedPetIndex = -1;
+        SelectSummonedPetRow();
+        FillPetList();
+    } else if (tab.value == 1) {
+        m_byPetMode = 0;
+    }
+}
+
+// ---- Bars
+
+void UIPet2::SetBarValue(CEGUI::Window* bar, CEGUI::Window* text, int32_t value, int32_t maximum, bool showText) {
+    if (bar) {
+        const float share = maximum > 0 ? float(value) / float(maximum) : 0.0f;
+        const CEGUI::UDim width(share, 0.0f);
+        if (bar->getWidth() != width) bar->setWidth(width);
+        bar->show();
+    }
+    if (!text) return;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d/%d", int(value), int(maximum));
+    if (text->getText() != buffer) text->setText(buffer);
+    text->setVisible(showText);
+}
+
+void UIPet2::SetBarValueByName(const char* bar, const char* text, int32_t value, int32_t maximum, bool showText) {
+    SetBarValue(ui::FindWindow(bar), ui::FindWindow(text), value, maximum, showText);
+}
+
+// ---- Lookups
+
+int32_t UIPet2::GetPetIndexById(int32_t petId) {
+    const int32_t size = ItemSlotManager::KindSize(kPetKind);
+    for (int32_t i = 0; i < size; ++i) {
+        ItemPet* pet = PetAt(i);
+        if (pet && pet->GetRecord().instanceId == petId) return i;
+    }
+    return -1;
+}
+
+ItemPet* UIPet2::FindPetById(int32_t petId) {
+    const int32_t index = GetPetIndexById(petId);
+    return index < 0 ? nullptr : PetAt(index);
+}
+
+int32_t UIPet2::FindPetRowById(int32_t petId) {
+    for (int32_t i = 0; i < kRows; ++i) {
+        ItemPet* pet = PetAt(i);
+        if (!pet) return -1;
+        if (pet->GetRecord().instanceId == petId) return i;
+    }
+    return -1;
+}
+
+int32_t UIPet2::CountPetsByBaseId(int32_t baseId) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < kRows; ++i) {
+        ItemPet* pet = PetAt(i);
+        if (!pet) break;
+        count += pet->GetId() == baseId && Get<uint8_t>(pet->GetRecord(), kFlagByte) != 0;
+    }
+    return count;
 }
 
 ItemMount* UIPet2::FindMountById(int32_t mountId) {
@@ -117,6 +308,622 @@ ItemMount* UIPet2::FindMountById(int32_t mountId) {
         if (auto* mount = dynamic_cast<ItemMount*>(gItemSlotManager.GetItem(kMountKind, i)))
             if (mount->GetId() == mountId) return mount;
     return nullptr;
+}
+
+int32_t UIPet2::GetShownPetId() {
+    ItemPet* pet = PetAt(gUIPet2.m_nSelectedPetIndex);
+    return pet ? pet->GetRecord().instanceId : 0;
+}
+
+PetRecord* UIPet2::GetSelectedPetRecord() {
+    ItemPet* pet = PetAt(gUIPet2.m_nSelectedPetIndex);
+    return pet ? &pet->GetRecord() : nullptr;
+}
+
+bool UIPet2::IsShownPetUsable() {
+    const int32_t index = gUIPet2.m_nSelectedPetIndex >= 0 ? gUIPet2.m_nSelectedPetIndex : GetItemCounters().pets - 1;
+    ItemPet* pet = PetAt(index);
+    ItemIconBase* icon = pet ? pet->GetIcon(0) : nullptr;
+    if (icon && icon->IsEnabled()) return true;
+    slotservices::ShowTip(kTipNotUsable);
+    return false;
+}
+
+// No mount data is kept by the panel yet: no mount is ridden.
+int32_t UIPet2::GetRiddenMountModel(const CBaseObject*) {
+    return -1;
+}
+
+// ---- Rows
+
+CEGUI::Window* UIPet2::RowChild(CEGUI::Window* row, std::initializer_list<uint32_t> ids) {
+    CEGUI::Window* window = row;
+    for (uint32_t id : ids) {
+        if (!window) return nullptr;
+        CEGUI::Window* found = nullptr;
+        for (size_t i = 0; i < window->getChildCount() && !found; ++i)
+            if (window->getChildAtIdx(i)->getID() == id) found = window->getChildAtIdx(i);
+        window = found;
+    }
+    return window;
+}
+
+CEGUI::Window* UIPet2::RowWindow(int32_t n, bool pet) {
+    CEGUI::Window* page = ui::FindWindow(pet ? "PETLIST/Tab0" : "PETLIST/Tab1");
+    CEGUI::Window* source = ui::FindWindow(pet ? "Pet/Pet1Panel" : "Ride/RidePanel");
+    if (!page || n < 1) return nullptr;
+    for (size_t i = 0; i < page->getChildCount(); ++i) {
+        CEGUI::Window* child = page->getChildAtIdx(i);
+        if (child != source && child->getID() == CEGUI::uint(n)) return child;
+    }
+    return nullptr;
+}
+
+void UIPet2::KeepOnlyChild(CEGUI::Window* parent, uint32_t id) {
+    if (!parent) return;
+    parent->show();
+    for (size_t i = parent->getChildCount(); i-- > 0;) {
+        CEGUI::Window* child = parent->getChildAtIdx(i);
+        if (child->isAutoWindow()) continue;
+        if (child->getID() == id)
+            child->show();
+        else
+            parent->removeChild(child);
+    }
+}
+
+CEGUI::Window* UIPet2::InitSlotWindows(int32_t row, bool pet) {
+    if (CEGUI::Window* existing = RowWindow(row + 1, pet)) return existing;
+    CEGUI::Window* source = ui::FindWindow(pet ? "Pet/Pet1Panel" : "Ride/RidePanel");
+    if (!source || !source->getParent()) return nullptr;
+    const std::pair<const char*, uint32_t> ids[] = {
+        {"Pet/PetHP", 1}, {"Pet/HP", 2}, {"HP/BOUND", 100}, {"HP", 101}, {"HP/TEXT", 102}};
+    for (const auto& [name, id] : ids)
+        if (CEGUI::Window* child = ui::FindWindow(name)) child->setID(id);
+    source->hide();
+    CEGUI::Window* copy = CloneWindow(source);
+    if (!copy) return nullptr;
+    copy->setID(CEGUI::uint(row + 1));
+    copy->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 382), CEGUI::UDim(0, 84.0f * row + 42)));
+    copy->setAlpha(0.5f);
+    copy->show();
+    if (pet) {
+        if (CEGUI::Window* hp = RowChild(copy, {1})) hp->show();
+        KeepOnlyChild(RowChild(copy, {1, 100}), 101);
+        KeepOnlyChild(RowChild(copy, {1, 100, 101}), 102);
+        KeepOnlyChild(RowChild(copy, {2}), 2);
+    }
+    return copy;
+}
+
+// The row's item slot sits in its icon holder.
+CEGUI::Window* slotservices::PetRowWindow(int32_t row, bool pet) {
+    CEGUI::Window* window = UIPet2::InitSlotWindows(row, pet);
+    CEGUI::Window* holder = UIPet2::RowChild(window, {kClickArea, kIconHolder});
+    return holder ? holder : window;
+}
+
+void slotservices::AddPetSkillSlotWindow(CEGUI::Window* window, int32_t index) {
+    UIPet2::AddSkillSlotWindow(window, index);
+}
+
+void UIPet2::AddSkillSlotWindow(CEGUI::Window* window, int32_t index) {
+    CEGUI::Window* panel = ui::FindWindow("PETLIST/Skill");
+    if (!window || !panel) return;
+    panel->addChild(window);
+    window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, (index % 4) * 40.0f + 2), CEGUI::UDim(0, (index / 4) * 40.0f)));
+}
+
+bool UIPet2::SelectRow(int32_t n) {
+    if (n < 1 || n > kRows) return false;
+    UIPet2& panel = gUIPet2;
+    const bool pet = panel.m_byPetMode == 1;
+    if (!gItemSlotManager.GetItem(pet ? kPetKind : kMountKind, n - 1)) return false;
+    if (pet) {
+        ItemPet* item = PetAt(n - 1);
+        if (item->GetRecord().instanceId == panel.m_nSelectedPetId && panel.m_nSelectedPetIndex == n - 1) return false;
+        panel.m_nSelectedPetIndex = n - 1;
+        panel.m_nSelectedPetId = item->GetRecord().instanceId;
+        RefreshPetPanels(item, 0);
+        gUIPetChart.Hide();
+        panel.m_nPointMode = 0;
+    } else {
+        panel.m_nSelectedMountIndex = n - 1;
+        panel.m_byPetMode = 0;
+    }
+    for (int32_t row = 1; row <= kRows; ++row)
+        if (CEGUI::Window* window = RowWindow(row, pet)) window->setAlpha(row == n ? 1.0f : 0.5f);
+    return true;
+}
+
+void UIPet2::SelectSummonedPetRow() {
+    if (GetItemCounters().pets <= 0 || gUIPet2.m_byPetMode != 1) return;
+    int32_t row = 1;
+    if (gShownPetId != 0) {
+        const int32_t index = GetPetIndexById(gShownPetId);
+        if (index < 0 || index >= kRows) return;
+        row = index + 1;
+    }
+    SelectRow(row);
+}
+
+void UIPet2::FillPetList() {
+    const int32_t count = std::min(GetItemCounters().pets, kRows);
+    for (int32_t a = 1; a <= kRows; ++a) {
+        CEGUI::Window* row = RowWindow(a, true);
+        if (!row) continue;
+        CEGUI::Window* name = RowChild(row, {kClickArea, kNameText});
+        CEGUI::Window* level = RowChild(row, {kClickArea, kLevelText});
+        CEGUI::Window* bar = RowChild(row, {1, 100, 101});
+        CEGUI::Window* hpText = RowChild(row, {1, 100, 101, 102});
+        ItemPet* pet = a <= count ? PetAt(a - 1) : nullptr;
+        if (!pet) {
+            SetText(name, "");
+            if (bar) bar->setWidth(CEGUI::UDim(0, 0));
+            SetText(hpText, "");
+            SetText(level, "level:");
+            continue;
+        }
+        const PetRecord& record = pet->GetRecord();
+        const std::string gbk(record.name, strnlen(record.name, sizeof record.name));
+        const char* utf8 = CodePageToUtf8(gbk.c_str(), -1, nullptr);
+        SetText(name, utf8 ? utf8 : "");
+        if (CEGUI::Window* hp = RowChild(row, {1})) hp->show();
+        SetBarValue(bar, hpText, Get<int32_t>(record, kHp), Get<int32_t>(record, kMaxHp), true);
+        SetText(level, "level:" + Decimal(Get<int16_t>(record, kLevel)));
+        if (level) level->show();
+    }
+}
+
+// ---- Refreshes
+
+void UIPet2::OnInitPetList() {
+    UIPet2& panel = gUIPet2;
+    panel.AddTabPage(GetErrorText(3000504), 0, 0);
+    panel.AddTabPage(GetErrorText(3000505), 1, 1);
+    ClearActionPane();
+}
+
+void UIPet2::OnInitMountList(int32_t) {
+    RefreshList();
+}
+
+void UIPet2::RefreshList() {
+    if (gUIPet2.m_byPetMode == 1) {
+        SelectSummonedPetRow();
+        FillPetList();
+    }
+}
+
+int32_t UIPet2::RefreshPetPanels(ItemPet* pet, int32_t part) {
+    UIPet2& panel = gUIPet2;
+    if (panel.m_byPetMode == 0 || !pet) return 0;
+    if (ItemPet* selected = PetAt(panel.m_nSelectedPetIndex);
+        selected && selected->GetRecord().instanceId != pet->GetRecord().instanceId)
+        return 0;
+    const PetRecord* record = &pet->GetRecord();
+    switch (part) {
+    case 0:
+        ClearBars();
+        CopyPointsFromRecord(record);
+        WriteAttributeTexts();
+        WriteStatusPages(record);
+        PreviewPet(record, *panel.m_pSnap, "PetImg", "set:PetImg image:PetImg", "Pet/Image", std::string());
+        WriteAptitudeTexts(record);
+        SetExpBar(record);
+        SetHlBar(record);
+        SetGrowthStars(record);
+        break;
+    case 1:
+        WriteAptitudeTexts(record);
+        WriteAttributeTexts();
+        break;
+    case 2:
+        WriteStatusPages(record);
+        break;
+    case 3:
+        ClearBars();
+        SetExpBar(record);
+        SetHlBar(record);
+        SetGrowthStars(record);
+        WriteStatusPages(record);
+        break;
+    default:
+        return 0;
+    }
+    panel.m_byPetMode = 1;
+    return 1;
+}
+
+void UIPet2::ResetRows(bool full) {
+    UIPet2& panel = gUIPet2;
+    const ItemCounters& counters = GetItemCounters();
+    if (counters.pets <= 0 || full) {
+        for (bool pet : {true, false})
+            for (int32_t n = 1; n <= kRows; ++n)
+                if (CEGUI::Window* row = RowWindow(n, pet)) row->setAlpha(0.5f);
+        ClearAttributePage();
+        ClearStatusPages();
+        ClearAptitudePage();
+        ClearBars();
+        panel.m_nSelectedPetIndex = -1;
+        panel.m_nSelectedPetId = -1;
+        if (CEGUI::Window* image = ui::FindWindow("Pet/Image")) image->setProperty("Image", "");
+        for (int32_t i = 0; i < kSkillsPerPet; ++i)
+            if (ItemSlot* slot = gItemSlotManager.GetSlot(kPetSkillKind, i))
+                if (slot->GetWindow()) slot->GetWindow()->hide();
+    }
+    if (counters.mounts <= 0 || full) panel.m_nSelectedMountIndex = 0;
+    SetText("Pet/Panel/Text", "");
+    if (!full) return;
+    gShownPetId = 0;
+    gRiddenMountId = 0;
+    if (CEGUI::Window* mounts = ui::FindWindow("PETLIST/Tab1")) mounts->hide();
+}
+
+// ---- Summon and recall
+
+bool UIPet2::OnSummonClicked() {
+    ItemSlot* slot = gItemSlotManager.GetSlot(kPetKind, gUIPet2.m_nSelectedPetIndex);
+    if (!slot) return false;
+    if (ItemIconBase* icon = slot->GetIcon())
+        if (Item* item = icon->GetItem()) item->Use(icon);
+    return true;
+}
+
+bool UIPet2::OnRecallClicked() {
+    if (gShownPetId == 0) return false;
+    GetItemUseServices().sendPetTakeBack();
+    return true;
+}
+
+void UIPet2::SetSummonButtons(const PetRecord* record) {
+    if (!record || GetItemCounters().pets <= 0) return;
+    const bool out = Get<int32_t>(*record, kDeathFlag) == 0 && record->instanceId == gShownPetId;
+    if (CEGUI::Window* summon = ui::FindWindow("Pet/ZHBtn")) summon->setVisible(!out);
+    if (CEGUI::Window* recall = ui::FindWindow("Pet/SHBtn")) recall->setVisible(out);
+}
+
+bool UIPet2::OnRenameClicked() {
+    if (GetItemCounters().pets <= 0 || !IsShownPetUsable()) return false;
+    gUIPetName.Toggle();
+    return true;
+}
+
+bool UIPet2::OnChartClicked() {
+    if (GetItemCounters().pets <= 0) return false;
+    gUIPetChart.Toggle();
+    return true;
+}
+
+int32_t UIPet2::s_nPendingReleaseId = 0;
+bool UIPet2::s_bReleaseAsked = false;
+
+int32_t UIPet2::GradeWordTextId(uint16_t grade) {
+    if (grade >= 96) return 3000520;
+    if (grade >= 80) return 3000521;
+    if (grade >= 50) return 3000522;
+    if (grade >= 30) return 3000523;
+    return 3000524;
+}
+
+bool UIPet2::OnReleaseClicked() {
+    if (GetItemCounters().pets <= 0 || s_bReleaseAsked || !IsShownPetUsable()) return false;
+    const PetRecord* record = GetSelectedPetRecord();
+    if (!record || !gpGUI) return false;
+    s_bReleaseAsked = true;
+    s_nPendingReleaseId = record->instanceId;
+    const std::string gbk(record->name, strnlen(record->name, sizeof record->name));
+    const char* name = CodePageToUtf8(gbk.c_str(), -1, nullptr);
+    std::string text = FormatText(
+        GetErrorTextUtf8(3000525),
+        {TextArg(name ? name : ""), TextArg(GetErrorTextUtf8(GradeWordTextId(Get<uint16_t>(*record, kGrade))))});
+    if (text.size() > 255) text.resize(255);
+    gpGUI->ShowCommonDialog(
+        ui::Utf8String(text.c_str()), GetErrorText(3000503),
+        [](int32_t result, CEGUI::Window*, void*) { OnRemovePetConfirmed(result); }, true, true, nullptr, false);
+    return true;
+}
+
+void UIPet2::OnRemovePetConfirmed(int32_t result) {
+    if (result == 0 && pNet) pNet->SendMsg(kRemovePetMsg, s_nPendingReleaseId, nullptr, 0);
+    s_bReleaseAsked = false;
+}
+
+// ---- Attribute page
+
+void UIPet2::CopyPointsFromRecord(const PetRecord* record) {
+    if (!record) return;
+    for (int32_t number = 1; number <= 5; ++number)
+        gUIPet2.m_nPoints[number] = Attribute(*record, number);
+    gUIPet2.m_nPoints[0] = Get<int16_t>(*record, kFreePoints);
+}
+
+void UIPet2::WriteAttributeTexts() {
+    if (GetItemCounters().pets <= 0) return;
+    for (const AttributeWindow& window : kAttributeWindows)
+        SetText(window.name, Decimal(gUIPet2.m_nPoints[window.number]));
+}
+
+void UIPet2::AddPoint() {
+    int32_t* points = gUIPet2.m_nPoints;
+    const int32_t attribute = gUIPet2.m_nPointAttribute;
+    if (attribute < 1 || attribute > 5 || points[0] <= 0) return;
+    ++points[attribute];
+    --points[0];
+}
+
+void UIPet2::RemovePoint(int32_t freePoints, int32_t recordValue) {
+    int32_t* points = gUIPet2.m_nPoints;
+    const int32_t attribute = gUIPet2.m_nPointAttribute;
+    if (attribute < 1 || attribute > 5) return;
+    if (points[0] < freePoints && recordValue < points[attribute]) {
+        --points[attribute];
+        ++points[0];
+    }
+}
+
+bool UIPet2::OnPointButtonDown(int32_t mode, int32_t attribute) {
+    gUIPet2.m_bPointHeld = true;
+    gUIPet2.m_nPointMode = mode;
+    gUIPet2.m_nPointAttribute = attribute;
+    return true;
+}
+
+bool UIPet2::OnPointButtonUp() {
+    gUIPet2.m_bPointHeld = false;
+    gUIPet2.m_nPointMode = 0;
+    return true;
+}
+
+void UIPet2::RepeatPointButton(float elapsed) {
+    UIPet2& panel = gUIPet2;
+    if (!panel.m_bPointHeld) {
+        panel.m_fRepeatTimer = 0.5f;
+        return;
+    }
+    if (++panel.m_nFrameCounter > 10000) panel.m_nFrameCounter = 0;
+    auto step = [&](auto apply) {
+        if (panel.m_fRepeatTimer == 0.5f) apply();
+        panel.m_fRepeatTimer -= elapsed;
+        if (panel.m_fRepeatTimer < 0 && panel.m_nFrameCounter % 4 == 0) apply();
+        WriteAttributeTexts();
+    };
+    if (panel.m_nPointMode == 1) {
+        step([] { AddPoint(); });
+    } else if (panel.m_nPointMode == 2) {
+        const PetRecord* record = GetSelectedPetRecord();
+        if (!record) return;
+        step([record, &panel] {
+            RemovePoint(Get<int16_t>(*record, kFreePoints), Attribute(*record, panel.m_nPointAttribute));
+        });
+    }
+}
+
+bool UIPet2::OnQDBtnClicked() {
+    if (GetItemCounters().pets <= 0) return false;
+    if (!pNet) {
+        pErrorReporter->ReportAssert("pNet", __FILE__, __LINE__, true);
+        return false;
+    }
+    const PetRecord* record = GetSelectedPetRecord();
+    if (!record) return false;
+    auto added = [record](int32_t number) {
+        return int16_t(int16_t(gUIPet2.m_nPoints[number]) - int16_t(Attribute(*record, number)));
+    };
+    // Constitution, spirit, dexterity, intelligence, strength.
+    const int16_t differences[5] = {added(4), added(5), added(3), added(2), added(1)};
+    if (std::all_of(std::begin(differences), std::end(differences), [](int16_t d) { return d == 0; })) return false;
+    uint8_t body[16] = {};
+    std::memcpy(body, &record->instanceId, 4);
+    std::memcpy(body + 4, differences, sizeof differences);
+    pNet->SendMsg(kMsgUsePoints, 0, body, sizeof body);
+    return true;
+}
+
+void UIPet2::WriteAptitudeTexts(const PetRecord* record) {
+    if (!record) return;
+    for (int32_t n = 1; n <= 5; ++n)
+        SetNumberedText("Pet/ZZTX%d", n, Decimal(Aptitude(*record, kAptitudeOrder[n - 1])));
+}
+
+void UIPet2::WriteStatusPages(const PetRecord* record) {
+    if (!record) return;
+    const int32_t baseId = record->baseId;
+    const PetInfo& row = pUtl ? pUtl->GetPet(baseId) : PetInfo();
+    const int32_t growth = Get<int32_t>(*record, kGrowth);
+    const std::string status[10] = {
+        "",
+        Decimal(GetGrowthScore(growth)),
+        Decimal(Get<int8_t>(*record, kStatus68)),
+        GetEnumText205(Get<int8_t>(*record, kStatus56)),
+        GetEnumText206(Get<int16_t>(*record, kStatus80)),
+        row.szText[3],
+        Decimal(Get<int32_t>(*record, kStatus40)),
+        "",
+        Decimal(Get<int8_t>(*record, kStatus57)),
+        Decimal(growth),
+    };
+    for (int32_t n = 1; n <= 9; ++n)
+        if (n != 7) SetNumberedText("Pet/ZTTX%d", n, status[n]);
+    const std::string details[] = {
+        Decimal(Get<int32_t>(*record, kDetails)),
+        Decimal(Get<int32_t>(*record, kDetails + 8)),
+        Decimal(Get<int32_t>(*record, kDetails + 4)),
+        Decimal(Get<int32_t>(*record, kDetails + 12)),
+    };
+    for (int32_t n = 1; n <= 4; ++n)
+        SetNumberedText("Pet/XXTX%d", n, details[n - 1]);
+    float rates[2] = {};
+    gPanelServices.ComputeStatRates(Get<int16_t>(*record, kLevel), Get<int32_t>(*record, kRatings + 8),
+                                    Get<int32_t>(*record, kRatings), Get<int32_t>(*record, kRatings + 4), rates[0],
+                                    rates[1]);
+    SetNumberedText("Pet/XXTX%d", 5, Format("%0.2f%%", rates[0]));
+    SetNumberedText("Pet/XXTX%d", 6, Format("%0.2f%%", rates[1]));
+    SetNumberedText("Pet/XXTX%d", 8, Format("%0.2f%%", std::atof(row.szText[4].c_str()) * 0.01));
+    SetNumberedText("Pet/XXTX%d", 9, Format("%0.2f%%", std::atof(row.szText[5].c_str()) * 0.01));
+    SetText("Pet/XDLV/TEXT", GetPetXiedaiLevel(baseId));
+    const int32_t family = GetItemClass28000(baseId);
+    if (family == 0)
+        SetText("Pet/Panel/Text", GetErrorTextUtf8(Get<uint8_t>(*record, kFlagByte) != 0 ? 3000552 : 3000607));
+    else if (family >= 1 && family <= 8)
+        SetText("Pet/Panel/Text", GetErrorTextUtf8(3000552 + family));
+}
+
+void UIPet2::SetExpBar(const PetRecord* record) {
+    if (!record) return;
+    SetBarValueByName("EXP1", "EXP1/TEXT", Get<int32_t>(*record, kExp), Get<int32_t>(*record, kExpNeeded), true);
+}
+
+void UIPet2::SetHlBar(const PetRecord* record) {
+    if (!record) return;
+    SetBarValueByName("HL", "HL/TEXT", Get<int16_t>(*record, kHl), 150, true);
+}
+
+void UIPet2::SetGrowthStars(const PetRecord* record) {
+    if (!record) return;
+    const int32_t score = GetGrowthScore(Get<int32_t>(*record, kGrowth));
+    const int32_t full = std::min(score / 20, 5);
+    const int32_t rest = score % 20;
+    auto star = [](int32_t n, float width) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Pet/PZSX%d", int(n));
+        CEGUI::Window* window = ui::FindWindow(name);
+        if (!window) return;
+        window->show();
+        window->setWidth(CEGUI::UDim(0, width));
+        window->setAlwaysOnTop(true);
+    };
+    for (int32_t n = 1; n <= full; ++n)
+        star(n, 16.0f);
+    if (full < 5) star(full + 1, float(rest) * 0.05f * 16.0f);
+}
+
+void UIPet2::ClearBars() {
+    for (const auto& [bar, text] :
+         {std::pair{"EXP1", "EXP1/TEXT"}, {"HL", "HL/TEXT"}, {"ChangeRest", "ChangeRest/TEXT"}}) {
+        if (CEGUI::Window* window = ui::FindWindow(bar)) window->setWidth(CEGUI::UDim(0, 0));
+        SetText(text, "");
+    }
+    SetText("Pet/XDLV/TEXT", "");
+    for (int32_t n = 1; n <= 5; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Pet/PZSX%d", int(n));
+        if (CEGUI::Window* window = ui::FindWindow(name)) window->hide();
+    }
+}
+
+void UIPet2::ClearAttributePage() {
+    for (int32_t n = 1; n <= 5; ++n)
+        SetNumberedText("Pet/SXTX%d", n, "");
+    SetText("Pet/SXData", "");
+}
+
+void UIPet2::ClearStatusPages() {
+    for (int32_t n = 1; n <= 9; ++n) {
+        if (n != 7) SetNumberedText("Pet/ZTTX%d", n, "");
+        SetNumberedText("Pet/XXTX%d", n, "");
+    }
+}
+
+void UIPet2::ClearAptitudePage() {
+    for (int32_t n = 1; n <= 5; ++n)
+        SetNumberedText("Pet/ZZTX%d", n, "");
+}
+
+// ---- Model preview
+
+void UIPet2::InitSnapArgument(SDK::SnapArgument& argument, const char* texture) {
+    if (!argument.textureName.empty()) return;
+    argument.textureName = texture;
+    argument.RenderParts = 1;
+    argument.size = 165;
+    argument.height = 167;
+    argument.cameraPosition = Ogre::Vector3(0, 0.75f, 2.9f);
+    argument.lookAt = Ogre::Vector3(0, 0.75f, -10.0f);
+    argument.pitch = 0;
+    argument.yaw = 25.0f;
+    argument.roll = 0;
+    argument.nearClip = 0.1f;
+    argument.aspect = 1.0f;
+    argument.background = Ogre::ColourValue(0, 0, 0, 0);
+    argument.renderNow = 0;
+    argument.save = 0;
+}
+
+void UIPet2::PreviewPet(const PetRecord* record, SDK::SnapArgument& argument, const char* texture,
+                        const char* imageValue, const char* windowName, const std::string& overrideTexture) {
+    if (!record || gUIPet2.m_byPetMode != 1) return;
+    SDK::ISceneManager* scene = Scene();
+    CEGUI::Window* window = ui::FindWindow(windowName);
+    if (!scene || !window) return;
+    InitSnapArgument(argument, texture);
+    SDK::IEntity* entity = nullptr;
+    std::shared_ptr<CPlayer> me = std::dynamic_pointer_cast<CPlayer>(pObjectMgr ? pObjectMgr->GetMe() : nullptr);
+    if (me && record->instanceId == gShownPetId && overrideTexture.empty())
+        if (std::shared_ptr<CBaseObject> follow = me->GetFollowPetRef().lock()) entity = follow->GetEntity();
+    if (!entity) {
+        // An unknown base id reads an empty row: without a mesh that exists there is nothing to draw.
+        if (!pUtl || !pUtl->HasPet(record->baseId)) return;
+        const PetInfo& row = pUtl->GetPet(record->baseId);
+        const std::string& mesh = row.szText[1];
+        if (mesh.empty() || !Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh)) {
+            DebugPrint("warning: pet %d has no mesh '%s'; no preview\n", int(record->baseId), mesh.c_str());
+            return;
+        }
+        char key[32];
+        CObjectManager::MakePetKey(record->instanceId, key);
+        entity = scene->CreateEntity(key);
+        if (!entity) return;
+        // A reused entity keeps its loaded part, which SetPart refuses to load over.
+        if (entity->GetPart(0)) entity->RemovePart(0);
+        SDK::IMesh* part = entity->SetPart(0, mesh.c_str(), false, true);
+        std::string skin = overrideTexture.empty() ? row.szText[2] : overrideTexture;
+        if (skin.empty()) {
+            const int32_t family = record->baseId - 28000;
+            int32_t forms = 0;
+            std::string describe;
+            UIPetChart::QueryPetVari(family % 100, family / 100, forms, describe, skin);
+        }
+        if (part && !skin.empty()) part->SetTextureByIndex(0, 0, skin.c_str());
+        entity->SetVisible(false);
+        entity->PlayAnimation("stand", true, false);
+    }
+    argument.source = entity;
+    scene->TakeSnap(&argument);
+    if (argument.sceneManager) argument.sceneManager->setAmbientLight(Ogre::ColourValue::White);
+    ui::SetProperty(window, "Image", imageValue);
+    SetSummonButtons(record);
+}
+
+// ---- Face icon
+
+const char* UIPet2::PetFaceImage(int32_t hl) {
+    const int32_t percent = int32_t(double(int16_t(hl)) * 0.006666667 * 100.0);
+    if (percent < 0) return "MainUI2/PetFace1";
+    if (percent < 25) return "MainUI2/PetFace4";
+    if (percent < 50) return "MainUI2/PetFace3";
+    if (percent < 70) return "MainUI2/PetFace2";
+    return "MainUI2/PetFace1";
+}
+
+void UIPet2::SetPetFaceIcon(int32_t hl) {
+    CEGUI::Window* face = ui::FindWindow("PETICON/PetFace");
+    if (face && CEGUI::ImageManager::getSingleton().isDefined(PetFaceImage(hl)))
+        face->setProperty("Image", PetFaceImage(hl));
+}
+
+// ---- The pet handlers' services
+
+int32_t UIPet2::s_nExpThreshold = 0;
+uint8_t UIPet2::s_byMountFlag = 0;
+uint32_t UIPet2::s_nMountTransformStart = 0;
+uint32_t UIPet2::s_nMountTransformUntil = 0;
+int32_t UIPet2::s_nForgetChoice = -1;
+int32_t UIPet2::s_nSkillSetBody[2] = {};
+
+void UIPet2::EnsureSlots() {
+    if (!gItemSlotManager.GetSlot(kPetSkillKind, 0)) gItemSlotManager.RegisterPetSlots();
 }
 
 void UIPet2::RemovePet(int32_t petId) {
@@ -155,12 +962,8 @@ void UIPet2::RemovePetSkillIcon(int32_t index, bool closeGap) {
 void UIPet2::SetPetSkillSlot(int32_t skillId, int32_t slot) {
     ItemPet* pet = FindPetById(gShownPetId);
     if (!pet || slot < 0 || slot >= kSkillsPerPet) return;
-    pet->GetRecord().skills[slot].skillId = skillId;
-}
-
-int32_t UIPet2::GetShownPetId() {
-    auto* pet = dynamic_cast<ItemPet*>(gItemSlotManager.GetItem(kPetKind, s_nSelectedRow - 1));
-    return pet ? pet->GetRecord().instanceId : 0;
+    // The pane's skill ids, not the skills the pet learned.
+    Set<int32_t>(pet->GetRecord(), kSetSkills + 4 * size_t(slot), skillId);
 }
 
 void UIPet2::SendPetSkillSet(int32_t skillId, int32_t paneIndex) {
@@ -169,40 +972,9 @@ void UIPet2::SendPetSkillSet(int32_t skillId, int32_t paneIndex) {
     if (pNet) pNet->SendMsg(kMsgPetSkillSet, 0, s_nSkillSetBody, sizeof s_nSkillSetBody);
 }
 
-const char* UIPet2::PetFaceImage(int32_t mood) {
-    const int32_t percent = int32_t(double(mood) * 0.0066667 * 100.0);
-    if (percent < 25) return "MainUI2/PetFace4";
-    if (percent < 50) return "MainUI2/PetFace3";
-    if (percent < 70) return "MainUI2/PetFace2";
-    return "MainUI2/PetFace1";
-}
-
-void UIPet2::SetPetFaceIcon(int32_t mood) {
-    CEGUI::Window* face = ui::FindWindow("PETICON/PetFace");
-    if (face && CEGUI::ImageManager::getSingleton().isDefined(PetFaceImage(mood)))
-        face->setProperty("Image", PetFaceImage(mood));
-}
-
-// The pet list's pages join with the pet panel; until then a refresh only counts, so the handlers' calls show.
-void UIPet2::OnInitPetList() {
-    RefreshList();
-    ClearMountEquipSlots();
-}
-void UIPet2::OnInitMountList(int32_t) {
-    RefreshList();
-}
-void UIPet2::RefreshList() {
-    ++s_nRefreshCount;
-}
-void UIPet2::RefreshPetPanels(ItemPet*, int32_t) {
-    ++s_nRefreshCount;
-}
-void UIPet2::ResetRows(int32_t) {}
-void UIPet2::SelectRow(int32_t row) {
-    s_nSelectedRow = row;
-}
-void UIPet2::ShowMountEquipSlots() {}
-void UIPet2::ClearMountEquipSlots() {}
+// The action pane and the automatic options belong to the pet skill pages, which the panel does not hold yet.
+void UIPet2::ShowActionPane() {}
+void UIPet2::ClearActionPane() {}
 void UIPet2::SetAutoOptions(ItemPet*) {}
 
 void UIPet2::SetMountState(uint32_t tick, uint32_t durationMs) {

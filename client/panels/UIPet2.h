@@ -1,35 +1,97 @@
-// The pet list module "PETLIST" (its services to the world objects, the item slots and the pet handlers).
+// The pet list module "PETLIST": two tab pages, the player's pets (tab 0) and mounts (tab 1), five rows each, and
+// beside them the pages of the selected pet (attributes, aptitudes, status, bars, growth stars, family text, model).
+// One global object; its static entry points serve the pet handlers, the item slots and the world objects.
 #pragma once
 
+#include "ui/ModuleBases.h"
+
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CBaseObject;
 class ItemMount;
 class ItemPet;
 struct PetRecord;
 namespace CEGUI {
+class EventArgs;
 class Window;
+} // namespace CEGUI
+namespace SDK {
+struct SnapArgument;
 }
 
-class UIPet2 {
+// Fields of the 348-byte pet record (the server's record 4 bytes in, after the list flag).
+namespace petrecord {
+constexpr size_t kStatus40 = 40, kExpNeeded = 44, kExp = 48, kStatus56 = 56, kStatus57 = 57, kLevel = 64, kGrade = 66,
+                 kStatus68 = 68, kHl = 70, kStatus80 = 80, kHp = 84, kAptitudes = 88, kGrowth = 108, kFreePoints = 112,
+                 kSetSkills = 196, kAttributes = 216, kRatings = 236, kMaxHp = 248, kDetails = 256, kDeathFlag = 344,
+                 kFlagByte = 0;
+template <typename T> T Get(const PetRecord& record, size_t offset);
+template <typename T> void Set(PetRecord& record, size_t offset, T value);
+// Attributes and aptitudes by attribute number 1 strength, 2 intelligence, 3 dexterity, 4 constitution, 5 spirit.
+int32_t Attribute(const PetRecord& record, int32_t number);
+int32_t Aptitude(const PetRecord& record, int32_t number);
+} // namespace petrecord
+
+// The growth score of a growth value: 0 up to 800, then one point per 17, at most 100.
+int32_t GetGrowthScore(int32_t growth);
+
+class UIPet2 : public UITabMod {
 public:
+    UIPet2();
+    ~UIPet2() override;
+
+    bool OnCreate() override;
+    void OnReset() override;
+    void OnHide() override;
+    void OnShow() override;
+    void Update(float elapsed) override;
+    void OnTabSelected(const TabRecord& tab) override;
+
+    static UIPet2& Instance();
+
+    // A value bar: the bar's relative width value / maximum (empty for a maximum of 0 or less), the text "%d/%d"
+    // of value and maximum, the bar shown and the text shown or hidden by showText. A missing window is skipped.
+    static void SetBarValue(CEGUI::Window* bar, CEGUI::Window* text, int32_t value, int32_t maximum, bool showText);
+    static void SetBarValueByName(const char* bar, const char* text, int32_t value, int32_t maximum, bool showText);
+
+    // ---- Lookups over the pet (kind 8) and mount (kind 9) containers
+    // The carried pet of that pet id, or null; and its index there, -1 when absent.
+    static ItemPet* FindPetById(int32_t petId);
+    static int32_t GetPetIndexById(int32_t petId);
+    // Its index among the rows, stopping at the first empty row; -1 when absent.
+    static int32_t FindPetRowById(int32_t petId);
+    // The number of carried pets of that base id whose flag byte is set.
+    static int32_t CountPetsByBaseId(int32_t baseId);
+    // The mount of that mount id, or null.
+    static ItemMount* FindMountById(int32_t mountId);
+    // The pet id of the pet selected in the panel, 0 when none; its record, null when none.
+    static int32_t GetShownPetId();
+    static PetRecord* GetSelectedPetRecord();
+    // Whether the selected pet (else the last pet) may be used; tip 3000598 when not.
+    static bool IsShownPetUsable();
     // The type number used in place of the player type 500 while a player rides or is transformed; -1 when none.
     static int32_t GetRiddenMountModel(const CBaseObject* object);
     // Mounts or dismounts the selected mount (the key X); nothing until the pet list holds mounts.
     static void ToggleRide() {}
-    // Whether the pet the panel shows may be used; every pet may until the panel shows pets.
-    static bool IsShownPetUsable() { return true; }
-    // The row window of row + 1 of the pet list (pet) or of the mount list: a copy of "Pet/Pet1Panel" or
-    // "Ride/RidePanel" at x 382, y 84 x row + 42, alpha 0.5; null when the layouts lack the template.
+
+    // ---- Rows and selection
+    // Builds row r (0..4) of the pet list (pet) or the mount list: a copy of the row template, id r + 1, at x 382,
+    // y 84 r + 42, alpha 0.5; null when the layouts lack the template.
     static CEGUI::Window* InitSlotWindows(int32_t row, bool pet);
+    // The row window n (1..5) of a tab page, null when absent.
+    static CEGUI::Window* RowWindow(int32_t n, bool pet);
+    // The window under a row found by its path of ids, null when any step is absent.
+    static CEGUI::Window* RowChild(CEGUI::Window* row, std::initializer_list<uint32_t> ids);
+    // Shows the parent and its child of that id and detaches every other child.
+    static void KeepOnlyChild(CEGUI::Window* parent, uint32_t id);
+    // Selects row n (1..5) of the current tab; false for an empty row or the row already selected.
+    static bool SelectRow(int32_t row);
+    static void SelectSummonedPetRow();
+    static void FillPetList();
     // Puts a pet skill slot window on the pet skill panel, four to a row at x = (index mod 4) x 40 + 2.
     static void AddSkillSlotWindow(CEGUI::Window* window, int32_t index);
-    // The carried pet (pet container, kind 8) of that pet id, or null; and its index there, -1 when absent.
-    static ItemPet* FindPetById(int32_t petId);
-    static int32_t GetPetIndexById(int32_t petId);
-    static int32_t FindPetRowById(int32_t petId) { return GetPetIndexById(petId); }
-    // The mount (kind 9) of that mount id, or null.
-    static ItemMount* FindMountById(int32_t mountId);
 
     // The pet, mount and pet skill slots, made on first use (the pet list's rows are copies of its templates).
     static void EnsureSlots();
@@ -39,28 +101,69 @@ public:
     static void RemoveMount(int32_t mountId);
     // The pet skill item of slot (10, index) goes; with closeGap the later skills of that pet's row move left.
     static void RemovePetSkillIcon(int32_t index, bool closeGap);
-    // Writes the skill id into the skill-bar position slot (0..3) of the shown pet's record.
+    // Writes the skill id into the set-skill id of action pane position slot (0..3) of the summoned pet's record.
     static void SetPetSkillSlot(int32_t skillId, int32_t slot);
-    // The instance id of the pet of the selected list row, 0 when no row with a pet is selected.
-    static int32_t GetShownPetId();
     // Asks the server to set the skill (0 empties) at a pet skill bar pane (4..7: positions 0..3); the body sent
     // stays in s_nSkillSetBody.
     static void SendPetSkillSet(int32_t skillId, int32_t paneIndex);
 
-    // The face icon "PETICON/PetFace" by the mood value read as a percentage of 150.
-    static void SetPetFaceIcon(int32_t mood);
-    // The image name of that face ("MainUI2/PetFace1" .. "MainUI2/PetFace4").
-    static const char* PetFaceImage(int32_t mood);
+    // ---- Summon and recall
+    static bool OnSummonClicked();
+    static bool OnRecallClicked();
+    static void SetSummonButtons(const PetRecord* record);
 
-    // The panel's pages: the list after the initial pets, after a change, and a pet's pages (mode 0 all, 3 values).
+    // ---- The rename dialog and the pet chart
+    static bool OnRenameClicked();
+    static bool OnChartClicked();
+
+    // ---- Release
+    static constexpr uint32_t kRemovePetMsg = 0x160004;
+    // The word of a pet's grade value in the release question (text 3000520 best to 3000524).
+    static int32_t GradeWordTextId(uint16_t grade);
+    // Asks whether to release the selected pet, naming it and its grade; false when no question opened.
+    static bool OnReleaseClicked();
+    // The question's answer: 0 releases the pending pet.
+    static void OnRemovePetConfirmed(int32_t result);
+    static int32_t s_nPendingReleaseId;
+    static bool s_bReleaseAsked;
+
+    // ---- Attribute and aptitude pages
+    static void CopyPointsFromRecord(const PetRecord* record);
+    static void WriteAttributeTexts();
+    static void AddPoint();
+    static void RemovePoint(int32_t freePoints, int32_t recordValue);
+    static void RepeatPointButton(float elapsed);
+    static bool OnPointButtonDown(int32_t mode, int32_t attribute);
+    static bool OnPointButtonUp();
+    static bool OnQDBtnClicked();
+    static void WriteAptitudeTexts(const PetRecord* record);
+    static void WriteStatusPages(const PetRecord* record);
+    static void SetExpBar(const PetRecord* record);
+    static void SetHlBar(const PetRecord* record);
+    static void SetGrowthStars(const PetRecord* record);
+    static void ClearBars();
+    static void ClearAttributePage();
+    static void ClearStatusPages();
+    static void ClearAptitudePage();
+    // The pet's model drawn into the texture shown by the window (override: a texture in place of the pet's own).
+    static void PreviewPet(const PetRecord* record, SDK::SnapArgument& argument, const char* texture,
+                           const char* imageValue, const char* window, const std::string& overrideTexture);
+    static void InitSnapArgument(SDK::SnapArgument& argument, const char* texture);
+    static int32_t GetFaceValueMax(const PetRecord* record) { return record ? 150 : 0; }
+
+    // The face icon "PETICON/PetFace" by the HL value read as a percentage of 150.
+    static void SetPetFaceIcon(int32_t hl);
+    // The image name of that face ("MainUI2/PetFace1" .. "MainUI2/PetFace4").
+    static const char* PetFaceImage(int32_t hl);
+
+    // ---- The handlers' entry points
     static void OnInitPetList();
     static void OnInitMountList(int32_t serverTime);
     static void RefreshList();
-    static void RefreshPetPanels(ItemPet* pet, int32_t mode);
-    static void ResetRows(int32_t mode);
-    static void SelectRow(int32_t row);
-    static void ShowMountEquipSlots();
-    static void ClearMountEquipSlots();
+    static int32_t RefreshPetPanels(ItemPet* pet, int32_t part);
+    static void ResetRows(bool full);
+    static void ShowActionPane();
+    static void ClearActionPane();
     static void SetAutoOptions(ItemPet* pet);
     // The mount transformation runs from tick for duration milliseconds.
     static void SetMountState(uint32_t tick, uint32_t durationMs);
@@ -68,15 +171,29 @@ public:
     // Feeds the shown pet from the bag below the HP slider's share; waits for the pet list's food data.
     static void AutoUseBagItemForPet() {}
 
+    // The panel's state, public for the pages' tests.
+    int32_t m_nPoints[6] = {};
+    uint8_t m_byPetMode = 1;
+    int32_t m_nSelectedPetIndex = -1;
+    int32_t m_nSelectedMountIndex = 0;
+    int32_t m_nSelectedPetId = 0;
+    bool m_bPointHeld = false;
+    int32_t m_nPointMode = 0;
+    int32_t m_nPointAttribute = 0;
+    float m_fRepeatTimer = 0.5f;
+    int32_t m_nFrameCounter = 0;
+    std::vector<int32_t> m_vecExclusions;
+    SDK::SnapArgument* m_pSnap = nullptr;
+
     // The shown pet's next-level experience remembered when it was called out (its experience notices count from it).
     static int32_t s_nExpThreshold;
     // Set by every mount reply.
     static uint8_t s_byMountFlag;
-    static int32_t s_nSelectedRow;
     static uint32_t s_nMountTransformStart;
     static uint32_t s_nMountTransformUntil;
-    static int32_t s_nRefreshCount;
     // The pet skill slot (10, index) chosen in the skill-forget dialog, -1 when none.
     static int32_t s_nForgetChoice;
     static int32_t s_nSkillSetBody[2];
 };
+
+extern UIPet2 gUIPet2;

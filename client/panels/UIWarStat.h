@@ -1,17 +1,23 @@
-// The war statistics panel ("ReW/WarStat" toggles it): the 36-byte record of the player's war figures.
+// The battlefield statistics panel "DLG/WARSTAT": six figures of the player's 36-byte war record, sent at login and
+// after every battle; "ReW/WarStat" in the character window toggles it.
 #pragma once
+
+#include "ui/UIModule.h"
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
-class UIWarStat {
+class UIWarStat : public UIModule {
 public:
     static constexpr int kRecordSize = 36;
 
-    void Refresh(const void* record) {
-        if (record) std::memcpy(m_record.data(), record, kRecordSize);
-    }
+    UIWarStat() : UIModule("DLG/WARSTAT") {}
+
+    // "WARSTAT/TXT1" to "TXT6" from the record's int32 values at bytes 8, 0, 16, 20, 12 and the share 20 / 16.
+    void Refresh(const void* record);
+    // The six texts Refresh writes, in window order (UTF-8).
+    static std::array<std::string, 6> FormatRecord(const void* record);
     const std::array<uint8_t, kRecordSize>& GetRecord() const { return m_record; }
 
 private:

@@ -42,12 +42,12 @@ struct Driver {
     bool checked = false;
     bool enabled = false;
     std::string account, password;
-    int line = 1;               // SUNHOLLOW_AUTOLOGIN_LINE: the line to enter, from 1
-    std::string roleName;       // SUNHOLLOW_AUTOLOGIN_ROLE: the role to create on the creation screen
-    std::string rename;         // SUNHOLLOW_AUTOLOGIN_RENAME: the name typed when the server asks for one
-    std::string shots;          // SUNHOLLOW_AUTOLOGIN_SHOTS: a folder for a picture of each screen
+    int line = 1;                          // SUNHOLLOW_AUTOLOGIN_LINE: the line to enter, from 1
+    std::string roleName;                  // SUNHOLLOW_AUTOLOGIN_ROLE: the role to create on the creation screen
+    std::string rename;                    // SUNHOLLOW_AUTOLOGIN_RENAME: the name typed when the server asks for one
+    std::string shots;                     // SUNHOLLOW_AUTOLOGIN_SHOTS: a folder for a picture of each screen
     GameStateId state = GameStateId::None; // the state the steps below last acted in
-    unsigned entered = 0;       // and its entry: a scene switch enters the scene state again
+    unsigned entered = 0;                  // and its entry: a scene switch enters the scene state again
     float waited = 0.0f;
     int step = 0;
     bool done = false;
@@ -121,7 +121,8 @@ void TypeText(const std::string& text) {
 
 // A left click in the middle of a window, as the window procedure passes it to the interface.
 bool ClickWindow(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
+    // Names are UTF-8 (tab buttons are named by their captions).
+    CEGUI::Window* window = ui::FindWindow(ui::Utf8String(name));
     if (!window || !window->isEffectiveVisible()) return false;
     const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
     const int x = int(area.left() + area.getWidth() / 2), y = int(area.top() + area.getHeight() / 2);
@@ -205,6 +206,12 @@ void DriverTypeText(const std::string& text) {
     TypeText(text);
 }
 
+void DriverSaveShot(const char* name) {
+    Driver& d = TheDriver();
+    if (d.shots.empty()) d.shots = EnvText("SUNHOLLOW_AUTOLOGIN_SHOTS");
+    SaveShot(d, name);
+}
+
 bool ParseAutoLogin(const char* text, std::string& account, std::string& password) {
     if (!text) return false;
     const char* colon = std::strchr(text, ':');
@@ -248,6 +255,7 @@ void RunAutoLogin(float seconds) {
     if (d.petBase > 0 && current == GameStateId::EnterScene) PetStep(d, seconds);
     if (d.callPet > 0 && current == GameStateId::EnterScene) CallPetStep(d, seconds);
     if (current == GameStateId::EnterScene) RunGuildDriver(seconds);
+    if (current == GameStateId::EnterScene) RunWarDriver(seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 

@@ -24,5 +24,10 @@ bool ParseAutoLogin(const char* text, std::string& account, std::string& passwor
 // it is not shown), and characters typed into the interface.
 bool DriverClickWindow(const char* name);
 void DriverTypeText(const std::string& text);
+// The engine's picture into the SUNHOLLOW_AUTOLOGIN_SHOTS folder under that file name (nothing without the folder).
+void DriverSaveShot(const char* name);
 // The guild, shop and title steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_GUILD names a title.
 void RunGuildDriver(float seconds);
+// The battlefield, dungeon, world map and timer steps (shell/AutoLoginWar.cpp); nothing unless
+// SUNHOLLOW_AUTOLOGIN_WAR is 1.
+void RunWarDriver(float seconds);

@@ -7,6 +7,7 @@
 #include "engine/SceneManager.h"
 #include "engine/sound/SoundManager.h"
 #include "net/NetMgr.h"
+#include "panels/UILevelTip.h"
 #include "shell/GameControl.h"
 #include "shell/MainWnd.h"
 #include "ui/CeguiSetup.h"
@@ -36,9 +37,8 @@ void CentreMainWindow() {
     RECT area{};
     if (!g_hMainWnd || !GetWindowRect(g_hMainWnd, &area)) return;
     const int width = area.right - area.left, height = area.bottom - area.top;
-    const int left = static_cast<int>((GetSystemMetrics(SM_CXSCREEN) - width) * 0.5);
-    const int top = static_cast<int>((GetSystemMetrics(SM_CYSCREEN) - height) * 0.5);
-    MoveWindow(g_hMainWnd, left, top, width, height, TRUE);
+    const POINT place = MainWindowPlace(width, height);
+    MoveWindow(g_hMainWnd, place.x, place.y, width, height, TRUE);
 }
 
 void ShowResolutionBox(bool show) {
@@ -95,7 +95,10 @@ public:
 class ConfigLevelUpTip : public ConfigCheckBox {
 public:
     ConfigLevelUpTip() : ConfigCheckBox("LevelUpTip", "CFG/CHKBOX/LevelUp") {}
-    void ApplyToSystem() override { DebugPrint("CFG :: System LevelUpTip Change To: %s\n", m_strValue.c_str()); }
+    void ApplyToSystem() override {
+        DebugPrint("CFG :: System LevelUpTip Change To: %s\n", m_strValue.c_str());
+        UILevelTip::byShowAtOnce = m_strValue == "true" ? 1 : 0;
+    }
 };
 
 // Channel 0 plays the music.

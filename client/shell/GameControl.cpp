@@ -21,10 +21,13 @@
 #include "net/NetMgr.h"
 #include "items/ItemSlotManager.h"
 #include "world/HeadWindows.h"
+#include "panels/RobotAI.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIRobot.h"
 #include "panels/UIWeb.h"
+#include "panels/WebPopup.h"
+#include "platform/mfc/Dialog.h"
 #include "core/BugReport.h"
 #include "core/DebugLog.h"
 #include "core/GameDefs.h"
@@ -275,6 +278,7 @@ void CGameControl::Shutdown() {
     try {
         // The worker is joined (with a bound), so no thread outlives the shutdown.
         StopWorkerThread(kWorkerJoinTimeoutMs);
+        gWebPopup.Close();
         Reset();
         if (gpGUI) gpGUI->ClearInputState();
         if (SDK::ISoundManager::Exists()) SDK::ISoundManager::GetInstance()->Shutdown();
@@ -294,6 +298,9 @@ void CGameControl::Tick() {
     ApplyTaskResults();
     DoPendingAction();
     CheckDisconnect();
+    // The popup browser is GTK's (it starts GTK when it first opens): the client runs no GTK loop of its own, so
+    // what is pending is run here.
+    platform::mfc::PumpEvents(0);
     GetTickHost().RenderOneFrame();
     TakePendingScreenshot();
     if (ChatWindow* chat = GetChatWindow()) chat->Paint();
@@ -725,7 +732,8 @@ bool CGameControl::IsInRoleSelection() const {
 
 void CGameControl::ClearExecSkills() {
     m_dqExecSkill.clear();
-    // The robot's waiting skill requests end here once the robot keeps them.
+    // A timed robot action queued and dropped here fires again at its next check.
+    gRobotAI.OnExecSkillsCleared();
 }
 
 std::string ReadVersionFromIni(const std::string& path) {

@@ -7,7 +7,10 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/TeamFrames.h"
+#include "gameui/UIFightInfo.h"
 #include "gameui/UINoticeBoard.h"
+#include "gameui/ServerTip.h"
+#include "handlers/MsgLogin.h"
 #include "gameui/EventArea.h"
 #include "gameui/ShortcutBar.h"
 #include "gameui/Squad.h"
@@ -25,7 +28,9 @@
 #include "panels/PetDb.h"
 #include "gameui/SystemChat.h"
 #include "panels/UIAttackBaoji.h"
+#include "panels/UICopyResult.h"
 #include "panels/UIPet2.h"
+#include "panels/UIWar.h"
 #include "shell/SystemMenu.h"
 #include "ui/CeguiLayer.h"
 #include "world/BuffEffect.h"
@@ -85,6 +90,11 @@ void RefreshSkillBarUsable(int32_t mp) {
 void CreateWorldServices() {
     if (!pFightEffectData) new CFightEffectData();
     gSceneServices.GetRiddenMountModel = &UIPet2::GetRiddenMountModel;
+    gSceneServices.DeathTakenElsewhere = [] { return gUIWar.IsActive() || gUICopyResult.IsRunning(); };
+    gSceneServices.RefreshFightInfo = &UIFightInfo::SetText;
+    gSceneServices.WarPlayerHidden = [](int32_t playerId) {
+        if (gUIWar.IsActive()) gUIWar.UpdateWarPlayerSide(playerId);
+    };
     // The player's fight.
     gSceneServices.ShowNoticeText = [](const CEGUI::String& text, const char* colour) {
         gUINoticeBoard.ShowNoticeText(text, colour);
@@ -168,11 +178,34 @@ void InstallPanelServices() {
     gPanelServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
     };
+    gPanelServices.RobotWeaponSkill = &RobotWeaponSkill;
+    gPanelServices.RobotPickUp = &RobotPickUp;
+    gPanelServices.ToggleCharacterWindow = [](bool force) {
+        if (gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(force);
+    };
     // The loudspeaker's line goes out through the chat's own submit; the chooser's rows are the friend lists'.
     gPanelServices.SubmitChatText = [](CEGUI::Window* edit, const CEGUI::String& text) {
         return gpGameUIWnd && gpGameUIWnd->SubmitChatText(edit, text);
     };
     gPanelServices.FillFriendRow = &FillFriendList;
+    // The private chat windows and the chat history draw their rows as the chat box does.
+    gPanelServices.AppendChatListLine = &AppendChatListLine;
+    gPanelServices.NewChatListItem = [](const CEGUI::String& text, unsigned id,
+                                        const CEGUI::ColourRect* colour) -> CEGUI::ListboxItem* {
+        auto* item = new ChatListItem(text, CEGUI::uint(id));
+        if (colour) item->setTextColours(*colour);
+        return item;
+    };
+    gPanelServices.ShowServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    gPanelServices.GetServerValue = &MsgLogin::GetServerValue;
+    gPanelServices.RenderRoleSnapshot = &RenderRoleSnapshot;
+    gPanelServices.ComputeStatRates = [](int32_t level, int32_t first, int32_t second, int32_t third, float& firstRate,
+                                         float& secondRate) {
+        float thirdRate = 0;
+        int32_t wholes[3] = {};
+        ComputeStatRates(level, first, second, third, firstRate, secondRate, thirdRate, wholes[0], wholes[1],
+                         wholes[2]);
+    };
 }
 
 void InstallItemDescribeServices() {

@@ -2,6 +2,8 @@
 
 #include "shell/AutoLogin.h"
 #include "shell/FriendDriver.h"
+#include "shell/PrivateChatDriver.h"
+#include "shell/LockDriver.h"
 
 #include "engine/EngineInterface.h"
 #include "engine/SceneManager.h"
@@ -67,6 +69,8 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              // The scripted drivers the demo and the integration tests set through the environment.
                              RunAutoLogin(raw);
                              RunFriendDriver(raw);
+                             RunPrivateChatDriver(raw);
+                             RunLockDriver(raw);
                          }
                          if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});

@@ -45,7 +45,7 @@ void InstallItemMoveServices() {
         if (CEGUI::Window* edit = ui::FindWindow("CHT/EDT")) InsertTextAtEditSelection(edit, text);
     };
     services.findBagSlotWithProperty = &UIBag::FindSlotOfItemWithProperty;
-    services.selectPetRow = &UIPet2::SelectRow;
+    services.selectPetRow = [](int32_t row) { UIPet2::SelectRow(row); };
     services.shownPetId = &UIPet2::GetShownPetId;
     services.sendPetSkillSet = &UIPet2::SendPetSkillSet;
     // The quantity dialog: Shift-click splits a stack; a drag onto a like stack is completed by the merge reply.

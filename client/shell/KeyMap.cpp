@@ -6,6 +6,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/ShortcutBar.h"
 #include "net/NetMgr.h"
+#include "panels/UIFriendChat.h"
 #include "panels/UILaBa.h"
 #include "panels/UIPet2.h"
 #include "panels/UIRobot.h"
@@ -83,10 +84,13 @@ bool ModalWindowOpen() {
     return ModalWindow() != nullptr;
 }
 
-// The loudspeaker window is modal and sends its line on Enter: that key still reaches it.
+// The loudspeaker window is modal and sends its line on Enter: that key still reaches it. The modal web panel closes
+// by Escape.
 bool ModalWindowTakesEnter(unsigned logical) {
     CEGUI::Window* modal = ModalWindow();
-    return logical == VK_RETURN && modal && boost::algorithm::istarts_with(modal->getName().c_str(), "LaBaWnd");
+    if (!modal) return false;
+    if (logical == VK_ESCAPE) return modal->getName() == "UIWeb";
+    return logical == VK_RETURN && boost::algorithm::istarts_with(modal->getName().c_str(), "LaBaWnd");
 }
 
 // The general condition of the game's keys: no text box has the keyboard, the player is in the world and exists.
@@ -234,9 +238,18 @@ void OnInsert() {
     }
 }
 
+// The robot plays while the player types: its keys skip only the edit-box test.
+bool RobotKeysAllowed() {
+    return pGameCtrl && pGameCtrl->IsInWorld() && GetKeyMapPlayer().Exists() && !BlockedByResultWindow();
+}
+
 void OnPickUp() {
     if (!GameKeysAllowed() || BlockedByResultWindow()) return;
     GetKeyMapPlayer().PickUpNearestItem();
+}
+
+void PickUpForRobot() {
+    if (RobotKeysAllowed()) GetKeyMapPlayer().PickUpNearestItem();
 }
 
 template <const char* const* Name> void OnToggleModule() {
@@ -733,21 +746,23 @@ void OnKeyEnter() {
     UIStackEntry* top = UIModuleManager::GetActiveStackEntry();
     CEGUI::Window* topWindow = top ? (top->module ? top->module->GetRoot() : top->window) : nullptr;
     const std::string topName = topWindow ? topWindow->getName().c_str() : "";
-    const bool friendChat = boost::algorithm::iequals(topName, "friendchat");
+    const bool friendChat = boost::algorithm::istarts_with(topName, "friendchat");
     const bool loudspeaker = boost::algorithm::istarts_with(topName, "LaBaWnd");
     CEGUI::Window* input = !topWindow   ? nullptr
-                           : friendChat ? (topWindow->getChildCount() > 1 ? topWindow->getChildAtIdx(1) : nullptr)
-                           : loudspeaker && topWindow->isChild(100) ? topWindow->getChild(100)
-                                                                    : nullptr;
+                           : friendChat ? UIFriendChat::ChildOf(topWindow, UIFriendChat::kInput)
+                           : loudspeaker && topWindow->isChild(UILaBa::kEditId) ? topWindow->getChild(UILaBa::kEditId)
+                                                                                : nullptr;
+    auto* friendWindow = friendChat && top->module ? dynamic_cast<UIFriendChat*>(top->module) : nullptr;
     if (gbEditBoxFocused) {
         CEGUI::Window* chatEdit = ui::FindWindow("CHT/EDT");
         if (loudspeaker && input && !(chatEdit && chatEdit->isActive())) {
             // The loudspeaker's line goes out on Enter as by its button.
             input->deactivate();
             gUILaBa.OnSend();
-        } else if (input && input->isActive()) {
-            // The friend chat sends its own line when its input loses the focus.
+        } else if (friendWindow && input && input->isActive()) {
+            // The private window's line goes out on Enter as by its send button.
             input->deactivate();
+            friendWindow->SendInput();
         } else {
             DebugPrint2("回车按下.输入框失去焦点了\n");
             ui::GetServices().deactivateChatEdit();
@@ -769,6 +784,17 @@ void OnKeyWeaponSkill() {
     KeyMapPlayer& player = GetKeyMapPlayer();
     if (player.IsPrivateShopOpen()) return;
     if (const int32_t skill = player.GetWeaponSkillId()) player.UseWeaponSkill(skill);
+}
+
+void RobotWeaponSkill() {
+    if (!RobotKeysAllowed()) return;
+    KeyMapPlayer& player = GetKeyMapPlayer();
+    if (player.IsPrivateShopOpen()) return;
+    if (const int32_t skill = player.GetWeaponSkillId()) player.UseWeaponSkill(skill);
+}
+
+void RobotPickUp() {
+    PickUpForRobot();
 }
 
 void CGameControl::PressWeaponSkillKey() {

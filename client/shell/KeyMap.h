@@ -34,6 +34,9 @@ int32_t KeyToShortcutSlot(unsigned int physicalKey);
 void OnKeyEnter();
 // A: the skill of the equipped weapon.
 void OnKeyWeaponSkill();
+// The robot's weapon skill and pick-up: as the keys, also while an edit box has the focus.
+void RobotWeaponSkill();
+void RobotPickUp();
 
 // What the key map asks of the local player. The stand-in answers from the object manager's local player and hands
 // the moves, skills, collecting and pick-ups to it. Tests put a player of their own in its place.

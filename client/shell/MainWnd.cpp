@@ -12,6 +12,7 @@
 #include "shell/KeyMap.h"
 #include "core/Settings.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/chatwindow/ChatWindow.h"
 #include "shell/SystemMenu.h"
 #include "shell/states/GameStateMachine.h"
 #include "ui/OgreCegui.h"
@@ -88,12 +89,20 @@ void RegisterMainWindowClass(HINSTANCE instance) {
     RegisterClassExA(&windowClass);
 }
 
+POINT MainWindowPlace(int outerWidth, int outerHeight) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int side =
+        screenWidth >= ChatWindow::kSmallScreen ? ChatWindow::kClientWidth + 2 * GetSystemMetrics(SM_CXFIXEDFRAME) : 0;
+    POINT place;
+    place.x = std::max(0, static_cast<int>((screenWidth - outerWidth - side) * 0.5));
+    place.y = std::max(0, static_cast<int>((screenHeight - outerHeight) * 0.5));
+    return place;
+}
+
 bool CreateMainWindow(HINSTANCE instance, int showCommand) {
     g_hInstance = instance;
     g_hBackgroundBitmap =
         static_cast<HBITMAP>(LoadImageA(instance, "./bkimage.data", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-    int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     RECT rect{0, 0, g_nWindowWidth, g_nWindowHeight};
     AdjustWindowRect(&rect, kWindowStyle, FALSE);
     g_nWindowWidth = rect.right - rect.left;
@@ -101,9 +110,8 @@ bool CreateMainWindow(HINSTANCE instance, int showCommand) {
     g_hMainWnd = CreateWindowExA(0, g_szWindowClass, g_szWindowTitle, kWindowStyle, 0, 0, g_nWindowWidth,
                                  g_nWindowHeight, nullptr, nullptr, instance, nullptr);
     if (!g_hMainWnd) return false;
-    int x = static_cast<int>((screenWidth - g_nWindowWidth) * 0.5);
-    int y = static_cast<int>((screenHeight - g_nWindowHeight) * 0.5);
-    MoveWindow(g_hMainWnd, x, y, g_nWindowWidth, g_nWindowHeight, TRUE);
+    const POINT place = MainWindowPlace(g_nWindowWidth, g_nWindowHeight);
+    MoveWindow(g_hMainWnd, place.x, place.y, g_nWindowWidth, g_nWindowHeight, TRUE);
     ShowWindow(g_hMainWnd, showCommand);
     UpdateWindow(g_hMainWnd);
     return true;

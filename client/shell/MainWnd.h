@@ -19,6 +19,9 @@ extern std::weak_ptr<CBaseObject> gHoverObject;
 extern unsigned char gRightButtonDown;
 
 int AppInit(HINSTANCE instance, int showCommand);
+// Where the main window of that outer size stands: centred with the side chat window that stands right of it on a
+// screen wide enough, its left edge and title bar on the screen when it is larger than the screen.
+POINT MainWindowPlace(int outerWidth, int outerHeight);
 // The end of a run after a fatal report (the trace and the report are written): the worker and the sound's refill
 // thread are stopped and joined, then the process leaves with kFatalExitStatus without static destructors.
 [[noreturn]] void ExitAfterFatalReport();

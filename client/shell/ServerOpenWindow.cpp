@@ -3,6 +3,7 @@
 #include "core/DebugLog.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/ServerTip.h"
+#include "gameui/UIWorldMap.h"
 #include "items/Workshop.h"
 #include "panels/UIChw.h"
 #include "panels/UILaBa.h"
@@ -28,7 +29,7 @@ const PanelRequest kRequests[] = {
     {4, GAME_UI, nullptr, false},
     {5, GAME_UI, nullptr, false},
     {6, SHOW, "BaG/WND", false},
-    {7, SHOW, "Pet2", false},
+    {7, SHOW, "PETLIST", false},
     {8, GAME_UI, nullptr, false},
     {9, GAME_UI, nullptr, false},
     {11, GAME_UI, nullptr, false},
@@ -113,6 +114,8 @@ void OnServerOpenWindow(const char* data, int32_t length) {
         gLast.action = ServerPanelAction::Missing;
         return;
     }
+    // The world map remembers the teleport item that opened it before its pages show.
+    if (number == 32) gUIWorldMap.m_nTeleportMode = extra;
     if (request->kind == SHOW) {
         module->Show();
         gLast.action = ServerPanelAction::Shown;
@@ -128,4 +131,3 @@ void OnServerOpenWindow(const char* data, int32_t length) {
     else if (request->takesExtra)
         DebugPrint2("OnServerOpenWindow: panel %d item position %d\n", number, extra);
 }
-

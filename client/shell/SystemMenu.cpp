@@ -20,6 +20,7 @@
 #include "items/ItemSlotManager.h"
 #include "panels/UIConfig.h"
 #include "panels/UIExitGame.h"
+#include "panels/UIFriendChatManager.h"
 #include "panels/UIPickItem.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -82,6 +83,8 @@ bool InitGameUI() {
     InitCharacterUI();
     // The loot windows are made in code; their modules are created with the others.
     gUIPickItem.Init();
+    // The private chat windows are modules made here, before the manager creates the modules it holds.
+    gUIFriendChatManager.Init();
     return UIModuleManager::Create();
 }
 
@@ -111,7 +114,7 @@ void CloseAllGameUI() {
     MsgSquad::ForgetPendingInvite();
     MsgUnion::ResetForLogin();
     MsgFriend::ForgetPendingRequest();
-    gUIConfig.Hide();
+    gUIConfig.DiscardAndHide();
     if (CEGUI::Window* keys = ui::FindWindow("KBD/Frame")) keys->hide();
     if (gpGUI) {
         UIModuleManager::CloseAll();
@@ -133,7 +136,7 @@ void CGameControl::ReturnToLogin() {
 }
 
 bool LeaveGame() {
-    gUIExitGame.SetMode(UIExitGame::MODE_QUIT, GetTickHost().Now());
+    gUIExitGame.SetMode(UIExitGame::MODE_QUIT);
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return false;
     net.SendMsg(kLeaveWorldRequest, 0);
@@ -151,7 +154,7 @@ void LeaveForLogin() {
     ControlNet& net = GetControlNet();
     if (!net.Exists()) return;
     net.SendMsg(kLeaveWorldRequest, 0);
-    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN, GetTickHost().Now());
+    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN);
 }
 
 void ReturnFromRoleSelection() {

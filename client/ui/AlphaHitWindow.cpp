@@ -5,6 +5,9 @@
 #include <CEGUI/CEGUI.h>
 #include <OGRE/OgreColourValue.h>
 #include <OGRE/OgreException.h>
+#include <OGRE/OgreResourceGroupManager.h>
+
+#include <algorithm>
 
 const CEGUI::String AlphaHitWindow::WidgetTypeName("CEGUI/AlphaHitWindow");
 const CEGUI::String AlphaHitWindow::EventNamespace("AlphaHitWindow");
@@ -22,13 +25,32 @@ bool AlphaHitWindow::isHit(const CEGUI::Vector2f& position, const bool allowDisa
 }
 
 bool AlphaHitWindow::LoadHitImage(const CEGUI::String& fileName) {
+    // Without the engine's resources (the interface-only tests) there is nothing to load from.
+    if (!Ogre::ResourceGroupManager::getSingletonPtr()) return false;
     try {
-        m_image.load(fileName.c_str(), "General");
+        m_source.load(fileName.c_str(), "General");
+        m_image = m_source;
+        m_strFile = fileName;
         return HasHitImage();
     } catch (const Ogre::Exception& error) {
         DebugPrint("AlphaHitWindow: %s\n", error.getDescription().c_str());
+        m_source = Ogre::Image();
         m_image = Ogre::Image();
+        m_strFile.clear();
         return false;
+    }
+}
+
+void AlphaHitWindow::ScaleHitImage(uint32_t width, uint32_t height) {
+    if (m_source.getWidth() == 0 || m_source.getHeight() == 0 || width == 0 || height == 0) return;
+    if (m_image.getWidth() == width && m_image.getHeight() == height) return;
+    try {
+        m_image = m_source;
+        m_image.resize(Ogre::ushort(std::min<uint32_t>(width, 0xFFFF)),
+                       Ogre::ushort(std::min<uint32_t>(height, 0xFFFF)), Ogre::Image::FILTER_BILINEAR);
+    } catch (const Ogre::Exception& error) {
+        DebugPrint("AlphaHitWindow: the hit picture cannot be rescaled: %s\n", error.getDescription().c_str());
+        m_image = m_source;
     }
 }
 

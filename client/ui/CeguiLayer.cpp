@@ -15,6 +15,7 @@
 #include <CEGUI/widgets/Listbox.h>
 #include <CEGUI/widgets/MultiColumnList.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +25,44 @@ namespace ui {
 
 CEGUI::String Utf8String(const char* text) {
     return text ? CEGUI::String(reinterpret_cast<const CEGUI::utf8*>(text)) : CEGUI::String();
+}
+
+bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity) {
+    if (!out || capacity == 0) return false;
+    size_t n = 0;
+    bool whole = true;
+    for (size_t i = 0; i < text.length(); ++i) {
+        const uint32_t c = text[i];
+        char bytes[4];
+        size_t count;
+        if (c < 0x80) {
+            bytes[0] = char(c);
+            count = 1;
+        } else if (c < 0x800) {
+            bytes[0] = char(0xC0 | (c >> 6));
+            bytes[1] = char(0x80 | (c & 0x3F));
+            count = 2;
+        } else if (c < 0x10000) {
+            bytes[0] = char(0xE0 | (c >> 12));
+            bytes[1] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[2] = char(0x80 | (c & 0x3F));
+            count = 3;
+        } else {
+            bytes[0] = char(0xF0 | (c >> 18));
+            bytes[1] = char(0x80 | ((c >> 12) & 0x3F));
+            bytes[2] = char(0x80 | ((c >> 6) & 0x3F));
+            bytes[3] = char(0x80 | (c & 0x3F));
+            count = 4;
+        }
+        if (n + count >= capacity) {
+            whole = false;
+            break;
+        }
+        std::memcpy(out + n, bytes, count);
+        n += count;
+    }
+    out[n] = 0;
+    return whole;
 }
 
 CEGUI::String CodePageString(const char* text) {
@@ -48,7 +87,9 @@ struct RegistryState {
 };
 
 RegistryState& Registry() {
-    static RegistryState state;
+    // Never destroyed: globals that own windows (the item slots) destroy them at exit, after a static of this file
+    // would be gone, and every destruction reaches Forget.
+    static RegistryState& state = *new RegistryState;
     return state;
 }
 

@@ -26,6 +26,9 @@ namespace ui {
 // Interface text from UTF-8 bytes (a plain char* constructor would read them as Latin-1) and from the game's code
 // page (GBK), converted on the way.
 CEGUI::String Utf8String(const char* text);
+// UTF-8 of a text into a fixed buffer, whole characters only, always terminated; read code point by code point, never
+// through the text's own encoding cache, which would keep a copy of a password. False when not all of it fit.
+bool EncodeUtf8(const CEGUI::String& text, char* out, size_t capacity);
 CEGUI::String CodePageString(const char* text);
 // Interface text back to the game's code page.
 std::string ToCodePage(const CEGUI::String& text);

@@ -15,6 +15,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -251,6 +252,24 @@ int32_t COgreCegui::GetImagesetRefCount(const ui::Imageset* set) const {
 }
 
 // ---- common dialog
+
+namespace {
+// Return's answer: the common dialog in front (modal, else the newest active one) is answered by its default button;
+// false when no such dialog shows.
+bool ClickDefaultDialogButton(COgreCegui& gui, CEGUI::GUIContext* context) {
+    const std::list<CEGUI::Window*>& dialogs = gui.GetDialogs();
+    CEGUI::Window* front = context ? context->getModalWindow() : nullptr;
+    if (!front)
+        for (auto it = dialogs.rbegin(); it != dialogs.rend() && !front; ++it)
+            if ((*it)->isEffectiveVisible() && (*it)->isActive()) front = *it;
+    if (!front || std::find(dialogs.begin(), dialogs.end(), front) == dialogs.end()) return false;
+    CEGUI::Window* ok = gui.GetWindow(front->getName() + "/QD");
+    if (!ok || !ok->isEffectiveVisible() || ok->isEffectiveDisabled()) return false;
+    CEGUI::WindowEventArgs args(ok);
+    ok->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
+    return true;
+}
+} // namespace
 
 CEGUI::Window* COgreCegui::ShowCommonDialog(const CEGUI::String& text, const CEGUI::String& title,
                                             DialogCallback callback, bool withCancel, bool modal, void* userData,
@@ -517,6 +536,9 @@ bool COgreCegui::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+        // Return answers the common dialog in front (the modal one, else the newest active one) with its default
+        // button, as a click on it.
+        if (wParam == VK_RETURN && ClickDefaultDialogButton(*this, context)) return true;
         // Control with A selects the whole text of the edit box that has the focus (the interface library's edit box
         // knows no such key).
         if (wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000) && context->getRootWindow())

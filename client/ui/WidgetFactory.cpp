@@ -267,6 +267,12 @@ bool LayoutComboPopup(float scale, float step, const CEGUI::UVector2& target, fl
     return done;
 }
 
+void SetTitlebarHeight(CEGUI::Window* window, float pixels) {
+    auto* frame = dynamic_cast<CEGUI::FrameWindow*>(window);
+    if (!frame) return;
+    if (CEGUI::Window* bar = frame->getTitlebar()) bar->setHeight(CEGUI::UDim(0, pixels));
+}
+
 bool LayoutComboPopup2(float scale, float step, const CEGUI::UVector2& target, const CEGUI::String& name,
                        int32_t direction) {
     CEGUI::Window* window = ui::FindWindow(name);

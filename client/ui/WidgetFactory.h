@@ -101,6 +101,8 @@ void ReleaseItemIconImage(const CEGUI::String& pictureFile);
 void ReleaseImage(const CEGUI::Image* image);
 
 // ---- Layout helpers
+// The title bar of a frame window (nothing for another window) gets that pixel height.
+void SetTitlebarHeight(CEGUI::Window* frame, float pixels);
 // x := 50 % minus half the pixel width, y := 50 % minus half the pixel height.
 void CenterWindow(CEGUI::Window* window);
 // Grows the named window by scale x step of the target size; true (and the target size) once it reaches limit x

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<CBaseObject> GetMe() const;
     // The role screens make the preview model they show the local player.
     void SetMe(const std::weak_ptr<CBaseObject>& object) { m_pMe = object; }
+    // The local player's record whether or not its model is made yet (its sex, race and level).
+    std::shared_ptr<CBaseObject> GetMeRecord() const { return m_pMe.lock(); }
 
     // Stops the local player's walk (states 1 to 4) when the window loses the keyboard.
     void StopLocalPlayerWalk();

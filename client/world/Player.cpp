@@ -11,7 +11,6 @@
 
 #include "shell/GameControl.h"
 
-
 #include "engine/CollisionManager.h"
 #include "engine/Entity.h"
 #include "engine/Mesh.h"
@@ -738,6 +737,7 @@ void CPlayer::SetVisible(bool visible) {
     if (std::shared_ptr<CBaseObject> mount = m_wpPetRide.lock()) mount->SetVisible(visible);
     for (int i = 0; i < 4; ++i)
         SetPartWindowVisible(i, visible);
+    if (!visible && !IsLocal()) gSceneServices.WarPlayerHidden(m_nID);
 }
 
 void CPlayer::Check(float dt) {

@@ -699,7 +699,8 @@ void CPlayer::CheckDead() {
     DebugPrint2("you are deaded, wait reborn ing....\n");
     SetState(17);
     if (!IsLocal()) return;
-    // The death dialog, unless a war or a dungeon's result takes the death; it comes with the death panel.
+    // The death dialog, unless a war or a dungeon's result takes the death.
+    if (gSceneServices.DeathTakenElsewhere()) return;
     for (UIModule* module : UIModuleManager::Modules()) {
         if (!module || module->GetName() != "DLG/DIE/BK") continue;
         if (!module->IsVisible()) {

@@ -30,6 +30,8 @@ struct SceneServices {
     Hook<void()> ClearTransferChatMap{"SceneServices.ClearTransferChatMap"};
     // The local player's update hands a whisper target picked in the side chat window to the chat box.
     Hook<void()> TakeChatTarget{"SceneServices.TakeChatTarget"};
+    // A running war or dungeon takes the local player's death: no death dialog then.
+    Hook<bool()> DeathTakenElsewhere{"SceneServices.DeathTakenElsewhere"};
     // The target frame.
     Hook<void(CBaseObject* object)> ShowSelectedObjectIcon{"SceneServices.ShowSelectedObjectIcon"};
     Hook<void()> HideSelectedObjectIcon{"SceneServices.HideSelectedObjectIcon"};
@@ -67,6 +69,8 @@ struct SceneServices {
     Hook<void(int32_t current, int32_t maximum)> UpdateExpBar{"SceneServices.UpdateExpBar"};
     // A player's frame step: a team member's frame shows its values and both maps its place.
     Hook<void(CPlayer* player)> UpdateTeamMemberFrame{"SceneServices.UpdateTeamMemberFrame"};
+    // Another player turned invisible: a running battle takes its side marker and fight target away.
+    Hook<void(int32_t playerId)> WarPlayerHidden{"SceneServices.WarPlayerHidden"};
 };
 
 extern SceneServices gSceneServices;

@@ -22,6 +22,19 @@ INSERT INTO Context VALUES (7101, 21, gbk('村长的嘱托'), gbk('村长让你�
 INSERT INTO Context VALUES (7102, 21, gbk('仓库的钥匙'), gbk('仓库管理员丢了钥匙。'));
 INSERT INTO Context VALUES (7201, 22, gbk('草地上的狐狸'), gbk('在东边的草地上见过一只小火狐。'));
 
+-- The item lock's texts (SecurityLockText: key, text always shown, text added when the page's condition is false,
+-- text added when it is true). Keys: 1 overview without a password, 7 with one, 2 set, 3 unlock, 4 protection,
+-- 5 change, 6 cancel.
+CREATE TABLE SecurityLockText (Key INTEGER PRIMARY KEY, Text1 TEXT, Text2 TEXT, Text3 TEXT);
+INSERT INTO SecurityLockText VALUES (1, gbk('物品锁可以保护你的物品。'), gbk('你还没有设置密码。'), '');
+INSERT INTO SecurityLockText VALUES (2, gbk('密码请到官方网站设置。'), gbk('当前没有密码。'), gbk('当前已有密码。'));
+INSERT INTO SecurityLockText VALUES (3, gbk('用软键盘输入密码，临时解除物品锁。'), gbk('物品锁处于锁定状态。'), gbk('物品锁已临时解除。'));
+INSERT INTO SecurityLockText VALUES (4, gbk('勾选需要保护的操作。'), '', '');
+INSERT INTO SecurityLockText VALUES (5, gbk('修改密码请到官方网站。'), '', '');
+INSERT INTO SecurityLockText VALUES (6, gbk('取消密码请到官方网站。'), '', '');
+INSERT INTO SecurityLockText VALUES (7, gbk('物品锁已启用。'), '', gbk('已勾选的操作受到保护。'));
+
 -- require: SELECT count(*) = 3 FROM AdventType
 -- require: SELECT count(*) = 4 FROM TitleCon
 -- require: SELECT count(*) = 4 FROM Context WHERE type / 10 = 1
+-- require: SELECT count(*) = 7 FROM SecurityLockText

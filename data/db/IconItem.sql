@@ -36,3 +36,28 @@ UPDATE Skill SET Name = '', Lvl = gbk('等级 '), [技能类型] = '  ', [消耗
 UPDATE Skill SET Name = '#E', Lvl = '', [技能类型] = '', [消耗] = '', CD = gbk(' 秒') WHERE Id = 1;
 
 -- require: SELECT count(*) = 1 FROM SkillString WHERE Num = 1
+
+-- AllSkill: the skills of a career's stage of the skill book, ids separated by commas (the weapon family 800 to 900
+-- unscaled, 79997 the empty slot's stand-in). Their Skill rows under the keys a player of job 1 knows them by: class 6
+-- s + 30000000, class 0 s + 10000000, class 1 (job 1 + 100) x 100000 + s; the bare id for the other classes.
+CREATE TABLE AllSkill (Career INTEGER PRIMARY KEY, SkillList TEXT);
+INSERT INTO AllSkill VALUES (0, '10372,10373,10374,79997');
+INSERT INTO AllSkill VALUES (1, '80101,850,80102');
+INSERT INTO AllSkill VALUES (5, '81101,850,84101');
+INSERT INTO Skill VALUES (30010372, 0, gbk('疾风步'), 0, 0, 3, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (30010372, 1, gbk('疾风步'), 1, 6, 3, 10.0, 1.0, 1);
+INSERT INTO Skill VALUES (30010373, 0, gbk('铁壁'), 0, 0, 2, 0.0, 0.0, 3);
+INSERT INTO Skill VALUES (30010373, 1, gbk('铁壁'), 1, 10, 2, 20.0, 1.0, 3);
+INSERT INTO Skill VALUES (30010374, 0, gbk('战吼'), 0, 0, 2, 0.0, 0.0, 5);
+INSERT INTO Skill VALUES (10079997, 0, gbk('空位'), 0, 0, 1, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (10180101, 0, gbk('破甲击'), 0, 0, 5, 0.0, 0.0, 10);
+INSERT INTO Skill VALUES (10180101, 1, gbk('破甲击'), 1, 14, 5, 6.0, 1.0, 10);
+INSERT INTO Skill VALUES (10180102, 0, gbk('盾击'), 0, 0, 5, 0.0, 0.0, 12);
+INSERT INTO Skill VALUES (30085000, 0, gbk('剑术精通'), 0, 0, 5, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (30085000, 3, gbk('剑术精通'), 0, 0, 5, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (80101, 0, gbk('破甲击'), 0, 0, 5, 0.0, 0.0, 10);
+INSERT INTO Skill VALUES (80102, 0, gbk('盾击'), 0, 0, 5, 0.0, 0.0, 12);
+INSERT INTO Skill VALUES (81101, 0, gbk('圣光'), 0, 0, 5, 0.0, 0.0, 20);
+INSERT INTO Skill VALUES (84101, 0, gbk('天罚'), 0, 0, 5, 0.0, 0.0, 40);
+
+-- require: SELECT count(*) = 3 FROM AllSkill

@@ -80,3 +80,19 @@ INSERT INTO DistributeMap VALUES (1, '青石村一带', 240, 300, 1);
 INSERT INTO DistributeMap VALUES (2, '山谷深处', 520, 180, 10);
 
 -- require: SELECT count(*) FROM DistributeMap WHERE ID = 1 AND Name IS NOT NULL
+-- The world map: each region's button "ThemeMap<id>" at (x_at_world, y_at_world) of an 800 x 600 picture, its hit
+-- mask "alpha_map_<id>.png" and its pictures "map_<id>_1..4" of "MainUI8"; a player below limit_level cannot open
+-- it. The door buttons of a region's page sit at (chuangsong_btn_x, chuangsong_btn_y) of the 800 x 600 page.
+CREATE TABLE distributemap (id INTEGER PRIMARY KEY, Name TEXT, x_at_world INTEGER, y_at_world INTEGER,
+    limit_level INTEGER);
+INSERT INTO distributemap VALUES (1, '青石原', 250, 260, 1);
+INSERT INTO distributemap VALUES (2, '北境雪原', 430, 110, 30);
+INSERT INTO distributemap VALUES (3, '南海群岛', 520, 380, 50);
+ALTER TABLE MapLink ADD COLUMN chuangsong_btn_x INTEGER;
+ALTER TABLE MapLink ADD COLUMN chuangsong_btn_y INTEGER;
+UPDATE MapLink SET chuangsong_btn_x = 210, chuangsong_btn_y = 240 WHERE MapIndex = 101;
+UPDATE MapLink SET chuangsong_btn_x = 560, chuangsong_btn_y = 150 WHERE MapIndex = 102;
+UPDATE MapLink SET chuangsong_btn_x = 540, chuangsong_btn_y = 410 WHERE MapIndex = 103;
+
+-- require: SELECT count(*) = 1 FROM distributemap WHERE limit_level = 30
+-- require: SELECT count(*) = 3 FROM maplink WHERE chuangsong_btn_x > 0 AND chuangsong_btn_y > 0

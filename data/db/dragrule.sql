@@ -47,3 +47,6 @@ INSERT INTO dragrule VALUES (37, 2, 11, 1);
 INSERT INTO dragrule VALUES (37, 37, 12, 1);
 -- Buying from a browsed stall: dragging its goods into the bag asks for the purchase.
 INSERT INTO dragrule VALUES (23, 2, 6, 2);
+-- The own stall's sale slot shows a copy of the bag item or pet offered; nothing is asked of the server.
+INSERT INTO dragrule VALUES (2, 17, 0, 2);
+INSERT INTO dragrule VALUES (8, 17, 0, 2);

@@ -172,8 +172,39 @@ INSERT INTO error VALUES (2110003, '全体模式', 1, 1);
 INSERT INTO error VALUES (3001404, '系统', 1, 1);
 INSERT INTO error VALUES (3001405, '退信', 1, 1);
 INSERT INTO error VALUES (3001408, '邮件已发送。', 1, 1);
+-- The item mall: its labels, the discount word, the refusals of a gift and a try-on, the confirmation's total,
+-- the count dialog's tip (price, count, sum) and the offline experience panel (the hours, then the list's headers).
+INSERT INTO error VALUES (3000013, '数量', 1, 1);
+INSERT INTO error VALUES (3000014, '金元宝', 1, 1);
+INSERT INTO error VALUES (3000015, '银元宝', 1, 1);
+INSERT INTO error VALUES (3001201, '折', 1, 1);
+INSERT INTO error VALUES (3001205, '请先选择一位好友。', 32, 3);
+INSERT INTO error VALUES (3001206, '总价：', 1, 1);
+INSERT INTO error VALUES (3001207, '这件装备不适合你的性别。', 32, 3);
+INSERT INTO error VALUES (3001208, '这件装备不适合你的种族。', 32, 3);
+INSERT INTO error VALUES (3001209, '单价%d，数量%d，共需%d元宝。', 1, 1);
+INSERT INTO error VALUES (3003001, '你有%.1f小时离线时间。', 1, 1);
+INSERT INTO error VALUES (3003002, '物品', 1, 1);
+INSERT INTO error VALUES (3003003, '价格', 1, 1);
+INSERT INTO error VALUES (3003004, '消耗小时', 1, 1);
+INSERT INTO error VALUES (3003005, '获得经验', 1, 1);
+INSERT INTO error VALUES (3003006, '可用数量', 1, 1);
 INSERT INTO error VALUES (3001202, '购买失败，请稍后再试。', 1, 1);
 INSERT INTO error VALUES (3001204, '你收到了一份礼物！', 32, 3);
+-- The battlefield panels: list columns, result columns and titles; 3001117: %d the minutes, %d the seconds.
+INSERT INTO error VALUES (3001102, '战场名称', 0, 0);
+INSERT INTO error VALUES (3001107, '等级限制', 0, 0);
+INSERT INTO error VALUES (3001108, '结果', 0, 0);
+INSERT INTO error VALUES (3001109, '阵营', 0, 0);
+INSERT INTO error VALUES (3001110, '杀敌', 0, 0);
+INSERT INTO error VALUES (3001111, '死亡', 0, 0);
+INSERT INTO error VALUES (3001112, '胜利', 0, 0);
+INSERT INTO error VALUES (3001113, '平局', 0, 0);
+INSERT INTO error VALUES (3001114, '失败', 0, 0);
+INSERT INTO error VALUES (3001115, '蓝方', 0, 0);
+INSERT INTO error VALUES (3001116, '红方', 0, 0);
+INSERT INTO error VALUES (3001117, '离开倒计时 %d:%02d', 0, 0);
+INSERT INTO error VALUES (3001118, '排队', 0, 0);
 -- 3001119, 3001120: %s the battlefield's name.
 INSERT INTO error VALUES (3001119, '你已加入%s的排队。', 1, 1);
 INSERT INTO error VALUES (3001120, '你已离开%s的排队。', 1, 1);
@@ -422,6 +453,7 @@ INSERT INTO error VALUES (1000201, '这件物品不能选择。', 32, 3); -- the
 INSERT INTO error VALUES (1000202, '这件物品现在不能使用。', 32, 3);
 INSERT INTO error VALUES (1000203, '你的等级不够，不能使用这件物品。', 32, 3);
 INSERT INTO error VALUES (1000205, '物品还在冷却中。', 32, 3);
+INSERT INTO error VALUES (1000299, '传送完成。', 32, 3); -- the test server's answer to a teleport
 INSERT INTO error VALUES (1000213, '死亡状态下不能使用物品。', 32, 3);
 INSERT INTO error VALUES (1000320, '确定以 %d 的价格购买这件物品吗？', 1, 1); -- %d: the stall's price
 INSERT INTO error VALUES (1000322, '这件物品不能与玩家交易。', 32, 3);
@@ -549,3 +581,72 @@ INSERT INTO error VALUES (3000417, '（完成）', 1, 1);
 INSERT INTO error VALUES (3000421, '难度：%d星', 1, 1);
 INSERT INTO error VALUES (3000423, '第%d环任务完成，共%d环。', 1, 1);
 INSERT INTO error VALUES (3000705, '下一页', 1, 1);
+-- The own stall and the browsed stall: tips of the stall panel, and the price label of a browsed row (the price
+-- follows it).
+INSERT INTO error VALUES (1000317, '摊位名称需为1到15个字节（7个汉字）。', 32, 3);
+INSERT INTO error VALUES (1000318, '请输入不小于1的价格。', 32, 3);
+INSERT INTO error VALUES (1000321, '10级以后才能摆摊。', 32, 3);
+INSERT INTO error VALUES (1000323, '摊位中的物品已经移动，请重新上架。', 32, 3);
+INSERT INTO error VALUES (3000311, '价格：', 1, 1);
+
+-- The pet list: its tab captions and the tip for a pet that cannot be used now.
+INSERT INTO error VALUES (3000504, '宠物', 1, 1);
+INSERT INTO error VALUES (3000505, '坐骑', 1, 1);
+INSERT INTO error VALUES (3000598, '这只宠物现在不能使用。', 32, 3);
+-- The release question: %s the pet's name, %s the word of its grade (3000520 best to 3000524), and its title.
+INSERT INTO error VALUES (3000503, '放生宠物', 1, 1);
+INSERT INTO error VALUES (3000520, '极品', 1, 1);
+INSERT INTO error VALUES (3000521, '优秀', 1, 1);
+INSERT INTO error VALUES (3000522, '良好', 1, 1);
+INSERT INTO error VALUES (3000523, '普通', 1, 1);
+INSERT INTO error VALUES (3000524, '较差', 1, 1);
+INSERT INTO error VALUES (3000525, '确定要放生%s吗？它的资质为%s，放生后无法找回。', 1, 1);
+-- The exit dialog's count (%d: seconds) and the death dialog's (%d: minutes, %d: seconds).
+INSERT INTO error VALUES (3000321, '%d 秒后离开游戏', 1, 1);
+INSERT INTO error VALUES (3000318, '你已死亡，%d 分 %d 秒后可回城复活', 1, 1);
+-- The activity calendar: the date's year, month and day words, and the list's column headers.
+INSERT INTO error VALUES (3001707, '年', 1, 1);
+INSERT INTO error VALUES (3001708, '月', 1, 1);
+INSERT INTO error VALUES (3001709, '日', 1, 1);
+INSERT INTO error VALUES (3001800, '时间', 1, 1);
+INSERT INTO error VALUES (3001801, '类型', 1, 1);
+INSERT INTO error VALUES (3001802, '名称', 1, 1);
+INSERT INTO error VALUES (3001803, '等级', 1, 1);
+INSERT INTO error VALUES (3001804, '地图', 1, 1);
+INSERT INTO error VALUES (3001805, '进度', 1, 1);
+-- The life-skill panel: the money and level labels of the next level, the recipe's lines, the tabs and the text of
+-- a skill not learned yet.
+INSERT INTO error VALUES (3000006, '金钱：', 1, 1);
+INSERT INTO error VALUES (3001001, '升级需要：', 1, 1);
+INSERT INTO error VALUES (3001002, '人物等级：', 1, 1);
+INSERT INTO error VALUES (3001003, '需要等级：', 1, 1);
+INSERT INTO error VALUES (3001004, '需要材料：', 1, 1);
+INSERT INTO error VALUES (3001005, '产出物品：', 1, 1);
+INSERT INTO error VALUES (3001006, '获得熟练度：', 1, 1);
+INSERT INTO error VALUES (3001007, '需要金钱：', 1, 1);
+INSERT INTO error VALUES (3001008, '成功率：', 1, 1);
+INSERT INTO error VALUES (3001010, '此配方已无法提升熟练度', 1, 1);
+INSERT INTO error VALUES (3001015, '采集', 1, 1);
+INSERT INTO error VALUES (3001016, '制造', 1, 1);
+INSERT INTO error VALUES (3001017, '其他', 1, 1);
+INSERT INTO error VALUES (3001018, '尚未学会该技能', 1, 1);
+-- The robot's start question.
+INSERT INTO error VALUES (3001301, '确定要开始自动挂机吗？', 1, 1);
+-- The settings panel's tab captions.
+INSERT INTO error VALUES (3003100, '显示', 1, 1);
+INSERT INTO error VALUES (3003101, '声音', 1, 1);
+INSERT INTO error VALUES (3003102, '其他', 1, 1);
+
+-- The item lock's tips, shown in the chat.
+INSERT INTO error VALUES (3001900, '你还没有设置物品锁密码。', 32, 3);
+INSERT INTO error VALUES (3001901, '请先用软键盘输入密码。', 32, 3);
+INSERT INTO error VALUES (3001903, '物品锁密码设置成功。', 32, 3);
+INSERT INTO error VALUES (3001904, '物品锁密码设置失败。', 32, 3);
+INSERT INTO error VALUES (3001905, '物品锁已临时解除。', 32, 3);
+INSERT INTO error VALUES (3001906, '密码错误，物品锁未解除。', 32, 3);
+INSERT INTO error VALUES (3001907, '物品锁密码已重置。', 32, 3);
+INSERT INTO error VALUES (3001908, '物品锁密码重置失败。', 32, 3);
+INSERT INTO error VALUES (3001909, '保护设置已保存。', 32, 3);
+INSERT INTO error VALUES (3001910, '保护设置保存失败。', 32, 3);
+INSERT INTO error VALUES (3001911, '物品锁已经是解除状态。', 32, 3);
+INSERT INTO error VALUES (3001912, '请先临时解除物品锁。', 32, 3);

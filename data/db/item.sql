@@ -37,6 +37,14 @@ INSERT INTO item VALUES (1103, 1, 1, 1, 7, gbk('云履'), gbk('踏云而行。')
     1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 90, '7', '10', 0, 0, 0, -1, 10, 0, 5, gbk('【鞋子】'), gbk('传说中的鞋子'),
     0.05, -1, 1, 0, '', 0, 0);
 
+-- Equipment without durability: sandals whose maximum is 0 and a cap without one (-1).
+INSERT INTO item VALUES (1104, 1, 1, 1, 7, gbk('草鞋'), gbk('不会磨损的草鞋。'), 0.2, 40, 1, 0, 0.2,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, 0, '5', '2', 0, 0, 0, -1, 1, 0, 1, gbk('【鞋子】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (1105, 1, 1, 1, 2, gbk('平安帽'), gbk('求平安的帽子。'), 0.2, 40, 1, 0, 0.1,
+    1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '6', '1', 0, 0, 0, -1, 1, 0, 1, gbk('【头盔】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- Consumables that stack, with cooldown groups: two potions share group 1, the scroll has group 2.
 INSERT INTO item VALUES (2001, 2, 0, 1, 0, gbk('小还丹'), gbk('恢复少量生命。'), 0.5, 10, 2, 0, 0.1,
     1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '100', '50', 1, 1, 10, 1, 1, 0, 1, gbk('【药品】'), 'NULL',
@@ -70,6 +78,10 @@ INSERT INTO item VALUES (2502, 2, 0, 2502, 0, gbk('友情花'), gbk('送给在�
     -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (2503, 2, 0, 2503, 0, gbk('破喇叭'), gbk('已经喊不响了。'), 0.5, 1, 2, 0, 0.1,
     1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '317', '1', 0, 0, 0, 1, 1, 0, 1, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+-- The teleport scroll (218 with 320) pays for a jump from a region page of the world map.
+INSERT INTO item VALUES (2504, 2, 0, 2504, 0, gbk('传送卷轴'), gbk('在世界地图上传送到选定的地图。'), 0.5, 150, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '218,320', '1,1', 0, 0, 0, 1, 1, 0, 3, gbk('【道具】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 INSERT INTO item VALUES (2201, 4, 0, 4, 0, gbk('火球术'), gbk('宠物学会火球。'), 0.5, 500, 3, 0, 0.1,
     1, 1, 1, 0, 1, 0, 1, 1, 0, 0, -1, '', '', 1, 0, 0, 1, 5, 0, 3, gbk('【宠物技能书】'), 'NULL',
@@ -206,13 +218,61 @@ INSERT INTO item VALUES (50001, 7, 0, 10, 0, gbk('灵芝'), gbk('林间采来的
     1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 1, gbk('【药材】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
+-- The item mall's garments (positions of the fashion parts 101 to 109, race 1 and the mountain race 2; sex 0
+-- fits everyone, 1 the men, 2 the women) and the experience pills of the offline time.
+INSERT INTO item VALUES (3101, 1, 1, 21, 102, gbk('节日帽'), gbk('节日戴的帽子。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3102, 1, 1, 21, 101, gbk('发带'), gbk('系头发的丝带。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3103, 1, 1, 21, 103, gbk('节日礼服'), gbk('节日穿的礼服。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 1, '', 0, 0);
+INSERT INTO item VALUES (3104, 1, 1, 22, 103, gbk('节日长裙'), gbk('节日穿的长裙。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 2, '', 0, 0);
+INSERT INTO item VALUES (3105, 1, 1, 21, 105, gbk('节日长裤'), gbk('节日穿的长裤。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3106, 1, 1, 21, 107, gbk('节日披风'), gbk('节日披的披风。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3107, 1, 1, 21, 104, gbk('节日袖'), gbk('礼服的袖子。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3108, 1, 1, 21, 106, gbk('节日鞋'), gbk('节日穿的鞋。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3109, 1, 1, 21, 108, gbk('节日剑'), gbk('挂彩的剑。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3110, 1, 1, 21, 109, gbk('节日扇'), gbk('挂彩的扇子。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3111, 1, 2, 21, 102, gbk('山民帽'), gbk('山民的帽子。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3112, 1, 2, 21, 108, gbk('山民剑'), gbk('山民的剑。'), 0.0, 0, 1, 0, 0.5,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 3, gbk('【时装】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3001, 2, 0, 7, 0, gbk('经验丹'), gbk('把三小时离线时间化为经验。'), 0.0, 0, 2, 0, 0.1,
+    1, 0, 20, 0, 1, 1, 0, 0, 1, 0, -1, '', '', 1, 0, 0, 1, 1, 0, 2, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3002, 2, 0, 7, 0, gbk('大经验丹'), gbk('把十二小时离线时间化为经验。'), 0.0, 0, 2, 0, 0.1,
+    1, 0, 20, 0, 1, 1, 0, 0, 1, 0, -1, '', '', 1, 0, 0, 1, 1, 0, 2, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (3003, 2, 0, 7, 0, gbk('小经验丹'), gbk('一粒小小的经验丹。'), 0.0, 0, 2, 0, 0.1,
+    1, 0, 20, 0, 1, 1, 0, 0, 1, 0, -1, '', '', 1, 0, 0, 1, 1, 0, 2, gbk('【道具】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- The property types the tooltips show (type 30 and the item-mall types are left out).
 CREATE TABLE ItemDescript (allow_show_effect_type INTEGER);
 INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), (11), (12), (13), (14), (15), (16),
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 53 FROM item
--- require: SELECT count(*) = 53 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 71 FROM item
+-- require: SELECT count(*) = 71 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

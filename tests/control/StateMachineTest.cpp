@@ -67,7 +67,7 @@ TEST_F(ControlTest, SceneChangePassesExitThenEnterAndHandsTheFinishToTheNextTick
 
 TEST_F(ControlTest, ReLoginAsksTheServerStartsTheExitCountAndRearmsTheFirstEntry) {
     gStateEnterScene.m_bFirstEnter = false;
-    gUIExitGame.SetMode(UIExitGame::MODE_NONE, 0);
+    gUIExitGame.SetMode(UIExitGame::MODE_NONE);
     GameStateMachine::Instance().ChangeState(&gStateReLogin);
     ASSERT_FALSE(net.sent.empty());
     EXPECT_EQ(net.sent.back().id, 0x11000Fu);

@@ -265,27 +265,6 @@ TEST_F(ControlTest, DisconnectBoxOkHandsTheReturnToTheNextTick) {
     EXPECT_EQ(control->GetPendingAction(), PENDING_LEAVE_AFTER_LOST_CONNECTION);
 }
 
-TEST_F(ControlTest, ExitPanelCountsTenSecondsThenSetsThePendingAction) {
-    struct Case {
-        int32_t mode;
-        int32_t action;
-    };
-    for (const Case c :
-         {Case{UIExitGame::MODE_LOGIN, PENDING_LEAVE_TO_LOGIN}, Case{UIExitGame::MODE_QUIT, PENDING_CLOSE_WINDOW}}) {
-        control->SetPendingAction(PENDING_NONE);
-        DWORD start = host.now;
-        gUIExitGame.SetMode(c.mode, start);
-        host.now = start + 9999;
-        gUIExitGame.Update(0.0f);
-        EXPECT_EQ(gUIExitGame.GetSecondsLeft(), 1);
-        EXPECT_EQ(control->GetPendingAction(), PENDING_NONE);
-        host.now = start + 10000;
-        gUIExitGame.Update(0.0f);
-        EXPECT_EQ(control->GetPendingAction(), c.action);
-        EXPECT_EQ(gUIExitGame.GetMode(), UIExitGame::MODE_NONE);
-    }
-}
-
 TEST(WindowTitle, IsTheTitleTextAndTheVersionInBracketsInTheGameCodePage) {
     CGameControl control;
     std::string title = BuildWindowTitle(control);

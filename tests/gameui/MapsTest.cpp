@@ -12,6 +12,8 @@
 #include "gameui/UIWorldMap.h"
 #include "quests/QuestText.h"
 #include "quests/Quset.h"
+#include "ui/AlphaHitWindow.h"
+#include "ui/CeguiLayer.h"
 #include "ui/Tooltips.h"
 #include "ui/UIModule.h"
 
@@ -26,6 +28,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -473,8 +476,118 @@ TEST_F(Maps, DoorButtonsNeedTheTeleportModeAndTheirCoordinates) {
     ASSERT_NE(Win("LM.Icon.102"), nullptr);
     EXPECT_EQ(Win("LM.Icon.101"), nullptr);
     EXPECT_FLOAT_EQ(Win("LM.Icon.102")->getArea().d_max.d_x.d_scale, (560 + 24) * 0.00125f);
+    // Without a teleport item in the bag nothing is sent and the pages stay.
     Click("LM.Icon.102");
-    EXPECT_FALSE(IsWorldMapVisible()) << "the teleport closes the pages";
+    EXPECT_EQ(CountSent(0x140035), 0u);
+    EXPECT_TRUE(IsWorldMapVisible());
+}
+
+TEST_F(Maps, WorldMapRegionsFollowTheWindowAndTheLevel) {
+    struct Scale {
+        int32_t x, y;
+        uint32_t width, height;
+        float screenWidth, screenHeight;
+        UIWorldMap::Area area;
+    };
+    for (const Scale& s : {Scale{400, 300, 200, 150, 1024, 768, {512, 384, 256, 192}},
+                           Scale{250, 260, 200, 150, 800, 600, {250, 260, 200, 150}},
+                           Scale{0, 0, 160, 130, 1600, 1200, {0, 0, 320, 260}}}) {
+        const UIWorldMap::Area a = UIWorldMap::ScaleArea(s.x, s.y, s.width, s.height, s.screenWidth, s.screenHeight);
+        EXPECT_FLOAT_EQ(a.x, s.area.x) << s.x;
+        EXPECT_FLOAT_EQ(a.y, s.area.y) << s.y;
+        EXPECT_FLOAT_EQ(a.width, s.area.width) << s.width;
+        EXPECT_FLOAT_EQ(a.height, s.area.height) << s.height;
+    }
+    // Region 2 asks for level 30.
+    struct Level {
+        int32_t level;
+        bool first, second, third;
+    };
+    for (const Level& l : {Level{29, true, false, false}, Level{30, true, true, false}, Level{50, true, true, true}}) {
+        player->SetLevel(l.level);
+        gUIWorldMap.Hide();
+        gUIWorldMap.Show();
+        EXPECT_EQ(!Win("ThemeMap1")->isDisabled(), l.first) << l.level;
+        EXPECT_EQ(!Win("ThemeMap2")->isDisabled(), l.second) << l.level;
+        EXPECT_EQ(!Win("ThemeMap3")->isDisabled(), l.third) << l.level;
+    }
+    // The region's button takes its mask's size on the 800 x 600 picture, scaled to the window, and so does its hit
+    // test; at 1024 x 768 region 1 (250, 260) sits at (320, 333).
+    auto* area = dynamic_cast<AlphaHitWindow*>(Win("ThemeMap1"));
+    ASSERT_NE(area, nullptr);
+    ASSERT_TRUE(area->HasHitImage());
+    EXPECT_EQ(area->GetMaskWidth(), 200u);
+    EXPECT_FLOAT_EQ(area->getPixelSize().d_width, 256.0f);
+    EXPECT_NEAR(area->getPosition().d_x.d_offset, 320.0f, 0.01f);
+    EXPECT_NEAR(area->getPosition().d_y.d_offset, 332.8f, 0.01f);
+    EXPECT_EQ(Utf8(ui::GetProperty(area, "NormalImage")), "MainUI8/map_1_1");
+    // A region opens its page with its maps' doors.
+    gUIWorldMap.m_nTeleportMode = 33;
+    Click("ThemeMap1");
+    EXPECT_TRUE(Win("LinkMap")->isVisible());
+    ASSERT_EQ(GetLinkRecords().size(), 3u);
+    EXPECT_EQ(GetLinkRecords()[1].nDoorX, 560);
+    EXPECT_NE(Win("LM.Icon.102"), nullptr);
+}
+
+TEST_F(Maps, ATeleportTakesATeleportItemAndIsSentOnceWhileLocked) {
+    // Role item lists {bag capacity, count, {u8 slot, i32 id << 16 | count << 8}}, no equipment, trade or storage.
+    auto Bag = [&](std::vector<std::pair<uint8_t, int32_t>> items) {
+        std::string bytes;
+        auto I32 = [&](int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+        I32(30);
+        I32(int32_t(items.size()));
+        for (const auto& [slot, id] : items) {
+            bytes.push_back(char(slot));
+            I32(id * 65536 + 256);
+        }
+        I32(0);
+        I32(0);
+        I32(20);
+        I32(0);
+        net.DispatchMsg(0x140004, 0, bytes.data(), int32_t(bytes.size()));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint8_t, int32_t>> bag;
+        int32_t remembered, slot;
+    };
+    const Case cases[] = {
+        {"the remembered scroll", {{3, 2504}, {7, 2504}}, 33, 33},
+        {"the remembered one used up", {{7, 2504}}, 33, 37},
+        {"an item without a row there", {{3, 2999}, {7, 2504}}, 33, 37},
+        {"a loudspeaker is no teleport item", {{3, 2501}}, 33, -1},
+        {"nothing remembered", {{5, 2504}}, -1, 35},
+    };
+    for (const Case& c : cases) {
+        Bag(c.bag);
+        gUIWorldMap.m_nTeleportMode = c.remembered;
+        EXPECT_EQ(gUIWorldMap.GetTeleportItemSlot(), c.slot) << c.what;
+    }
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+    // The door sends the slot and the map, locks the request for 3 s and closes the pages; a second door click in the
+    // lock sends nothing.
+    Bag({{3, 2504}});
+    player->SetLevel(12);
+    gUIWorldMap.Show();
+    gUIWorldMap.m_nTeleportMode = 33;
+    Click("ThemeMap1");
+    ASSERT_NE(Win("LM.Icon.102"), nullptr);
+    Click("LM.Icon.102");
+    EXPECT_FALSE(IsWorldMapVisible());
+    CEGUI::WindowEventArgs again(Win("LM.Icon.102"));
+    UIWorldMap::OnTeleportClicked(again);
+    ASSERT_EQ(CountSent(0x140035), 1u);
+    for (const SentFrame& frame : client.sent) {
+        if (frame.id != 0x140035) continue;
+        EXPECT_EQ(frame.param, 33);
+        ASSERT_EQ(frame.payload.size(), 4u);
+        int32_t target = 0;
+        std::memcpy(&target, frame.payload.data(), 4);
+        EXPECT_EQ(target, 102);
+    }
+    EXPECT_TRUE(net.IsMsgLocked(0x140035));
+    Bag({});
 }
 
 TEST_F(Maps, QuestTextsComeFromTheTaskTable) {

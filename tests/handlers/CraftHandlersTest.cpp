@@ -92,22 +92,30 @@ TEST_F(CraftHandlers, EnhancementAnnouncementNeedsExactlyItsRecord) {
     EXPECT_NE(LastChatLine().find("阿岩 将装备强化到了 +7"), std::string::npos) << LastChatLine();
 }
 
-TEST_F(CraftHandlers, RecipeRecordsReachTheRecipePanel) {
-    const size_t known = gUIForge.GetRecipes().size();
+TEST_F(CraftHandlers, LifeSkillRecordsReachTheLifeSkillPanel) {
+    // Life skill 2 at level 4 with recipe 1 learned.
     std::string record(80, '\0');
-    record[0] = 0x2A;
+    record[0] = 2;
+    record[4] = 4;
+    record[16] = 1;
+    LifeSkillRecord* stored = UIForge::FindSkill(2);
+    ASSERT_NE(stored, nullptr);
+    *stored = LifeSkillRecord{};
+    stored->id = 2;
     net.DispatchMsg(0x180001, 0, record.data(), 79);
-    EXPECT_EQ(gUIForge.GetRecipes().size(), known) << "a short record is dropped";
-    net.DispatchMsg(0x180001, 0, record.data(), 80);
-    ASSERT_EQ(gUIForge.GetRecipes().size(), known + 1);
+    EXPECT_EQ(stored->level, 0) << "a short record is dropped";
+    net.DispatchMsg(0x180004, 0, record.data(), 80);
+    EXPECT_EQ(stored->level, 4);
     record[0] = char(0x85);
+    record[4] = 9;
     net.DispatchMsg(0x180005, 0, record.data(), 80);
-    EXPECT_EQ(gUIForge.GetRecipes().size(), known + 1) << "a first byte of 0x80 or above is a result, not a record";
-    const char zero = 0, id = 0x2A;
+    EXPECT_EQ(stored->level, 4) << "a first byte of 0x80 or above is a result, not a record";
+    const char zero = 0, id = 2;
     net.DispatchMsg(0x180002, 0, &zero, 1);
-    EXPECT_EQ(gUIForge.GetRecipes().size(), known + 1);
+    EXPECT_EQ(stored->level, 4);
     net.DispatchMsg(0x180002, 0, &id, 1);
-    EXPECT_EQ(gUIForge.GetRecipes().size(), known);
+    EXPECT_EQ(stored->level, 0) << "the skill is forgotten";
+    EXPECT_TRUE(stored->HasRecipe(1)) << "its recipes stay known";
     EXPECT_EQ(MsgRecipe::SendRecipe180003(0), 0);
     MsgRecipe::SendRecipe180005(42);
     ASSERT_EQ(CountSent(0x180005), 1u);

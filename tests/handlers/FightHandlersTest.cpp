@@ -74,6 +74,8 @@ protected:
         if (IsSkipped()) return SceneUiTest::TearDown();
         control.m_stMyCharInfo = nullptr;
         ItemManager::Clear();
+        // The fight record's skills have slots in the skill book: gone before the interface.
+        ItemSlotManager::ClearPlayerContainers();
         other.reset();
         monster.reset();
         pet.reset();

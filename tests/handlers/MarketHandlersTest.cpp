@@ -5,9 +5,11 @@
 
 #include "gameui/UINoticeBoard.h"
 #include "handlers/MsgMarket.h"
+#include "items/ItemManager.h"
 #include "panels/UIMarket.h"
 
 #include "core/DcDatabase.h"
+#include "panels/ItemMarket.h"
 #include "core/UserFolder.h"
 
 #include <sqlite3.h>
@@ -56,9 +58,19 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         setenv("XDG_DATA_HOME", m_folder.c_str(), 1);
+        CloseMarketCatalogue();
+        for (UIModule* module : std::initializer_list<UIModule*>{&gUIMarket, &gUIMarketConfirm, &gUIMarketPresent,
+                                                                 &gUISingleConfirm, &gUIMarketLpb})
+            ASSERT_TRUE(module->Create());
         gUIMarket.Reset();
     }
     void TearDown() override {
+        for (UIModule* module : std::initializer_list<UIModule*>{&gUIMarket, &gUIMarketConfirm, &gUIMarketPresent,
+                                                                 &gUISingleConfirm, &gUIMarketLpb})
+            module->Hide();
+        // The offers the panels put into their slots go with the test, before the windows do.
+        ItemManager::Clear();
+        CloseMarketCatalogue();
         if (m_oldData.empty())
             unsetenv("XDG_DATA_HOME");
         else
@@ -93,22 +105,22 @@ protected:
 TEST_F(MarketHandlers, TheHandshakeAsksOnlyForANewCatalogue) {
     Send(0x1b0005, 0);
     EXPECT_TRUE(client.sent.empty()) << "equal versions";
-    EXPECT_TRUE(gUIMarket.IsShown());
+    EXPECT_TRUE(gUIMarket.IsVisible());
     gUIMarket.Hide();
     Send(0x1b0005, 4);
     EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x1b0001, 0x1b0004}));
-    EXPECT_FALSE(gUIMarket.IsShown());
+    EXPECT_FALSE(gUIMarket.IsVisible());
 }
 
 TEST_F(MarketHandlers, TheListRebuildsTheUserCopyWithItsPacks) {
     // The shipped catalogue is seeded into the user folder on first use.
-    EXPECT_EQ(Count("select count(*) from MarketItem"), 1);
+    EXPECT_EQ(Count("select count(*) from MarketItem"), 24);
     EXPECT_TRUE(fs::exists(m_folder / "sunhollow" / "market.dc"));
     const std::string apostrophe = "Hero's cape', 0); drop table MarketItem; --";
     Send(0x1b0001, 7,
          Offers({{501, 0, CodePage("药水")}, {502, 5, apostrophe}, {503, 6, std::string(22, 'z')}, {504, -2, "neg"}}));
     EXPECT_EQ(gUIMarket.GetCatalogueVersion(), 7);
-    EXPECT_TRUE(gUIMarket.IsShown());
+    EXPECT_TRUE(gUIMarket.IsVisible());
     EXPECT_EQ(Count("select count(*) from MarketItem"), 4);
     struct Case {
         int32_t id;
@@ -131,7 +143,7 @@ TEST_F(MarketHandlers, TheListRebuildsTheUserCopyWithItsPacks) {
     // The same version again changes nothing.
     Send(0x1b0001, 7, Offers({{601, 1, "other"}}));
     EXPECT_EQ(Count("select count(*) from MarketItem where id = 601"), 0);
-    EXPECT_EQ(Count("select count(*) from typeclass"), 9) << "the shipped tables stay";
+    EXPECT_EQ(Count("select count(*) from typeclass"), 18) << "the shipped tables stay";
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
@@ -143,7 +155,7 @@ TEST_F(MarketHandlers, AnEmptyListEmptiesTheTablesWithoutTakingItsVersion) {
     EXPECT_EQ(Count("select count(*) from MarketItem"), 0);
     EXPECT_EQ(Count("select count(*) from MarketItemDetail"), 0);
     EXPECT_EQ(gUIMarket.GetCatalogueVersion(), 3);
-    EXPECT_TRUE(gUIMarket.IsShown());
+    EXPECT_TRUE(gUIMarket.IsVisible());
 }
 
 TEST_F(MarketHandlers, ARebuildThatCannotWriteKeepsTheOldCatalogue) {
@@ -181,12 +193,18 @@ TEST_F(MarketHandlers, SmallRepliesFeedTheirPanels) {
     EXPECT_EQ(gUIMarket.GetCurrency(0), 1200);
     Send(0x1b0004, 0, Payload().I32(501).I32(502).I32(503).U8(1));
     EXPECT_EQ(gUIMarket.GetRanking(), (std::vector<int32_t>{501, 502, 503}));
-    // Quick-buy values below 0 are not taken.
-    for (int32_t value : {5, -1, 0, -7})
+    // Two gifts (ids 11 and 12); a claim's reply removes its gift, one below 0 or of no cell changes nothing.
+    Payload gifts;
+    for (int32_t id : {11, 12})
+        gifts.I32(id).Fixed(20, "Mira").I32(9103).I32(2).Zeros(16).I32(1236384000);
+    gifts.Zeros(10);
+    Send(0x1b0007, 0, gifts);
+    EXPECT_EQ(gUIMarketLpb.GetFilledCells(), 2);
+    EXPECT_TRUE(gUIMarketLpb.IsVisible());
+    for (int32_t value : {-11, 13, 11})
         Send(0x1b0008, value);
-    EXPECT_EQ(gUIMarketLpb.GetItemsValue(), 0);
-    Send(0x1b0007, 0, Payload().Zeros(52 * 2 + 10));
-    EXPECT_EQ(gUIMarketLpb.GetRecordCount(), 2);
+    EXPECT_EQ(gUIMarketLpb.GetGiftId(0), 0);
+    EXPECT_EQ(gUIMarketLpb.GetGiftId(1), 12);
     // The single offer: exactly one record.
     struct Case {
         int32_t length;
@@ -197,19 +215,19 @@ TEST_F(MarketHandlers, SmallRepliesFeedTheirPanels) {
         Payload p = OfferRecord({900 + c.length, 1, "one"});
         p.bytes.resize(size_t(c.length));
         Send(0x1b000a, 0, p);
-        EXPECT_EQ(gUISingleConfirm.IsShown(), c.shown) << c.length;
+        EXPECT_EQ(gUISingleConfirm.IsVisible(), c.shown) << c.length;
     }
     EXPECT_EQ(gUISingleConfirm.GetRecord().nId, 964);
     // A purchase: refused shows its notice; done closes the confirmations.
     gUIMarketConfirm.Show();
-    gUIMarketConfirm.m_nPending = 3;
+    gUIMarketPresent.SetRecipient(77);
     Send(0x1b0002, -2);
     EXPECT_EQ(Utf8(gUINoticeBoard.LastNotice()), GetErrorTextUtf8(3001202));
-    EXPECT_TRUE(gUISingleConfirm.IsShown());
+    EXPECT_TRUE(gUISingleConfirm.IsVisible());
     Send(0x1b0002, 0);
-    EXPECT_FALSE(gUIMarketConfirm.IsShown());
-    EXPECT_FALSE(gUISingleConfirm.IsShown());
-    EXPECT_EQ(gUIMarketConfirm.m_nPending, 0);
+    EXPECT_FALSE(gUIMarketConfirm.IsVisible());
+    EXPECT_FALSE(gUISingleConfirm.IsVisible());
+    EXPECT_EQ(gUIMarketPresent.GetRecipient(), 0);
     // The count of the dialog is at least one.
     gUISingleConfirm.SetItem(501, 0);
     EXPECT_EQ(gUISingleConfirm.GetCount(), 1);

@@ -2,6 +2,7 @@
 // items, a pet is called out (object, head frame) and taken back, its record changes with the server's values and
 // skills, other players' pets come and go; payloads that do not add up are dropped.
 #include "../gameui/SceneUiFixture.h"
+#include "PetRecordBuilder.h"
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/PetHeadFrame.h"
@@ -27,44 +28,7 @@
 namespace {
 
 using namespace gameuitest;
-
-struct Skill {
-    int32_t id = 0;
-    int8_t level = 1;
-};
-
-struct Pet {
-    int32_t id = 5001;
-    int32_t kind = 301;
-    const char* name = "Fox";
-    int32_t nextExp = 100, exp = 10, hp = 80, maxHp = 120;
-    int16_t mood = 90;
-    uint16_t growth = 10;
-    Skill skills[4] = {};
-};
-
-template <typename T> void Put(std::vector<char>& bytes, size_t offset, T value) {
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-
-// The server's 340-byte pet record.
-std::vector<char> PetBytes(const Pet& pet) {
-    std::vector<char> bytes(340, 0);
-    Put(bytes, 0, pet.id);
-    Put(bytes, 4, pet.kind);
-    std::memcpy(bytes.data() + 12, pet.name, std::min<size_t>(std::strlen(pet.name), 18));
-    Put(bytes, 40, pet.nextExp);
-    Put(bytes, 44, pet.exp);
-    Put(bytes, 62, pet.growth);
-    Put(bytes, 66, pet.mood);
-    Put(bytes, 80, pet.hp);
-    for (int i = 0; i < 4; ++i) {
-        Put(bytes, 112 + 20 * i, pet.skills[i].id);
-        Put(bytes, 116 + 20 * i, pet.skills[i].level);
-    }
-    Put(bytes, 244, pet.maxHp);
-    return bytes;
-}
+using namespace pettest;
 
 std::vector<char> Join(const std::vector<std::vector<char>>& parts) {
     std::vector<char> all;

@@ -11,6 +11,8 @@
 #include "panels/UIForge.h"
 #include "panels/UIPlayerTimer.h"
 #include "panels/UIRobot.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
 #include "panels/UISkill.h"
 #include "panels/UIViewInspect.h"
 #include "panels/UIWarStat.h"
@@ -21,7 +23,15 @@ namespace {
 
 using namespace gameuitest;
 
-using PlayerDataHandlers = GameUiTest;
+class PlayerDataHandlers : public GameUiTest {
+protected:
+    void TearDown() override {
+        // The fight record's skills have items and skill-book slots: gone before the interface.
+        ItemManager::Clear();
+        ItemSlotManager::ClearPlayerContainers();
+        GameUiTest::TearDown();
+    }
+};
 
 // A little-endian payload built field by field.
 struct Payload {
@@ -84,7 +94,8 @@ TEST_F(PlayerDataHandlers, FightRecordReachesTheControllerSkillsAndTheOwnBuffStr
     EXPECT_EQ(control.m_pFightUnitData->stUnit.nLevel, 12);
     EXPECT_EQ(control.m_pFightUnitData->stAttri.MaxMpVal, 23);
     EXPECT_EQ(control.m_nNextLevelExp, 5000);
-    EXPECT_EQ(UISkill::GetLoadedSkills(), (std::vector<int32_t>{10100, 10101, 10102}));
+    for (int32_t id : {10100, 10101, 10102})
+        EXPECT_NE(ItemManager::FindItem(id, ITEM_SKILL), nullptr) << "the learned skill " << id << " is an item";
     ASSERT_EQ(gPlayerBuffIconStrip.GetBuffCount(), 20) << "a full buff list, in order";
     EXPECT_EQ(gPlayerBuffIconStrip.GetBuffRecord(19)->nBuffId, 41019);
     EXPECT_DOUBLE_EQ(gPlayerBuffIconStrip.GetBuffRecord(19)->dSecondsLeft, 49.0);
@@ -102,9 +113,10 @@ TEST_F(PlayerDataHandlers, FightRecordReachesTheControllerSkillsAndTheOwnBuffStr
 
 TEST_F(PlayerDataHandlers, BaseDataFillsTheControllerAndItsPanels) {
     std::string base(960, '\0');
-    const int32_t recipes[] = {501, 0, 503};
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(&base[size_t(80 * i)], &recipes[i], 4);
+    // Life skills 1 (level 2) and 5 (level 1), an empty place, and an id the data does not list.
+    const int32_t skills[][2] = {{1, 2}, {0, 0}, {5, 1}, {77, 3}};
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(&base[size_t(80 * i)], skills[i], 8);
     base[480] = 'Q';
     base[899] = 'Z';
     base[900] = 7;
@@ -113,13 +125,17 @@ TEST_F(PlayerDataHandlers, BaseDataFillsTheControllerAndItsPanels) {
     net.DispatchMsg(0x100012, 0, base.data(), int32_t(base.size()));
     EXPECT_EQ(control.m_byBaseExtra[0], 'Q');
     EXPECT_EQ(control.m_byBaseExtra[419], 'Z');
-    ASSERT_EQ(gUIForge.GetRecipes().size(), 2u) << "empty recipe places are not recipes";
+    ASSERT_NE(UIForge::FindSkill(1), nullptr);
+    EXPECT_EQ(UIForge::FindSkill(1)->level, 2);
+    EXPECT_EQ(UIForge::FindSkill(5)->level, 1);
+    EXPECT_EQ(UIForge::FindSkill(77), nullptr) << "only the data's life skills are kept";
     EXPECT_EQ(gUIWarStat.GetRecord()[0], 7);
     EXPECT_EQ(gUIEquipMake.GetMakeSkillInfo().gatherLevel, 9);
     EXPECT_EQ(gUICollection.GetLevel(), 9);
-    // The same recipes again replace the stored ones.
+    // Later base data replaces the stored records.
+    base[4] = 3;
     net.DispatchMsg(0x100012, 0, base.data(), int32_t(base.size()));
-    EXPECT_EQ(gUIForge.GetRecipes().size(), 2u);
+    EXPECT_EQ(UIForge::FindSkill(1)->level, 3);
 }
 
 TEST_F(PlayerDataHandlers, ClientSwitchOneSetsThePlayersFashionByte) {
@@ -148,7 +164,7 @@ TEST_F(PlayerDataHandlers, TimerLimitRobotSwitchesAndInspectRecords) {
     const int32_t kind = 2;
     net.DispatchMsg(0x12002a, control.GetServerTime() + 90, reinterpret_cast<const char*>(&kind), 4);
     EXPECT_EQ(gUIPlayerTimer.GetKind(), 2);
-    EXPECT_NEAR(gUIPlayerTimer.GetSecondsLeft(), 90, 2);
+    EXPECT_NEAR(gUIPlayerTimer.GetLimit(), 90, 2);
     const int32_t unknownKind = 99;
     net.DispatchMsg(0x12002a, control.GetServerTime() + 10, reinterpret_cast<const char*>(&unknownKind), 4);
     EXPECT_EQ(gUIPlayerTimer.GetKind(), 2) << "a kind the panel does not know";

@@ -5,11 +5,15 @@
 #include "PayloadBuilder.h"
 
 #include "panels/UIPersonalShop.h"
+#include "panels/UIPet2.h"
 #include "world/Player.h"
 
 #include "items/ItemExchange.h"
+#include "items/ItemIcon.h"
+#include "items/SlotServices.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "ui/CeguiLayer.h"
 #include "ui/WidgetFactory.h"
 
 namespace {
@@ -122,6 +126,11 @@ TEST_F(StallHandlers, ABrowsedStallFillsItsRowsAndFollowsItsSales) {
     EXPECT_EQ(gUIPersonalSale.GetRow(0).stallPos, 4);
     EXPECT_EQ(gUIPersonalSale.GetRow(0).price, 20);
     EXPECT_EQ(gUIPersonalSale.GetRow(0).name, "小还丹");
+    // Each row shows its name and its price beside its slot.
+    ASSERT_NE(UIPersonalSale::RowChild(0, 932464), nullptr);
+    EXPECT_EQ(Utf8(UIPersonalSale::RowChild(0, 932463)->getText()), "小还丹");
+    EXPECT_EQ(Utf8(UIPersonalSale::RowChild(0, 932464)->getText()), GetErrorTextUtf8(3000311) + "20");
+    EXPECT_EQ(Utf8(UIPersonalSale::RowChild(3, 932464)->getText()), "") << "an empty row has no price";
     EXPECT_EQ(gUIPersonalSale.GetRow(1).price, 300);
     EXPECT_EQ(gUIPersonalSale.GetRow(2).petId, 880);
     EXPECT_EQ(gUIPersonalSale.GetRow(2).price, 500);
@@ -133,16 +142,19 @@ TEST_F(StallHandlers, ABrowsedStallFillsItsRowsAndFollowsItsSales) {
     Send(0x140207, 77, Payload().I32(1));
     Send(0x140207, 4, Payload().I32(3));
     EXPECT_EQ(gUIPersonalSale.GetRow(0).item, nullptr);
+    EXPECT_EQ(Utf8(UIPersonalSale::RowChild(0, 932463)->getText()), "") << "the sold-out row is emptied";
+    EXPECT_EQ(Utf8(UIPersonalSale::RowChild(0, 932464)->getText()), "");
     Send(0x140208, 880);
     EXPECT_EQ(gUIPersonalSale.CountFilledRows(), 1);
-    // A sale while the local player keeps a stall is the own stall's, even with the browsing panel open.
+    // A sale while the local player sells is the own stall's, even with the browsing panel open.
     Send(0x140201, 0);
     Send(0x140207, 9, Payload().I32(1));
     EXPECT_EQ(gUIPersonalSale.CountFilledRows(), 1);
-    ASSERT_EQ(gUIPersonalShop.Sales().size(), 1u);
-    EXPECT_EQ(gUIPersonalShop.Sales()[0], std::make_pair(9, 1));
-    // Closing the stall hides the panel and gives its goods back.
+    gUIPersonalShop.SetSelling(0);
+    // Closing the stall hides the panel, gives its goods back and tells the server the browsing ended.
+    client.sent.clear();
     Send(0x140205, 0);
+    EXPECT_EQ(CountSent(0x140205), 1u);
     EXPECT_FALSE(gUIPersonalSale.IsShown());
     EXPECT_EQ(gUIPersonalSale.CountFilledRows(), 0);
     EXPECT_EQ(ItemManager::Items().size(), before);
@@ -246,6 +258,223 @@ TEST_F(StallHandlers, ANewBrowseReplacesTheGoodsOfTheLastOne) {
     Send(0x140204, 0, Stall({{2, 2001, 1, 9}}));
     EXPECT_TRUE(gUIPersonalSale.IsShown());
     EXPECT_EQ(gUIPersonalSale.CountFilledRows(), 1);
+}
+
+// The own stall over the bag and the pet list: goods are offered through the sale slot as a drag puts them there.
+class OwnStall : public StallHandlers {
+protected:
+    void SetUp() override {
+        StallHandlers::SetUp();
+        if (IsSkipped()) return;
+        pane = Win("BaG/Pane0") ? nullptr
+                                : CEGUI::WindowManager::getSingleton().createWindow("DefaultWindow", "BaG/Pane0");
+        if (pane) gpGUI->GetRootWindow()->addChild(pane);
+        // The bag's slots are made when its capacity changes.
+        gItemSlotManager.SetBagCapacity(0);
+        gItemSlotManager.SetBagCapacity(25);
+        UIPet2::EnsureSlots();
+        Me()->SetLevel(20);
+        ASSERT_NE(gItemSlotManager.GetSlot(17, 0), nullptr) << "the sale slot of the stall's layout";
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            gUIPersonalShop.Hide();
+            gUIPersonalShop.Reset();
+            net.UnlockMsg(UIPersonalShop::kSetMsg);
+            ItemManager::Clear();
+            ItemSlotManager::ClearPlayerContainers();
+            if (pane) CEGUI::WindowManager::getSingleton().destroyWindow(pane);
+        }
+        StallHandlers::TearDown();
+    }
+    ::Item* BagItem(int32_t index, uint16_t id, uint8_t count) {
+        ItemIconStyle style;
+        ItemIconBase* icon =
+            ItemManager::AddItem(new ItemWeaponVar(int32_t(count) << 16 | id), style, {FST_BAG, index});
+        return icon ? icon->GetItem() : nullptr;
+    }
+    void AddPet(int32_t index, int32_t petId) {
+        PetRecord record{};
+        record.first = 1;
+        record.instanceId = petId;
+        record.baseId = 301;
+        ItemIconStyle style;
+        ASSERT_NE(ItemManager::CreatePetItem(record, style, {FST_PET, index}, true), nullptr);
+    }
+    // Drags the good into the sale slot, types its price and submits it.
+    bool Offer(ItemSlotPos from, const char* price) {
+        if (!ItemExchange::RequestMove(gItemSlotManager.GetSlot(from), gItemSlotManager.GetSlot(17, 0))) return false;
+        Win("personal_shop/item_input")->setText(price);
+        return gUIPersonalShop.OnItemSubmitClicked();
+    }
+    void TypeName(const char* utf8) { Win("personal_shop/name_input")->setText(ui::Utf8String(utf8)); }
+    std::vector<SentFrame> Sent(uint32_t id) const {
+        std::vector<SentFrame> frames;
+        for (const SentFrame& frame : client.sent)
+            if (frame.id == id) frames.push_back(frame);
+        return frames;
+    }
+
+    CEGUI::Window* pane = nullptr;
+};
+
+TEST_F(OwnStall, TwoPetsAndThreeItemsGoOutIn59Bytes) {
+    ASSERT_TRUE(gUIPersonalShop.Show());
+    ::Item* potion = BagItem(3, 2001, 5);
+    BagItem(4, 2002, 1);
+    BagItem(7, 2001, 2);
+    AddPet(0, 880);
+    AddPet(1, 881);
+    // Goods keep the list's order; pets and items go in separate lists on the wire.
+    ASSERT_TRUE(Offer({FST_BAG, 3}, "20"));
+    ASSERT_TRUE(Offer({FST_PET, 1}, "500"));
+    ASSERT_TRUE(Offer({FST_BAG, 4}, "7"));
+    ASSERT_TRUE(Offer({FST_PET, 0}, "600"));
+    ASSERT_TRUE(Offer({FST_BAG, 7}, "9"));
+    ASSERT_EQ(gUIPersonalShop.GetGoods().size(), 5u);
+    EXPECT_EQ(gItemSlotManager.GetSlot(17, 0)->GetIcon(), nullptr) << "the sale slot empties after each offer";
+    EXPECT_FALSE(potion->GetIcon(0)->IsEnabled()) << "an offered item is greyed in the bag";
+    EXPECT_EQ(Utf8(Win("personal_shop/item_input")->getText()), "");
+    // A price below 1 offers nothing.
+    BagItem(9, 2002, 1);
+    ASSERT_TRUE(ItemExchange::RequestMove(gItemSlotManager.GetSlot(FST_BAG, 9), gItemSlotManager.GetSlot(17, 0)));
+    Win("personal_shop/item_input")->setText("0");
+    EXPECT_FALSE(gUIPersonalShop.OnItemSubmitClicked());
+    EXPECT_EQ(gUIPersonalShop.GetGoods().size(), 5u);
+    gItemSlotManager.GetSlot(17, 0)->ClearIcon();
+
+    TypeName("草药铺");
+    client.sent.clear();
+    ASSERT_TRUE(gUIPersonalShop.BtnSaleStartClicked());
+    const auto sent = Sent(0x140201);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string name = CodePage("草药铺");
+    Payload expected;
+    expected.U8(2).U8(3).I32(881).I32(880).I32(500).I32(600);
+    expected.I32(ContainerSlotId(FST_BAG, 3)).I32(ContainerSlotId(FST_BAG, 4)).I32(ContainerSlotId(FST_BAG, 7));
+    expected.I32(20).I32(7).I32(9).Fixed(17, name);
+    EXPECT_EQ(sent[0].payload.size(), 59u);
+    EXPECT_EQ(sent[0].payload, std::string(expected.bytes.begin(), expected.bytes.end()));
+    EXPECT_EQ(Utf8(Me()->GetPartWindowText(1)), "草药铺") << "the sign shows the stall name";
+    // A second start within the lock sends nothing.
+    EXPECT_FALSE(gUIPersonalShop.StartSale());
+    EXPECT_EQ(Sent(0x140201).size(), 1u);
+    // The answer opens the sale: the end button replaces the start button.
+    Send(0x140201, 0);
+    EXPECT_TRUE(Win("personal_shop/left/EndSaleBtn")->isVisible());
+    EXPECT_FALSE(Win("personal_shop/left/StartSaleBtn")->isVisible());
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(OwnStall, TheStallNameMustFitFifteenBytes) {
+    ASSERT_TRUE(gUIPersonalShop.Show());
+    BagItem(0, 2001, 1);
+    ASSERT_TRUE(Offer({FST_BAG, 0}, "5"));
+    struct Case {
+        const char* name;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"草药铺草药铺草x", true},   // 15 GBK bytes
+        {"草药铺草药铺草药", false}, // 16
+        {"", false},
+        {"a", true},
+    };
+    for (const Case& c : cases) {
+        net.UnlockMsg(UIPersonalShop::kSetMsg);
+        client.sent.clear();
+        TypeName(c.name);
+        EXPECT_EQ(gUIPersonalShop.StartSale(), c.sent) << c.name;
+        EXPECT_EQ(Sent(0x140201).size(), c.sent ? 1u : 0u) << c.name;
+    }
+}
+
+TEST_F(OwnStall, GoodsChangesWhileSellingRestartTheStall) {
+    ASSERT_TRUE(gUIPersonalShop.Show());
+    ::Item* potion = BagItem(0, 2001, 5);
+    BagItem(1, 2002, 1);
+    ASSERT_TRUE(Offer({FST_BAG, 0}, "5"));
+    ASSERT_TRUE(Offer({FST_BAG, 1}, "6"));
+    TypeName("摊");
+    // Renaming while not selling does nothing.
+    client.sent.clear();
+    EXPECT_FALSE(gUIPersonalShop.OnNameSubmitClicked());
+    EXPECT_TRUE(client.sent.empty());
+    ASSERT_TRUE(gUIPersonalShop.StartSale());
+    Send(0x140201, 0);
+    net.UnlockMsg(UIPersonalShop::kSetMsg);
+    // While selling the rename goes out with its terminator and the sign is rebuilt.
+    TypeName("新摊");
+    client.sent.clear();
+    ASSERT_TRUE(gUIPersonalShop.OnNameSubmitClicked());
+    ASSERT_EQ(Sent(0x140209).size(), 1u);
+    EXPECT_EQ(Sent(0x140209)[0].payload, CodePage("新摊") + std::string(1, '\0'));
+    EXPECT_EQ(Utf8(Me()->GetPartWindowText(1)), "新摊");
+    // Taking one good down ends the stall and opens it again with what is left.
+    CEGUI::Listbox* list = gUIPersonalShop.GetList();
+    list->setItemSelectState(size_t(0), true);
+    client.sent.clear();
+    gUIPersonalShop.OnTakeDownOneClicked();
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x140202, 0x140201}));
+    EXPECT_TRUE(potion->GetIcon(0)->IsEnabled()) << "the good taken down is usable again";
+    net.UnlockMsg(UIPersonalShop::kSetMsg);
+    // Taking everything down ends the stall without a new opening.
+    client.sent.clear();
+    gUIPersonalShop.OnTakeDownAllClicked();
+    EXPECT_EQ(SentIds(), (std::vector<uint32_t>{0x140202}));
+    EXPECT_TRUE(gUIPersonalShop.GetGoods().empty());
+}
+
+TEST_F(OwnStall, ASaleLowersOrRemovesItsGood) {
+    ASSERT_TRUE(gUIPersonalShop.Show());
+    BagItem(0, 2001, 5);
+    BagItem(1, 2002, 1);
+    AddPet(0, 880);
+    ASSERT_TRUE(Offer({FST_BAG, 0}, "5"));
+    ASSERT_TRUE(Offer({FST_BAG, 1}, "6"));
+    ASSERT_TRUE(Offer({FST_PET, 0}, "70"));
+    const int32_t potionKey = ContainerSlotId(FST_BAG, 0);
+    // An offered item that left its bag place stops the opening with a tip.
+    ItemManager::DestroySlotItem({FST_BAG, 1});
+    TypeName("摊");
+    client.sent.clear();
+    EXPECT_FALSE(gUIPersonalShop.StartSale());
+    EXPECT_EQ(Sent(0x140201).size(), 0u);
+    gUIPersonalShop.SetSelling(1);
+    // Part of a stack keeps the good in place, marked with its picture; the whole stack or the pet removes it.
+    gUIPersonalShop.OnShopData(potionKey, 2);
+    ASSERT_EQ(gUIPersonalShop.GetGoods().size(), 3u);
+    EXPECT_EQ(gUIPersonalShop.GetGoods()[0].key, potionKey);
+    auto* first = dynamic_cast<CEGUIListboxRichTextItem*>(gUIPersonalShop.GetList()->getListboxItemFromIndex(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Utf8(first->getText()).rfind("#ITMpic2001 ", 0), 0u) << Utf8(first->getText());
+    gUIPersonalShop.OnShopData(777, 1);
+    EXPECT_EQ(gUIPersonalShop.GetGoods().size(), 3u) << "an unknown key changes nothing";
+    gUIPersonalShop.OnShopData(potionKey, 5);
+    gUIPersonalShop.OnShopData(880, 1);
+    ASSERT_EQ(gUIPersonalShop.GetGoods().size(), 1u);
+    EXPECT_EQ(gUIPersonalShop.GetGoods()[0].itemId, 2002);
+}
+
+TEST_F(OwnStall, TheStallOpensOnlyForAStandingPlayerOfLevelTen) {
+    ASSERT_TRUE(gUIPersonalShop.Show());
+    BagItem(0, 2001, 1);
+    ASSERT_TRUE(Offer({FST_BAG, 0}, "5"));
+    TypeName("摊");
+    struct Case {
+        int32_t level;
+        int32_t state;
+        bool sent;
+    };
+    const Case cases[] = {{9, CPlayer::STAND, false}, {10, 2, false}, {10, CPlayer::STAND, true}};
+    for (const Case& c : cases) {
+        Me()->SetLevel(c.level);
+        Me()->SetState(c.state);
+        client.sent.clear();
+        net.UnlockMsg(UIPersonalShop::kSetMsg);
+        EXPECT_EQ(gUIPersonalShop.BtnSaleStartClicked(), c.sent) << c.level << " " << c.state;
+        EXPECT_EQ(Sent(0x140201).size(), c.sent ? 1u : 0u);
+    }
 }
 
 } // namespace

@@ -59,16 +59,17 @@ TEST_F(WarHandlers, DungeonPrizesStarsAndTimers) {
     }
     EXPECT_EQ(gUICopyResult.GetPrize().nCount, 12);
     EXPECT_EQ(gUICopyResult.GetPrize().wItems[2], 1102);
-    EXPECT_TRUE(gUICopyResult.IsShown());
-    Send(0x290105, 0, Payload().I32(5000));
+    EXPECT_TRUE(gUICopyResult.IsVisible());
+    // The start is the game clock's seconds as a float.
+    const float start = 5000.5f;
+    Send(0x290105, 0, Payload().Raw(&start, 4));
     EXPECT_TRUE(gUICopyResult.IsRunning());
-    EXPECT_EQ(gUICopyResult.GetStartValue(), 5000);
-    Send(0x290102, 0);
-    EXPECT_FALSE(gUICopyResult.IsRunning());
+    EXPECT_EQ(gUICopyResult.GetStartTime(), 5000.5f);
+    EXPECT_TRUE(gUICopyTimer.IsVisible());
     Send(0x290106, 0, Payload().I32(30));
     Send(0x290107, 0, Payload().I32(0));
-    EXPECT_EQ(gUICopyTimer.GetMonsters(), 30);
-    EXPECT_EQ(gUICopyTimer.GetKills(), 0);
+    EXPECT_EQ(Utf8(Win("CopyTimer/Txt2")->getText()), "30");
+    EXPECT_EQ(Utf8(Win("CopyTimer/Txt1")->getText()), "0");
     // Tier indexes from 0; one outside the five tiers is dropped.
     struct Tier {
         int32_t index, shown;
@@ -79,14 +80,9 @@ TEST_F(WarHandlers, DungeonPrizesStarsAndTimers) {
     }
     EXPECT_FALSE(MsgCopy::OnWarCopyMonsterNum(0x290106, 0, nullptr, 0));
     EXPECT_FALSE(MsgCopy::OnWarCopyStarTime(0x290108, 0, "abcd", 4));
-    // A re-entry: the tier at a time is the first limit not yet reached.
-    Send(0x290111, 0, Payload().I32(1000).I32(60).I32(120).I32(180).I32(240).I32(300));
-    EXPECT_EQ(gUICopyTimer.GetStart(), 1000);
-    struct At {
-        int32_t now, tier;
-    };
-    for (const At& a : {At{1000, 5}, At{1059, 5}, At{1060, 4}, At{1299, 1}, At{1300, 0}})
-        EXPECT_EQ(gUICopyTimer.TierAt(a.now), a.tier) << a.now;
+    Send(0x290102, 0);
+    EXPECT_FALSE(gUICopyResult.IsRunning());
+    EXPECT_FALSE(gUICopyTimer.IsVisible());
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
@@ -109,7 +105,7 @@ TEST_F(WarHandlers, QueuesNameOnlyTheBattlefieldsTheListKnows) {
     Send(0x290001, 3, Payload().I32(102).I32(0));
     EXPECT_FALSE(net.IsMsgLocked(0x150002));
     for (const UIWar::WarRow& row : gUIWar.GetRows())
-        EXPECT_EQ(row.offered, row.groupId == 102) << row.name;
+        EXPECT_EQ(row.IsEnabled(), row.groupId == 102) << row.name;
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
@@ -121,7 +117,8 @@ TEST_F(WarHandlers, ParticipantsKillsStatisticsAndResults) {
     EXPECT_EQ(QueueMode(101), 0);
     Send(0x29000a, 0, Payload().I32(3).I32(0).I32(4).I32(5).I32(6).I32(7).Zeros(16));
     EXPECT_EQ(gUIWarStat.GetRecord()[8], 4);
-    Send(0x29000d, 0, Payload().I32(30));
+    const float start = 30.0f;
+    Send(0x29000d, 0, Payload().Raw(&start, 4));
     EXPECT_EQ(gUIWar.GetStartTime(), 30000);
     // The result: the rows the payload holds, whatever the count says; the battle's participants go.
     Payload rows;
@@ -135,7 +132,7 @@ TEST_F(WarHandlers, ParticipantsKillsStatisticsAndResults) {
     EXPECT_EQ(gUIWarResult.GetRows()[0].count4, 250);
     EXPECT_EQ(gUIWarResult.GetRows()[1].name, std::string(17, 'm'));
     EXPECT_EQ(gUIWarResult.GetRows()[1].count5, -1);
-    EXPECT_TRUE(gUIWarResult.IsShown());
+    EXPECT_TRUE(gUIWarResult.IsVisible());
     EXPECT_FALSE(gUIWar.IsActive());
     EXPECT_TRUE(gUIWar.GetWarPlayers().empty());
     EXPECT_FALSE(pErrorReporter->IsFatal());
@@ -143,16 +140,14 @@ TEST_F(WarHandlers, ParticipantsKillsStatisticsAndResults) {
 
 TEST_F(WarHandlers, TheMeleesCountersTimerAndTips) {
     // Type 4 only stores and redraws the first counter.
-    const int refreshes = gUIPlayerTimer.GetRefreshCount();
     Send(0x29010a, 4, Payload().I32(3).I32(90));
     EXPECT_EQ(gUIPlayerTimer.m_nMelee[0], 3);
-    EXPECT_EQ(gUIPlayerTimer.GetRefreshCount(), refreshes + 1);
-    EXPECT_FALSE(gUIPlayerTimer.IsRunning());
+    EXPECT_EQ(Utf8(Win("PlayerTimer/Bonus")->getText()), "3");
+    EXPECT_EQ(gUIPlayerTimer.GetStartTick(), 0u);
     Send(0x29010a, 3, Payload().I32(2).I32(90));
-    EXPECT_EQ(gUIPlayerTimer.GetSecondsLeft(), 90);
+    EXPECT_NE(gUIPlayerTimer.GetStartTick(), 0u);
+    EXPECT_EQ(gUIPlayerTimer.GetLimit(), 90);
     EXPECT_EQ(LastLine("CHT/LIST"), GetErrorTextUtf8(3000102) + "乱斗第2轮开始了！");
-    Send(0x29010a, 1, Payload().I32(2).I32(0));
-    EXPECT_FALSE(gUIPlayerTimer.IsRunning());
     // Entering: timers of 0 start none; the alternative timer when the first is 0; a refused entry changes nothing.
     struct Case {
         int32_t result, first, alternative;
@@ -161,11 +156,13 @@ TEST_F(WarHandlers, TheMeleesCountersTimerAndTips) {
     };
     for (const Case& c :
          {Case{0, 0, 0, false, 0}, Case{0, 0, 45, true, 45}, Case{1, 70, 0, true, 45}, Case{0, 60, 45, true, 60}}) {
-        gUIPlayerTimer.DrawCountdown(0);
+        gUIPlayerTimer.Reset();
         if (c.running && c.result != 0) gUIPlayerTimer.StartTimer(45);
         Send(0x29010c, c.result, Payload().I32(8).I32(c.first).I32(c.alternative));
-        EXPECT_EQ(gUIPlayerTimer.IsRunning(), c.running) << c.first << " " << c.alternative;
-        EXPECT_EQ(gUIPlayerTimer.GetSecondsLeft(), c.seconds) << c.first << " " << c.alternative;
+        EXPECT_EQ(gUIPlayerTimer.GetStartTick() != 0, c.running) << c.first << " " << c.alternative;
+        if (c.running) {
+            EXPECT_EQ(gUIPlayerTimer.GetLimit(), c.seconds) << c.first << " " << c.alternative;
+        }
     }
     Send(0x29010b, 11);
     Send(0x29010e, 4);

@@ -190,7 +190,8 @@ TEST(ItemModel, EveryCatalogueItemHasItsPictureAndMeshes) {
             << item.GetImageFileName();
         if (!item.CanBeEquiped()) continue;
         std::string mesh;
-        if (item.GetEquipPos() == 6) {
+        const int32_t pos = item.GetEquipPos();
+        if (pos == 6 || pos == 15 || pos == 16) {
             item.GetMeshNameNoSex(mesh);
             EXPECT_TRUE(std::filesystem::exists(uitest::MediaRoot() + "/models/" + mesh)) << mesh;
         } else {
@@ -201,7 +202,8 @@ TEST(ItemModel, EveryCatalogueItemHasItsPictureAndMeshes) {
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 30) << "eight pieces of equipment and the role creation's 22 hairs and garments";
+    EXPECT_EQ(checked, 44)
+        << "ten pieces of equipment, the role creation's 22 hairs and garments and the mall's twelve garments";
 }
 
 TEST_F(ItemTest, ServerInstancesAndTheirCooldownGroup) {
@@ -266,12 +268,14 @@ TEST_F(ItemTest, SkillsReadTheirKeysRows) {
 }
 
 TEST(ItemModel, ItemMallOffersBeforeTheCatalogueHasThem) {
+    // An offer id is no item.dc id: without its catalogue row the offer has no name and no picture, even where
+    // item.dc holds an item of the same number.
     ItemMarket offer(5001);
     EXPECT_EQ(offer.GetType(), ITEM_MARKET);
     CEGUI::String name;
     offer.GetName(name);
-    EXPECT_EQ(name, CEGUI::String(reinterpret_cast<const CEGUI::utf8*>("双倍经验丹")));
-    EXPECT_EQ(offer.GetImageFileName(), "S0_0_7.dds");
+    EXPECT_TRUE(name.empty());
+    EXPECT_EQ(offer.GetImageFileName(), "");
     EXPECT_EQ(offer.GetMaxStack(), 5);
     std::unique_ptr<Item> copy(offer.Clone());
     EXPECT_EQ(copy->GetType(), ITEM_MARKET);

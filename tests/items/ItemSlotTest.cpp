@@ -44,7 +44,8 @@ TEST_F(ItemSlots, FixedWindowsAndTheirKinds) {
     EXPECT_NE(gItemSlotManager.GetSlot(10, 19), nullptr);
     EXPECT_NE(gItemSlotManager.GetSlot(30, 3), nullptr);
     EXPECT_EQ(gItemSlotManager.GetSlot(30, 3)->GetWindow()->getParent(), ui::FindWindow("CopyResult/Gain"));
-    EXPECT_EQ(gItemSlotManager.GetSlot(17, 0), nullptr) << "the own stall's slot is skipped without its window";
+    ASSERT_NE(gItemSlotManager.GetSlot(17, 0), nullptr) << "the own stall's sale slot";
+    EXPECT_EQ(gItemSlotManager.GetSlot(17, 0)->GetWindow(), ui::FindWindow("personal_shop/slot"));
     EXPECT_TRUE(ui::HasEventSubscriber(ui::FindWindow("SLT/JoY/L9"), CEGUI::Window::EventDragDropItemDropped));
     EXPECT_THROW(gItemSlotManager.CreateSlot(2, 0, nullptr), FatalReport) << "grid kinds only come from the grids";
     EXPECT_EQ(gItemSlotManager.CreateSlot(0, 0, nullptr), nullptr);

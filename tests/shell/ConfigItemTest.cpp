@@ -5,8 +5,11 @@
 #include "core/Settings.h"
 #include "engine/SceneManager.h"
 #include "handlers/MsgLogin.h"
+#include "core/Utility.h"
 #include "panels/UIConfig.h"
+#include "panels/UILevelTip.h"
 #include "shell/ConfigItems.h"
+#include "ui/CeguiLayer.h"
 
 #include <CEGUI/widgets/Combobox.h>
 #include <CEGUI/widgets/ToggleButton.h>
@@ -258,6 +261,73 @@ TEST_F(Settings, PanelStoresAppliesAndAsksBeforeClosing) {
     EXPECT_EQ(ReadSetting("SoundEffect"), "3");
     EXPECT_EQ(ReadSetting("Shadow"), "false");
     EXPECT_EQ(ReadSetting("LevelUpTip"), "true");
+}
+
+TEST_F(Settings, TabsFromTheServerBlock) {
+    auto pageShown = [](int index) { return Window(("CFG/Tab" + std::to_string(index)).c_str())->isVisible(); };
+    auto tabCaptions = [] {
+        std::vector<std::string> captions;
+        for (const TabRecord& tab : gUIConfig.GetTabs())
+            captions.push_back(tab.button->getText().c_str());
+        return captions;
+    };
+    const std::vector<std::string> captions = {GetErrorTextUtf8(3003100), GetErrorTextUtf8(3003101),
+                                               GetErrorTextUtf8(3003102)};
+    ASSERT_FALSE(captions[0].empty());
+    ServerSettings record;
+    const char* block = reinterpret_cast<const char*>(&record);
+
+    // Before the server's block the panel opens on its first page, without a tab row.
+    gUIConfig.Reset();
+    ASSERT_TRUE(gUIConfig.GetTabs().empty());
+    ASSERT_TRUE(gUIConfig.Show());
+    EXPECT_TRUE(pageShown(0));
+    EXPECT_FALSE(pageShown(1));
+    EXPECT_FALSE(pageShown(2));
+    ASSERT_TRUE(gUIConfig.Hide());
+
+    // The block adds the three tabs once, however often it comes; a reset destroys them and the next block adds
+    // them again.
+    for (int round = 0; round < 2; ++round) {
+        for (int block_count = 0; block_count < 2; ++block_count) {
+            ASSERT_TRUE(MsgLogin::OnInitSettings(0x130008, 0, block, sizeof record));
+            EXPECT_EQ(tabCaptions(), captions) << round << " " << block_count;
+        }
+        ASSERT_TRUE(gUIConfig.Show());
+        for (int index : {2, 1, 0}) {
+            dynamic_cast<CEGUI::ToggleButton*>(gUIConfig.GetTabs()[index].button)->setSelected(true);
+            for (int page = 0; page < 3; ++page)
+                EXPECT_EQ(pageShown(page), page == index) << "tab " << index << " page " << page;
+        }
+        ASSERT_TRUE(gUIConfig.Hide());
+        gUIConfig.Reset();
+        EXPECT_TRUE(gUIConfig.GetTabs().empty());
+        for (const std::string& caption : captions)
+            EXPECT_FALSE(ui::IsWindowPresent(ui::Utf8String(caption.c_str()))) << "the tab buttons are destroyed";
+    }
+}
+
+TEST_F(Settings, ReturnToLoginDropsPendingChanges) {
+    ASSERT_TRUE(gUIConfig.Show());
+    const std::string before = Item("SoundEffect").GetPending();
+    Click("CFG/SE/AB");
+    ASSERT_TRUE(Item("SoundEffect").IsChanged());
+    CloseAllGameUI();
+    EXPECT_FALSE(gUIConfig.IsVisible());
+    EXPECT_FALSE(Window("CFG/NS")->isVisible()) << "no question over the login screen";
+    EXPECT_EQ(CEGUI::System::getSingleton().getDefaultGUIContext().getModalWindow(), nullptr);
+    EXPECT_FALSE(Item("SoundEffect").IsChanged());
+    EXPECT_EQ(Item("SoundEffect").GetPending(), before);
+}
+
+TEST_F(Settings, LevelUpTipSwitchReachesTheTipPanel) {
+    ConfigItem& tip = Item("LevelUpTip");
+    for (const char* value : {"false", "true"}) {
+        tip.SetPending(value);
+        tip.Apply(true);
+        EXPECT_EQ(UILevelTip::byShowAtOnce, std::string(value) == "true" ? 1 : 0) << value;
+    }
+    tip.Revert();
 }
 
 } // namespace

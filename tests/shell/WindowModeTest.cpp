@@ -201,7 +201,7 @@ TEST_F(WindowMode, ServerPanelRequests) {
         {"the loudspeaker, 8 bytes", {30, 12}, ServerPanelAction::Shown, 12},
         {"the loudspeaker, 12 bytes", {30, 12, 13}, ServerPanelAction::Shown, -1},
         {"the bag by its root", {6}, ServerPanelAction::Shown, -1},
-        {"the security lock, not built yet", {36}, ServerPanelAction::Missing, -1},
+        {"the security lock", {36}, ServerPanelAction::Shown, -1},
     };
     for (const Case& c : cases) {
         OnServerOpenWindow(c.payload.empty() ? nullptr : reinterpret_cast<const char*>(c.payload.data()),

@@ -169,21 +169,29 @@ struct Bone {
 };
 
 const Bone kBiped[] = {
-    {"root", -1, {0, 0.95f, 0}},       {"spine", 0, {0, 0.15f, 0}},      {"head", 1, {0, 0.55f, 0}},
-    {"arm.L", 1, {0.28f, 0.45f, 0}},   {"arm.R", 1, {-0.28f, 0.45f, 0}}, {"leg.L", 0, {0.12f, -0.05f, 0}},
+    {"root", -1, {0, 0.95f, 0}},
+    {"spine", 0, {0, 0.15f, 0}},
+    {"head", 1, {0, 0.55f, 0}},
+    {"arm.L", 1, {0.28f, 0.45f, 0}},
+    {"arm.R", 1, {-0.28f, 0.45f, 0}},
+    {"leg.L", 0, {0.12f, -0.05f, 0}},
     {"leg.R", 0, {-0.12f, -0.05f, 0}},
     // The named bones the client looks up: the pelvis and head of the rider, the hands, a mount's saddle.
-    {"Bip01", 0, {0, 0, 0}},           {"Bip01 Head", 2, {0, 0.1f, 0}},  {"Bip01 L Hand", 3, {0, -0.35f, 0.05f}},
-    {"Bip01 R Hand", 4, {0, -0.35f, 0.05f}}, {"Bone02", 1, {0, 0.1f, 0}},
+    {"Bip01", 0, {0, 0, 0}},
+    {"Bip01 Head", 2, {0, 0.1f, 0}},
+    {"Bip01 L Hand", 3, {0, -0.35f, 0.05f}},
+    {"Bip01 R Hand", 4, {0, -0.35f, 0.05f}},
+    {"Bone02", 1, {0, 0.1f, 0}},
 };
 constexpr int kBoneCount = int(sizeof kBiped / sizeof kBiped[0]);
 
 // Monsters walk on four legs: the same bone names (so the same motions play), the arms as forelegs at the chest.
 const Bone kBeast[] = {
-    {"root", -1, {0, 0.7f, 0}},       {"spine", 0, {0, 0.05f, 0.3f}},   {"head", 1, {0, 0.15f, 0.35f}},
-    {"arm.L", 1, {0.2f, 0.0f, 0}},    {"arm.R", 1, {-0.2f, 0.0f, 0}},   {"leg.L", 0, {0.2f, 0.0f, -0.3f}},
-    {"leg.R", 0, {-0.2f, 0.0f, -0.3f}},
-    {"Bip01", 0, {0, 0, 0}},          {"Bip01 Head", 2, {0, 0.1f, 0}},  {"Bip01 L Hand", 3, {0, -0.6f, 0}},
+    {"root", -1, {0, 0.7f, 0}},         {"spine", 0, {0, 0.05f, 0.3f}},
+    {"head", 1, {0, 0.15f, 0.35f}},     {"arm.L", 1, {0.2f, 0.0f, 0}},
+    {"arm.R", 1, {-0.2f, 0.0f, 0}},     {"leg.L", 0, {0.2f, 0.0f, -0.3f}},
+    {"leg.R", 0, {-0.2f, 0.0f, -0.3f}}, {"Bip01", 0, {0, 0, 0}},
+    {"Bip01 Head", 2, {0, 0.1f, 0}},    {"Bip01 L Hand", 3, {0, -0.6f, 0}},
     {"Bip01 R Hand", 4, {0, -0.6f, 0}}, {"Bone02", 0, {0, 0.3f, 0}},
 };
 static_assert(sizeof kBeast / sizeof kBeast[0] == kBoneCount);
@@ -259,9 +267,9 @@ void WriteWeaponSkeletonXml(const fs::path& file, float tip) {
 
 std::vector<Motion> PlayerMotions() {
     std::vector<Motion> m = {
-        {"stand", 2.0f, 3, 0, 0.01f, 1, 2, 0},  {"run", 0.6f, 50, 45, 0.08f, 1, 0, 0},
-        {"walk", 1.0f, 25, 25, 0.03f, 1, 0, 0}, {"jump", 0.8f, 10, 20, 0.25f, 0.5f, 0, 60},
-        {"dialogue", 1.6f, 15, 0, 0, 2, 8, 20}, {"die", 1.0f, 0, 10, 0, 0.25f, 40, 0},
+        {"stand", 2.0f, 3, 0, 0.01f, 1, 2, 0},   {"run", 0.6f, 50, 45, 0.08f, 1, 0, 0},
+        {"walk", 1.0f, 25, 25, 0.03f, 1, 0, 0},  {"jump", 0.8f, 10, 20, 0.25f, 0.5f, 0, 60},
+        {"dialogue", 1.6f, 15, 0, 0, 2, 8, 20},  {"die", 1.0f, 0, 10, 0, 0.25f, 40, 0},
         {"idle", 2.4f, 12, 4, 0.02f, 2, 12, 35}, {"hit", 0.4f, 20, 5, 0, 1, 15, 30},
     };
     // Numbered player motions: motion × 10 + variant.
@@ -311,8 +319,8 @@ Mesh BeastBody(const std::string& skeleton, const std::string& hide, const std::
     SubMesh& s = mesh.Sub(hide);
     SubMesh& k = mesh.Sub(face);
     const V3 hip = BoneWorld(0, kBeast), chest = BoneWorld(1, kBeast), head = BoneWorld(2, kBeast);
-    AddBox(s, hip + V3{-0.22f, -0.15f, -0.4f}, chest + V3{0.22f, 0.2f, 0.1f}, 0.5f, 1);    // trunk
-    AddBox(k, head + V3{-0.15f, -0.15f, -0.1f}, head + V3{0.15f, 0.15f, 0.25f}, 0.3f, 2);  // head
+    AddBox(s, hip + V3{-0.22f, -0.15f, -0.4f}, chest + V3{0.22f, 0.2f, 0.1f}, 0.5f, 1);   // trunk
+    AddBox(k, head + V3{-0.15f, -0.15f, -0.1f}, head + V3{0.15f, 0.15f, 0.25f}, 0.3f, 2); // head
     for (int limb : {3, 4, 5, 6}) {
         const V3 joint = BoneWorld(limb, kBeast);
         AddBox(s, joint + V3{-0.07f, -joint.y, -0.07f}, joint + V3{0.07f, 0.05f, 0.07f}, 0.5f, limb);
@@ -394,7 +402,8 @@ Mesh EquipmentPiece(const std::string& skeleton, int part, int meshId) {
         AddBox(s, chest + V3{0.05f, 0.1f, 0.16f}, chest + V3{0.7f, 0.5f, 0.19f}, 0.5f, 1);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return mesh;
 }
@@ -412,10 +421,24 @@ void WriteEquipment(const fs::path& dir) {
         for (int part : {4, 6, 5, 7})
             pieces.push_back({1, part, set});
     for (const Piece& piece : pieces) {
-        const std::string name = std::to_string(piece.phyle) + "_" + std::to_string(piece.part) + "_" +
-                                 std::to_string(piece.meshId);
+        const std::string name =
+            std::to_string(piece.phyle) + "_" + std::to_string(piece.part) + "_" + std::to_string(piece.meshId);
         WriteMeshXml(dir / ("M" + name + ".mesh.xml"), EquipmentPiece("GGSkel.skeleton", piece.part, piece.meshId));
         WriteMeshXml(dir / ("W" + name + ".mesh.xml"), EquipmentPiece("MMSkel.skeleton", piece.part, piece.meshId));
+    }
+    // The item mall's garments (fashion parts 101 to 109, drawn with the shape of the part they dress) for race 1
+    // and the mountain race 2, and its festive weapons, which carry no sex letter.
+    struct Garment {
+        int phyle, part, shapePart, meshId;
+    };
+    const Garment garments[] = {{1, 102, 2, 21}, {1, 101, 2, 21}, {1, 103, 4, 21}, {1, 103, 4, 22}, {1, 105, 5, 21},
+                                {1, 107, 4, 21}, {1, 104, 6, 21}, {1, 106, 7, 21}, {2, 102, 2, 21}};
+    for (const Garment& garment : garments) {
+        const std::string name =
+            std::to_string(garment.phyle) + "_" + std::to_string(garment.part) + "_" + std::to_string(garment.meshId);
+        const int shapeMesh = garment.meshId == 22 ? 2 : 1;
+        WriteMeshXml(dir / ("M" + name + ".mesh.xml"), EquipmentPiece("GGSkel.skeleton", garment.shapePart, shapeMesh));
+        WriteMeshXml(dir / ("W" + name + ".mesh.xml"), EquipmentPiece("MMSkel.skeleton", garment.shapePart, shapeMesh));
     }
     // Weapons carry no sex letter: the bronze sword and the peach-wood staff.
     Mesh sword;
@@ -427,6 +450,9 @@ void WriteEquipment(const fs::path& dir) {
     AddBox(staff.Sub("model/hair"), {-0.025f, -0.3f, -0.025f}, {0.025f, 1.1f, 0.025f}, 0.5f);
     AddSphere(staff.Sub("model/weapon"), {0, 1.15f, 0}, 0.08f, 6, 8);
     WriteMeshXml(dir / "1_10_2.mesh.xml", staff);
+    for (const char* festive : {"1_108_21", "2_108_21"})
+        WriteMeshXml(dir / (std::string(festive) + ".mesh.xml"), sword);
+    WriteMeshXml(dir / "1_109_21.mesh.xml", staff);
 }
 
 // ---- Textures: small uncompressed TGA pictures.

@@ -64,6 +64,12 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40 and 320 <= x < 338 and y < 58:  # Star: a gold five-pointed star
+        return rating_star(x - 320, y - 40)
+    if y >= 40 and x >= 340:  # the battle's side markers WarAC (blue) and WarBC (red): a banner on a pole
+        return war_marker(x - (340 if x < 370 else 370), y - 40, (60, 120, 230) if x < 370 else (220, 60, 50))
+    if y >= 40 and 240 <= x < 320:  # the pet's faces, happy to sad
+        return pet_face((x - 240) // 20 + 1, (x - 240) % 20, y - 40)
     if y >= 40:  # the map icons below the slot frames
         from map_media import map_icon
         return map_icon(x, y - 40)
@@ -80,6 +86,40 @@ def main_ui2(x, y):
         if 11 <= r <= 15 or (y >= 31 and abs(local - 19.5) <= 38 - y):
             return (255, 60, 40, 240)
         return (0, 0, 0, 0)
+    return (0, 0, 0, 0)
+
+
+def pet_face(face, x, y):
+    """PetFace1 (happy) to PetFace4 (sad): a round face whose mouth bends from a smile to a frown."""
+    u, v = x - 8.5, y - 8.5
+    if x >= 18 or y >= 18 or math.hypot(u, v) > 8:
+        return (0, 0, 0, 0)
+    if math.hypot(u - 3, v + 2.5) <= 1.2 or math.hypot(u + 3, v + 2.5) <= 1.2:
+        return (40, 30, 20, 255)
+    bend = (2.5 - face) * 0.35  # positive: the mouth's ends rise
+    if abs(u) <= 4 and abs(v - (3 - bend * (1 - (u / 4) ** 2) * 2)) <= 0.8:
+        return (120, 40, 30, 255)
+    tones = {1: (255, 210, 70), 2: (240, 200, 90), 3: (200, 190, 130), 4: (170, 170, 190)}
+    return tones[face] + (255,)
+
+
+def rating_star(x, y):
+    u, v = x - 8.5, y - 9.0
+    radius = math.hypot(u, v)
+    angle = math.atan2(v, u) + math.pi / 2
+    rim = 4.0 + 4.5 * abs(math.cos(angle * 2.5))
+    if radius <= rim:
+        return (250, 210, 60, 255) if radius < rim - 1 else (160, 110, 20, 255)
+    return (0, 0, 0, 0)
+
+
+def war_marker(x, y, colour):
+    if x >= 24:
+        return (0, 0, 0, 0)
+    if 4 <= x <= 6 and 2 <= y <= 23:
+        return (230, 230, 230, 255)
+    if 7 <= x <= 21 and 3 <= y <= 13 - abs(x - 14) // 3:
+        return colour + (255,)
     return (0, 0, 0, 0)
 
 
@@ -181,6 +221,7 @@ ITEM_PICTURES = [
     ("S0_0_2501.dds", "swirl", (60, 45, 10), (255, 200, 60)),
     ("S0_0_2502.dds", "star", (60, 20, 40), (255, 130, 190)),
     ("S0_0_2503.dds", "swirl", (35, 35, 35), (130, 120, 110)),
+    ("S0_0_2504.dds", "scroll", (40, 30, 60), (170, 200, 250)),
     ("S0_0_9.dds", "star", (30, 35, 60), (150, 200, 255)),
     ("S0_0_10.dds", "egg", (25, 40, 20), (170, 70, 40)),
     # The role creation's hairs in ten colours, and its teal, crimson and white garment sets.
@@ -206,6 +247,31 @@ ITEM_PICTURES = [
     ("S1_6_13.dds", "sleeves", (40, 40, 50), (240, 240, 235)),
     ("S1_5_13.dds", "trousers", (40, 40, 50), (240, 240, 235)),
     ("S1_7_13.dds", "boots", (40, 40, 50), (240, 240, 235)),
+    # The item mall's garments: item.dc pictures by part, the catalogue's by equipment position.
+    ("S1_102_21.dds", "helmet", (60, 40, 20), (250, 200, 90)),
+    ("S1_8_21.dds", "helmet", (60, 40, 20), (250, 200, 90)),
+    ("S1_101_21.dds", "hair", (60, 40, 20), (250, 200, 90)),
+    ("S1_9_21.dds", "hair", (60, 40, 20), (250, 200, 90)),
+    ("S1_103_21.dds", "garment", (60, 40, 20), (250, 200, 90)),
+    ("S1_10_21.dds", "garment", (60, 40, 20), (250, 200, 90)),
+    ("S1_105_21.dds", "trousers", (60, 40, 20), (250, 200, 90)),
+    ("S1_11_21.dds", "trousers", (60, 40, 20), (250, 200, 90)),
+    ("S1_107_21.dds", "garment", (60, 40, 20), (250, 200, 90)),
+    ("S1_12_21.dds", "garment", (60, 40, 20), (250, 200, 90)),
+    ("S1_104_21.dds", "sleeves", (60, 40, 20), (250, 200, 90)),
+    ("S1_13_21.dds", "sleeves", (60, 40, 20), (250, 200, 90)),
+    ("S1_106_21.dds", "boots", (60, 40, 20), (250, 200, 90)),
+    ("S1_14_21.dds", "boots", (60, 40, 20), (250, 200, 90)),
+    ("S1_108_21.dds", "sword", (60, 40, 20), (250, 200, 90)),
+    ("S1_15_21.dds", "sword", (60, 40, 20), (250, 200, 90)),
+    ("S1_109_21.dds", "staff", (60, 40, 20), (250, 200, 90)),
+    ("S1_16_21.dds", "staff", (60, 40, 20), (250, 200, 90)),
+    ("S1_103_22.dds", "garment", (60, 20, 50), (250, 120, 200)),
+    ("S1_10_22.dds", "garment", (60, 20, 50), (250, 120, 200)),
+    ("S2_102_21.dds", "helmet", (40, 60, 50), (140, 220, 170)),
+    ("S2_8_21.dds", "helmet", (40, 60, 50), (140, 220, 170)),
+    ("S2_108_21.dds", "sword", (40, 60, 50), (140, 220, 170)),
+    ("S2_15_21.dds", "sword", (40, 60, 50), (140, 220, 170)),
     ("10300.dds", "flame", (40, 20, 10), (255, 130, 30)),
     ("10400.dds", "cross", (10, 40, 20), (90, 240, 120)),
     ("10350.dds", "swirl", (30, 30, 40), (200, 200, 240)),
@@ -406,10 +472,27 @@ def attack_baoji(x, y):
     return (255, int(220 - 150 * heat), int(60 - 50 * heat), 235 if heat < 0.92 else 255)
 
 
+# Seven segments of the count-down digits: (x0, y0, x1, y1) in a 32 x 32 cell.
+SEGMENTS = {"a": (8, 3, 24, 7), "b": (21, 3, 25, 16), "c": (21, 16, 25, 29), "d": (8, 25, 24, 29),
+            "e": (7, 16, 11, 29), "f": (7, 3, 11, 16), "g": (8, 14, 24, 18)}
+DIGIT_SEGMENTS = {1: "bc", 2: "abged", 3: "abgcd"}
+
+
+def countdown_digit(digit, x, y):
+    """The player timer's last seconds: a large orange digit with a dark rim."""
+    for name in DIGIT_SEGMENTS[digit]:
+        x0, y0, x1, y1 = SEGMENTS[name]
+        if x0 <= x <= x1 and y0 <= y <= y1:
+            edge = x in (x0, x1) or y in (y0, y1)
+            return (120, 40, 10, 255) if edge else (255, 150, 40, 255)
+    return (0, 0, 0, 0)
+
+
 def baojilianjie(x, y):
-    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth."""
+    """The loudspeaker (laba) at the left: a flared horn pointing right with sound arcs before its mouth; then the
+    count-down digits 1, 2 and 3."""
     if x >= 32:
-        return (0, 0, 0, 0)
+        return countdown_digit(x // 32, x % 32, y)
     u, v = x - 4, y - 16
     if 0 <= u <= 5 and abs(v) <= 3:  # mouthpiece
         return (200, 160, 70, 255)
@@ -421,18 +504,52 @@ def baojilianjie(x, y):
     return (0, 0, 0, 0)
 
 
+
+# The durability figure's parts (equipment slot -> shape in a 64 x 64 cell) and the cells of "MainUI7.png": the
+# figure at column 0, row 0; each slot's worn mark (yellow) and broken mark (red) where the panel looks for them.
+ENDURE_PARTS = {
+    0: lambda u, v: inside_circle(u, v, 32, 10, 6),  # head
+    1: lambda u, v: inside_box(u, v, 17, 18, 24, 24) or inside_box(u, v, 40, 18, 47, 24),  # shoulders
+    2: lambda u, v: inside_circle(u, v, 18, 38, 3) or inside_circle(u, v, 46, 38, 3),  # hands
+    4: lambda u, v: inside_box(u, v, 25, 18, 39, 36),  # body
+    5: lambda u, v: inside_box(u, v, 25, 37, 39, 55),  # legs
+    6: lambda u, v: inside_box(u, v, 48, 12, 51, 50),  # weapon
+    7: lambda u, v: inside_box(u, v, 22, 56, 30, 61) or inside_box(u, v, 34, 56, 42, 61),  # feet
+}
+ENDURE_CELLS = {(1, 0): (0, False), (1, 1): (0, True), (2, 0): (1, False), (2, 1): (1, True),
+                (0, 2): (2, False), (0, 3): (2, True), (3, 0): (4, False), (3, 1): (4, True),
+                (1, 2): (5, False), (1, 3): (5, True), (2, 2): (6, False), (2, 3): (6, True),
+                (3, 2): (7, False), (3, 3): (7, True)}
+
+
+def main_ui7(x, y):
+    """The durability figure and its marks, 4 x 4 cells of 64 pixels, looked up by (row, column)."""
+    row, column, u, v = y // 64, x // 64, x % 64, y % 64
+    if (row, column) == (0, 0):
+        if any(part(u, v) for part in ENDURE_PARTS.values()):
+            return (170, 170, 170, 200)
+        return (0, 0, 0, 0)
+    if (row, column) not in ENDURE_CELLS:
+        return (0, 0, 0, 0)
+    slot, broken = ENDURE_CELLS[(row, column)]
+    if not ENDURE_PARTS[slot](u, v):
+        return (0, 0, 0, 0)
+    return (230, 40, 30, 255) if broken else (250, 210, 40, 255)
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_png(out / "GameUI2.png", 64, 64, game_ui2)
-    write_png(out / "MainUI2.png", 320, 64, main_ui2)
+    write_png(out / "MainUI2.png", 400, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
+    write_png(out / "MainUI7.png", 256, 256, main_ui7)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
-        write_png(out / ("MainUI2_%d.png" % theme), 320, 64, tinted(main_ui2, factors))
+        write_png(out / ("MainUI2_%d.png" % theme), 400, 64, tinted(main_ui2, factors))
     write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
     for name, shape, tile, colour in ITEM_PICTURES:
@@ -440,7 +557,7 @@ def main():
     write_png(out / "LoginUI.png", 96, 96, login_ui)
     write_png(out / "MainUI4.png", 256, 128, main_ui4)
     write_png(out / "AttackBaoji.png", 128, 64, attack_baoji)
-    write_png(out / "BaoJiLianJi.png", 64, 32, baojilianjie)
+    write_png(out / "BaoJiLianJi.png", 128, 32, baojilianjie)
     for name, colour in PORTRAITS.items():
         write_dds(out / name, 64, 64, portrait(colour, name.startswith("W")))
     # The role creation's face pictures: "SW" female, "SM" male, model 1001, faces 1 to 10.

@@ -15,7 +15,6 @@ constexpr int32_t kLabelStep = 19;
 constexpr int32_t kCompositionWidth = 800;
 constexpr int32_t kPaintWidth = 760;
 constexpr int32_t kCreationHeight = 1600;
-constexpr int32_t kSmallScreen = 900;
 constexpr uint64_t kPaintInterval = 100;
 
 struct KindLook {
@@ -120,7 +119,7 @@ HRESULT ChatWindow::Create(HINSTANCE instance, HWND gameWindow, bool, int mediaF
     QueryDisplay();
     GetWindowRect(m_hGameWnd, &m_gameRect);
     const int frame = GetSystemMetrics(SM_CXFIXEDFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
-    const int width = std::min(2 * frame + 220, m_nScreenWidth - 2 * frame - int(m_gameRect.right));
+    const int width = std::min(2 * frame + kClientWidth, m_nScreenWidth - 2 * frame - int(m_gameRect.right));
     const int height = kCreationHeight + 2 * frame + caption;
     m_hWnd = CreateWindowExA(WS_EX_LEFT, "WindowedMode", Gbk(kLanguages[m_nLanguage].caption).c_str(),
                              WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME, m_gameRect.right, m_gameRect.top,

@@ -21,6 +21,9 @@ public:
     static constexpr int32_t kSystemPaneHeight = 220;
     static constexpr int32_t kBarHeight = 25;
     static constexpr int32_t kTextLeft = 40;
+    // The client width the window asks for beside the game window, and the narrowest screen it shows on.
+    static constexpr int32_t kClientWidth = 220;
+    static constexpr int32_t kSmallScreen = 900;
 
     struct Line {
         int32_t id = 0;

@@ -14,16 +14,9 @@ namespace {
 // Entries that stay unset in the village of the sample world, and why: their owners are panels and systems the
 // client does not have yet. Each entry here goes once its owner lands and sets it.
 const std::map<std::string, const char*> kUnsetOnPurpose = {
-    {"DispatchTargets.OnHuoDongData", "the activity panel is not built yet"},
-    {"DispatchTargets.RebuildActivityLists", "the activity panel is not built yet"},
-    {"DispatchTargets.OnItemSecuritySetPw", "the item lock panel is not built yet"},
-    {"DispatchTargets.OnItemSecurityUnlockTemporarily", "the item lock panel is not built yet"},
-    {"DispatchTargets.OnItemSecurityResetPw", "the item lock panel is not built yet"},
-    {"DispatchTargets.OnItemSecurityAuthority", "the item lock panel is not built yet"},
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
     {"DispatchTargets.SetMailPointNum", "the mail panel does not show mail points yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
-    {"SceneServices.RefreshFightInfo", "the monster fight-information panel is not built yet"},
     {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
 };
 

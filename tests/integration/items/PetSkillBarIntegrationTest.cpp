@@ -73,7 +73,9 @@ TEST(PetSkillBarIntegration, TheBarTakesASkillOnlyForTheCalledOutShownPet) {
         Item* item = gItemSlotManager.GetItem(FST_PET_SKILL_BAR, 4);
         return item ? item->GetId() : 0;
     };
-    auto setSkill = [](int32_t petId) { return UIPet2::FindPetById(petId)->GetRecord().skills[0].skillId; };
+    auto setSkill = [](int32_t petId) {
+        return petrecord::Get<int32_t>(UIPet2::FindPetById(petId)->GetRecord(), petrecord::kSetSkills);
+    };
 
     // Fox 5001 is called out; the panel shows the other pet: the bar refuses, nothing is asked.
     ASSERT_TRUE(MsgPet::SendPetShow(5001));

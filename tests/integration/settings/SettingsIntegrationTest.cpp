@@ -5,6 +5,7 @@
 // the same user folder and reads both back.
 #include "core/Settings.h"
 #include "gameui/GameUIWnd.h"
+#include "handlers/MsgLogin.h"
 #include "engine/EngineInterface.h"
 #include "panels/UIConfig.h"
 #include "shell/ConfigItems.h"
@@ -127,6 +128,10 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     // The controller's start-up order: the interface and its modules (some have no windows yet), then the key map.
     InitGameUI();
     ASSERT_NE(gUIConfig.GetRoot(), nullptr);
+    // The server's settings block of the login adds the panel's tabs.
+    ServerSettings block;
+    ASSERT_TRUE(MsgLogin::OnInitSettings(0x130008, 0, reinterpret_cast<const char*>(&block), sizeof block));
+    ASSERT_EQ(gUIConfig.GetTabs().size(), 3u);
     KeyMapLoad();
     PumpAndRender(3);
 
@@ -165,6 +170,9 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     ASSERT_TRUE(Visible("SYSTEM/TOP"));
     ClickOn(window, "BTN/SYSTEM/XX");
     ASSERT_TRUE(gUIConfig.IsVisible());
+    integration::ClickOn(window, gUIConfig.GetTabs()[1].button);
+    ASSERT_TRUE(Visible("CFG/Tab1"));
+    EXPECT_FALSE(Visible("CFG/Tab0"));
     ClickOn(window, "CFG/BGM/AB");
     EXPECT_EQ(ui::GetProperty(ui::FindWindow("CFG/Image/Bgm"), "Image"), "MainUI3/Volume4");
     PumpAndRender(3);
@@ -194,6 +202,7 @@ TEST(SettingsIntegration, AMovedKeyAndARaisedVolumeHoldAfterARestart) {
     const Ogre::ColourValue before = TexturePixel("GameUI2", 40, 16);
     PressKey(window, VK_ESCAPE);
     ClickOn(window, "BTN/SYSTEM/XX");
+    integration::ClickOn(window, gUIConfig.GetTabs()[0].button);
     ClickOn(window, "CFG/Theme2");
     ClickOn(window, "CFG/BTN/OK");
     EXPECT_EQ(GetUITheme(), 2);

@@ -63,7 +63,8 @@ protected:
     void TearDown() override {
         CloseAllGameUI();
         SetControlNet(nullptr);
-        gUIExitGame.SetMode(UIExitGame::MODE_NONE, 0);
+        gUIExitGame.Hide();
+        gUIExitGame.SetMode(UIExitGame::MODE_NONE);
     }
 
     static CEGUI::Window* Menu() { return ui::FindWindow("SYSTEM/TOP"); }
@@ -167,8 +168,8 @@ TEST_F(SystemMenu, BackToLoginEntersTheReLoginState) {
     EXPECT_EQ(GameStateMachine::Instance().CurrentState(), &gStateReLogin);
     EXPECT_EQ(m_net.m_sent, std::vector<uint32_t>{0x11000F});
     EXPECT_EQ(gUIExitGame.GetMode(), UIExitGame::MODE_LOGIN);
-    // Both read the clock, one after the other.
-    EXPECT_LE(gUIExitGame.GetStartTick() - gnLastReturnToLoginTick, 50u);
+    // The count starts when the server's answer shows the dialog, not before.
+    EXPECT_EQ(gUIExitGame.GetStartTick(), 0u);
 }
 
 TEST_F(SystemMenu, CloseAllGameUIHidesIt) {

@@ -132,6 +132,16 @@ TEST(UiIntegration, DialogOverTheFrameAnsweredByAClick) {
     EXPECT_EQ(gResult, 0);
     EXPECT_EQ(gTyped, CEGUI::String("B"));
 
+    // Return answers the dialog in front with its default button.
+    gpGUI->ShowCommonDialog(reinterpret_cast<const CEGUI::utf8*>("确定离开吗？"), "", &OnAnswer, true, true, nullptr,
+                            false);
+    PumpAndRender(2);
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
+    PumpAndRender(2);
+    EXPECT_EQ(gAnswers, 3);
+    EXPECT_EQ(gResult, 0);
+    EXPECT_TRUE(gpGUI->GetDialogs().empty());
+
     // The interface goes with the engine's shutdown.
     SDK::IEngineInterface::Destroy();
     EXPECT_EQ(gpGUI, nullptr);

@@ -101,14 +101,16 @@ TEST(ClientWindow, OpensCentredAtItsSizeAndEndsWithZeroWhenClosed) {
         EXPECT_EQ(attributes.height, c.height);
         EXPECT_EQ(attributes.map_state, IsViewable);
 
-        // Centred by its outer size (the client area plus the frame the window layer accounts for).
+        // Centred by its outer size (the client area plus the frame the window layer accounts for), together with
+        // the side chat window (220 px and its frame) that stands right of it on a screen of 900 px or more.
         int x = 0, y = 0;
         Window child;
         XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child);
         int screenWidth = DisplayWidth(display, DefaultScreen(display));
         int screenHeight = DisplayHeight(display, DefaultScreen(display));
         int centreX = x + c.width / 2, centreY = y + c.height / 2;
-        EXPECT_NEAR(centreX, screenWidth / 2, 16);
+        const int side = screenWidth >= 900 ? 220 : 0;
+        EXPECT_NEAR(centreX, (screenWidth - side) / 2, 16);
         EXPECT_NEAR(centreY, screenHeight / 2, 16);
 
         // Close as a window manager does: WM_DELETE_WINDOW.

@@ -300,8 +300,13 @@ TEST_F(WindowModeIntegration, FullScreenScreenshotCursorMarqueePanelsAndEmoticon
     const int outerWidth = outer.right - outer.left, outerHeight = outer.bottom - outer.top;
     EXPECT_EQ(windowed.width, 1024);
     EXPECT_EQ(windowed.height, 768);
-    EXPECT_EQ(windowed.x, (screenWidth - outerWidth) / 2 - outer.left);
+    // Back in its place: centred with the side chat window that stands right of it, both on the screen.
+    const POINT place = MainWindowPlace(outerWidth, outerHeight);
+    EXPECT_EQ(windowed.x, place.x - outer.left);
     EXPECT_EQ(windowed.y, (screenHeight - outerHeight) / 2 - outer.top);
+    const int sideOuter = screenWidth - (place.x + outerWidth) - place.x;
+    EXPECT_GE(sideOuter, 220) << "room for the side window's 220 px on the right";
+    EXPECT_LE(sideOuter, 240);
     EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), static_cast<LONG>(WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
     Frames(5);
     engine->SaveScreenshot((shots / "window_mode_windowed.png").c_str());

@@ -1,0 +1,277 @@
+// The item mall in a real client window against the test server (mall.scn): the toolbar's button asks for the
+// catalogue, the server's new version is rebuilt into the user folder and the mall opens with its tabs, pages and
+// best-sellers; a count of 3 fills the confirmation, whose OK sends one purchase however often it is clicked, and
+// the reply leaves the grid as it was; a gift goes to the chosen friend; the gifts bar shows three gifts and a claim
+// removes one; the stone offer's count dialog opens from its record; the offline panel lists its offers and buys
+// through the count dialog. Screenshots "mall_*.png" are left in <build>/bin/screenshots.
+//
+// What the pictures show (looked at when the test was written): mall_grid.png the mall's frame in the middle of the
+// window with six category tabs on top (the seventh category has none), two sub tabs, twelve cells in three columns
+// with icons, names, price labels of both currencies, gold discount figures ("8折", "10折"; the free scroll has none)
+// and buy buttons (gift buttons only on the gold offers), the ten page buttons below, ten best-sellers on the right,
+// the currencies at the bottom left and the toolbar under it; the preview frame on the left is empty, as this window
+// has no role model. mall_page2.png the same frame with one cell, the wings. mall_confirm.png the confirmation over
+// the mall: the potion pack's two rows (quantities 15 and 3, "8折") with their icons, the empty rows below and the
+// total 150. mall_present.png the gift dialog with its friend box. mall_gifts.png the gifts bar over the mall's right
+// side: Mira, Bo and Tamsin with their offers' icons, names, the date 3/7/2009 and counts, seventeen empty cells.
+// mall_single.png the count dialog with the stone's icon, the count 2, the price tip and the currency.
+// mall_offline.png the offline panel: the tip "10.0" hours and three rows (Pill 20 3 500 3, Big Pill 68 12 5000
+// 0, Small Pill 10 0 100 0; the role of this window has level 0). mall_tryon.png the mall with the hat's and the
+// sword's icons in their try-on positions; the preview frame itself stays empty in this window (its snapshot
+// texture is not drawn here), so the dressed model is checked through its parts, not through the picture.
+#include "../ItemWindow.h"
+
+#include "gameui/ShortcutBar.h"
+#include "handlers/MsgRoutes.h"
+#include "items/ItemManager.h"
+#include "items/ItemSlotManager.h"
+#include "net/DispatchTargets.h"
+#include "net/NetMgr.h"
+#include "panels/UIMarket.h"
+#include "panels/UISplite.h"
+#include "panels/UIUnline.h"
+#include "shell/GameControl.h"
+#include "shell/GameControlServices.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
+
+#include "core/Utility.h"
+#include "engine/Entity.h"
+#include "engine/Mesh.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneSnapshot.h"
+
+#include "../ChildProcess.h"
+#include "../WindowInput.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const char* name) {
+    CEGUI::Window* window = ui::FindWindow(name);
+    return window ? window->getText().c_str() : "<missing>";
+}
+
+std::vector<int32_t> GridIds() {
+    std::vector<int32_t> ids;
+    for (int32_t n = 1; n <= 12; ++n)
+        if (Item* item = gItemSlotManager.GetItem(26, n)) ids.push_back(item->GetId());
+    return ids;
+}
+
+} // namespace
+
+TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X server (DISPLAY is not set)";
+    const fs::path userData = fs::temp_directory_path() / ("mall_user_" + std::to_string(::getpid()));
+    fs::remove_all(userData);
+    fs::create_directories(userData);
+    setenv("XDG_DATA_HOME", userData.c_str(), 1);
+    const fs::path shots = fs::path(SH_BIN_DIR) / "screenshots";
+    fs::create_directories(shots);
+    fs::current_path(SH_BIN_DIR); // the shipped catalogue the user copy is seeded from: ./media/market.dc
+
+    integration::ItemRoad road;
+    ASSERT_TRUE(road.Open("MallTestWindow", {"--no-default", "--scenario", SH_MALL_SCENARIO}, nullptr));
+    HWND window = road.window;
+    NetMgr& net = road.net;
+    SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
+    InstallMsgRoutes();
+    InstallPanelServices();
+    road.control->m_stMyCharInfo = new MyCharInfo();
+    // Two friends, as the friend list gives them.
+    FriendRecord mira{};
+    mira.nId = 4001;
+    std::strcpy(mira.szName, "Mira");
+    FriendRecord bo{};
+    bo.nId = 4002;
+    std::strcpy(bo.szName, "Bo");
+    road.control->m_vecFriends = {mira, bo};
+
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            net.Poll();
+            UIModuleManager::Update(0.02f);
+            integration::PumpAndRender(1);
+        }
+    };
+    auto pollUntil = [&](auto done) {
+        return integration::PollNetUntil(
+            net,
+            [&] {
+                UIModuleManager::Update(0.02f);
+                return done();
+            },
+            400);
+    };
+    // One mouse message at the centre of a window, after a move there.
+    auto mouse = [&](CEGUI::Window* target, UINT message, WPARAM buttons) {
+        const CEGUI::Vector2f at = integration::CentreOf(target);
+        const LPARAM where = MAKELPARAM(int(at.d_x), int(at.d_y));
+        PostMessageA(window, WM_MOUSEMOVE, buttons, where);
+        PostMessageA(window, message, buttons, where);
+        integration::PumpAndRender(1);
+    };
+    auto shot = [&](const char* name) {
+        frames(3);
+        const fs::path file = shots / name;
+        fs::remove(file);
+        engine->SaveScreenshot(file.c_str());
+        EXPECT_TRUE(fs::exists(file)) << name;
+    };
+
+    gItemSlotManager.RegisterAllSlots();
+    InitShortcutBar();
+    ShowShortcutBar();
+    for (UIModule* module :
+         std::initializer_list<UIModule*>{&gUISplite, &gUIMarket, &gUIMarketConfirm, &gUIMarketPresent,
+                                          &gUISingleConfirm, &gUIMarketLpb, &gUIUnline})
+        ASSERT_TRUE(module->Create());
+    frames(2);
+
+    // The toolbar's button: the handshake, the new catalogue and the ranking; the mall opens on page 1.
+    integration::ClickOn(window, ui::FindWindow("TBAR/RIGHT/market"));
+    ASSERT_TRUE(pollUntil([] { return gUIMarket.IsVisible() && gUIMarket.GetCatalogueVersion() == 3; }));
+    ASSERT_TRUE(pollUntil([] { return gUIMarket.GetRanking().size() == 10; }));
+    gUIMarket.ShowPage(0);
+    EXPECT_EQ(GridIds().size(), 12u);
+    EXPECT_EQ(Text("Market/Center/TAB0"), "热卖");
+    EXPECT_TRUE(ui::FindWindow("Market/Center/TAB5")->isVisible());
+    EXPECT_EQ(Text("Market/Item1/name"), "Festive Hat");
+    EXPECT_EQ(Text("Market/paiming/0/"), "Festive Hat");
+    EXPECT_EQ(Text("Market/jyb_edit"), "1500");
+    shot("mall_grid.png");
+    integration::ClickOn(window, ui::FindWindow("Market/Center/page2"));
+    frames(2);
+    EXPECT_EQ(GridIds(), (std::vector<int32_t>{9113}));
+    shot("mall_page2.png");
+    integration::ClickOn(window, ui::FindWindow("Market/Center/page1"));
+    frames(2);
+    const std::vector<int32_t> grid = GridIds();
+
+    // The own character (a man of race 1 in armour and a helmet) on the preview: the hat (cell 1) and the sword
+    // (cell 2) are tried on; the model turns while the left rotate button is held.
+    SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance();
+    CUtility utility; // the races' weapon bones, as the controller's start makes them
+    CObjectManager objects;
+    std::weak_ptr<CBaseObject> out;
+    objects.AddObject("role.1", scene->CreateEntity("role.1"), true, 5, out, true);
+    std::shared_ptr<CPlayer> me = std::dynamic_pointer_cast<CPlayer>(out.lock());
+    ASSERT_TRUE(me);
+    objects.SetMe(out);
+    me->SetPhyle(1);
+    me->SetSex(0);
+    me->GetEntity()->SetPart(0, "M1_4_1.mesh", true, false);
+    me->GetEntity()->SetPart(2, "M1_2_1.mesh", true, false);
+    gUIMarket.Hide();
+    gUIMarket.Show();
+    frames(2);
+    SDK::IEntity* model = gUIMarket.GetSnap().OutCE ? gUIMarket.GetSnap().OutCE->Body : nullptr;
+    ASSERT_NE(model, nullptr) << "the preview renders the own character";
+    for (int32_t cell : {1, 2}) {
+        ASSERT_NE(gItemSlotManager.GetItem(26, cell), nullptr);
+        mouse(ui::FindWindow(("Market/pic/Item" + std::to_string(cell)).c_str()), WM_RBUTTONDOWN, MK_RBUTTON);
+        mouse(ui::FindWindow(("Market/pic/Item" + std::to_string(cell)).c_str()), WM_RBUTTONUP, 0);
+        frames(2);
+    }
+    frames(2);
+    model = gUIMarket.GetSnap().OutCE ? gUIMarket.GetSnap().OutCE->Body : nullptr;
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetPart(2), nullptr);
+    EXPECT_EQ(model->GetPart(2)->GetOgreEntity()->getMesh()->getName(), "M1_102_21.mesh") << "the hat is worn";
+    EXPECT_EQ(gItemSlotManager.GetItem(25, 0)->GetId(), 3101);
+    EXPECT_EQ(gItemSlotManager.GetItem(25, 6)->GetId(), 3109);
+    EXPECT_EQ(gUIMarketConfirm.Basket().size(), 2u);
+    mouse(ui::FindWindow("Market/Rotate/left"), WM_LBUTTONDOWN, MK_LBUTTON);
+    for (int i = 0; i < 25; ++i)
+        gUIMarket.Update(0.04f);
+    mouse(ui::FindWindow("Market/Rotate/left"), WM_LBUTTONUP, 0);
+    EXPECT_NEAR(gUIMarket.GetPreviewYaw(), -90.0f, 0.1f) << "a quarter turn in a second";
+    EXPECT_FALSE(gUIMarket.IsRotating());
+    shot("mall_tryon.png");
+
+    // The potion pack (cell 4) in a count of 3: two rows, 15 and 3; OK twice sends one purchase.
+    integration::ClickOn(window, ui::FindWindow("Market/Item4/buy"));
+    ASSERT_TRUE(gUISplite.IsVisible());
+    ui::FindWindow("QUA/NUM")->setText("3");
+    integration::ClickOn(window, ui::FindWindow("QUA/OK"));
+    ASSERT_TRUE(gUIMarketConfirm.IsVisible());
+    EXPECT_EQ(gUIMarketConfirm.GetShownRows(), 2);
+    EXPECT_EQ(gUIMarketConfirm.GetTotal(), 150);
+    shot("mall_confirm.png");
+    integration::ClickOn(window, ui::FindWindow("Market/confirm/OK"));
+    integration::ClickOn(window, ui::FindWindow("Market/confirm/OK"));
+    ASSERT_TRUE(pollUntil([] { return !gUIMarketConfirm.IsVisible(); }));
+    EXPECT_EQ(GridIds(), grid) << "the purchase keeps the grid";
+    EXPECT_EQ(Text("Market/jyb_edit"), "1400") << "the currency the server changed";
+
+    // A gift of the hat to Bo.
+    integration::ClickOn(window, ui::FindWindow("Market/Item1/present"));
+    ui::FindWindow("QUA/NUM")->setText("1");
+    integration::ClickOn(window, ui::FindWindow("QUA/OK"));
+    ASSERT_TRUE(gUIMarketPresent.IsVisible());
+    auto* box = dynamic_cast<CEGUI::Combobox*>(ui::FindWindow("marmetPresent/combox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->getItemCount(), 2u);
+    box->setItemSelectState(size_t(1), true);
+    shot("mall_present.png");
+    integration::ClickOn(window, ui::FindWindow("marmetPresent/OK"));
+    ASSERT_TRUE(gUIMarketConfirm.IsVisible());
+    integration::ClickOn(window, ui::FindWindow("Market/confirm/OK"));
+    ASSERT_TRUE(pollUntil([] { return !gUIMarketConfirm.IsVisible() && gUIMarketPresent.GetRecipient() == 0; }));
+
+    // The gifts bar: three gifts; a click on the second claims it and the reply removes it.
+    integration::ClickOn(window, ui::FindWindow("Market/btn_li"));
+    ASSERT_TRUE(pollUntil([] { return gUIMarketLpb.IsVisible() && gUIMarketLpb.GetFilledCells() == 3; }));
+    EXPECT_EQ(Text("Market/lpb/xxxx0"), "3/7/2009");
+    EXPECT_EQ(Text("Market/lpb/mmmm01"), "Bo");
+    shot("mall_gifts.png");
+    integration::ClickOn(window, ui::FindWindow("Market/lpb/mmmm01"));
+    ASSERT_TRUE(pollUntil([] { return gUIMarketLpb.GetFilledCells() == 2; }));
+    EXPECT_EQ(gUIMarketLpb.GetGiftId(1), 0);
+    gUIMarketLpb.Hide();
+    gUIMarket.Hide();
+    frames(2);
+
+    // The enhancement panel's stone offer: the count dialog opens on its record.
+    gUISingleConfirm.SetItem(190002, 2);
+    gUISingleConfirm.RequestItem();
+    ASSERT_TRUE(pollUntil([] { return gUISingleConfirm.IsVisible(); }));
+    EXPECT_EQ(Text("SingleConfirm/numedit"), "2");
+    EXPECT_EQ(Text("SingleConfirm/myGold"), "1400");
+    shot("mall_single.png");
+    integration::ClickOn(window, ui::FindWindow("SingleConfirm/NO"));
+    EXPECT_FALSE(gUISingleConfirm.IsVisible());
+
+    // The offline panel: 10 hours stored; the first offer (3 hours) buys through the count dialog, at most 3.
+    gDispatchTargets.SetOfflineTime(36000);
+    gUIUnline.Show();
+    frames(2);
+    auto* list = dynamic_cast<CEGUI::MultiColumnList*>(ui::FindWindow("unline/list"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getRowCount(), 3u);
+    shot("mall_offline.png");
+    list->setItemSelectState(CEGUI::MCLGridRef(0, 0), true);
+    integration::ClickOn(window, ui::FindWindow("unline/buybtn"));
+    ASSERT_TRUE(pollUntil([] { return gUISingleConfirm.IsVisible(); }));
+    EXPECT_EQ(gUISingleConfirm.GetMaximum(), 3);
+    integration::ClickOn(window, ui::FindWindow("SingleConfirm/OK"));
+    ASSERT_TRUE(pollUntil([] { return !gUISingleConfirm.IsVisible(); }));
+
+    for (UIModule* module : std::initializer_list<UIModule*>{&gUIUnline, &gUIMarketConfirm, &gUIMarketPresent})
+        module->Hide();
+    road.control->m_vecFriends.clear();
+    gUIMarket.Hide();
+    objects.SetMe({});
+    me.reset();
+    unsetenv("XDG_DATA_HOME");
+    fs::remove_all(userData);
+}
