@@ -135,7 +135,7 @@ TEST_F(Quests, GroupsComeFromTheGiversMapAndItsRegion) {
     const QuestGroup& village = book.at(1);
     ASSERT_GE(village.quests.size(), 3u);
     EXPECT_EQ(village.quests[0].nTaskId, 0) << "the header first";
-    EXPECT_EQ(Utf8(village.quests[0].Title), "青石村一带");
+    EXPECT_EQ(Utf8(village.quests[0].Title), "青石原");
     EXPECT_EQ(
         std::count_if(village.quests.begin(), village.quests.end(), [](const QuestInfo& q) { return q.nTaskId == 0; }),
         1);
@@ -400,7 +400,7 @@ TEST_F(Quests, QuestLogListsHeldQuestsByRegionAndCounts21) {
     EXPECT_EQ(Utf8(Win("RWXX/NUM")->getText()), "21/20");
     const std::vector<std::string> rows = Rows("RWXX/LIST");
     ASSERT_FALSE(rows.empty());
-    EXPECT_NE(std::find(rows.begin(), rows.end(), "- 青石村一带"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "- 青石原"), rows.end());
     // Selecting a quest shows its text; collapsing its group keeps the heading only.
     auto* list = dynamic_cast<CEGUI::Listbox*>(Win("RWXX/LIST"));
     for (size_t i = 0; i < list->getItemCount(); ++i)

@@ -6,7 +6,7 @@
 //
 // What the pictures show (looked at when the test was written):
 // - quests_log.png: the quest log in the middle of the screen with its two filter boxes ticked as a pair ("已接任务"
-//   ticked), the heading "- 青石村一带" in gold over the three login quests (the tusks marked "（完成）", the seven
+//   ticked), the heading "- 青石原" in gold over the three login quests (the tusks marked "（完成）", the seven
 //   marks, the altered record), the count "3/20" and the tracking box under the list, both buttons disabled; the
 //   notice of the last quest filed ("接受任务：涂改的记录") at the top; the tracking panel at the right behind it.
 // - quests_dialog_list.png: the elder's dialog in the middle, his frame in the target head frame: the greeting with
