@@ -63,13 +63,14 @@ run() {
     child=""
 }
 
-# The item moves' answers, the guild, the NPC shop, the adventure notes, the crafting supplies and the item mall
-# (kept out of the default folder: the network tests answer those requests and count the bag themselves), and a
+# The item moves' answers, the guild, the NPC shop, the adventure notes, the crafting supplies, the item mall and
+# the quests (kept out of the default folder: the network tests answer those requests and count the bag themselves), and a
 # further scenario when DEMO_SCENARIO names one.
 "$bin/testserver" --port "$PORT" --line-port "$LINE_PORT" --scenario "$root/data/scenarios/extra/items.scn" \
     --scenario "$root/data/scenarios/extra/guild.scn" --scenario "$root/data/scenarios/extra/crafting.scn" \
     --scenario "$root/data/scenarios/extra/privatechat.scn" \
     --scenario "$root/data/scenarios/extra/mall.scn" \
+    --scenario "$root/data/scenarios/extra/quests.scn" \
     ${DEMO_SCENARIO:+--scenario "$(realpath "$DEMO_SCENARIO")"} &
 server_pid=$!
 sleep 0.5

@@ -67,6 +67,7 @@ struct NpcInfoRow {
     bool bFlag1 = true;    // column 11: the NPC carries quest marks
     bool bFlag2 = false;   // column 12: keeps the player's storage
     bool bFlag3 = false;   // column 13: keeps the guild storage
+    int32_t nSceneId = 0;  // column 14: the map the NPC stands on
 };
 
 // Table "map_link" of Map.dc, in column order.

@@ -66,6 +66,7 @@ void ReadNpcRow(CDcStatement& statement, NpcInfoRow& row, bool withThirdFlag) {
     row.bFlag1 = statement.GetInt() != 0;
     row.bFlag2 = statement.GetInt() != 0;
     if (withThirdFlag) row.bFlag3 = statement.GetInt() != 0;
+    if (withThirdFlag && statement.ColumnCount() > 14) row.nSceneId = statement.GetInt();
 }
 
 // Length in bytes of the game code-page character at text[i]: two for a GBK lead byte followed by a trail byte.

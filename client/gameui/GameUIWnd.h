@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <CEGUI/Event.h>
 #include <CEGUI/String.h>
@@ -82,20 +83,47 @@ public:
     bool ToggleFriendWindow(int32_t forceHide);
     // The character window (gameui/CharacterWnd.cpp): closed when forced or shown, else opened; false without it.
     bool ToggleCharacterWindow(bool force);
-    // The quest and NPC dialogue windows' set-up: an item dropped on the NPC dialogue or on the shop's sale place
-    // "DEL/LIST/E" is sold to the open shop (gameui/NpcShop.cpp).
+    // The quest log's and the NPC dialog's set-up (gameui/NpcShop.cpp): their windows bound and hidden; an item
+    // dropped on the NPC dialog or on the shop's sale place "DEL/LIST/E" is sold to the open shop.
     void InitTaskUI();
-    void ToggleQuestLog(int32_t mode) {}
+    // The quest log (quests/QuestLog.cpp): hidden when forced or shown, else shown with the held quests.
+    bool ToggleQuestLog(int32_t forceHide);
+    void ShowTakenOrAvailable(int32_t k);
+    void RefreshQuestViews();
+    int32_t GetShownQuest() const;
+    void EnableQuestButtons(bool disabled, int32_t taskId);
     // The big map (gameui/BigMap.cpp): a non-zero mode, or a shown map, hides it and takes it off the window stack;
     // otherwise it shows on top and goes on the stack. The map key opens the link map page or closes every page
     // (gameui/WorldMaps.cpp).
     void ToggleBigMap(int32_t mode);
     void ToggleWorldMap();
-    bool IsNpcDialogOpen() const { return false; }
-    void CloseNpcTalk(int32_t mode) {}
-    void TalkToNearestNpc() {}
+    // The NPC dialog "QUEST/DLG" (gameui/NpcTalk.cpp): opened by the server's NPC quest list with the NPC's
+    // greeting, quests and service rows; a quest row shows the quest with its accept or hand-in buttons.
+    bool IsNpcDialogOpen() const;
+    bool OpenNpcTalk(int32_t npcId, const std::vector<int32_t>& ids);
+    // Closes the talk of that NPC (0: of any NPC) and tells the server; another NPC's id changes nothing.
+    bool CloseNpcTalk(int32_t npcId);
+    // Talks to the NPC nearest to the player (the local player when none is given); false when none is near.
+    bool TalkToNearestNpc(CPlayer* player = nullptr);
     // Enter in the quest dialog: the chosen NPC option; true when one was confirmed.
-    bool ConfirmNpcOption() { return false; }
+    bool ConfirmNpcOption();
+    bool FillNpcTalkList(int32_t npcId, const std::vector<int32_t>& ids);
+    void ShowNpcGossip(int32_t npcId, int32_t page);
+    void ShowNpcQuest(int32_t taskId);
+    void ResetQuestButtons();
+    void SetQuestButtons(int32_t taskId);
+    bool OnNpcListSelection();
+    bool OnNpcOptionChosen(CEGUI::Window* clicked);
+    // An item's quest offer opens the dialog in its quest view.
+    void OnItemMacro(int32_t itemId, int32_t taskId);
+    // The NPC function window "DEL/WND" beside the bag, with an NPC's shop or the convenient shop.
+    void OnConvenientShopOpen(int32_t shopId);
+    void OpenNpcShopFromTalk(int32_t npcId);
+    void ShowNpcFunctionWindow();
+    void CloseNpcShop();
+    // While the dialog shows an item's quest offer, OK sends the item's choice.
+    bool m_bItemMode = false;
+    bool m_bDialogHasAnswers = false;
     // The character window's values (green where they differ from the last plain refresh when highlighting), the
     // whole window, and its model picture (rendered again while shown).
     void RefreshCharacterStats(bool highlight);
@@ -103,10 +131,10 @@ public:
     void RefreshCharacterModel();
     bool RenderCharacterModelIfVisible();
     bool IsCharacterWindowVisible() const;
-    // The convenient shops: the NPC quest dialog closes and the NPC function list opens with 8-byte entries for a
-    // pseudo NPC id; both wait for the NPC dialog.
-    void HideNpcQuestDialog() {}
-    void OpenNpcFunctionList(const char* entries, int32_t count, int32_t npcId) {}
+    // The convenient shops: the NPC quest dialog closes and the NPC function window opens with 8-byte goods
+    // entries {item id, price} for a pseudo shop id.
+    bool HideNpcQuestDialog();
+    void OpenNpcFunctionList(const char* entries, int32_t count, int32_t shopId);
     // The target head frame: while armed, a hide request really hides it; a click that must keep the target disarms
     // it, so that the deselect the same click causes in the scene is swallowed once.
     uint8_t m_bDeselectArmed = 1;

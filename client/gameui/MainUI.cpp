@@ -10,6 +10,7 @@
 #include "gameui/TeamFrames.h"
 #include "gameui/Squad.h"
 #include "items/ItemSlotManager.h"
+#include "quests/QuestBrief.h"
 #include "quests/Quset.h"
 
 #include "core/DebugLog.h"

@@ -2,6 +2,8 @@
 
 #include "gameui/GameUIWnd.h"
 #include "gameui/ServerTip.h"
+#include "quests/QuestLog.h"
+#include "quests/Quset.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -93,31 +95,6 @@ CEGUI::Window* GoodsFrame(const NpcShopGoodsEntry& entry) {
     return window && window->getParent() ? window->getParent() : window;
 }
 
-// The first row of a query about one NPC in a game-data file; false when the file, the query or the row is missing.
-bool QueryNpc(const char* file, const char* sql, int32_t npcId, CDcStatement& statement) {
-    static std::map<std::string, CDcDatabase> databases;
-    CDcDatabase& database = databases[file];
-    if (!OpenGameDb(database, file) || !database.Prepare(sql, statement)) return false;
-    statement.BindInt(1, npcId);
-    return statement.Step();
-}
-
-// The NPC's storage and guild-storage flags of npc.dc (the quest data's switches for the two storage rows).
-void FindStorageFlags(int32_t npcId, bool& storage, bool& guildStorage) {
-    CDcStatement statement;
-    storage = guildStorage = false;
-    if (!QueryNpc("npc.dc", "select storage, guild_storage from npc where npc_id = ?1", npcId, statement)) return;
-    storage = statement.GetInt() != 0;
-    guildStorage = statement.GetInt() != 0;
-}
-
-int32_t GossipCount(int32_t npcId) {
-    CDcStatement statement;
-    return QueryNpc("Object.dc", "select count(0) from [NPC_Gossip] where NPC_ID = ?1", npcId, statement)
-               ? statement.GetInt()
-               : 0;
-}
-
 void AddNpcFunctionRow(const CEGUI::String& text, int32_t kind) {
     auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("QUEST/LIST"));
     if (!list) return;
@@ -128,6 +105,13 @@ void AddNpcFunctionRow(const CEGUI::String& text, int32_t kind) {
     row->setUserData(reinterpret_cast<void*>(intptr_t(kind)));
     row->SetId(kind);
     list->addItem(row);
+    // Shops answer F10, chatter F11, the storages F12; each key clicks its row.
+    if (kind == -1 || kind == -5)
+        Quset::BindF10Row(row, true);
+    else if (kind == -2)
+        Quset::BindF11Row(row, true);
+    else
+        Quset::BindF12Row(row, true);
 }
 
 CEGUI::String FunctionRowText(int32_t textId, int32_t coinValue) {
@@ -301,11 +285,9 @@ bool FillNpcFunctionList(int32_t npcId, CEGUI::Window* window) {
             break;
         }
     }
-    bool storage = false, guildStorage = false;
-    FindStorageFlags(npcId, storage, guildStorage);
-    if (storage) AddNpcFunctionRow(GetErrorText(3000703), -3);
-    if (guildStorage) AddNpcFunctionRow(GetErrorText(3000932), -4);
-    if (GossipCount(npcId) > 0) AddNpcFunctionRow(GetErrorText(3000704), -2);
+    if (Quset::HasStorageOption(npcId)) AddNpcFunctionRow(GetErrorText(3000703), -3);
+    if (Quset::HasGuildStorageOption(npcId)) AddNpcFunctionRow(GetErrorText(3000932), -4);
+    if (Quset::GetGossipCount(npcId)) AddNpcFunctionRow(GetErrorText(3000704), -2);
     return true;
 }
 
@@ -331,6 +313,8 @@ void InitNpcShop() {
 }
 
 void CGameUIWnd::InitTaskUI() {
+    QuestLog::InitQuestWindow();
+    InitNpcDialogWindows();
     for (const char* name : {"QUEST/DLG", "DEL/LIST/E"})
         if (CEGUI::Window* window = ui::FindWindow(name))
             ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventDragDropItemDropped,
@@ -338,26 +322,9 @@ void CGameUIWnd::InitTaskUI() {
 }
 
 void OnConvenientShopOpen(int32_t shopId) {
-    CEGUI::Window* window = ui::FindWindow("DEL/WND");
-    if (!window) {
-        DebugPrint("warning: no shop window for shop %d\n", int(shopId));
-        return;
-    }
-    window->setUserData(reinterpret_cast<void*>(intptr_t(shopId)));
-    window->show();
-    window->activate();
-    UIModuleManager::RemoveWindow(window);
-    UIModuleManager::PushWindow(window, &CloseNpcShop);
-    OpenNpcShop(shopId);
-    DebugPrint2("npc shop %d open with %d goods\n", int(shopId), int(gGoods.size()));
+    if (gpGameUIWnd) gpGameUIWnd->OnConvenientShopOpen(shopId);
 }
 
 void CloseNpcShop() {
-    CEGUI::Window* window = ui::FindWindow("DEL/WND");
-    if (!window) return;
-    const int32_t shopId = int32_t(reinterpret_cast<intptr_t>(window->getUserData()));
-    window->hide();
-    ReleaseNpcShopGoods(shopId);
-    window->setUserData(nullptr);
-    UIModuleManager::RemoveWindow(window);
+    if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(0);
 }

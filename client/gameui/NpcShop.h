@@ -15,9 +15,9 @@ class ItemSlot;
 
 struct NpcShopGoods {
     int32_t itemId = 0;
-    int32_t coinType = 0;      // 0: the item's own price
+    int32_t coinType = 0; // 0: the item's own price
     int32_t coinTypeValue = 0;
-    int32_t price = 0;         // in that currency; 0 for coin type 0
+    int32_t price = 0; // in that currency; 0 for coin type 0
 };
 
 struct NpcShopGoodsEntry {
@@ -59,5 +59,8 @@ const std::map<int64_t, NpcShopGoodsEntry>& GetNpcShopGoodsEntries();
 // The shop window "DEL/WND": opened by the server's shop-open message with that shop, closed by its close button.
 // Binds the message and the window; called once when the interface is built.
 void InitNpcShop();
+// The NPC dialog's and the function window's windows bound, registered and hidden.
+void InitNpcDialogWindows();
+// Both through the interface object's NPC talk (the shop closes with the talk).
 void OnConvenientShopOpen(int32_t shopId);
 void CloseNpcShop();

@@ -231,9 +231,9 @@ bool OnFriendClew(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen)
     }
     case 2: text = FormatText(gTextHintJob.c_str(), {name, GetJobName(hint[1])}); break;
     case 3: {
-        const QuestRecord* quest = FindQuest(hint[1]);
+        const QuestInfo* quest = FindQuest(hint[1]);
         if (!quest) return true;
-        text = FormatText(gTextHintQuest.c_str(), {name, quest->title.c_str()});
+        text = FormatText(gTextHintQuest.c_str(), {name, quest->Title.c_str()});
         break;
     }
     default: return true;

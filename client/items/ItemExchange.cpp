@@ -133,10 +133,6 @@ uint8_t* EquipWordOf(int32_t position) {
     return reinterpret_cast<uint8_t*>(role) + offset;
 }
 
-void ClearEquipWord(int32_t position) {
-    if (uint8_t* word = EquipWordOf(position)) std::memset(word, 0, 4);
-}
-
 void PutOnEquipWord(int32_t position, Item* item) {
     uint8_t* word = EquipWordOf(position);
     if (!word || !item) return;
@@ -389,6 +385,10 @@ bool OpenDragRuleDb(CDcDatabase& database) {
 }
 
 } // namespace
+
+void ClearEquipWord(int32_t position) {
+    if (uint8_t* word = EquipWordOf(position)) std::memset(word, 0, 4);
+}
 
 namespace ItemExchange {
 

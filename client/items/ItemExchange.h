@@ -23,6 +23,9 @@ struct DragRule {
     int32_t request = -1;
 };
 
+// Drops the worn-equipment word of an equipment position from the own character's record.
+void ClearEquipWord(int32_t position);
+
 namespace ItemExchange {
 
 // True when the move was taken care of (even when nothing changed).

@@ -3,6 +3,7 @@
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
+#include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 
 #include "core/DebugLog.h"
@@ -80,28 +81,40 @@ bool UISplite::OnOkClicked() {
         if (m_pfnCountCallback) m_pfnCountCallback(n, m_nCallbackContext);
         return true;
     }
-    if (!gItemSlotManager.GetItem(source.kind, source.index)) {
+    Item* item = gItemSlotManager.GetItem(source.kind, source.index);
+    if (!item) {
         DebugPrint("warning: split: slot (%d, %d) holds no item any more (pItem)\n", int(source.kind),
                    int(source.index));
         return true;
     }
     if (source.kind == FST_SHOP_GOODS) {
-        DebugPrint("split: selling to the NPC shop comes with the shop\n");
+        BuyFromNpcShop(item, n);
         return true;
     }
     if (source.kind != FST_BAG) return true;
     ItemSlot* free = gItemSlotManager.FindFreeSlot(FST_BAG);
     if (!free) return true;
-    m_SplitRequest = {ContainerSlotId(source.kind, source.index), ContainerSlotId(FST_BAG, free->GetIndex()), n};
-    if (m_SplitRequest.target < 0 || m_SplitRequest.source < 0) return true;
-    const int32_t payload[3] = {m_SplitRequest.source, m_SplitRequest.target, m_SplitRequest.count};
-    if (pNet) pNet->SendMsg(kSplitMsg, 0, payload, sizeof payload);
+    if (!pNet) return true;
+    // One split at a time: a second one before the reply would go to the same free slot, and the reply completes
+    // only the request kept here.
+    if (pNet->IsMsgLocked(kSplitMsg)) {
+        DebugPrint("split: the last split is not answered yet\n");
+        return true;
+    }
+    const Request request = {ContainerSlotId(source.kind, source.index), ContainerSlotId(FST_BAG, free->GetIndex()), n};
+    if (request.target < 0 || request.source < 0) return true;
+    m_SplitRequest = request;
+    const int32_t payload[3] = {request.source, request.target, request.count};
+    pNet->SendMsg(kSplitMsg, 0, payload, sizeof payload);
+    pNet->LockMsg(kSplitMsg, 3, 1);
     return true;
 }
 
 void UISplite::OnItemSplit(bool success) {
-    if (!success) return;
+    // A reply answers the one request outstanding; a later stray reply finds none.
     const Request request = gUISplite.m_SplitRequest;
+    gUISplite.m_SplitRequest = Request();
+    if (!success || request.source < 0) return;
     Item* item = ItemAt(request.source);
     if (!item) {
         DebugPrint("warning: split reply: slot %d holds no item (pItem); nothing changes\n", int(request.source));
@@ -121,8 +134,9 @@ void UISplite::OnItemSplit(bool success) {
 }
 
 void UISplite::OnItemMerge(bool success) {
-    if (!success) return;
     const Request request = gUISplite.m_MergeRequest;
+    gUISplite.m_MergeRequest = Request();
+    if (!success || request.source < 0) return;
     Item* source = ItemAt(request.source);
     Item* target = ItemAt(request.target);
     if (!source || !target) return;

@@ -15,6 +15,11 @@
 #include "gameui/ShortcutBar.h"
 #include "gameui/Squad.h"
 #include "quests/MsgQuest.h"
+#include "quests/QuestServices.h"
+#include "handlers/MsgLogin.h"
+#include "panels/UIUnion.h"
+#include "gameui/ServerTip.h"
+#include "net/DispatchTargets.h"
 #include "shell/KeyMap.h"
 #include "items/ItemDescribe.h"
 #include "items/ItemIcon.h"
@@ -141,9 +146,31 @@ void CreateWorldServices() {
     InstallItemDescribeServices();
     // A critical hit on the local player's target.
     gHeadWindowServices.showCriticalHitPanel = [] { gUIAttackBaoji.Show(); };
+    InstallQuestServices();
     // The NPC talk closes when the player walks away from its NPC.
     gSceneServices.CloseNpcTalk = [](int32_t npcId) {
         if (gpGameUIWnd) gpGameUIWnd->CloseNpcTalk(npcId);
+    };
+}
+
+void InstallQuestServices() {
+    gQuestServices.showNotice = [](const CEGUI::String& text, const CEGUI::String& colour) {
+        gUINoticeBoard.ShowNotice(text, colour);
+    };
+    gQuestServices.addChatMessage = &AddChatMessage;
+    gQuestServices.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
+    gQuestServices.openNpcTalk = [](int32_t npcId, const std::vector<int32_t>& ids) {
+        if (gpGameUIWnd) gpGameUIWnd->OpenNpcTalk(npcId, ids);
+    };
+    gQuestServices.showSelectedObjectIcon = [](CBaseObject* object) {
+        if (gpGameUIWnd) gpGameUIWnd->ShowSelectedObjectIcon(object);
+    };
+    gQuestServices.npcListSelection = [] { return gpGameUIWnd && gpGameUIWnd->OnNpcListSelection(); };
+    gQuestServices.confirmNpcOption = [] { return gpGameUIWnd && gpGameUIWnd->ConfirmNpcOption(); };
+    gQuestServices.applyItemBaseData = &MsgLogin::ApplyItemBaseData;
+    gQuestServices.guildId = [] { return gUIUnion.GetUnionId(); };
+    gDispatchTargets.OnItemMacro = [](int32_t itemId, int32_t taskId) {
+        if (gpGameUIWnd) gpGameUIWnd->OnItemMacro(itemId, taskId);
     };
 }
 

@@ -13,6 +13,8 @@ void InstallWorldItemServices();
 void InstallItemMoveServices();
 
 // What the panels ask of the interface systems: set with the game interface.
+// The quest code's notice board, chat, NPC dialog and guild entries, and the item quest offer's target.
+void InstallQuestServices();
 void InstallPanelServices();
 
 // What the item tooltips ask of the pet database and the character window.

@@ -14,6 +14,8 @@
 #include "items/ItemMouse.h"
 #include "items/ItemUse.h"
 #include "panels/UICollection.h"
+#include "quests/MsgQuest.h"
+#include "quests/QuestBook.h"
 #include "panels/UIPet2.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
@@ -168,5 +170,8 @@ void InstallItemServices() {
         ItemSlot* slot = nullptr;
         return FindCraftTargetSlot(slot) ? slot : nullptr;
     };
+    // A quest item offers its quest: the quest data names it, the quest request asks the server.
+    use.itemQuest = &Quset::GetItemQuest;
+    use.sendItemMacro = &MsgQuest::SendItemMacro;
     InstallWorldItemServices();
 }

@@ -320,16 +320,21 @@ CEGUI::ColourRect CEGUIListboxRichTextItem::ElementColours(const RTElement& elem
     }
 }
 
-void CEGUIListboxRichTextItem::draw(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& targetRect, float alpha,
+void CEGUIListboxRichTextItem::draw(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& targetRect, float listAlpha,
                                     const CEGUI::Rectf* clipper) const {
+    const float alpha = FullOpacity() ? 1.0f : listAlpha;
     // Every list that shows rich text routes its mouse to its items (hover, tooltips, clicks).
     if (d_owner) ui::InstallListItemHooks(const_cast<CEGUI::Window*>(d_owner));
     if (clipper && (clipper->getWidth() <= 0 || clipper->getHeight() <= 0)) {
         m_nMarked = 1;
         return;
     }
-    if (isSelected() && d_selectBrush)
-        d_selectBrush->render(buffer, targetRect, clipper, WithAlpha(SelectionColours(), alpha));
+    const bool band = BandAlwaysDrawn() || isSelected() || (BandOnHover() && m_bMouseInside);
+    if (band && d_selectBrush) {
+        const CEGUI::Rectf bandRect(targetRect.left(), targetRect.top() - BandTopInset(), targetRect.right(),
+                                    targetRect.bottom() + BandBottomInset());
+        d_selectBrush->render(buffer, bandRect, clipper, WithAlpha(BandColours(), alpha));
+    }
     const CEGUI::Font* font = GetFont();
     if (!font) return;
     m_fDrawTop = targetRect.top();

@@ -58,8 +58,14 @@ public:
     virtual void OnHover(bool inside, const CEGUI::Vector2f& position);
     virtual void OnClick();
     virtual void OnRightClick() {}
-    void OnMouseMove(const CEGUI::Vector2f& position) override { OnHover(true, position); }
-    void OnMouseLeave() override { OnHover(false, CEGUI::Vector2f(0, 0)); }
+    void OnMouseMove(const CEGUI::Vector2f& position) override {
+        m_bMouseInside = true;
+        OnHover(true, position);
+    }
+    void OnMouseLeave() override {
+        m_bMouseInside = false;
+        OnHover(false, CEGUI::Vector2f(0, 0));
+    }
     void OnLeftButtonDown() override { OnClick(); }
     void OnRightButtonDown() override { OnRightClick(); }
 
@@ -67,6 +73,15 @@ public:
     virtual CEGUI::ColourRect TextColours() const { return getTextColours(); }
     virtual CEGUI::ColourRect SelectionColours() const { return CEGUI::ColourRect(CEGUI::Colour(0xFFFFFFFF)); }
     virtual float ExtraHeight() const { return 3.0f; }
+    // The highlight band behind the row (drawn with the selection brush): always, on hover or while selected, in
+    // its colours, reaching the insets above and below the row.
+    virtual bool BandAlwaysDrawn() const { return false; }
+    virtual bool BandOnHover() const { return false; }
+    virtual CEGUI::ColourRect BandColours() const { return SelectionColours(); }
+    virtual float BandTopInset() const { return 0.0f; }
+    virtual float BandBottomInset() const { return 0.0f; }
+    // Rows that keep full opacity whatever the alpha their list is drawn with.
+    virtual bool FullOpacity() const { return false; }
 
     CEGUI::Sizef getPixelSize() const override;
     void draw(CEGUI::GeometryBuffer& buffer, const CEGUI::Rectf& targetRect, float alpha,
@@ -106,6 +121,7 @@ private:
     mutable float m_fDrawLeft = 0.0f;
     mutable float m_fClipBottom = 0.0f;
     const RTElement* m_pHovered = nullptr;
+    bool m_bMouseInside = false;
 };
 
 // Lists whose rows light up under the mouse.

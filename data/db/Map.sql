@@ -72,7 +72,8 @@ UPDATE map_link SET "传送点" = 'csd1', "到达地图ID" = 101 WHERE "出发�
 -- require: SELECT count(*) FROM BigMapSetting WHERE Rate > 0
 -- require: SELECT count(*) = 3 FROM MapLink WHERE CMapIdx = 1
 
--- The world map: each region's button "ThemeMap<id>" at (x_at_world, y_at_world) of an 800 x 600 picture, its hit
+-- The regions of the world (their ids are MapLink's CMapIdx), the quest log's headings too. The world map: each
+-- region's button "ThemeMap<id>" at (x_at_world, y_at_world) of an 800 x 600 picture, its hit
 -- mask "alpha_map_<id>.png" and its pictures "map_<id>_1..4" of "MainUI8"; a player below limit_level cannot open
 -- it. The door buttons of a region's page sit at (chuangsong_btn_x, chuangsong_btn_y) of the 800 x 600 page.
 CREATE TABLE distributemap (id INTEGER PRIMARY KEY, Name TEXT, x_at_world INTEGER, y_at_world INTEGER,

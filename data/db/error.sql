@@ -587,6 +587,26 @@ INSERT INTO error VALUES (3001036, '成功率%.2f%%，确定强化吗？', 1, 1)
 INSERT INTO error VALUES (3001037, '背包中没有适合这件装备等级的保护符。', 32, 3);
 INSERT INTO error VALUES (3001038, '使用这个保护符后，装备将与你绑定，确定继续吗？', 1, 1);
 
+-- The quest log, the tracking panel and the NPC dialog.
+INSERT INTO error VALUES (3000012, '请先选择一个答案。', 1, 1);
+INSERT INTO error VALUES (3000401, '追踪', 1, 1);
+INSERT INTO error VALUES (3000402, '取消追踪', 1, 1);
+INSERT INTO error VALUES (3000403, '任务已满，无法接受更多任务。', 1, 1);
+INSERT INTO error VALUES (3000405, '可接任务', 1, 1);
+INSERT INTO error VALUES (3000406, '进行中的任务', 1, 1);
+INSERT INTO error VALUES (3000407, '可完成的任务', 1, 1);
+INSERT INTO error VALUES (3000408, '任务奖励', 1, 1);
+INSERT INTO error VALUES (3000409, '任务目标', 1, 1);
+INSERT INTO error VALUES (3000411, '请回答', 1, 1);
+INSERT INTO error VALUES (3000412, '其他', 1, 1);
+INSERT INTO error VALUES (3000413, '关闭', 1, 1);
+INSERT INTO error VALUES (3000414, '接受', 1, 1);
+INSERT INTO error VALUES (3000415, '完成', 1, 1);
+INSERT INTO error VALUES (3000416, '拒绝', 1, 1);
+INSERT INTO error VALUES (3000417, '（完成）', 1, 1);
+INSERT INTO error VALUES (3000421, '难度：%d星', 1, 1);
+INSERT INTO error VALUES (3000423, '第%d环任务完成，共%d环。', 1, 1);
+INSERT INTO error VALUES (3000705, '下一页', 1, 1);
 -- The own stall and the browsed stall: tips of the stall panel, and the price label of a browsed row (the price
 -- follows it).
 INSERT INTO error VALUES (1000317, '摊位名称需为1到15个字节（7个汉字）。', 32, 3);

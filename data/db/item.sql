@@ -56,6 +56,14 @@ INSERT INTO item VALUES (2003, 2, 0, 3, 0, gbk('回城符'), gbk('回到村子�
     1, 1, 10, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 1, 2, 30, 1, 1, 0, 3, gbk('【卷轴】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
+-- Quest things: the old map starts a quest when used (Item_Task of Object.dc), the tusks are counted by one.
+INSERT INTO item VALUES (2601, 2, 0, 3, 0, gbk('旧地图'), gbk('画着一个记号的旧地图。'), 0.0, 0, 2, 2, 0.1,
+    1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '', '', 1, 0, 0, 1, 1, 0, 1, gbk('【任务】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (2602, 2, 0, 1, 0, gbk('山猪獠牙'), gbk('做药引用的獠牙。'), 0.1, 0, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, 1, 1, 0, 1, gbk('【任务】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- A time-limited item (seven days from its start time), a pet skill book, a pet egg and a mount's reins.
 INSERT INTO item VALUES (2101, 3, 0, 1, 11, gbk('七日之翼'), gbk('七天后消失。'), 0.0, 0, 1, 2, 0.2,
     1, 0, 1, 0, 1, 1, 0, 0, 0, 0, -1, '8', '5', 0, 0, 0, -1, 1, 0, 5, gbk('【翅膀】'), 'NULL',
@@ -264,7 +272,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 69 FROM item
--- require: SELECT count(*) = 69 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 71 FROM item
+-- require: SELECT count(*) = 71 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
 -- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

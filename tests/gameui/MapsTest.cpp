@@ -18,6 +18,7 @@
 #include "ui/UIModule.h"
 
 #include "core/DcDatabase.h"
+#include "core/GameDefs.h"
 #include "engine/CollisionManager.h"
 #include "world/Player.h"
 
@@ -597,7 +598,7 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
     GetTaskTitleAndDescribe(1001, title, describe);
     EXPECT_EQ(Utf8(title), "村长的请托");
 
-    auto* list = dynamic_cast<CEGUI::Listbox*>(GetOrCreateChildWindow("RWXX/DESC", GetRootWindow(), "GameUI2/Listbox"));
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Win("RWXX/DESC"));
     ASSERT_NE(list, nullptr);
     list->show();
     struct Case {
@@ -615,8 +616,12 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
     list->hide();
     EXPECT_TRUE(ShowTaskDescription(1002));
     EXPECT_EQ(list->getItemCount(), 3u);
-    CEGUI::WindowManager::getSingleton().destroyWindow(list);
+    // Without the list (renamed away for a moment: the quest log owns it) there is nothing to fill.
+    list->show();
+    list->setName("RWXX/DESC.away");
     EXPECT_FALSE(ShowTaskDescription(1001));
+    list->setName("RWXX/DESC");
+    list->resetList();
 
     // The type-4 tasks become items; filling again finds each entry and overwrites it.
     FillType4TaskList(Quset::ObjectDb());
@@ -628,6 +633,48 @@ TEST_F(Maps, QuestTextsComeFromTheTaskTable) {
     EXPECT_NE(GetTaskItemMap()[2002].pItem, first);
     EXPECT_EQ(GetTaskItemMap()[2002].nType, 4);
     EXPECT_EQ(GetTaskItemMap()[2002].pItem->getID(), 2002u);
+}
+
+} // namespace
+
+namespace {
+
+// The talk key's NPC: the nearest of the village's quest NPCs within five units along the path (and two across),
+// the first reached winning a tie; the dialog's NPC closes its talk when the player walks far away.
+TEST_F(Maps, TheTalkKeyFindsTheNearestNpcWithinFiveUnits) {
+    InitIdRanges();
+    Load(101);
+    sceneControl->LoadSceneNpcIds();
+    sceneControl->PutNPCOnMap();
+    std::weak_ptr<CBaseObject> keeper;
+    objects->GetObject("npc.46003", keeper);
+    ASSERT_FALSE(keeper.expired());
+    // The keeper stands four units right of x 15, the elder (x 12) three units left.
+    keeper.lock()->SetPosition(19, 1, 0);
+    struct Case {
+        float x;
+        int32_t npc; // 0: none
+    };
+    for (const Case c : {Case{15, 46001}, Case{18, 46003}, Case{7, 0}, Case{24, 0}}) {
+        net.UnlockMsg(0x150002);
+        client.sent.clear();
+        me->SetPosition(c.x, 1, 0);
+        EXPECT_EQ(gpGameUIWnd->TalkToNearestNpc(), c.npc != 0) << c.x;
+        if (c.npc == 0) {
+            EXPECT_EQ(CountSent(0x150002), 0u) << c.x;
+            continue;
+        }
+        ASSERT_EQ(CountSent(0x150002), 1u) << c.x;
+        EXPECT_EQ(client.sent.back().param, c.npc) << c.x;
+    }
+    // Twice within the lock: one request.
+    net.UnlockMsg(0x150002);
+    client.sent.clear();
+    me->SetPosition(15, 1, 0);
+    gpGameUIWnd->TalkToNearestNpc();
+    gpGameUIWnd->TalkToNearestNpc();
+    EXPECT_EQ(CountSent(0x150002), 1u);
+    net.UnlockMsg(0x150002);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "shell/GameControlServices.h"
 
 #include "gameui/NpcShop.h"
+#include "quests/QuestServices.h"
+#include "quests/Quset.h"
 #include "gameui/UINoticeBoard.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
@@ -33,7 +35,8 @@ protected:
     void TearDown() override {
         CloseNpcShop();
         ResetNpcShopGoods();
-        if (CEGUI::Window* list = Win("QUEST/LIST")) CEGUI::WindowManager::getSingleton().destroyWindow(list);
+        if (auto* list = dynamic_cast<CEGUI::Listbox*>(Win("QUEST/LIST"))) list->resetList();
+        InstallQuestServices();
         GameUiTest::TearDown();
     }
     static const NpcShopGoodsEntry* Entry(int32_t shopId, int32_t itemId) {
@@ -54,9 +57,9 @@ protected:
     }
     // The dialogue's list, as the NPC dialogue makes it.
     static CEGUI::Listbox* DialogueList() {
-        auto* list = static_cast<CEGUI::Listbox*>(
-            CEGUI::WindowManager::getSingleton().createWindow("GameUI2/Listbox", "QUEST/LIST"));
-        gpGUI->GetRootWindow()->addChild(list);
+        auto* list = dynamic_cast<CEGUI::Listbox*>(Win("QUEST/LIST"));
+        if (list) list->resetList();
+        Quset::ResetAnswerHotKeys();
         return list;
     }
 };
@@ -181,16 +184,19 @@ TEST_F(NpcShop, TheDialogueOffersShopRowsByCurrency) {
         std::vector<int32_t> kinds;
         const char* first; // the first row's text
     };
-    // The smith sells at own prices; the keeper keeps a convenient shop and both storages; 49001's currency has no
-    // row; 49002's currency value 0 is shown as 1001.
-    const Case cases[] = {{46002, {-1}, "买卖物品"},
-                          {46003, {-5, -5, -3, -4}, "便利商店（购买）"},
-                          {49001, {}, ""},
-                          {49002, {-1}, "用1001兑换物品"},
-                          {46001, {}, ""}};
+    // The smith sells at own prices; the keeper keeps a convenient shop and both storages (the guild's only for a
+    // player in a guild); 49001's currency has no row (nor an npc row: no storage); 49002's currency value 0 is
+    // shown as 1001; the elder chats.
+    const Case cases[] = {{46002, {-1}, "买卖物品"}, {46003, {-5, -5, -3}, "便利商店（购买）"},
+                          {49001, {}, ""},           {49002, {-1}, "用1001兑换物品"},
+                          {46001, {-2}, ""},         {-46003, {-5, -5, -3, -4}, ""}};
     for (const Case& c : cases) {
         CEGUI::Listbox* list = DialogueList();
-        ASSERT_TRUE(FillNpcFunctionList(c.npc, nullptr)) << c.npc;
+        ASSERT_NE(list, nullptr);
+        const int32_t npc = c.npc < 0 ? -c.npc : c.npc;
+        if (c.npc < 0) gQuestServices.guildId = [] { return int32_t(7); };
+        ASSERT_TRUE(FillNpcFunctionList(npc, nullptr)) << c.npc;
+        InstallQuestServices();
         std::vector<int32_t> kinds;
         std::string first;
         for (size_t i = 0; i < list->getItemCount(); ++i) {
@@ -203,7 +209,15 @@ TEST_F(NpcShop, TheDialogueOffersShopRowsByCurrency) {
         EXPECT_EQ(kinds, c.kinds) << c.npc;
         if (*c.first) EXPECT_EQ(first, c.first) << c.npc;
         EXPECT_EQ(list->getItemCount(), 2 * c.kinds.size()) << "each row after a spacer";
-        CEGUI::WindowManager::getSingleton().destroyWindow(list);
+        // Shops answer F10, chatter F11, the storages F12 (the last row of each kind), each clicking its row.
+        CEGUI::ListboxItem* last[12] = {};
+        for (size_t i = 0; i < list->getItemCount(); ++i)
+            if (auto* row = dynamic_cast<IdListItem*>(list->getListboxItemFromIndex(i)))
+                last[row->GetId() == -2 ? 10 : row->GetId() == -3 || row->GetId() == -4 ? 11 : 9] = row;
+        for (int key = 9; key < 12; ++key) {
+            EXPECT_EQ(Quset::GetAnswerHotKey(key).row, last[key]) << c.npc << " F" << key + 1;
+            EXPECT_TRUE(Quset::GetAnswerHotKey(key).bFire);
+        }
     }
     // Without an id, neither given nor the window's, there is no list.
     EXPECT_FALSE(FillNpcFunctionList(0, nullptr));

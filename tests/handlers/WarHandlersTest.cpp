@@ -14,6 +14,7 @@
 #include "panels/UIWar.h"
 #include "panels/UIWarResult.h"
 #include "panels/UIWarStat.h"
+#include "core/GameDefs.h"
 #include "quests/QuestBook.h"
 
 #include <ctime>
@@ -207,8 +208,10 @@ TEST_F(WarHandlers, TheWinnersAnnouncementGoesToTheChat) {
     }
     EXPECT_FALSE(MsgWar::OnWarMeleeWinnerAnnouncement(0x29010f, 0, "short", 5));
     // The accepted quest is filed.
-    Send(0x15000b, 0, Payload().I32(7001));
-    EXPECT_EQ(Quset::QuestBook().count(7001), 1u);
+    InitIdRanges(); // as the controller's start makes them: 14001 is a quest id
+    Send(0x15000b, 0, Payload().I32(14001));
+    EXPECT_NE(FindQuest(14001), nullptr);
+    Quset::ClearQuestBook();
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 

@@ -57,10 +57,22 @@ TEST_F(SplitDialog, ASplitGoesToTheFirstFreeSlotAndTheReplyCompletesIt) {
     gUISplite.OnOkClicked();
     EXPECT_FALSE(gUISplite.IsVisible());
     EXPECT_EQ(LastSplit(), (std::vector<int32_t>{33, 31, 5}));
-    // Refused: both slots as they were; confirmed: 15 stay and the free slot holds 5.
+    // Refused: both slots as they were, and the request is answered: a stray reply after it changes nothing.
     Receive(kSplitMsg, 1);
     EXPECT_EQ(CountAt(3), 20);
     EXPECT_EQ(CountAt(1), -1);
+    Receive(kSplitMsg, 0);
+    EXPECT_EQ(CountAt(3), 20);
+    EXPECT_EQ(CountAt(1), -1);
+    // One split at a time: a second OK before the reply sends nothing; confirmed, 15 stay and the free slot holds 5.
+    gUISplite.OpenForSlot(gItemSlotManager.GetItem(FST_BAG, 3)->GetIcon(0));
+    Type("5");
+    gUISplite.OnOkClicked();
+    gUISplite.OpenForSlot(gItemSlotManager.GetItem(FST_BAG, 3)->GetIcon(0));
+    Type("7");
+    gUISplite.OnOkClicked();
+    EXPECT_EQ(SentOf(kSplitMsg).size(), 2u) << "the first split and this one; the third waits for the reply";
+    EXPECT_EQ(LastSplit(), (std::vector<int32_t>{33, 31, 5}));
     Receive(kSplitMsg, 0);
     EXPECT_EQ(CountAt(3), 15);
     EXPECT_EQ(CountAt(1), 5);
@@ -71,6 +83,7 @@ TEST_F(SplitDialog, ASplitGoesToTheFirstFreeSlotAndTheReplyCompletesIt) {
     Type("");
     gUISplite.OnOkClicked();
     EXPECT_EQ(LastSplit(), (std::vector<int32_t>{30, 32, 0}));
+    Receive(kSplitMsg, 1);
     gUISplite.OpenForSlot(gItemSlotManager.GetItem(FST_BAG, 0)->GetIcon(0));
     Type("4");
     gUISplite.OnOkClicked();
@@ -83,6 +96,9 @@ TEST_F(SplitDialog, TheMergeReplyMovesTheCountOnlyWhenConfirmed) {
     gUISplite.SetMergeRequest(30, 33, 3);
     Receive(kMergeMsg, 1);
     EXPECT_EQ(CountAt(0), 4);
+    Receive(kMergeMsg, 0);
+    EXPECT_EQ(CountAt(0), 4) << "the refusal answered it; a stray reply changes nothing";
+    gUISplite.SetMergeRequest(30, 33, 3);
     Receive(kMergeMsg, 0);
     EXPECT_EQ(CountAt(0), 1);
     EXPECT_EQ(CountAt(3), 23);
@@ -101,7 +117,8 @@ TEST_F(SplitDialog, TheInstalledServicesReachTheDialogFromADragAndAShiftClick) {
     } restore;
     InstallItemMoveServices();
     // The full stack of 20 onto the 4: 16 go over.
-    ASSERT_TRUE(ItemExchange::RequestMove(gItemSlotManager.GetSlot({FST_BAG, 3}), gItemSlotManager.GetSlot({FST_BAG, 0})));
+    ASSERT_TRUE(
+        ItemExchange::RequestMove(gItemSlotManager.GetSlot({FST_BAG, 3}), gItemSlotManager.GetSlot({FST_BAG, 0})));
     ASSERT_EQ(SentOf(kMergeMsg).size(), 1u);
     Receive(kMergeMsg, 0);
     EXPECT_EQ(CountAt(0), 20);

@@ -69,7 +69,7 @@ TEST(Commerce, MailAStallTheMallABossADungeonAWarAndTheMelee) {
     ASSERT_TRUE(WaitFor(client, "boss speech 2: ", 30)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "boss moves player 1001 to cell 54,30", 30)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "commerce_boss.png").string()));
-    ASSERT_TRUE(WaitFor(client, "quest 7001 filed", 30)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "tracking quest 14009", 30)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "stall row 0: 1 sold", 5)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "MSG_C_D_ITEM_SHOP_END", 20)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "commerce_chat.png").string()));

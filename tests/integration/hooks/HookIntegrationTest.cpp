@@ -14,11 +14,8 @@ namespace {
 // Entries that stay unset in the village of the sample world, and why: their owners are panels and systems the
 // client does not have yet. Each entry here goes once its owner lands and sets it.
 const std::map<std::string, const char*> kUnsetOnPurpose = {
-    {"DispatchTargets.OnItemMacro", "the game interface's item-macro answer comes with the quests"},
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
-    {"ItemUseServices.itemQuest", "the quests an item starts come with the quests"},
-    {"ItemUseServices.sendItemMacro", "the item-macro request comes with the quests"},
     {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
 };
 

@@ -1,0 +1,87 @@
+// The demo role's quests in the running client. After the entry the quest log (L) lists the login quests under the
+// village's heading and the tracking panel at the right lists them; Ctrl beside the elder opens his dialog with its
+// "(F1)".. rows; F1 opens the wolves quest, Enter accepts it, and it joins the log and the panel; the server counts a
+// kill (the notice board shows "灰狼之患:灰狼(1/3)") and completes it (its band turns green); talking again and
+// choosing it hands it in, and it leaves the panel.
+//
+// What the pictures show (looked at when the test was written):
+// - quests_log.png: the quest log in the middle of the screen with its two filter boxes ticked as a pair ("已接任务"
+//   ticked), the heading "- 青石原" in gold over the three login quests (the tusks marked "（完成）", the seven
+//   marks, the altered record), the count "3/20" and the tracking box under the list, both buttons disabled; the
+//   notice of the last quest filed ("接受任务：涂改的记录") at the top; the tracking panel at the right behind it.
+// - quests_dialog_list.png: the elder's dialog in the middle, his frame in the target head frame: the greeting with
+//   the role's name, "可接任务" with the wolves "(F1)" and the question "(F2)" on their yellow marks, "可完成的任务"
+//   with the tusks "(F3)" on the grey mark, the chatter row, the close button; the tracking panel at the right with
+//   the three quests' titles (the tusks on a green band) and their objective lines with counts.
+// - quests_dialog_quest.png: the wolves quest's view: title, description, the gold headings "任务目标" and
+//   "任务奖励" with the objective ("消灭灰狼:/3": the rich text takes "%1" of a quest not yet held) and the reward;
+//   the refuse button at the right; the accept button at the left sits under the team's loot window.
+// - quests_panel_complete.png: the notice "灰狼之患:灰狼(3/3)" at the top; the tracking panel at its 300-pixel
+//   height with its scroll bar, the tusks' title on its green band at the top.
+#include "../ChildProcess.h"
+#include "../VillageRoad.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+// After the test framework: the X headers define words it uses.
+#include "../XKeyboard.h"
+
+#include <X11/keysym.h>
+
+#include <filesystem>
+
+TEST(QuestsIntegration, TheLogThePanelAndTheEldersDialogFollowTheQuest) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "quests_ogre.log").string());
+    root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+    const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+    integration::VillageRoad road;
+    ASSERT_TRUE(road.Enter(SH_QUESTS_SCENARIO, "quests"));
+    integration::ChildProcess& client = *road.client;
+    using integration::WaitFor;
+    ASSERT_TRUE(WaitFor(client, "tracking quest 14006", 20)) << client.Log();
+    integration::Keyboard keys;
+    ASSERT_TRUE(keys.FocusClientWindow(client.pid));
+    const std::string plainFile = (folder / "quests_plain.png").string();
+    ASSERT_TRUE(keys.CaptureSettled(plainFile));
+    const Ogre::Image plain = integration::LoadPicture(plainFile);
+
+    keys.Press(XK_l);
+    ASSERT_TRUE(WaitFor(client, "quest log opened with 3 quests", 10)) << client.Log();
+    const std::string log = (folder / "quests_log.png").string();
+    EXPECT_TRUE(keys.CaptureUntil(log, [&](const Ogre::Image& now) {
+        return integration::ChangedShare(plain, now, 0.3f, 0.3f, 0.7f, 0.7f) > 0.5;
+    }));
+    keys.Press(XK_l);
+
+    // Up to the elder (x 12) from the entry (x 20): within five units the talk key finds him.
+    keys.Hold(XK_Left, 2200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys.Press(XK_Control_L);
+    ASSERT_TRUE(WaitFor(client, "npc talk 46001 opened", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureSettled((folder / "quests_dialog_list.png").string()));
+    keys.Press(XK_F1);
+    ASSERT_TRUE(WaitFor(client, "npc talk shows quest 14001", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "quests_dialog_quest.png").string()));
+    keys.Press(XK_Return);
+    ASSERT_TRUE(WaitFor(client, "tracking quest 14001", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "quest progress 灰狼之患:灰狼(1/3)", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "tracking quest 14001 (complete)", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "quests_panel_complete.png").string()));
+
+    // The next talk: the wolves quest is ready to hand in (F2 after the question on offer); handed in it leaves.
+    keys.Press(XK_Control_L);
+    const size_t before = client.Log().size();
+    ASSERT_TRUE(WaitFor(client, "npc talk 46001 opened", 10)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys.Press(XK_F2);
+    ASSERT_TRUE(WaitFor(client, "npc talk shows quest 14001", 10)) << client.Log();
+    keys.Press(XK_Return);
+    ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00150001", 10)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string text = client.Log();
+    EXPECT_NE(text.find("> SEND: Msg: 0x150003", before), std::string::npos) << text;
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+}
