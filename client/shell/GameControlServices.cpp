@@ -167,7 +167,9 @@ void InstallQuestServices() {
     };
     gQuestServices.npcListSelection = [] { return gpGameUIWnd && gpGameUIWnd->OnNpcListSelection(); };
     gQuestServices.confirmNpcOption = [] { return gpGameUIWnd && gpGameUIWnd->ConfirmNpcOption(); };
-    gQuestServices.applyItemBaseData = &MsgLogin::ApplyItemBaseData;
+    gQuestServices.applyItemBaseData = [](int32_t itemId, ItemVariable* variable) {
+        MsgLogin::ApplyItemBaseData(itemId, variable);
+    };
     gQuestServices.guildId = [] { return gUIUnion.GetUnionId(); };
     gDispatchTargets.OnItemMacro = [](int32_t itemId, int32_t taskId) {
         if (gpGameUIWnd) gpGameUIWnd->OnItemMacro(itemId, taskId);
