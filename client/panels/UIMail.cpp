@@ -505,7 +505,7 @@ void UIMail::Update(float) {
 }
 
 void UIMail::SelectTabOfText(int32_t textId) {
-    CEGUI::Window* button = ui::FindWindow(GetErrorText(textId));
+    CEGUI::Window* button = ui::FindWindow(TabButtonName(GetErrorText(textId)));
     if (TabRecord* tab = button ? GetTabOfButton(button) : nullptr) {
         const TabRecord copy = *tab;
         SelectTab(copy);

@@ -156,7 +156,7 @@ bool MailStep(MailGuildDriver& d) {
         if (gUIMail.FindMail(6)) return false;
         DebugPrint("autologin: mail 6 returned; rows %s\n", RowIds().c_str());
         // The compose page: Rowan from the friend list, the potions of bag slot 0 dragged into the attachment.
-        TabRecord* tab = UITabMod::GetTabOfButton(ui::FindWindow(GetErrorText(3001401)));
+        TabRecord* tab = UITabMod::GetTabOfButton(ui::FindWindow(gUIMail.TabButtonName(GetErrorText(3001401))));
         if (tab) gUIMail.SelectTab(*tab);
         return DriverClickWindow("mail/friend");
     }

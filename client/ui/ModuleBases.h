@@ -47,10 +47,11 @@ public:
     const std::vector<CEGUI::Window*>& GetPages() const { return m_vecPages; }
     const TabRecord& GetCurrentTab() const { return m_CurrentTab; }
 
-protected:
-    CEGUI::Window* CreateTabButton(const CEGUI::String& caption, int32_t page, int32_t value, TabRecord& record);
     // The window name of the tab button of that caption.
     CEGUI::String TabButtonName(const CEGUI::String& caption) const;
+
+protected:
+    CEGUI::Window* CreateTabButton(const CEGUI::String& caption, int32_t page, int32_t value, TabRecord& record);
     void PlaceTabButton(CEGUI::Window* button);
 
     std::vector<TabRecord> m_vecTabs;

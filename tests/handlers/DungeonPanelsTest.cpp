@@ -58,6 +58,9 @@ protected:
             ui::GetServices().gameTime = m_savedClock;
             UICopyResult::s_pfnClock = [] { return uint32_t(GetTickCount()); };
             UIPlayerTimer::s_pfnClock = [] { return uint32_t(GetTickCount()); };
+            // The reward items go while the interface is up: at exit their pictures would be released after the
+            // text converters are gone.
+            ItemManager::Clear();
         }
         SceneUiTest::TearDown();
     }
