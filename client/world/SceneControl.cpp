@@ -52,19 +52,33 @@ SceneManager* Scene() {
     return scene && scene->GetOgreSceneManager() ? scene : nullptr;
 }
 
-// Where a help object stands: the lowest corner of what it shows (its mesh may carry its place in the vertices),
-// else its node's position.
+// The world bounds of what an entity shows (its mesh may carry its place in the vertices); false without them.
+bool ShownBounds(SDK::IEntity* entity, Ogre::AxisAlignedBox& box) {
+    Ogre::SceneNode* node = entity->GetSceneNode();
+    if (!node || node->numAttachedObjects() == 0) return false;
+    node->_update(true, false);
+    box = node->getAttachedObject(0)->getWorldBoundingBox(true);
+    return box.isFinite();
+}
+
+// Where a help object stands: the lowest corner of what it shows, else its node's position.
 void HelpObjectPoint(SDK::IEntity* entity, float& x, float& y, float& z) {
     entity->GetPosition(x, y, z);
-    Ogre::SceneNode* node = entity->GetSceneNode();
-    if (!node || node->numAttachedObjects() == 0) return;
-    node->_update(true, false);
-    const Ogre::AxisAlignedBox box = node->getAttachedObject(0)->getWorldBoundingBox(true);
-    if (box.isFinite()) {
-        x = box.getMinimum().x;
-        y = box.getMinimum().y;
-        z = box.getMinimum().z;
-    }
+    Ogre::AxisAlignedBox box;
+    if (!ShownBounds(entity, box)) return;
+    x = box.getMinimum().x;
+    y = box.getMinimum().y;
+    z = box.getMinimum().z;
+}
+
+// The middle of a slab's top face, else its node's position.
+void SlabTopCentre(SDK::IEntity* entity, float& x, float& y, float& z) {
+    entity->GetPosition(x, y, z);
+    Ogre::AxisAlignedBox box;
+    if (!ShownBounds(entity, box)) return;
+    x = box.getCenter().x;
+    y = box.getMaximum().y;
+    z = box.getCenter().z;
 }
 
 // The interface draws after the scene with its own clipping rectangles and leaves the last one set; the scene's
@@ -127,6 +141,8 @@ CSceneControl* CSceneControl::GetInstancePtr() {
 }
 
 void CSceneControl::SetLinkPointName(const char* name) {
+    if (name && std::strncmp(name, m_szLinkPointName, sizeof m_szLinkPointName - 1) != 0)
+        DebugPrint2("standing on the teleport point %s\n", name);
     std::memset(m_szLinkPointName, 0, sizeof m_szLinkPointName);
     if (name) std::strncpy(m_szLinkPointName, name, sizeof m_szLinkPointName - 1);
 }
@@ -422,8 +438,10 @@ bool CSceneControl::LoadScene(int32_t mapId) {
         if (!point) continue;
         point->SetVisible(false);
         if (collision) collision->AddEntityShape(point, 5, "default");
+        // The effects stand in the middle of the slab the player stands on to switch scenes, so that a player who
+        // walks into them is on it.
         float x, y, z;
-        HelpObjectPoint(point, x, y, z);
+        SlabTopCentre(point, x, y, z);
         const char* templates[3] = {"SQcs001", "SQcs002", "SQcs003"};
         for (int e = 0; e < 3; ++e) {
             const std::string effect = pointName + "_effect" + std::to_string(e + 1);
@@ -608,8 +626,8 @@ namespace {
 constexpr const char* kNoticeWhite = "tl:FFFFFFFF tr:FFFFFFFF bl:FFFFFFFF br:FFFFFFFF";
 // The quest talk, the delete box, pet hatching and combining, the craft-level dialog, enhancement, trade and the pet
 // release panel: the server would lose their state across a scene change.
-constexpr const char* kBlockingWindows[] = {"QUEST/DLG",      "DEL/WND",      "DLG/PET_FUHUA", "DLG/PET_HECHENG",
-                                            "EquipGF",        "DLG/EQUIP_QH", "DLG/JoY",       "DLG/PetFS"};
+constexpr const char* kBlockingWindows[] = {"QUEST/DLG", "DEL/WND",      "DLG/PET_FUHUA", "DLG/PET_HECHENG",
+                                            "EquipGF",   "DLG/EQUIP_QH", "DLG/JoY",       "DLG/PetFS"};
 } // namespace
 
 bool NoBlockingDialogOpen() {
