@@ -1,5 +1,6 @@
 // The settings items in registry order, with what each changes in the running client, and the interface themes.
 #include "gameui/Marquee.h"
+#include "gameui/ServerTip.h"
 #include "shell/ConfigItems.h"
 
 #include "core/DebugLog.h"
@@ -41,6 +42,8 @@ void CentreMainWindow() {
     MoveWindow(g_hMainWnd, place.x, place.y, width, height, TRUE);
 }
 
+constexpr int32_t kResolutionAtNextStart = 3000352;
+
 void ShowResolutionBox(bool show) {
     for (const char* name : {"CFG/CBOX/RES", "CFG/STXT/RES"})
         if (CEGUI::Window* window = ui::FindWindow(name)) window->setVisible(show);
@@ -65,6 +68,8 @@ public:
             gMarquee.Clear();
             // The side chat window follows the height once it is drawn beside the game window.
         }
+        // The window keeps its size until the next start reads the stored value: the player is told so.
+        ShowServerTip(kResolutionAtNextStart, nullptr, 0);
         // The quest tracking panel shows again here when its option is ticked, once it exists.
     }
 };

@@ -18,6 +18,7 @@ INSERT INTO error VALUES (3000347, '确定要合成这两件装备吗？', 1, 1)
 INSERT INTO error VALUES (3000349, '主动技能', 1, 1);
 INSERT INTO error VALUES (3000350, '被动技能', 1, 1);
 INSERT INTO error VALUES (3000351, '系统设置已更新。', 32, 3);
+INSERT INTO error VALUES (3000352, '新的分辨率将在下次启动游戏时生效。', 32, 7);
 -- %s: the friend's name.
 INSERT INTO error VALUES (3000811, '%s 已成为你的好友。', 32, 3);
 INSERT INTO error VALUES (1000319, '摆摊设置已取消。', 32, 3);

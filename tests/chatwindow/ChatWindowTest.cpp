@@ -182,6 +182,20 @@ TEST_F(SideChat, ItStandsBesideTheGameWindowAndFollowsIt) {
     GetWindowRect(GameWindow(), &game);
     GetWindowRect(chat->Handle(), &side);
     EXPECT_EQ(side.left, game.right);
+    // A game window that leaves less than the side window's width on the right (a 1024 window on a screen under
+    // 1247 px): the side window keeps its full width and stays on the screen, over the game window's edge.
+    const int fullWidth = side.right - side.left;
+    EXPECT_GE(fullWidth, ChatWindow::kClientWidth);
+    MoveWindow(GameWindow(), 0, 50, screen - fullWidth / 2, game.bottom - game.top, FALSE);
+    chat->PaintNow();
+    GetWindowRect(chat->Handle(), &side);
+    EXPECT_EQ(side.right - side.left, fullWidth);
+    EXPECT_EQ(side.right, screen);
+    RECT sideClient;
+    GetClientRect(chat->Handle(), &sideClient);
+    EXPECT_EQ(sideClient.right, ChatWindow::kClientWidth);
+    MoveWindow(GameWindow(), 0, 50, game.right - game.left, game.bottom - game.top, FALSE);
+    chat->PaintNow();
     // The game window's client height changes: the side window's follows, and its bar moves with it.
     chat->ResizeToHeight(500);
     RECT client;

@@ -148,6 +148,12 @@ TEST_F(Settings, ResolutionFromItsListAndHiddenInFullScreen) {
     EXPECT_EQ(resolution.GetPending(), "1280 * 960");
     resolution.Apply(true);
     EXPECT_EQ(resolution.GetValue(), "1280 * 960");
+    // The window keeps its size until the next start, and the system list says so.
+    auto* info = dynamic_cast<CEGUI::Listbox*>(Window("CHT/INFO"));
+    ASSERT_NE(info, nullptr);
+    ASSERT_GT(info->getItemCount(), 0u);
+    const std::string last = info->getListboxItemFromIndex(info->getItemCount() - 1)->getText().c_str();
+    EXPECT_NE(last.find("\xE4\xB8\x8B\xE6\xAC\xA1\xE5\x90\xAF\xE5\x8A\xA8"), std::string::npos) << last;
 
     ConfigItem& fullscreen = Item("Fullscreen");
     Tick("CFG/CHKBOX/FULLSCREEN", true);

@@ -179,6 +179,14 @@ void Background(Picture& picture, const char* subtitle) {
     Body(cr, 86, 96, 806, 632, 22, kSlate, kSlateDeep, kGoldDark, 3);
     // Title band.
     cairo_save(cr);
+    // The band reaches down at its right end to hold the minimise and close buttons (x 789..837, y 136..154),
+    // drawn first so that the band's rounded end covers the join.
+    RoundedRect(cr, 778, 104, 72, 58, 10);
+    VerticalGradient(cr, 104, 162, Lighter(kSlate, 0.12), Lighter(kSlate, 0.06));
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, 1);
+    SetColor(cr, Mix(kGoldDark, kSlate, 0.4));
+    cairo_stroke(cr);
     RoundedRect(cr, 92, 102, 794, 30, 14);
     VerticalGradient(cr, 102, 132, Lighter(kSlate, 0.12), kSlate);
     cairo_fill(cr);
@@ -190,6 +198,8 @@ void Background(Picture& picture, const char* subtitle) {
     cairo_set_line_width(cr, 1);
     SetColor(cr, Mix(kGoldDark, kSlate, 0.4));
     cairo_move_to(cr, 100, 134.5);
+    cairo_line_to(cr, 772, 134.5);
+    cairo_move_to(cr, 856, 134.5);
     cairo_line_to(cr, 878, 134.5);
     cairo_stroke(cr);
 }
@@ -200,7 +210,9 @@ void ServerBackground(Picture& p) {
     Text(cr, 774, 590, "Step 1 of 2", "Sans 8", Mix(kInk, kSlate, 0.4), 100, true);
 }
 
-void StatusPanel(cairo_t* cr, double x, double y, double w, double h) {
+// The status panel; the plate under the size text only on the progress panel, whose size text the updater draws
+// while a patch downloads: on the page itself an empty plate would stand beside the status text like a bar.
+void StatusPanel(cairo_t* cr, double x, double y, double w, double h, bool plate) {
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_rectangle(cr, x, y, w, h);
@@ -220,11 +232,13 @@ void StatusPanel(cairo_t* cr, double x, double y, double w, double h) {
         cairo_stroke(cr);
     }
     // A light plate under the size text, which is drawn in blue.
-    cairo_save(cr);
-    RoundedRect(cr, x + 188, y + 17, 118, 20, 4);
-    VerticalGradient(cr, y + 17, y + 37, Rgb{0.93, 0.90, 0.80}, Rgb{0.82, 0.77, 0.64});
-    cairo_fill(cr);
-    cairo_restore(cr);
+    if (plate) {
+        cairo_save(cr);
+        RoundedRect(cr, x + 188, y + 17, 118, 20, 4);
+        VerticalGradient(cr, y + 17, y + 37, Rgb{0.93, 0.90, 0.80}, Rgb{0.82, 0.77, 0.64});
+        cairo_fill(cr);
+        cairo_restore(cr);
+    }
     Text(cr, x + 330, y, "Installed", "Sans 8", Mix(kInk, kSlate, 0.35));
     Text(cr, x + 330, y + 18, "Latest", "Sans 8", Mix(kInk, kSlate, 0.35));
 }
@@ -242,7 +256,7 @@ void UpdateBackground(Picture& p) {
     cairo_fill(cr);
     Sun(cr, 432, 360, 40);
     Text(cr, 108, 420, "Loading the news…", "Sans 11", Mix(kInk, kSlate, 0.4), 648, true);
-    StatusPanel(cr, 108, 628, 526, 80);
+    StatusPanel(cr, 108, 628, 526, 80, false);
     Text(cr, 774, 590, "Step 2 of 2", "Sans 8", Mix(kInk, kSlate, 0.4), 100, true);
 }
 
@@ -410,7 +424,7 @@ int main(int argc, char** argv) {
     make(363, 18, 18, [](Picture& p) { SmallButton(p, false, Look::Normal); });
     make(361, 18, 18, [](Picture& p) { SmallButton(p, false, Look::Pressed); });
     make(364, 18, 18, [](Picture& p) { SmallButton(p, false, Look::Hover); });
-    make(370, 526, 80, [](Picture& p) { StatusPanel(p.cr(), 0, 0, 526, 80); });
+    make(370, 526, 80, [](Picture& p) { StatusPanel(p.cr(), 0, 0, 526, 80, true); });
     make(371, 510, 9, [](Picture& p) { Bar(p, Rgb{0.86, 0.62, 0.22}); });
     make(373, 510, 9, [](Picture& p) { Bar(p, Rgb{0.22, 0.60, 0.55}); });
     return failures ? 1 : 0;

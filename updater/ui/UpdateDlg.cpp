@@ -481,8 +481,10 @@ void CUpdateDlg::OnWorkerEvent(int code) {
         KillTimer(m_display == 2 ? kTimerPatch : kTimerConnect);
         SetTimer(kTimerFinal, 300);
         m_display = 3;
-        BackBuffer().CopyPicture(m_skin.Get(kPicProgressPanel), 300, 628, 337, 39, 192, 0);
+        // The download's size plate goes with the download: the page's own panel has none.
+        BackBuffer().CopyPicture(m_skin.Get(kPicUpdateBackground), 300, 628, 337, 39, 300, 628);
         DrawVersionTexts(BackBuffer());
+        DrawFinishedBars(BackBuffer());
         Refresh();
         m_finished = 2;
         break;
@@ -498,6 +500,8 @@ void CUpdateDlg::OnWorkerEvent(int code) {
         SetTimer(kTimerFinal, 300);
         m_display = 3;
         m_finished = 1;
+        DrawFinishedBars(BackBuffer());
+        Refresh();
         break;
     }
 }
@@ -524,9 +528,10 @@ void CUpdateDlg::OnTimer(uintptr_t id) {
         m_dots = m_dots == 3 ? 0 : m_dots + 1;
     } else if (id == kTimerFinal) {
         m_shownVersion = m_patchVersion;
-        BackBuffer().CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, 529, 78, 0, 0);
+        BackBuffer().CopyPicture(m_skin.Get(kPicUpdateBackground), 108, 628, 529, 78, 108, 628);
         m_statusLine = GetStatusText("CONNECTED");
         DrawStatusText(BackBuffer(), m_statusLine);
+        DrawFinishedBars(BackBuffer());
         ApplyVersionTexts(m_patchVersion);
     }
 }
@@ -549,6 +554,11 @@ void CUpdateDlg::DrawVersionTexts(platform::mfc::Canvas& canvas) {
     std::string target = m_display == 2 || m_display == 3 ? m_engine.TargetVersion() : g_selectedServer.version;
     if (target.empty()) target = g_selectedServer.version;
     canvas.TextOut(506, 645, target, kWhiteText);
+}
+
+void CUpdateDlg::DrawFinishedBars(platform::mfc::Canvas& canvas) {
+    canvas.DrawPicture(m_skin.Get(kPicBarCurrent), 119, 670, 510, 9);
+    canvas.DrawPicture(m_skin.Get(kPicBarAll), 119, 690, 510, 9);
 }
 
 void CUpdateDlg::DrawProgress(platform::mfc::Canvas& canvas, int percent) {
@@ -576,6 +586,7 @@ void CUpdateDlg::OnPaint(platform::mfc::Canvas& canvas) {
             DrawProgress(canvas, m_percent);
         else
             DrawVersionTexts(canvas);
+        if (m_display == 3) DrawFinishedBars(canvas);
         if (!m_statusLine.empty()) {
             canvas.CopyPicture(m_skin.Get(kPicProgressPanel), 108, 628, kStatusRight - 108, 39, 0, 0);
             DrawStatusText(canvas, m_statusLine);

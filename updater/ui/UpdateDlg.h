@@ -114,6 +114,8 @@ private:
     void Step1();
     void DrawProgress(platform::mfc::Canvas& canvas, int percent);
     void DrawVersionTexts(platform::mfc::Canvas& canvas);
+    // Both bars full: the run has ended, with its patches in or none due.
+    void DrawFinishedBars(platform::mfc::Canvas& canvas);
     void ApplyVersionTexts(const std::string& version);
     void DrawStatus(const std::string& text);
     void OpenManualPage();

@@ -119,11 +119,14 @@ HRESULT ChatWindow::Create(HINSTANCE instance, HWND gameWindow, bool, int mediaF
     QueryDisplay();
     GetWindowRect(m_hGameWnd, &m_gameRect);
     const int frame = GetSystemMetrics(SM_CXFIXEDFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
-    const int width = std::min(2 * frame + kClientWidth, m_nScreenWidth - 2 * frame - int(m_gameRect.right));
+    // Its full width always; where the screen leaves less beside the game window, it stands over the game window's
+    // edge (FollowGameWindow) rather than shrinking to a column too narrow to read.
+    const int width = 2 * frame + kClientWidth;
     const int height = kCreationHeight + 2 * frame + caption;
     m_hWnd = CreateWindowExA(WS_EX_LEFT, "WindowedMode", Gbk(kLanguages[m_nLanguage].caption).c_str(),
-                             WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME, m_gameRect.right, m_gameRect.top,
-                             std::max(width, 2 * frame + 40), height, m_hGameWnd, nullptr, instance, nullptr);
+                             WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME,
+                             std::max(0, std::min(int(m_gameRect.right), m_nScreenWidth - width)), m_gameRect.top,
+                             width, height, m_hGameWnd, nullptr, instance, nullptr);
     if (!m_hWnd) return E_FAIL;
     GetWindowRect(m_hWnd, &m_windowRect);
     RECT client;
@@ -277,16 +280,12 @@ void ChatWindow::FollowGameWindow(bool force) {
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     const int frame = GetSystemMetrics(SM_CXFIXEDFRAME);
     const bool inRightHalf = outer.left >= m_nScreenWidth / 2;
-    int left = 0, right = 0;
-    if (game.left < 2 * frame + 100 || (m_nScreenWidth - game.right > 100 && inRightHalf)) {
-        left = game.right;
-        right = std::min(int(game.right) + width, int(m_nScreenWidth));
-    } else {
-        right = game.left;
-        left = std::max(0, int(game.left) - width);
-    }
-    if (right - left != width) InvalidateLayouts();
-    SetWindowPos(m_hWnd, nullptr, left, game.top, std::max(1, right - left), height, SWP_NOACTIVATE | SWP_NOZORDER);
+    // Beside the game window on the side chosen, kept whole on the screen: with too little room it overlaps the
+    // game window's edge instead of narrowing.
+    const int left = game.left < 2 * frame + 100 || (m_nScreenWidth - game.right > 100 && inRightHalf)
+                         ? std::min(int(game.right), int(m_nScreenWidth) - width)
+                         : int(game.left) - width;
+    SetWindowPos(m_hWnd, nullptr, std::max(0, left), game.top, width, height, SWP_NOACTIVATE | SWP_NOZORDER);
     GetWindowRect(m_hWnd, &m_windowRect);
     RECT client;
     GetClientRect(m_hWnd, &client);

@@ -180,6 +180,10 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     WaitFor([&] { return FileExists(install / "notice.txt"); }, 15000);
     Pause(800);
     Shot("update-done.png");
+    // The run has ended: both bars stand full to their ends.
+    EXPECT_TRUE(WaitFor(
+        [&] { return look.Shows(371, 500, 4, 119 + 500, 674) && look.Shows(373, 500, 4, 119 + 500, 694); }, 5000))
+        << "the bars are not full at the end";
     EXPECT_TRUE(WaitFor([&] { return FileExists(install / "client-arguments.txt"); }, 20000, [&] { ClickOk(); }))
         << "the client was not started";
     EXPECT_EQ("-ip 10.0.0.5 -port 10002\n", ReadFile(install / "client-arguments.txt"));
