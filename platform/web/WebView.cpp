@@ -73,6 +73,18 @@ struct WebViewCallbacks {
         }
         return FALSE;
     }
+    // What became of a page is said, so that an empty view has a reason to read.
+    static void LoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+        if (event == WEBKIT_LOAD_FINISHED) std::fprintf(stderr, "[web] loaded %s\n", webkit_web_view_get_uri(view));
+    }
+    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
+        std::fprintf(stderr, "[web] failed %s: %s\n", uri ? uri : "(none)", error ? error->message : "");
+        return FALSE;
+    }
+    static void ProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer) {
+        std::fprintf(stderr, "[web] the page's process ended (%s) on %s\n",
+                     reason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory", webkit_web_view_get_uri(view));
+    }
     static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction*, gpointer data) {
         ++static_cast<WebView*>(data)->m_refused;
         return nullptr; // no popups
@@ -88,6 +100,9 @@ void* WebView::NativeWidget() {
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
     g_signal_connect(widget, "decide-policy", G_CALLBACK(WebViewCallbacks::Decide), this);
     g_signal_connect(widget, "create", G_CALLBACK(WebViewCallbacks::Create), this);
+    g_signal_connect(widget, "load-changed", G_CALLBACK(WebViewCallbacks::LoadChanged), this);
+    g_signal_connect(widget, "load-failed", G_CALLBACK(WebViewCallbacks::LoadFailed), this);
+    g_signal_connect(widget, "web-process-terminated", G_CALLBACK(WebViewCallbacks::ProcessEnded), this);
     m_widget = widget;
     return m_widget;
 }
