@@ -5,6 +5,7 @@
 #include "gameui/ServerTip.h"
 #include "core/Arith.h"
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/GameDefs.h"
 #include "core/ReportedStep.h"
 #include "core/TextConv.h"
@@ -254,7 +255,7 @@ namespace {
 // The server names other players here; the local player leaves the world only with the scene.
 bool IsLocalPlayer(const char* handler, const std::shared_ptr<CBaseObject>& object) {
     if (object != pObjectMgr->GetMe()) return false;
-    DebugPrint("WARNING: %s: the local player's id is not another player's, ignored\n", handler);
+    NetLogDropWarning("WARNING: %s: the local player's id is not another player's, ignored\n", handler);
     return true;
 }
 
