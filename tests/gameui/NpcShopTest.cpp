@@ -16,6 +16,7 @@
 #include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIQueryChat.h"
+#include "ui/WidgetFactory.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -80,6 +81,29 @@ TEST_F(NpcShop, FiveArticlesLieInTwoColumnsThirtyNinePixelsApart) {
         EXPECT_EQ(GetNpcShopGoodsPrice(items[i]), records[2 * i + 1]);
         EXPECT_EQ(GetNpcShopGoods()[i].coinType, 4);
     }
+}
+
+// Each list the server sends replaces the goods' windows: none stay behind from the lists before.
+TEST_F(NpcShop, EveryNewListReplacesTheGoodsWindows) {
+    auto alive = [] {
+        auto& wm = CEGUI::WindowManager::getSingleton();
+        size_t count = 0;
+        for (auto it = wm.getIterator(); !it.isAtEnd(); ++it)
+            count += wm.isAlive(it.getCurrentValue()) ? 1 : 0;
+        return count;
+    };
+    const int32_t records[6] = {2001, 8, 2002, 9, 1001, 100};
+    GetWndPool(); // the text lines come from the pool, made once
+    const size_t before = alive();
+    ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 3));
+    const size_t shown = alive();
+    EXPECT_GT(shown, before);
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 3));
+    EXPECT_EQ(alive(), shown);
+    OpenNpcShop(1);
+    ResetNpcShopGoods();
+    EXPECT_EQ(alive(), before) << "the scene entry's reset leaves no goods window";
 }
 
 TEST_F(NpcShop, CoinTypesPricesAndDuplicates) {
