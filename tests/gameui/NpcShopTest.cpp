@@ -16,7 +16,6 @@
 #include "items/ItemMouse.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIQueryChat.h"
-#include "ui/WidgetFactory.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -93,17 +92,18 @@ TEST_F(NpcShop, EveryNewListReplacesTheGoodsWindows) {
         return count;
     };
     const int32_t records[6] = {2001, 8, 2002, 9, 1001, 100};
-    GetWndPool(); // the text lines come from the pool, made once
-    const size_t before = alive();
+    // What a first opening makes once and keeps (the pool's text lines, the pictures' windows).
+    OpenNpcShop(1);
+    ResetNpcShopGoods();
+    const size_t empty = alive();
     ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 3));
     const size_t shown = alive();
-    EXPECT_GT(shown, before);
+    EXPECT_GT(shown, empty);
     for (int round = 0; round < 3; ++round)
         ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 3));
     EXPECT_EQ(alive(), shown);
-    OpenNpcShop(1);
     ResetNpcShopGoods();
-    EXPECT_EQ(alive(), before) << "the scene entry's reset leaves no goods window";
+    EXPECT_EQ(alive(), empty) << "the scene entry's reset leaves no goods window";
 }
 
 TEST_F(NpcShop, CoinTypesPricesAndDuplicates) {
