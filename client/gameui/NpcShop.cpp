@@ -161,14 +161,7 @@ bool ShowConvenientShopGoods(const char* list, int32_t count) {
     return true;
 }
 
-void ReleaseNpcShopGoods(int32_t shopId) {
-    CEGUI::Window* list = ShopList();
-    for (const NpcShopGoods& article : gGoods) {
-        auto found = gEntries.find(NpcShopGoodsKey(shopId, article.itemId));
-        if (found == gEntries.end()) continue;
-        CEGUI::Window* frame = GoodsFrame(found->second);
-        if (frame && list && frame->getParent()) frame->getParent()->removeChild(frame);
-    }
+void ReleaseNpcShopGoods(int32_t /*shopId*/) {
     gGoods.clear();
     ResetNpcShopGoods();
 }
@@ -176,11 +169,15 @@ void ReleaseNpcShopGoods(int32_t shopId) {
 void ResetNpcShopGoods() {
     OpenShopDb();
     for (auto& [key, entry] : gEntries) {
+        CEGUI::Window* window = entry.slot ? entry.slot->GetWindow() : nullptr;
         if (entry.slot) gItemSlotManager.DeleteSlot(entry.slot);
         if (entry.item) {
             entry.item->Release();
             delete entry.item;
         }
+        // The goods' windows go with them: every opening makes its own, and kept ones would pile up with each list
+        // the server sends (and every window's destruction costs in proportion to the windows alive).
+        DestroyWindowAndRelayout(window);
     }
     gEntries.clear();
 }

@@ -40,7 +40,7 @@ void OpenNpcShop(int32_t shopId);
 // count records {int32 item id, int32 price}, priced in coin type 4.
 bool ShowConvenientShopGoods(const char* list, int32_t count);
 void ReleaseNpcShopGoods(int32_t shopId);
-// Every goods entry loses its slot and its item; run at every scene entry too.
+// Every goods entry loses its slot, its item and its windows; run at every scene entry too.
 void ResetNpcShopGoods();
 int32_t GetNpcShopGoodsPrice(int32_t itemId);
 // The shop rows of an NPC's dialogue in "QUEST/LIST"; false without an NPC id (neither given nor the window's).

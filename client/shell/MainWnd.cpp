@@ -23,6 +23,7 @@
 #include "platform/fsound/FSound.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/tier/Tier.h"
+#include "platform/win32/DisplayLoss.h"
 #include "platform/win32/SessionEnd.h"
 
 #include "platform/opcode/Opcode.h"
@@ -117,7 +118,15 @@ bool CreateMainWindow(HINSTANCE instance, int showCommand) {
     return true;
 }
 
+namespace {
+// The X server is gone: the debug log keeps the reason; the window layer then ends the process at once.
+void LogDisplayLoss() {
+    DebugPrint("the connection to the X server is lost: the client ends\n");
+}
+} // namespace
+
 int AppInit(HINSTANCE instance, int showCommand) {
+    platform::win32::SetDisplayLostHandler(LogDisplayLoss);
     SDK::IEngineInterface::GetInstance();
     LoadStringA(instance, 103, g_szWindowTitle, 100);
     LoadStringA(instance, 109, g_szWindowClass, 100);

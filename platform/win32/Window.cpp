@@ -3,6 +3,7 @@
 #include "platform/files/FileResolver.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/win32/AniCursor.h"
+#include "platform/win32/DisplayLoss.h"
 #include "platform/text/Iconv.h"
 #include "platform/win32/EventTranslate.h"
 
@@ -84,6 +85,8 @@ bool VideoUp() {
             return false;
         }
     }
+    // After SDL's start, which may set a handler of its own.
+    platform::win32::InstallDisplayLossHandler();
     g_videoUp = true;
     g_videoThread = std::this_thread::get_id();
     SDL_StartTextInput();

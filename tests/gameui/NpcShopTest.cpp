@@ -82,6 +82,30 @@ TEST_F(NpcShop, FiveArticlesLieInTwoColumnsThirtyNinePixelsApart) {
     }
 }
 
+// Each list the server sends replaces the goods' windows: none stay behind from the lists before.
+TEST_F(NpcShop, EveryNewListReplacesTheGoodsWindows) {
+    auto alive = [] {
+        auto& wm = CEGUI::WindowManager::getSingleton();
+        size_t count = 0;
+        for (auto it = wm.getIterator(); !it.isAtEnd(); ++it)
+            count += wm.isAlive(it.getCurrentValue()) ? 1 : 0;
+        return count;
+    };
+    const int32_t records[6] = {2001, 8, 2002, 9, 1001, 100};
+    // What a first opening makes once and keeps (the pool's text lines, the pictures' windows).
+    OpenNpcShop(1);
+    ResetNpcShopGoods();
+    const size_t empty = alive();
+    ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 3));
+    const size_t shown = alive();
+    EXPECT_GT(shown, empty);
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 3));
+    EXPECT_EQ(alive(), shown);
+    ResetNpcShopGoods();
+    EXPECT_EQ(alive(), empty) << "the scene entry's reset leaves no goods window";
+}
+
 TEST_F(NpcShop, CoinTypesPricesAndDuplicates) {
     OpenNpcShop(1);
     // Row 1, coin type 0: 1001, 1002, 1101 at their own prices; row 2, coin type 2: 1102 at 5 and 1001 at 7.

@@ -307,9 +307,10 @@ void ExpectDropsNotFaults(const std::string& log) {
 
 } // namespace
 
-// Off: after the panels merged, the storm's scene switch hangs the client in the interface's window destruction
-// (an event's slot map found broken while a dead window disconnects behind the loading screen); the storm finds it,
-// the mend has not landed yet.
+// Off: the storm keeps the client for many minutes in the interface's window destruction. Every window holds a slot
+// of one event that all windows share, and each destruction scans that list (some 35,000 windows alive); the shop
+// lists of the storm make and drop four windows for each of up to 512 goods a message, so the village does not come
+// back in time.
 TEST(PayloadStorm, DISABLED_ClientSurvivesEveryRoutedId) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     const int randomPerId = RandomPerId();
@@ -358,8 +359,8 @@ TEST(PayloadStorm, DISABLED_ClientSurvivesEveryRoutedId) {
     std::filesystem::remove_all(folder);
 }
 
-// Off with the storm of every routed id: after the panels merged, the client stops after the storm (its keep-alive
-// goes out, nothing more is read), as the other storm hangs in the interface's window destruction.
+// Off with the storm of every routed id: the client stops after the storm (its keep-alive goes out, nothing more is
+// read), most likely in the same slow destruction of dead windows at the storm's scene switch.
 TEST(PayloadStorm, DISABLED_ClientSurvivesStormsOnTheScreensBeforeTheWorld) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     const int randomPerId = RandomPerId();
