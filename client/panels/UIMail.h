@@ -148,6 +148,14 @@ public:
 private:
     void SelectTabOfText(int32_t textId);
     void SendForTickedRows(uint32_t message);
+    // The rows' fixed texts, read from the text table once per list redraw rather than once per row.
+    void LoadRowTexts();
+
+    struct RowTexts {
+        CEGUI::String system, cashOnDelivery;
+        std::string daysLeft;
+    };
+    RowTexts m_rowTexts;
 
     std::map<int32_t, std::unique_ptr<sql_mail_t>> m_mapMails;
     int32_t m_nMaxNum = -1;
