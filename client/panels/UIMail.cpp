@@ -240,6 +240,7 @@ void UIMail::OnReset() {
     ItemManager::DestroySlotItem(ItemSlotPos{32, kReadSlot});
     if (ItemSlot* slot = gItemSlotManager.GetSlot(32, kComposeSlot)) slot->DetachIcon();
     m_mapMails.clear();
+    m_rowTexts.loaded = false;
     m_nShownId = 0;
     m_nMaxNum = -1;
     SetTip(false);
@@ -287,6 +288,8 @@ int32_t UIMail::RowOfMail(int32_t id) const {
 // ---- The list
 
 void UIMail::LoadRowTexts() {
+    if (m_rowTexts.loaded) return;
+    m_rowTexts.loaded = true;
     m_rowTexts.system = GetErrorText(3001404);
     m_rowTexts.cashOnDelivery = GetErrorText(3001405);
     m_rowTexts.daysLeft = GetErrorTextUtf8(3001406);

@@ -148,12 +148,14 @@ public:
 private:
     void SelectTabOfText(int32_t textId);
     void SendForTickedRows(uint32_t message);
-    // The rows' fixed texts, read from the text table once per list redraw rather than once per row.
+    // The rows' fixed texts, read from the text table at the first redraw after the panel's reset: every read is a
+    // query of the table's file.
     void LoadRowTexts();
 
     struct RowTexts {
         CEGUI::String system, cashOnDelivery;
         std::string daysLeft;
+        bool loaded = false;
     };
     RowTexts m_rowTexts;
 
