@@ -145,7 +145,7 @@ bool OnSystemNotice(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     return true;
 }
 bool OnPlayerExtData(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
-    if (!WorldHoldersPresent()) return false;
+    if (!pGameCtrl) return false;
     if (!CheckPayloadLength("MsgLogin::OnPlayerExtData", msgId, pchData, ulLen, sizeof(MyCharInfo))) return false;
     if (!pGameCtrl->m_stMyCharInfo) pGameCtrl->m_stMyCharInfo = new MyCharInfo();
     std::memcpy(pGameCtrl->m_stMyCharInfo, pchData, sizeof(MyCharInfo));
@@ -185,7 +185,7 @@ bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
     return WorldHoldersPresent();
 }
 bool OnSceneParam(uint32_t, int32_t dwParam, const char*, int32_t) {
-    if (!WorldHoldersPresent()) return false;
+    if (!pGameCtrl || !pSceneCtrl) return false;
     pSceneCtrl->SetMapIndex(dwParam);
     return true;
 }
