@@ -18,6 +18,7 @@
 #include "items/ItemSlotManager.h"
 #include "items/Workshop.h"
 #include "net/NetMgr.h"
+#include "panels/UIPet2.h"
 #include "panels/UIViewInspect.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
@@ -167,7 +168,9 @@ bool OnViewClicked(const CEGUI::EventArgs& args, bool pet) {
         if (gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(false);
         return true;
     }
-    if (!mine && target != 0) {
+    if (mine)
+        gUIPet2.Show();
+    else if (target != 0) {
         if (pet)
             UIViewPet::RequestView(target);
         else

@@ -9,6 +9,7 @@
 #include "panels/UIChw.h"
 #include "panels/UIFriendChat.h"
 #include "panels/UIFriendChatManager.h"
+#include "panels/UIPet2.h"
 #include "panels/UISearchList.h"
 #include "panels/UIViewInspect.h"
 
@@ -247,8 +248,11 @@ bool OnViewClicked(const CEGUI::EventArgs& args, bool pet) {
     DebugPrint("%s\n", static_cast<const CEGUI::WindowEventArgs&>(args).window->getName().c_str());
     if (id == 0) return false;
     if (pet) {
-        // The own pet panel opens from the pet bar; a friend's pet is inspected.
-        if (id != MyPlayerId()) UIViewPet::RequestView(id);
+        // The own pet panel shows; a friend's pet is inspected.
+        if (id == MyPlayerId())
+            gUIPet2.Show();
+        else
+            UIViewPet::RequestView(id);
     } else if (id == MyPlayerId()) {
         if (gpGameUIWnd) gpGameUIWnd->ToggleCharacterWindow(0);
         return false;

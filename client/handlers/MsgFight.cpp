@@ -1047,7 +1047,7 @@ bool OnAdventListRefresh(uint32_t, int32_t dwParam, const char*, int32_t) {
 bool OnAdventListReset(uint32_t, int32_t dwParam, const char*, int32_t) {
     if (dwParam != 0) return false;
     gUIAdvent.ApplyRequestedTitle();
-    // The character window's title line reads GetMyAdventTitle when that window is drawn.
+    RefreshCharacterTitle();
     return true;
 }
 bool OnAdventNoteSet(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {

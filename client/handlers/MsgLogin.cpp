@@ -74,6 +74,21 @@ RoleRecord* SelectedRole() {
     return pGameCtrl->m_vecRoles[size_t(index)];
 }
 
+// The holders the world handlers write into; each one missing is reported (not fatal) and the message dropped.
+bool WorldHoldersPresent() {
+    const struct {
+        const void* holder;
+        const char* name;
+    } holders[] = {{pNet, "pNet"}, {pGameCtrl, "pGameCtrl"}, {pSceneCtrl, "pSceneCtrl"}, {pObjectMgr, "pObjectMgr"}};
+    bool present = true;
+    for (const auto& h : holders)
+        if (!h.holder) {
+            pErrorReporter->ReportAssert(h.name, __FILE__, __LINE__, false);
+            present = false;
+        }
+    return present;
+}
+
 // The account is logged in elsewhere: OK replaces that login.
 void OnReloginAnswer(int32_t answer, CEGUI::Window*, void*) {
     if (answer == 0) SendLoginRequest(true);
@@ -165,8 +180,9 @@ bool OnInitParam(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen) {
     pGameCtrl->ApplyMyValues();
     return true;
 }
+// The entry message carries nothing to read: it checks that the world's holders exist.
 bool OnEnterScene(uint32_t, int32_t, const char*, int32_t) {
-    return pGameCtrl && pSceneCtrl;
+    return WorldHoldersPresent();
 }
 bool OnSceneParam(uint32_t, int32_t dwParam, const char*, int32_t) {
     if (!pGameCtrl || !pSceneCtrl) return false;

@@ -54,6 +54,11 @@ void SetTextIfChanged(CEGUI::Window* window, const CEGUI::String& text) {
     if (window && window->getText() != text) window->setText(text);
 }
 
+// A property set again redraws its window (and an image one looks the image up): only a change is set.
+void SetPropertyIfChanged(CEGUI::Window* window, const char* name, const char* value) {
+    if (window && ui::GetProperty(window, name) != ui::TranslateImageText(value)) ui::SetProperty(window, name, value);
+}
+
 void SetWindowText(const char* name, const CEGUI::String& text) {
     SetTextIfChanged(ui::FindWindow(name), text);
 }
@@ -235,6 +240,7 @@ void UIMail::OnReset() {
     ItemManager::DestroySlotItem(ItemSlotPos{32, kReadSlot});
     if (ItemSlot* slot = gItemSlotManager.GetSlot(32, kComposeSlot)) slot->DetachIcon();
     m_mapMails.clear();
+    m_rowTexts.loaded = false;
     m_nShownId = 0;
     m_nMaxNum = -1;
     SetTip(false);
@@ -281,22 +287,32 @@ int32_t UIMail::RowOfMail(int32_t id) const {
 
 // ---- The list
 
+void UIMail::LoadRowTexts() {
+    if (m_rowTexts.loaded) return;
+    m_rowTexts.loaded = true;
+    m_rowTexts.system = GetErrorText(3001404);
+    m_rowTexts.cashOnDelivery = GetErrorText(3001405);
+    m_rowTexts.daysLeft = GetErrorTextUtf8(3001406);
+}
+
 void UIMail::OnBeforeShow() {
     ++m_nRedraws;
-    for (int32_t row = 0; row < kRowCount; ++row) {
-        if (CEGUI::Window* window = RowPart("btn", row)) {
-            window->setYPosition(CEGUI::UDim(0, 0));
-            window->hide();
-            window->setID(0);
-        }
-        ItemManager::DestroySlotItem(ItemSlotPos{32, row});
-    }
-    // Newest on top; mails past the 20 rows stay stored and take a row once newer ones are gone.
+    LoadRowTexts();
+    // Newest on top; mails past the 20 rows stay stored and take a row once newer ones are gone. A row keeps its
+    // place and visibility when they do not change: moving or hiding a window redoes the layout below it.
     int32_t row = 0;
     for (auto it = m_mapMails.rbegin(); it != m_mapMails.rend() && row < kRowCount; ++it, ++row) {
         ShowRow(row);
         if (CEGUI::Window* window = RowPart("btn", row)) window->setID(CEGUI::uint(it->first));
         FillMailRow(row, *it->second);
+    }
+    for (; row < kRowCount; ++row) {
+        if (CEGUI::Window* window = RowPart("btn", row)) {
+            if (window->getYPosition() != CEGUI::UDim(0, 0)) window->setYPosition(CEGUI::UDim(0, 0));
+            window->hide();
+            window->setID(0);
+        }
+        ItemManager::DestroySlotItem(ItemSlotPos{32, row});
     }
     // The composed attachment goes back: the list it was chosen against changed.
     if (ItemSlot* slot = gItemSlotManager.GetSlot(32, kComposeSlot)) slot->DetachIcon();
@@ -308,7 +324,8 @@ void UIMail::ShowRow(int32_t row) {
         DebugPrint("warning: UIMail: row %d has no window (pMail)\n", int(row));
         return;
     }
-    window->setYPosition(CEGUI::UDim(0, row * kRowHeight));
+    const CEGUI::UDim y(0, float(row * kRowHeight));
+    if (window->getYPosition() != y) window->setYPosition(y);
     window->show();
 }
 
@@ -316,26 +333,24 @@ void UIMail::FillMailRow(int32_t row, const sql_mail_t& record) {
     SetTicked(RowPart("chk", row), false);
     SetReadIcon(row, (record.byFlags & MAIL_READ) != 0);
     const ItemSlotPos pos{32, row};
+    ItemManager::DestroySlotItem(pos);
     if (!gItemSlotManager.GetSlot(pos))
         DebugPrint("warning: UIMail: no mail slot %d (pSlot)\n", int(row));
-    else {
-        ItemManager::DestroySlotItem(pos);
+    else
         ShowAttachment(record, pos);
-    }
     SetTextIfChanged(RowPart("title", row), Utf8Text(TitleOf(record)));
     SetTextIfChanged(RowPart("sendName", row), Utf8Text(NameOf(record)));
     if (CEGUI::Window* type = RowPart("type", row)) {
         const bool cod = (record.byFlags & MAIL_KIND_MASK) == MAIL_KIND_COD;
         if (record.byFlags & MAIL_SYSTEM || cod) {
-            SetTextIfChanged(type, GetErrorText((record.byFlags & MAIL_SYSTEM) ? 3001404 : 3001405));
-            ui::SetProperty(type, "TextColours", kRed);
+            SetTextIfChanged(type, (record.byFlags & MAIL_SYSTEM) ? m_rowTexts.system : m_rowTexts.cashOnDelivery);
+            SetPropertyIfChanged(type, "TextColours", kRed);
         } else {
             SetTextIfChanged(type, "");
         }
     }
     const int32_t now = pGameCtrl ? pGameCtrl->m_nLastServerTime : 0;
-    SetTextIfChanged(RowPart("time", row),
-                     Utf8Text(FormatText(GetErrorTextUtf8(3001406), {DaysLeft(record.nExpire, now)})));
+    SetTextIfChanged(RowPart("time", row), Utf8Text(FormatText(m_rowTexts.daysLeft, {DaysLeft(record.nExpire, now)})));
 }
 
 void UIMail::SetReadIcon(int32_t row, bool read) {
@@ -344,7 +359,8 @@ void UIMail::SetReadIcon(int32_t row, bool read) {
         DebugPrint("warning: UIMail: row %d has no read icon (pReadFlagIcon)\n", int(row));
         return;
     }
-    ui::SetProperty(icon, "Image", read ? "set:MainUI2 image:HaveReadMailIcon" : "set:MainUI2 image:NotReadMailIcon");
+    SetPropertyIfChanged(icon, "Image",
+                         read ? "set:MainUI2 image:HaveReadMailIcon" : "set:MainUI2 image:NotReadMailIcon");
 }
 
 void UIMail::ShowAttachment(const sql_mail_t& record, const SlotPos& pos) {

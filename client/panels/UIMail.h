@@ -148,6 +148,16 @@ public:
 private:
     void SelectTabOfText(int32_t textId);
     void SendForTickedRows(uint32_t message);
+    // The rows' fixed texts, read from the text table at the first redraw after the panel's reset: every read is a
+    // query of the table's file.
+    void LoadRowTexts();
+
+    struct RowTexts {
+        CEGUI::String system, cashOnDelivery;
+        std::string daysLeft;
+        bool loaded = false;
+    };
+    RowTexts m_rowTexts;
 
     std::map<int32_t, std::unique_ptr<sql_mail_t>> m_mapMails;
     int32_t m_nMaxNum = -1;

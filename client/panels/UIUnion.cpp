@@ -6,6 +6,7 @@
 #include "items/SlotServices.h"
 #include "net/NetMgr.h"
 #include "panels/PanelServices.h"
+#include "panels/UIPet2.h"
 #include "panels/UIViewInspect.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
@@ -113,20 +114,27 @@ bool UIUnion::OnCreate() {
                 if (CEGUI::Window* menu = ui::FindWindow("GH/PopMenu")) menu->moveToFront();
                 return true;
             }));
-    // The inspection of a member: the local player's own windows open instead.
+    // The inspection of a member; on the local player his own character window toggles, or his pet panel shows.
     Clicked("GH/CK", Event::Subscriber([this](const CEGUI::EventArgs&) {
                 const int32_t id = GetSelectedMemberId();
                 HidePopMenu();
-                if (id == 0 || id == LocalPlayerId()) return false;
-                UIViewPlayer::RequestView(id);
-                return true;
+                if (id != 0 && id == LocalPlayerId()) {
+                    gPanelServices.ToggleCharacterWindow(false);
+                    return true;
+                }
+                if (id != 0) UIViewPlayer::RequestView(id);
+                gPanelServices.HideAllPopupMenus();
+                return false;
             }));
     Clicked("GH/CKPET", Event::Subscriber([this](const CEGUI::EventArgs&) {
                 const int32_t id = GetSelectedMemberId();
                 HidePopMenu();
-                if (id == 0 || id == LocalPlayerId()) return false;
-                UIViewPet::RequestView(id);
-                return true;
+                if (id != 0 && id == LocalPlayerId())
+                    gUIPet2.Show();
+                else if (id != 0)
+                    UIViewPet::RequestView(id);
+                gPanelServices.HideAllPopupMenus();
+                return false;
             }));
     Clicked("GH/AddFriend", call(&UIUnion::OnAddFriendClicked));
     Clicked("GH/Team", call(&UIUnion::OnTeamClicked));

@@ -6,6 +6,7 @@
 #include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
+#include "gameui/PetHeadFrame.h"
 #include "gameui/TeamFrames.h"
 #include "gameui/UIFightInfo.h"
 #include "gameui/UINoticeBoard.h"
@@ -122,6 +123,7 @@ void CreateWorldServices() {
         name.assign(pet->GetRecord().name, strnlen(pet->GetRecord().name, sizeof pet->GetRecord().name));
         return true;
     };
+    gSceneServices.SendPetTakeBack = &MsgPet::SendPetTakeBack;
     gSceneServices.SetPlayerAdventTitle = [](int32_t playerId, int32_t title, bool shown) {
         gUIAdvent.SetPlayerAdventTitle(playerId, title, shown);
     };

@@ -73,11 +73,13 @@ bool InitGameUI() {
     InitFriendUI();
     InitNpcShop();
     if (gpGameUIWnd) gpGameUIWnd->InitTaskUI();
+    if (gpGameUIWnd) gpGameUIWnd->ResetPetFrame();
     HideAllPopupMenus();
     HidePopupWizardInitially();
     InstallEventAreaServices();
     InstallPanelServices();
     if (pSceneCtrl) pSceneCtrl->EndLoading();
+    gLoadingBar.Hide();
     // The help texts hook their windows before the panels subscribe theirs.
     InitTxtWndInfo();
     InitCharacterUI();

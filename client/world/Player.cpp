@@ -308,6 +308,12 @@ void CPlayer::SetEquipPartState(int32_t shown, int32_t force) {
     m_bWeaponShown = show;
 }
 
+bool CPlayer::HasPetOut(bool keepOut) {
+    if (gShownPetId == 0) return false;
+    if (!keepOut) gSceneServices.SendPetTakeBack();
+    return true;
+}
+
 void CPlayer::StorePhyleValue(int32_t value) {
     if (IsLocal()) {
         if (pGameCtrl && pGameCtrl->m_pFightUnitData) pGameCtrl->m_pFightUnitData->stUnit.nPhyle = value;

@@ -262,6 +262,8 @@ public:
     std::weak_ptr<CBaseObject>& GetFollowPetRef() { return m_wpFollowPet; }
     void SetFollowPet(const std::weak_ptr<CBaseObject>& pet) { m_wpFollowPet = pet; }
     std::weak_ptr<CBaseObject>& GetPetRideRef() { return m_wpPetRide; }
+    // Whether a pet is out; unless it is to stay out, its take-back is asked for.
+    bool HasPetOut(bool keepOut);
 
     int32_t m_nPendingMountId = 0;
     int32_t m_nMountId = 0;

@@ -50,6 +50,8 @@ struct SceneServices {
     // The name of the local player's shown pet item (game code page); false without one. The adventure title over
     // a player entering the area.
     Hook<bool(std::string& name)> ShownPetName{"SceneServices.ShownPetName"};
+    // The take-back request of the shown pet; false when none went out.
+    Hook<bool()> SendPetTakeBack{"SceneServices.SendPetTakeBack"};
     Hook<void(int32_t playerId, int32_t title, bool shown)> SetPlayerAdventTitle{"SceneServices.SetPlayerAdventTitle"};
     Hook<void(int32_t npcId)> CloseNpcTalk{"SceneServices.CloseNpcTalk"};
     Hook<void(const char* bar, const char* text, int32_t current, int32_t maximum)> SetHeadBar{

@@ -171,7 +171,7 @@ INSERT INTO error VALUES (2110003, '全体模式', 1, 1);
 
 -- Mail, the item mall, battlefields and the melee (the melee's tips go to the system and chat lists).
 INSERT INTO error VALUES (3001404, '系统', 1, 1);
-INSERT INTO error VALUES (3001405, '退信', 1, 1);
+INSERT INTO error VALUES (3001405, '付费取信', 1, 1);
 INSERT INTO error VALUES (3001408, '邮件已发送。', 1, 1);
 -- The item mall: its labels, the discount word, the refusals of a gift and a try-on, the confirmation's total,
 -- the count dialog's tip (price, count, sum) and the offline experience panel (the hours, then the list's headers).
@@ -308,7 +308,7 @@ INSERT INTO error VALUES (1000024, '这里不能使用队伍聊天。', 32, 3);
 
 -- Tips the test server's scenarios send (0x10010): one with an argument (%s), one without.
 INSERT INTO error VALUES (3000900, '欢迎来到日隐谷，%s！', 32, 7);
-INSERT INTO error VALUES (3000901, '服务器将在今晚维护。', 32, 3);
+INSERT INTO error VALUES (3000960, '服务器将在今晚维护。', 32, 3);
 
 -- Teams: tips, chat lines and the pick modes.
 INSERT INTO error VALUES (1000001, '你被请出了队伍。', 32, 3);
@@ -536,6 +536,7 @@ INSERT INTO error VALUES (3000926, '公会已经解散了。', 32, 3);
 INSERT INTO error VALUES (3000928, '%s加入了公会。', 8, 3);
 INSERT INTO error VALUES (3000929, '公会公告已更新。', 8, 3);
 INSERT INTO error VALUES (3000930, '请输入公会的名字：', 1, 1);
+INSERT INTO error VALUES (3000901, '职位', 1, 1);
 INSERT INTO error VALUES (3000902, '贡献', 1, 1);
 INSERT INTO error VALUES (3000906, '确定要离开公会吗？', 1, 1);
 INSERT INTO error VALUES (3000908, '你离开了公会。', 32, 3);

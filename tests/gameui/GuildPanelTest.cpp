@@ -3,10 +3,12 @@
 // dialogs; guild management's rank page; the storage's amounts, its history and its icons.
 #include "GameUiFixture.h"
 
+#include "gameui/GameUIWnd.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "panels/UIPet2.h"
 #include "panels/UISplite.h"
 #include "panels/UIUnion.h"
 #include "ui/RichTextItem.h"
@@ -201,6 +203,36 @@ TEST_F(GuildPanel, RankAndExpelFromTheMenu) {
     gUIUnion.ShowPopMenu(CEGUI::UVector2(CEGUI::UDim(0, 10), CEGUI::UDim(0, 10)));
     EXPECT_FALSE(Win("GH/FireMem")->isVisible());
     EXPECT_FALSE(Win("GH/SetStatus")->isVisible());
+}
+
+TEST_F(GuildPanel, TheViewEntriesInspectAMemberOrOpenOnesOwnWindows) {
+    Join();
+    gUIUnion.Show();
+    gUIPet2.Hide();
+    if (gpGameUIWnd->IsCharacterWindowVisible()) gpGameUIWnd->ToggleCharacterWindow(true);
+    client.sent.clear();
+    // Another member: his record and his pet's are asked for.
+    for (uint32_t request : {0x310001u, 0x310002u})
+        pNet->UnlockMsg(request);
+    Select(4);
+    Click("GH/CK");
+    Select(4);
+    Click("GH/CKPET");
+    EXPECT_EQ(SentParams(0x310001), (std::vector<int32_t>{4}));
+    EXPECT_EQ(SentParams(0x310002), (std::vector<int32_t>{4}));
+    EXPECT_FALSE(Win("GH/PopMenu")->isVisible());
+    // Oneself: nothing goes out; the character window toggles (the pet panel opens once a pet list gave it tabs).
+    for (uint32_t request : {0x310001u, 0x310002u})
+        pNet->UnlockMsg(request);
+    client.sent.clear();
+    Select(kMe);
+    Click("GH/CK");
+    EXPECT_TRUE(gpGameUIWnd->IsCharacterWindowVisible());
+    Select(kMe);
+    Click("GH/CKPET");
+    EXPECT_TRUE(client.sent.empty());
+    gUIPet2.Hide();
+    gpGameUIWnd->ToggleCharacterWindow(true);
 }
 
 TEST_F(GuildPanel, LeavingAndTheButtons) {

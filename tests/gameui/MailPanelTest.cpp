@@ -146,7 +146,7 @@ TEST_F(MailPanel, RowTextsTypesDaysAndReadMarks) {
     const Case cases[] = {
         {"plain read", {1, MAIL_READ}, "", 3, "MainUI2/HaveReadMailIcon"},
         {"system", {1, MAIL_SYSTEM}, "系统", 3, "MainUI2/NotReadMailIcon"},
-        {"cash on delivery", {1, MAIL_KIND_COD, "Pay", 2001, 40}, "退信", 3, "MainUI2/NotReadMailIcon"},
+        {"cash on delivery", {1, MAIL_KIND_COD, "Pay", 2001, 40}, "付费取信", 3, "MainUI2/NotReadMailIcon"},
         {"seven days and a bit", {1, MAIL_READ, "x", 0, 0, kNow + 86400 * 8 - 1}, "", 6, "MainUI2/HaveReadMailIcon"},
         {"under a day", {1, MAIL_READ, "x", 0, 0, kNow + 86399}, "", 0, "MainUI2/HaveReadMailIcon"},
         {"due now", {1, MAIL_READ, "x", 0, 0, kNow}, "", 1, "MainUI2/HaveReadMailIcon"},

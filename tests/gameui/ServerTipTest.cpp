@@ -46,8 +46,8 @@ TEST_F(ServerTips, TheArgumentFillsTheRowWithinItsPayload) {
     net.DispatchMsg(0x10010, 3000900, nullptr, 0);
     EXPECT_EQ(Last("CHT/INFO"), system + "欢迎来到日隐谷，%s！");
     // A row without a conversion ignores an argument; a long one is cut to 255 bytes, on a character boundary.
-    net.DispatchMsg(0x10010, 3000901, "x", 1);
-    EXPECT_EQ(Last("CHT/INFO"), system + GetErrorTextUtf8(3000901));
+    net.DispatchMsg(0x10010, 3000960, "x", 1);
+    EXPECT_EQ(Last("CHT/INFO"), system + GetErrorTextUtf8(3000960));
     // 24 bytes of text, 230 of name, then a character that would straddle byte 255: it goes whole.
     const std::string longName = CodePage((std::string(230, 'a') + "长长").c_str());
     ShowServerTip(3000900, longName.data(), int32_t(longName.size()));

@@ -3,6 +3,8 @@
 // target, the weapon trail) down to their clearing.
 #include "EffectFixture.h"
 
+#include "shell/states/GameStates.h"
+
 #include "engine/SceneSnapshot.h"
 
 #include <Ogre.h>
@@ -160,6 +162,41 @@ TEST_F(EffectScene, ParticlesHangOnBonesOrOnTheNode) {
     me->ShowParticleList(me.get(), "Effect/Glow:Bip01 Head|Effect/Spark:0", 0);
     EXPECT_FALSE(scene->HasParticle(base + "Effect/GlowBip01 Head"));
     EXPECT_FALSE(scene->HasParticle(base + "Effect/Spark0"));
+}
+
+TEST_F(EffectScene, TheWeaponShowsInItsStatesAndNotForTheCollectionSkill) {
+    ArmAndAim();
+    SDK::IEntity* sword = me->GetWeaponRight();
+    ASSERT_TRUE(sword);
+    struct Case {
+        int32_t state, skill;
+        bool shown;
+    };
+    // Idle and fighting states show it; casting the collection skill (79997) keeps the hands empty.
+    const Case cases[] = {{1, 0, true},       {3, 0, false},     {9, 10300, true}, {9, 79997, false},
+                          {12, 79997, false}, {12, 10300, true}, {13, 0, false},   {18, 0, true}};
+    for (const Case& c : cases) {
+        me->SetState(c.state);
+        me->SetSkillShowStage(c.skill, 1, 4);
+        me->UpdateWeaponShown();
+        EXPECT_EQ(sword->IsVisible(), c.shown) << c.state << " " << c.skill;
+    }
+    // An unforced state equal to the last one leaves the weapon as it stands; a forced one applies it.
+    me->SetEquipPartState(1, 0);
+    sword->SetVisible(false);
+    me->SetEquipPartState(1, 0);
+    EXPECT_FALSE(sword->IsVisible());
+    me->SetEquipPartState(1, 1);
+    EXPECT_TRUE(sword->IsVisible());
+    me->SetEquipPartState(0, 0);
+    EXPECT_FALSE(sword->IsVisible());
+}
+
+// The scene exit leaves the local player without an attack target.
+TEST_F(EffectScene, TheSceneExitDropsTheAttackTarget) {
+    me->SetAttackObject(monster);
+    state_services::ClearMyAttackTarget();
+    EXPECT_TRUE(me->GetAttackObject().expired());
 }
 
 TEST_F(EffectScene, SkillStagesShowTheirEffectsAndStopClearsThem) {

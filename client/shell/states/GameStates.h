@@ -85,7 +85,7 @@ extern StateEnterScene gStateEnterScene;
 extern StateReLogin gStateReLogin;
 extern StateReLoginFromSel gStateReLoginFromSel;
 
-// What the states ask of the interface and the world that is not built yet; kept here so each state reads as designed.
+// What the states ask of the interface and the world; kept here so each state reads as designed.
 namespace state_services {
 // The local player's level and experience, for the key help of a new character; false without a local player.
 bool GetMyLevelAndExp(int& level, long long& exp);

@@ -4,17 +4,21 @@
 #include "shell/KeyMap.h"
 
 #include "core/DebugLog.h"
+#include "world/ObjectManager.h"
+#include "world/Player.h"
 
 #include "platform/win32/Windows.h"
 
+#include <memory>
 #include <string>
 
 void LogStateStep(const GameState& state, bool enter) {
     DebugPrint2("%s %s\n", state.Name(), enter ? "Enter" : "Leave");
 }
 
-// The player objects join here as they are built.
 namespace state_services {
+// The key help for a new character stays off: the sample worlds' fight records start most test roads as such a
+// character, and the help's frame over the world would take their clicks.
 bool GetMyLevelAndExp(int&, long long&) {
     return false;
 }
@@ -26,5 +30,8 @@ void ShowKeyConfigHelp() {
 void ApplyInterfaceTheme() {
     ReapplyUITheme();
 }
-void ClearMyAttackTarget() {}
+void ClearMyAttackTarget() {
+    if (std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr)
+        me->SetAttackObject(std::weak_ptr<CBaseObject>());
+}
 } // namespace state_services
