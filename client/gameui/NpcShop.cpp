@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -151,11 +152,19 @@ void OpenNpcShop(int32_t shopId) {
 bool ShowConvenientShopGoods(const char* list, int32_t count) {
     ReleaseNpcShopGoods(kConvenientShopId);
     gGoods.clear();
+    int32_t unknown = 0;
     for (int32_t i = 0; list && i < count; ++i) {
         int32_t record[2];
         std::memcpy(record, list + size_t(i) * 8, 8);
+        // An article the item table lacks has no name, picture or price to show, and its windows would only cost:
+        // the list the server sent drops it.
+        if (!std::unique_ptr<ItemInfo>(ReadItemInfo(record[0]))) {
+            ++unknown;
+            continue;
+        }
         gGoods.push_back({record[0], 4, 0, record[1]});
     }
+    if (unknown) DebugPrint("warning: the convenient shop list names %d items the item table lacks\n", int(unknown));
     CreateGoodsEntries(gGoods, kConvenientShopId);
     if (count > 0) AttachGoodsSlots(kConvenientShopId, gGoods);
     return true;

@@ -106,6 +106,16 @@ TEST_F(NpcShop, EveryNewListReplacesTheGoodsWindows) {
     EXPECT_EQ(alive(), empty) << "the scene entry's reset leaves no goods window";
 }
 
+TEST_F(NpcShop, AConvenientListKeepsOnlyTheArticlesTheItemTableKnows) {
+    const int32_t records[8] = {999999, 5, 2001, 8, -7, 1, 2002, 9};
+    ASSERT_TRUE(ShowConvenientShopGoods(reinterpret_cast<const char*>(records), 4));
+    std::vector<int32_t> shown;
+    for (const NpcShopGoods& article : GetNpcShopGoods())
+        shown.push_back(article.itemId);
+    EXPECT_EQ(shown, (std::vector<int32_t>{2001, 2002}));
+    EXPECT_EQ(GetNpcShopGoodsEntries().size(), 2u);
+}
+
 TEST_F(NpcShop, CoinTypesPricesAndDuplicates) {
     OpenNpcShop(1);
     // Row 1, coin type 0: 1001, 1002, 1101 at their own prices; row 2, coin type 2: 1102 at 5 and 1001 at 7.
