@@ -8,6 +8,7 @@
 #include "engine/sound/SoundManager.h"
 #include "net/NetMgr.h"
 #include "panels/UILevelTip.h"
+#include "quests/QuestBrief.h"
 #include "shell/GameControl.h"
 #include "shell/MainWnd.h"
 #include "ui/CeguiSetup.h"
@@ -65,7 +66,8 @@ public:
             gMarquee.Clear();
             // The side chat window follows the height once it is drawn beside the game window.
         }
-        // The quest tracking panel shows again here when its option is ticked, once it exists.
+        // The tracking panel is placed for the new size and shown when its option is ticked.
+        UIQuestBrief::ShowIfEnabled();
     }
 };
 
@@ -187,7 +189,7 @@ void ConfigFullscreen::ApplyToSystem() {
         CentreMainWindow();
     }
     gMarquee.Clear();
-    // The quest tracking panel shows again here once it exists.
+    UIQuestBrief::ShowIfEnabled();
 }
 
 void ConfigTheme::OnTick(bool ticked) {

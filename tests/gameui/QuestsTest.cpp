@@ -18,10 +18,12 @@
 #include "quests/QuestText.h"
 #include "quests/Quset.h"
 #include "shell/GameControlServices.h"
+#include "ui/ConfigItem.h"
 
 #include <CEGUI/CEGUI.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -241,6 +243,16 @@ TEST_F(Quests, CatalogueHoldsQuestIdsSortedByLevel) {
             EXPECT_GT(entry.pRow->getID(), 14000u);
         }
     EXPECT_GE(rows, 21);
+    // A build before the controller fills the id ranges takes the same quests: the positions bound themselves.
+    const size_t built = catalogue.size();
+    gIdRangeTable.clear();
+    Quset::RebuildQuestCatalogueForTest();
+    InitIdRanges();
+    EXPECT_EQ(catalogue.size(), built);
+    for (const QuestCatalogueEntry& entry : catalogue) {
+        if (!entry.pRow) continue;
+        EXPECT_GT(entry.pRow->getID(), 14000u) << "the type-1 rows 1001 and 1002 stay out";
+    }
     EXPECT_EQ(Quset::GetItemQuest(2601), 14004);
     EXPECT_EQ(Quset::GetItemQuest(2001), 0);
 }
@@ -443,6 +455,32 @@ TEST_F(Quests, FilterBoxesActAsAPair) {
 }
 
 // ---- The tracking panel
+
+// A new resolution or window mode shows the panel again when its box is ticked, and leaves it hidden when not.
+TEST_F(Quests, WindowSizeChangesShowTheTrackingPanelWhenTicked) {
+    auto* box = dynamic_cast<CEGUI::ToggleButton*>(Win("RWXX/RWListBtn"));
+    ASSERT_NE(box, nullptr);
+    auto item = [](const std::string& key) -> ConfigItem& {
+        for (ConfigItem* it : ConfigItem::Registry())
+            if (it->GetKey() == key) return *it;
+        throw std::runtime_error("no item " + key);
+    };
+    int change = 0;
+    for (const bool ticked : {true, false})
+        for (const char* key : {"Resolution", "Fullscreen"}) {
+            box->setSelected(ticked);
+            gUIQuestBrief.Hide();
+            ConfigItem& setting = item(key);
+            const std::string before = setting.GetValue();
+            setting.SetPending(std::string(key) == "Resolution" ? (change++ % 2 ? "1024 * 768" : "1280 * 960")
+                                                               : (IsTrueValue(before) ? "false" : "true"));
+            setting.Apply(true);
+            EXPECT_EQ(gUIQuestBrief.IsVisible(), ticked) << key;
+            setting.SetPending(before);
+            setting.Apply(true);
+        }
+    box->setSelected(true);
+}
 
 TEST_F(Quests, TrackingPanelKeepsTenInOrderAndFitsUpTo300) {
     ASSERT_TRUE(UIQuestBrief::ShowIfEnabled());

@@ -31,6 +31,16 @@
 
 #include <filesystem>
 
+namespace {
+
+// Window points from the client window's middle (1024 x 768): the bag stands at the right edge, its slots 36 pixels
+// apart five to a row; the count dialog in the middle.
+constexpr int kBagSlot10X = 312, kBagSlot10Y = -94;
+constexpr int kCountBoxX = 26, kCountBoxY = -8;
+constexpr int kCountOkX = -1, kCountOkY = 27;
+
+} // namespace
+
 TEST(QuestsIntegration, TheLogThePanelAndTheEldersDialogFollowTheQuest) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "quests_ogre.log").string());
@@ -81,7 +91,61 @@ TEST(QuestsIntegration, TheLogThePanelAndTheEldersDialogFollowTheQuest) {
     keys.Press(XK_Return);
     ASSERT_TRUE(WaitFor(client, "< RECV: Msg: 0x00150001", 10)) << client.Log();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NE(client.Log().find("> SEND: Msg: 0x150003", before), std::string::npos) << client.Log();
+
+    // Along to the keeper (x 40, column 80): his storage row answers F12 and opens the storage with the bag beside it.
+    keys.Down(XK_Right);
+    for (int i = 0; i < 600 && integration::MinimapColumn(client.Log()) < 74; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keys.Up(XK_Right);
+    ASSERT_GE(integration::MinimapColumn(client.Log()), 74) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys.Press(XK_Control_L);
+    ASSERT_TRUE(WaitFor(client, "npc talk 46003 opened", 10)) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys.Press(XK_F12);
+    ASSERT_TRUE(WaitFor(client, "storage opened beside the bag", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureSettled((folder / "quests_storage.png").string()));
+
+    // Shift and a click on the 20 tusks (bag slot 10: the third row's first) ask the count; 5 go to a free slot.
+    keys.Down(XK_Shift_L);
+    keys.Click(kBagSlot10X, kBagSlot10Y);
+    keys.Up(XK_Shift_L);
+    ASSERT_TRUE(WaitFor(client, "count dialog opened", 10)) << client.Log();
+    keys.Click(kCountBoxX, kCountBoxY);
+    keys.Press(XK_End);
+    keys.Press(XK_BackSpace);
+    keys.Press(XK_5);
+    ASSERT_TRUE(keys.CaptureShown((folder / "quests_split.png").string()));
+    keys.Click(kCountOkX, kCountOkY);
+    ASSERT_TRUE(WaitFor(client, "split 5 of slot 40 into slot", 10)) << client.Log();
+
+    // Closing the storage (Escape closes the newest window first) ends the keeper's talk.
+    for (int i = 0; i < 3 && client.Log().find("> SEND: Msg: 0x15000a", before) == std::string::npos; ++i) {
+        keys.Press(XK_Escape);
+        WaitFor(client, "> SEND: Msg: 0x15000a", 1);
+    }
+    ASSERT_NE(client.Log().find("> SEND: Msg: 0x15000a", before), std::string::npos) << client.Log();
+
+    // The old map (bag slot 11) used with the right button: the server offers its quest, Enter accepts it.
+    // I toggles the bag: when it stayed open, the first press closes it and the second opens it again.
+    bool bagShown = false;
+    for (int press = 0; press < 2 && !bagShown; ++press) {
+        const size_t from = client.Log().size();
+        keys.Press(XK_i);
+        for (int i = 0; i < 100 && !bagShown; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            bagShown = client.Log().find("FST_BAG:Num:", from) != std::string::npos;
+        }
+    }
+    ASSERT_TRUE(bagShown) << client.Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys.Click(kBagSlot10X + 36, kBagSlot10Y, 3);
+    ASSERT_TRUE(WaitFor(client, "item 2601 offers quest 14004", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "quests_item_offer.png").string()));
+    keys.Press(XK_Return);
+    ASSERT_TRUE(WaitFor(client, "tracking quest 14004", 10)) << client.Log();
+
     const std::string text = client.Log();
-    EXPECT_NE(text.find("> SEND: Msg: 0x150003", before), std::string::npos) << text;
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
 }
