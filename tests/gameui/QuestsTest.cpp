@@ -17,7 +17,10 @@
 #include "quests/QuestLog.h"
 #include "quests/QuestText.h"
 #include "quests/Quset.h"
+#include "panels/UIBag.h"
+#include "panels/UIStorage.h"
 #include "shell/GameControlServices.h"
+#include "shell/KeyMap.h"
 #include "ui/ConfigItem.h"
 
 #include <CEGUI/CEGUI.h>
@@ -473,7 +476,7 @@ TEST_F(Quests, WindowSizeChangesShowTheTrackingPanelWhenTicked) {
             ConfigItem& setting = item(key);
             const std::string before = setting.GetValue();
             setting.SetPending(std::string(key) == "Resolution" ? (change++ % 2 ? "1024 * 768" : "1280 * 960")
-                                                               : (IsTrueValue(before) ? "false" : "true"));
+                                                                : (IsTrueValue(before) ? "false" : "true"));
             setting.Apply(true);
             EXPECT_EQ(gUIQuestBrief.IsVisible(), ticked) << key;
             setting.SetPending(before);
@@ -606,6 +609,24 @@ TEST_F(Quests, TenQuestsBindNineKeysAndTheTenthOnlyShowsItsLabel) {
     EXPECT_FALSE(Quset::OnAnswerHotKey(0x79)) << "the elder keeps no shop for F10";
     EXPECT_TRUE(Quset::OnAnswerHotKey(0x7a)) << "F11 is his chatter";
     EXPECT_EQ(Rows("QUEST/LIST").front(), "青石村建在山谷里，已经有三百年了。");
+}
+
+// The keeper's storage row answers F12 through the key map (a key without an action of its own): the storage opens
+// with the bag beside it; hiding it ends the talk.
+TEST_F(Quests, TheKeepersStorageRowOpensTheStorageAndItsHidingEndsTheTalk) {
+    gUIBag.AddPane(FST_BAG); // the bag's page, as the role's capacity makes it
+    Dispatch(0x150002, 0, Payload().I32(46003).I32(1).I32(14007));
+    ASSERT_TRUE(gpGameUIWnd->IsNpcDialogOpen());
+    KeyMapDispatch(VK_F12, 0); // pressed
+    KeyMapDispatch(VK_F12, 1); // released: the dialog takes its keys here
+    EXPECT_TRUE(gUIStorage.IsVisible());
+    EXPECT_TRUE(gUIBag.IsVisible());
+    EXPECT_FALSE(Win("QUEST/DLG")->isVisible());
+    client.sent.clear();
+    gUIStorage.Hide();
+    EXPECT_EQ(CountSent(0x15000a), 1u);
+    EXPECT_FALSE(gpGameUIWnd->IsNpcDialogOpen());
+    gUIBag.Hide();
 }
 
 TEST_F(Quests, ItemOfferOpensTheQuestView) {

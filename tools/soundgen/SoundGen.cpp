@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     for (const char* beast : {"boar", "wolf", "golem"})
         for (const char* kind : {"_attack.wav", "_hit.wav", "_die.wav"})
             ok = ok && Write(folder + "/" + beast + kind, Hit());
-    for (const char* npc : {"npc_46001.wav", "npc_46003.wav"}) ok = ok && Write(folder + "/" + npc, Click());
+    for (const char* npc : {"npc_46001.wav", "npc_46003.wav"})
+        ok = ok && Write(folder + "/" + npc, Click());
     // The boss speeches' voices and the item mall's present chime.
     for (const char* voice : {"boss_1.wav", "boss_2.wav"})
         ok = ok && Write(folder + "/" + voice, Hit());
