@@ -7,6 +7,7 @@
 // talk; the old map used with the right button offers its quest, and Enter files it.
 //
 // What the pictures show (looked at when the test was written):
+// - quests_plain.png: the village at the entry with the tracking panel at the right, the base the log is compared to.
 // - quests_log.png: the quest log in the middle of the screen with its two filter boxes ticked as a pair ("已接任务"
 //   ticked), the heading "- 青石原" in gold over the three login quests (the tusks marked "（完成）", the seven
 //   marks, the altered record), the count "3/20" and the tracking box under the list, both buttons disabled; the
