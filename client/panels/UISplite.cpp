@@ -50,6 +50,7 @@ void UISplite::OnHide() {
 bool UISplite::ShowWithOne() {
     if (CEGUI::Window* number = ui::FindWindow("QUA/NUM")) number->setText("1");
     if (m_pRoot) m_pRoot->setModalState(true);
+    DebugPrint2("count dialog opened\n");
     return Show();
 }
 
@@ -131,6 +132,7 @@ void UISplite::OnItemSplit(bool success) {
     if (!copy) return;
     ItemIconStyle style;
     if (ItemManager::AddItem(copy, style, {target.kind, target.index})) copy->SetCount(request.count);
+    DebugPrint2("split %d of slot %d into slot %d\n", int(request.count), int(request.source), int(request.target));
 }
 
 void UISplite::OnItemMerge(bool success) {

@@ -1,6 +1,7 @@
 #include "panels/UIStorage.h"
 
 #include "panels/PanelServices.h"
+#include "core/DebugLog.h"
 #include "shell/GameControl.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UIBag.h"
@@ -33,6 +34,7 @@ void UIStorage::OnShow() {
     gUIBag.Show();
     m_dwLastCountRefresh = CGameControl::TickNow();
     gItemSlotManager.ShowContainerCounts(FST_STOR_);
+    DebugPrint2("storage opened beside the bag\n");
 }
 
 void UIStorage::Update(float) {

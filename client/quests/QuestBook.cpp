@@ -448,6 +448,9 @@ void OnTaskDelete(int32_t id) {
 namespace {
 
 bool gCatalogueBuilt = false;
+// Position i of the catalogue is quest id 14000 + i; quest ids run 14001..99999.
+constexpr int32_t kCatalogueBase = 14000;
+constexpr int32_t kCatalogueEnd = 100000;
 
 void BuildCatalogue() {
     FillType4TaskList(ObjectDb());
@@ -462,12 +465,14 @@ void BuildCatalogue() {
             bool isNull = false;
             const std::string title = statement.GetText(isNull);
             if (id == 0) continue;
-            // Only quest ids fall into the catalogue's positions; other ids of the table have none.
-            if (!IsValidId(1, id)) {
+            // Only quest ids fall into the catalogue's positions; other ids of the table have none. The bounds are
+            // the positions' own, not the id table the controller fills at its start: a build before that (or
+            // without it) would otherwise leave every quest out.
+            if (id <= kCatalogueBase || id >= kCatalogueEnd) {
                 DebugPrint("warning: task %d outside the quest ids left out of the catalogue\n", int(id));
                 continue;
             }
-            const size_t at = size_t(id - 14000);
+            const size_t at = size_t(id - kCatalogueBase);
             if (titles.size() <= at) titles.resize(at + 1);
             if (!isNull) titles[at] = ui::Utf8String(title.c_str());
         }
@@ -478,7 +483,7 @@ void BuildCatalogue() {
     CDcStatement level;
     const bool levels = ObjectDb().Prepare("select nLevel from [Task] where ID = ?1", level);
     for (size_t i = 0; i < titles.size(); ++i) {
-        const int32_t id = int32_t(14000 + i);
+        const int32_t id = int32_t(kCatalogueBase + i);
         CEGUI::ListboxItem* row = nullptr;
         if (!titles[i].empty()) {
             row =

@@ -9,6 +9,7 @@
 #include "engine/sound/SoundManager.h"
 #include "net/NetMgr.h"
 #include "panels/UILevelTip.h"
+#include "quests/QuestBrief.h"
 #include "shell/GameControl.h"
 #include "shell/MainWnd.h"
 #include "ui/CeguiSetup.h"
@@ -70,7 +71,8 @@ public:
         }
         // The window keeps its size until the next start reads the stored value: the player is told so.
         ShowServerTip(kResolutionAtNextStart, nullptr, 0);
-        // The quest tracking panel shows again here when its option is ticked, once it exists.
+        // The tracking panel is placed for the new size and shown when its option is ticked.
+        UIQuestBrief::ShowIfEnabled();
     }
 };
 
@@ -192,7 +194,7 @@ void ConfigFullscreen::ApplyToSystem() {
         CentreMainWindow();
     }
     gMarquee.Clear();
-    // The quest tracking panel shows again here once it exists.
+    UIQuestBrief::ShowIfEnabled();
 }
 
 void ConfigTheme::OnTick(bool ticked) {

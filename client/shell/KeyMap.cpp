@@ -589,6 +589,9 @@ void KeyMapReset() {
     Bind(VK_F2, KUTrue, OnTeamMember<2>);
     Bind(VK_F3, KUTrue, OnTeamMember<3>);
     Bind(VK_F11, KUTrue, OnOtherPlayers);
+    // The NPC dialog answers F1..F12 whether or not the key has an action of its own.
+    for (unsigned key = VK_F1; key <= VK_F12; ++key)
+        gKeyRemap[key] = static_cast<uint8_t>(key);
 }
 
 void KeyMapLoad() {

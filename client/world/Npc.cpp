@@ -490,6 +490,8 @@ CEGUI::Window* CNpc::GetTaskWindow() const {
 }
 
 void CNpc::UpdateSceneNpc() {
+    // Checked in view or not: a player who walks far away has left the NPC out of the camera's view.
+    CloseTalkWhenFar();
     if (InCameraView(m_pEntity)) {
         SetHeadWindowVisible(true);
         Step(__LINE__, [&] { UpdateTaskMark(); });
@@ -499,21 +501,27 @@ void CNpc::UpdateSceneNpc() {
     if (CEGUI::Window* window = m_bTaskWindowMade ? GetTaskWindow() : nullptr) window->hide();
 }
 
+void CNpc::CloseTalkWhenFar() {
+    std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (!me || !pSceneCtrl) return;
+    float x, y, z, px, py, pz;
+    GetPosition(&x, &y, &z);
+    me->GetPosition(&px, &py, &pz);
+    uint16_t column = 0, row = 0, myColumn = 0, myRow = 0;
+    pSceneCtrl->WorldToGrid(x, y, column, row);
+    pSceneCtrl->WorldToGrid(px, py, myColumn, myRow);
+    if (std::abs(int(column) - int(myColumn)) > 360 || std::abs(int(row) - int(myRow)) > 135) {
+        gSceneServices.CloseNpcTalk(m_nID);
+        if (me->GetAttackObject().lock().get() == this) pSceneCtrl->ClearSelectedTarget();
+    }
+}
+
 void CNpc::UpdateTaskMark() {
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (!me || !m_pEntity) return;
     float x, y, z, px, py, pz;
     GetPosition(&x, &y, &z);
     me->GetPosition(&px, &py, &pz);
-    if (pSceneCtrl) {
-        uint16_t column = 0, row = 0, myColumn = 0, myRow = 0;
-        pSceneCtrl->WorldToGrid(x, y, column, row);
-        pSceneCtrl->WorldToGrid(px, py, myColumn, myRow);
-        if (std::abs(int(column) - int(myColumn)) > 360 || std::abs(int(row) - int(myRow)) > 135) {
-            gSceneServices.CloseNpcTalk(m_nID);
-            if (me->GetAttackObject().lock().get() == this) pSceneCtrl->ClearSelectedTarget();
-        }
-    }
     if (m_nTaskState == 0 && m_bTaskMarkSet) return;
     if (!CEGUI::WindowManager::getSingletonPtr() || !CEGUI::System::getSingletonPtr()) return;
 

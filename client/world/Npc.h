@@ -118,6 +118,8 @@ private:
     void CheckMonster(float dt);
     void ContinueSkill();
     void UpdateSceneNpc();
+    // The NPC's talk closes when the player stands more than 360 grid columns or 135 rows away.
+    void CloseTalkWhenFar();
     void UpdateTaskMark();
     void PlayEnemySound(int kind);
     void DestroyTaskWindow();

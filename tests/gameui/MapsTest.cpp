@@ -677,4 +677,35 @@ TEST_F(Maps, TheTalkKeyFindsTheNearestNpcWithinFiveUnits) {
     net.UnlockMsg(0x150002);
 }
 
+// The elder's talk stays open up to 360 grid columns (180 units) and 135 rows (67.5 units, less the rows' rounding)
+// away and closes beyond, in view of the camera or not; the sample village is far narrower, so the player is placed
+// by hand.
+TEST_F(Maps, TheTalkClosesBeyond360ColumnsOr135Rows) {
+    CreateWorldServices(); // as the controller's start: the NPC's update closes the talk through it
+    InitIdRanges();
+    Load(101);
+    sceneControl->LoadSceneNpcIds();
+    sceneControl->PutNPCOnMap();
+    std::weak_ptr<CBaseObject> found;
+    objects->GetObject("npc.46001", found);
+    const std::shared_ptr<CBaseObject> elder = found.lock();
+    ASSERT_TRUE(elder);
+    elder->SetPosition(12, 1, 0);
+    struct Case {
+        float x, y;
+        bool open;
+    };
+    for (const Case c : {Case{12 + 180, 1, true}, Case{12 + 181, 1, false}, Case{12, 1 - 67, true},
+                         Case{12, 1 - 68.5f, false}, Case{12 + 100, 1 - 40, true}}) {
+        const int32_t talk[] = {46001, 0};
+        net.DispatchMsg(0x150002, 0, reinterpret_cast<const char*>(talk), int32_t(sizeof talk));
+        ASSERT_TRUE(gpGameUIWnd->IsNpcDialogOpen());
+        me->SetPosition(c.x, c.y, 0);
+        elder->Update(0.02f);
+        EXPECT_EQ(gpGameUIWnd->IsNpcDialogOpen(), c.open) << c.x << ", " << c.y;
+        gpGameUIWnd->CloseNpcTalk(0);
+        net.UnlockMsg(0x15000a);
+    }
+}
+
 } // namespace

@@ -17,11 +17,16 @@
 #include "quests/QuestLog.h"
 #include "quests/QuestText.h"
 #include "quests/Quset.h"
+#include "panels/UIBag.h"
+#include "panels/UIStorage.h"
 #include "shell/GameControlServices.h"
+#include "shell/KeyMap.h"
+#include "ui/ConfigItem.h"
 
 #include <CEGUI/CEGUI.h>
 
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -241,6 +246,16 @@ TEST_F(Quests, CatalogueHoldsQuestIdsSortedByLevel) {
             EXPECT_GT(entry.pRow->getID(), 14000u);
         }
     EXPECT_GE(rows, 21);
+    // A build before the controller fills the id ranges takes the same quests: the positions bound themselves.
+    const size_t built = catalogue.size();
+    gIdRangeTable.clear();
+    Quset::RebuildQuestCatalogueForTest();
+    InitIdRanges();
+    EXPECT_EQ(catalogue.size(), built);
+    for (const QuestCatalogueEntry& entry : catalogue) {
+        if (!entry.pRow) continue;
+        EXPECT_GT(entry.pRow->getID(), 14000u) << "the type-1 rows 1001 and 1002 stay out";
+    }
     EXPECT_EQ(Quset::GetItemQuest(2601), 14004);
     EXPECT_EQ(Quset::GetItemQuest(2001), 0);
 }
@@ -444,6 +459,32 @@ TEST_F(Quests, FilterBoxesActAsAPair) {
 
 // ---- The tracking panel
 
+// A new resolution or window mode shows the panel again when its box is ticked, and leaves it hidden when not.
+TEST_F(Quests, WindowSizeChangesShowTheTrackingPanelWhenTicked) {
+    auto* box = dynamic_cast<CEGUI::ToggleButton*>(Win("RWXX/RWListBtn"));
+    ASSERT_NE(box, nullptr);
+    auto item = [](const std::string& key) -> ConfigItem& {
+        for (ConfigItem* it : ConfigItem::Registry())
+            if (it->GetKey() == key) return *it;
+        throw std::runtime_error("no item " + key);
+    };
+    int change = 0;
+    for (const bool ticked : {true, false})
+        for (const char* key : {"Resolution", "Fullscreen"}) {
+            box->setSelected(ticked);
+            gUIQuestBrief.Hide();
+            ConfigItem& setting = item(key);
+            const std::string before = setting.GetValue();
+            setting.SetPending(std::string(key) == "Resolution" ? (change++ % 2 ? "1024 * 768" : "1280 * 960")
+                                                                : (IsTrueValue(before) ? "false" : "true"));
+            setting.Apply(true);
+            EXPECT_EQ(gUIQuestBrief.IsVisible(), ticked) << key;
+            setting.SetPending(before);
+            setting.Apply(true);
+        }
+    box->setSelected(true);
+}
+
 TEST_F(Quests, TrackingPanelKeepsTenInOrderAndFitsUpTo300) {
     ASSERT_TRUE(UIQuestBrief::ShowIfEnabled());
     for (int32_t id = 14010; id <= 14020; ++id)
@@ -568,6 +609,24 @@ TEST_F(Quests, TenQuestsBindNineKeysAndTheTenthOnlyShowsItsLabel) {
     EXPECT_FALSE(Quset::OnAnswerHotKey(0x79)) << "the elder keeps no shop for F10";
     EXPECT_TRUE(Quset::OnAnswerHotKey(0x7a)) << "F11 is his chatter";
     EXPECT_EQ(Rows("QUEST/LIST").front(), "青石村建在山谷里，已经有三百年了。");
+}
+
+// The keeper's storage row answers F12 through the key map (a key without an action of its own): the storage opens
+// with the bag beside it; hiding it ends the talk.
+TEST_F(Quests, TheKeepersStorageRowOpensTheStorageAndItsHidingEndsTheTalk) {
+    gUIBag.AddPane(FST_BAG); // the bag's page, as the role's capacity makes it
+    Dispatch(0x150002, 0, Payload().I32(46003).I32(1).I32(14007));
+    ASSERT_TRUE(gpGameUIWnd->IsNpcDialogOpen());
+    KeyMapDispatch(VK_F12, 0); // pressed
+    KeyMapDispatch(VK_F12, 1); // released: the dialog takes its keys here
+    EXPECT_TRUE(gUIStorage.IsVisible());
+    EXPECT_TRUE(gUIBag.IsVisible());
+    EXPECT_FALSE(Win("QUEST/DLG")->isVisible());
+    client.sent.clear();
+    gUIStorage.Hide();
+    EXPECT_EQ(CountSent(0x15000a), 1u);
+    EXPECT_FALSE(gpGameUIWnd->IsNpcDialogOpen());
+    gUIBag.Hide();
 }
 
 TEST_F(Quests, ItemOfferOpensTheQuestView) {

@@ -106,13 +106,13 @@ public:
         XSync(m_pDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    // A left click at (dx, dy) from the middle of the client window.
-    void Click(int dx, int dy) {
+    // A click at (dx, dy) from the middle of the client window: button 1 is the left, 3 the right.
+    void Click(int dx, int dy, unsigned button = 1) {
         Move(dx, dy);
-        XTestFakeButtonEvent(m_pDisplay, 1, True, 0);
+        XTestFakeButtonEvent(m_pDisplay, button, True, 0);
         XSync(m_pDisplay, False);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
-        XTestFakeButtonEvent(m_pDisplay, 1, False, 0);
+        XTestFakeButtonEvent(m_pDisplay, button, False, 0);
         XSync(m_pDisplay, False);
     }
     // The client window as a picture.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,17 @@ Samples Ambient() {
     return out;
 }
 
+// Short notes one after another, semitones above 660 Hz.
+Samples Chime(std::initializer_list<int> steps) {
+    Samples out;
+    size_t at = 0;
+    for (int step : steps) {
+        AddNote(out, at, 0.12, 660.0 * std::pow(2.0, step / 12.0), 0.35);
+        at += static_cast<size_t>(0.1 * kRate);
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,10 +125,14 @@ int main(int argc, char** argv) {
     for (const char* beast : {"boar", "wolf", "golem"})
         for (const char* kind : {"_attack.wav", "_hit.wav", "_die.wav"})
             ok = ok && Write(folder + "/" + beast + kind, Hit());
-    for (const char* npc : {"npc_46001.wav", "npc_46003.wav"}) ok = ok && Write(folder + "/" + npc, Click());
+    for (const char* npc : {"npc_46001.wav", "npc_46003.wav"})
+        ok = ok && Write(folder + "/" + npc, Click());
     // The boss speeches' voices and the item mall's present chime.
     for (const char* voice : {"boss_1.wav", "boss_2.wav"})
         ok = ok && Write(folder + "/" + voice, Hit());
     ok = ok && Write(folder + "/market_present.wav", Click());
+    // Items gained, a quest taken (a rising pair) and a quest done (a rising triad).
+    ok = ok && Write(folder + "/4.wav", Click()) && Write(folder + "/task_receive.wav", Chime({0, 7})) &&
+         Write(folder + "/task_complete.wav", Chime({0, 4, 7, 12}));
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -93,6 +93,24 @@ def medal(colour):
     return pixel
 
 
+def heading_mark(colour, shape):
+    """A 16 x 16 mark in front of a quest window heading: a scroll (description), a target (objectives) or a
+    chest (reward)."""
+    def pixel(x, y):
+        dx, dy = x - 7.5, y - 7.5
+        if shape == "scroll":
+            on = 2 <= x <= 13 and 3 <= y <= 12 and not (4 <= x <= 11 and y in (6, 9))
+        elif shape == "target":
+            r = math.hypot(dx, dy)
+            on = r <= 7 and (r > 5.5 or 2.5 < r <= 4 or r <= 1.2)
+        else:
+            on = 1 <= x <= 14 and 5 <= y <= 13 and y != 8
+        if not on:
+            return (0, 0, 0, 0)
+        return colour + (255,)
+    return pixel
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -100,6 +118,10 @@ def main():
     write_dds(out / "2.dds", 48, 24, banner((40, 90, 170)))
     write_dds(out / "9997.dds", 16, 16, medal((130, 130, 130)))
     write_dds(out / "9998.dds", 16, 16, medal((240, 190, 40)))
+    # The quest window's headings: description, objectives, reward.
+    write_dds(out / "1002.dds", 16, 16, heading_mark((225, 200, 150), "scroll"))
+    write_dds(out / "1003.dds", 16, 16, heading_mark((220, 70, 50), "target"))
+    write_dds(out / "1004.dds", 16, 16, heading_mark((200, 150, 50), "chest"))
     for number, mood in ((1, 0), (2, 1), (3, 2)):
         write_tga(out / ("%d.tga" % number), 24, 24, face(mood))
     write_png(out / "WH.png", 8 * 24, 24, marks)
