@@ -102,6 +102,7 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) 
 }
 
 void ShutdownOgreGui() {
+    if (CEGUI::System::getSingletonPtr()) UIModuleManager::Release();
     delete gpGUI;
     if (!CEGUI::System::getSingletonPtr()) return;
     WindowRegistry::Uninstall();
