@@ -3,6 +3,7 @@
 #include "ui/CEGUIOgreLogger.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
+#include "ui/UIModule.h"
 
 #include "engine/EngineInterface.h"
 #include "engine/SceneSnapshot.h"

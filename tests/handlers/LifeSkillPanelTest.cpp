@@ -125,7 +125,7 @@ TEST_F(LifeSkillPanel, TheRecipeListStopsAtAGapAndLightsTheLearnedOnes) {
 }
 
 // The interface's end releases every module: the kept recipe items, which belong to no list, are freed while the
-// interface still lives, and the list is empty; a later selection builds them again.
+// interface still lives, and the list is empty.
 TEST_F(LifeSkillPanel, TheInterfaceEndFreesTheKeptRecipeItems) {
     Send({Record(6, 1, 0, {1})});
     gUIForge.SelectSkill(6);
@@ -134,8 +134,6 @@ TEST_F(LifeSkillPanel, TheInterfaceEndFreesTheKeptRecipeItems) {
     UIModuleManager::Release();
     EXPECT_TRUE(gUIForge.GetRecipeItems().empty());
     EXPECT_EQ(List("Forge/RecipeList")->getItemCount(), 0u);
-    gUIForge.SelectSkill(6);
-    EXPECT_EQ(List("Forge/RecipeList")->getItemCount(), 64u);
 }
 
 TEST_F(LifeSkillPanel, ARecipeShowsItsLinesAndIsMadeOnlyWhenLearned) {

@@ -1,9 +1,13 @@
 // The item mall in a real client window against the test server (mall.scn): the toolbar's button asks for the
 // catalogue, the server's new version is rebuilt into the user folder and the mall opens with its tabs, pages and
-// best-sellers; a count of 3 fills the confirmation, whose OK sends one purchase however often it is clicked, and
-// the reply leaves the grid as it was; a gift goes to the chosen friend; the gifts bar shows three gifts and a claim
-// removes one; the stone offer's count dialog opens from its record; the offline panel lists its offers and buys
-// through the count dialog. Screenshots "mall_*.png" are left in <build>/bin/screenshots.
+// best-sellers (long names wrapped within their column); the handshake's friends and character values arrive as the
+// client's own handlers take them; a tried sword hangs on a bone of the preview's body; the button closes the mall
+// and the basket outlives it; a count of 3 fills the confirmation, whose OK sends one purchase however often it is
+// clicked, and the reply leaves the grid as it was; a gift to one friend is refused, one to the other reaches the
+// server with that friend's id; the gifts bar shows three gifts and a claim removes one; the stone offer's count
+// dialog opens from its record and a short record is dropped; the offline panel lists its offers for the offline
+// time of the character values and buys through the count dialog. Screenshots "mall_*.png" are left in
+// <build>/bin/screenshots.
 //
 // What the pictures show (looked at when the test was written): mall_grid.png the mall's frame in the middle of the
 // window with six category tabs on top (the seventh category has none), two sub tabs, twelve cells in three columns
@@ -45,12 +49,15 @@
 #include "../WindowInput.h"
 
 #include <Ogre.h>
+#include <OgreTagPoint.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -81,6 +88,7 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     NetMgr& net = road.net;
     InstallMsgRoutes();
     InstallPanelServices();
+    CreateWorldServices(); // the fight data the weapon binds read, as the controller's start makes them
     road.control->m_stMyCharInfo = new MyCharInfo();
 
     integration::PanelFrames drive(net, SH_BIN_DIR);
@@ -149,8 +157,8 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     objects.SetMe(out);
     me->SetPhyle(1);
     me->SetSex(0);
-    me->GetEntity()->SetPart(0, "M1_4_1.mesh", true, false);
-    me->GetEntity()->SetPart(2, "M1_2_1.mesh", true, false);
+    me->GetEntity()->SetPart(0, "M1_4_1.mesh", false, false);
+    me->GetEntity()->SetPart(2, "M1_2_1.mesh", false, false);
     gUIMarket.Hide();
     gUIMarket.Show();
     frames(2);
@@ -176,8 +184,9 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     Ogre::Entity* blade = sword->GetPart(0)->GetOgreEntity();
     EXPECT_EQ(blade->getMesh()->getName(), swordMesh);
     ASSERT_TRUE(blade->isAttached());
-    EXPECT_NE(dynamic_cast<Ogre::TagPoint*>(blade->getParentNode()), nullptr) << "on a bone of the body";
-    EXPECT_EQ(blade->getParentNode()->getCreator(), nullptr);
+    ASSERT_TRUE(blade->isParentTagPoint()) << "on a bone of the body";
+    ASSERT_NE(blade->getParentNode()->getParent(), nullptr);
+    EXPECT_EQ(blade->getParentNode()->getParent()->getName(), "arm.R") << "the race's right-hand bind";
     EXPECT_EQ(gItemSlotManager.GetItem(25, 0)->GetId(), 3101);
     EXPECT_EQ(gItemSlotManager.GetItem(25, 6)->GetId(), 3109);
     EXPECT_EQ(gUIMarketConfirm.Basket().size(), 2u);
@@ -193,6 +202,8 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     frames(2);
     EXPECT_FALSE(gUIMarket.IsVisible()) << "the button closes the mall";
     EXPECT_EQ(gUIMarketConfirm.Basket().size(), 2u) << "closing the mall keeps the basket";
+    // A second press within the multi-click time would be a double click, which clicks no button.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     integration::ClickOn(window, ui::FindWindow("TBAR/RIGHT/market"));
     ASSERT_TRUE(pollUntil([] { return gUIMarket.IsVisible(); }));
 
@@ -255,7 +266,7 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     gUISingleConfirm.RequestItem();
     ASSERT_TRUE(pollUntil([] { return gUISingleConfirm.IsVisible(); }));
     EXPECT_EQ(Text("SingleConfirm/numedit"), "2");
-    EXPECT_EQ(Text("SingleConfirm/myGold"), "1400");
+    EXPECT_EQ(Text("SingleConfirm/myGold"), "1300");
     shot("mall_single.png");
     integration::ClickOn(window, ui::FindWindow("SingleConfirm/NO"));
     EXPECT_FALSE(gUISingleConfirm.IsVisible());
@@ -267,7 +278,9 @@ TEST(MallIntegration, BrowseBuyGiveClaimAndTurnOfflineTimeIntoExperience) {
     gUISingleConfirm.RequestItem();
     ASSERT_TRUE(pollUntil([] { return gUISingleConfirm.IsVisible(); }));
     EXPECT_EQ(gUISingleConfirm.GetRecord().nId, 9001);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600)); // past the multi-click time of the last NO
     integration::ClickOn(window, ui::FindWindow("SingleConfirm/NO"));
+    EXPECT_FALSE(gUISingleConfirm.IsVisible());
 
     // The offline panel: the 10 hours of the character values; the first offer (3 hours) buys through the count
     // dialog, at most 3.

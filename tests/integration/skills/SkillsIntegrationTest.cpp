@@ -15,6 +15,7 @@
 #include "items/ItemSlotManager.h"
 #include "net/NetMgr.h"
 #include "panels/RobotAI.h"
+#include "panels/UICopyResult.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIForge.h"
 #include "panels/UIHuoDong.h"
@@ -22,6 +23,7 @@
 #include "panels/UISkill.h"
 #include "shell/GameControl.h"
 #include "shell/GameControlServices.h"
+#include "shell/SystemMenu.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 
@@ -65,7 +67,8 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
 
     integration::ItemRoad road;
     ASSERT_TRUE(road.Open("SkillsTestWindow",
-                          {"--no-default", "--scenario", SH_SKILLBOOK_SCENARIO, "--scenario", SH_ACTIVITIES_SCENARIO},
+                          {"--no-default", "--scenario", SH_SKILLBOOK_SCENARIO, "--scenario", SH_ACTIVITIES_SCENARIO,
+                           "--scenario", SH_ROAD_SCENARIO},
                           nullptr));
     HWND window = road.window;
     NetMgr& net = road.net;
@@ -73,9 +76,8 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
     InstallPanelServices();
     CreateWorldServices();
     LoadEnumTexts();
-    MyCharInfo charInfo{};
-    charInfo.llMoney = 1000;
-    road.control->m_stMyCharInfo = &charInfo;
+    road.control->m_stMyCharInfo = new MyCharInfo();
+    road.control->m_stMyCharInfo->llMoney = 1000;
     road.control->SetServer(0x0100007f, 10002);
 
     // The local player, id 1001 as the scenarios know it, a job-1 role standing in the scene.
@@ -83,7 +85,7 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
     CUtility utility;
     CObjectManager objects;
     std::weak_ptr<CBaseObject> out;
-    objects.AddObject("role.1", scene->CreateEntity("role.1"), true, 5, out, true);
+    objects.AddObject("role.1001", scene->CreateEntity("role.1001"), true, 5, out, true);
     std::shared_ptr<CPlayer> me = std::dynamic_pointer_cast<CPlayer>(out.lock());
     ASSERT_TRUE(me);
     objects.SetMe(out);
@@ -177,9 +179,11 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
     gUIHuoDong.Hide();
 
     // The exit: counting, cancelled; the server's hide keeps the player in the world past the ten seconds.
+    // The system menu's return to the login screen asks the server, whose answer shows the dialog.
+    CGameControl::SetGameState(GameStateId::EnterScene);
     road.control->SetPendingAction(PENDING_NONE);
-    gUIExitGame.SetMode(UIExitGame::MODE_LOGIN);
-    gUIExitGame.Show();
+    LeaveForLogin();
+    ASSERT_TRUE(pollUntil([] { return gUIExitGame.IsVisible(); }));
     ASSERT_TRUE(pollUntil([] { return Text("ExitGame/Txt").find("9") != std::string::npos; }));
     shot("skills_exit.png");
     integration::ClickOn(window, ui::FindWindow("ExitGame/QXBtn"));
@@ -195,14 +199,30 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
                  road.control->GetPendingAction() != PENDING_NONE)
         << "still in the world ten seconds later";
     EXPECT_EQ(road.control->GetPendingAction(), PENDING_NONE);
+    // A second exit, not cancelled, ends in the return to the login screen once its ten seconds have run.
+    LeaveForLogin();
+    ASSERT_TRUE(pollUntil([] { return gUIExitGame.IsVisible(); }));
+    const auto shown = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pollUntil([&] { return road.control->GetPendingAction() == PENDING_LEAVE_TO_LOGIN; }, 2000));
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, std::chrono::milliseconds(8500))
+        << "the count runs out with less than a second left";
+    road.control->SetPendingAction(PENDING_NONE);
+    gUIExitGame.Hide();
 
     // A death: the dialog counts; the revive stands the player up and closes it.
+    // The player's own frame notices the death when its motion has ended.
     net.SendMsg(0x7f0049, 1, nullptr, 0);
-    ASSERT_TRUE(pollUntil([] { return gUIDie.IsVisible(); }));
+    ASSERT_TRUE(pollUntil([&] {
+        objects.Update(0.05f, 0.05f);
+        return gUIDie.IsVisible();
+    }));
     ASSERT_TRUE(pollUntil([] { return !Text("Die/Txt").empty(); }));
     shot("skills_death.png");
     integration::ClickOn(window, ui::FindWindow("Die/AutBtn"));
-    ASSERT_TRUE(pollUntil([&] { return !gUIDie.IsVisible() && me->GetHP() > 0; })) << "revived";
+    ASSERT_TRUE(pollUntil([&] {
+        objects.Update(0.05f, 0.05f);
+        return !gUIDie.IsVisible() && me->GetHP() > 0;
+    })) << "revived";
 
     // The robot: HP under 50 % drinks the potion of slot 1, loot pick-up on; the start is granted and the settings
     // file appears; the server's stop ends it.
@@ -210,7 +230,12 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
     dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("robot/chk1"))->setSelected(true);
     ui::FindWindow("robot/edt1")->setText("50");
     dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("robot/chk10"))->setSelected(true);
-    integration::ClickOn(window, ui::FindWindow("robot/start"));
+    CEGUI::Window* start = ui::FindWindow("robot/start");
+    ASSERT_TRUE(start->isEffectiveVisible());
+    const CEGUI::Rectf frame = gUIRobot.GetRoot()->getUnclippedOuterRect().get();
+    EXPECT_LE(start->getUnclippedOuterRect().get().bottom(), frame.bottom())
+        << "the start button lies within the panel";
+    integration::ClickOn(window, start);
     ASSERT_FALSE(gpGUI->GetDialogs().empty());
     gpGUI->OnDialogButton(gpGUI->GetDialogs().back(), "D");
     ASSERT_TRUE(pollUntil([] { return gUIRobot.IsRunning(); })) << "granted";
@@ -220,9 +245,24 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
     shot("skills_robot.png");
     net.SendMsg(0x7f0049, 4, nullptr, 0);
     ASSERT_TRUE(pollUntil([] { return !gUIRobot.IsRunning(); })) << "stopped by the server";
+    // Back at the login screen the boxes empty; the next opening reads the file again.
+    gUIRobot.Hide();
+    gUIRobot.Reset();
+    EXPECT_EQ(Text("robot/edt1"), "");
+    ASSERT_TRUE(gUIRobot.Show());
+    EXPECT_EQ(Text("robot/edt1"), "50");
+    EXPECT_TRUE(dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow("robot/chk10"))->isSelected());
     gUIRobot.Hide();
 
-    road.control->m_stMyCharInfo = nullptr;
+    // A death in a running dungeon: the dungeon takes it, no death dialog opens.
+    net.SendMsg(0x7f0049, 2, nullptr, 0);
+    ASSERT_TRUE(pollUntil([&] { return gUICopyResult.IsRunning() && me->GetHP() <= 0; }));
+    for (int i = 0; i < 20; ++i)
+        objects.Update(0.05f, 0.05f);
+    EXPECT_FALSE(gUIDie.IsVisible());
+    net.SendMsg(0x7f0049, 3, nullptr, 0);
+    ASSERT_TRUE(pollUntil([] { return !gUICopyResult.IsRunning(); }));
+
     objects.SetMe({});
     me.reset();
 }
