@@ -19,7 +19,7 @@ UIHuoDong gUIHuoDong;
 namespace {
 
 constexpr int32_t kColumnTexts[6] = {3001800, 3001801, 3001802, 3001803, 3001804, 3001805};
-constexpr float kColumnWidths[6] = {120, 60, 120, 90, 110, 50};
+constexpr float kColumnWidths[6] = {110, 50, 110, 70, 90, 80};
 const CEGUI::Colour kGrey(0xFF787878);
 // Magenta at 80 %: it stands out from the grey rows on the dark panel.
 const CEGUI::Colour kHighlight(1.0f, 0.0f, 1.0f, 0.8f);

@@ -7,7 +7,20 @@
 // an HP threshold and loot pick-up, starts with the server's consent (its file appears in the user folder) and
 // stops when the server says so. Screenshots "skills_*.png" are left in <build>/bin/screenshots.
 //
-// What the pictures show (looked at when the test was written): see the notes at each shot below.
+// What the pictures show (looked at when the test was written): skills_book.png the skill book centred, its two tabs
+// (the common skills' "职业技能" selected, the first job's "剑士"), fourteen slots in two columns: 铁壁 1/2 and the
+// weapon family's 剑术精通 3/5 lit, the learned skills the sample Skill table lacks as plain frames with "1/0", and
+// 疾风步 0/3, 战吼 0/2 and the placeholder 空位 greyed on red frames. skills_forge.png the life-skill panel on its
+// "其他" tab: 烹饪 in the skill list, alchemy's level 初级炼丹 with experience 30 and its next level's 100 and 80
+// money below (raise greyed), the recipes 小还丹 (selected, highlighted) and 回气散, and the recipe's lines: level 1,
+// the product's icon and the two materials with their icons, names and counts; the make button lit.
+// skills_calendar.png the calendar with Monday's tab off (today), the four rows of today (the patrol 2/5 and the
+// herbs' --/-- highlighted, the night market greyed, the festival 0/1), the patrol's row chosen and its text below,
+// the date and time line and the refresh and join buttons. skills_exit.png the exit dialog with today's four rows
+// (the patrol now 3/5), "9 秒后离开游戏" and the cancel button. skills_death.png the death dialog with its count
+// "你已死亡，0 分 9 秒后可回城复活" on one line and the revive button. skills_robot.png the running robot: the
+// settings (HP under 50 % with slot 1, loot pick-up ticked) under the grey cover, the nine slots under it too, the
+// stop button below it and the "挂机中" sign at the top of the screen.
 #include "../ItemWindow.h"
 
 #include "handlers/MsgRoutes.h"
@@ -145,6 +158,10 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
     auto* list = dynamic_cast<CEGUI::MultiColumnList*>(ui::FindWindow("HD/list"));
     ASSERT_NE(list, nullptr);
     EXPECT_GE(list->getRowCount(), 2u);
+    float columns = 0;
+    for (CEGUI::uint c = 0; c < list->getColumnCount(); ++c)
+        columns += list->getColumnHeaderWidth(c).d_offset;
+    EXPECT_LE(columns, list->getListRenderArea().getWidth()) << "the progress column is not cut off";
     const int32_t today = UIHuoDong::Today();
     const int32_t other = (today + 3) % 7;
     integration::ClickOn(window, ui::FindWindow(("HD/weak/" + std::to_string(other)).c_str()));
@@ -217,6 +234,8 @@ TEST(SkillsIntegration, SkillBookLifeSkillsCalendarExitDeathAndRobot) {
         return gUIDie.IsVisible();
     }));
     ASSERT_TRUE(pollUntil([] { return !Text("Die/Txt").empty(); }));
+    CEGUI::Window* count = ui::FindWindow("Die/Txt");
+    EXPECT_LE(count->getFont()->getTextExtent(count->getText()), count->getPixelSize().d_width) << "the count fits";
     shot("skills_death.png");
     integration::ClickOn(window, ui::FindWindow("Die/AutBtn"));
     ASSERT_TRUE(pollUntil([&] {
