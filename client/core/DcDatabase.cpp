@@ -1,5 +1,6 @@
 #include "core/DcDatabase.h"
 
+#include "core/DebugLog.h"
 
 #include "platform/files/FileResolver.h"
 
@@ -250,4 +251,15 @@ bool OpenGameDb(CDcDatabase& database, const char* name) {
     if (database.IsOpen()) return true;
     if (database.Open(name, DC_OPEN_READONLY, false)) return true;
     return database.Open((std::string("./media/") + name).c_str(), DC_OPEN_READONLY, true);
+}
+
+bool ReadRows(CDcDatabase& database, const char* sql, const std::function<void(CDcStatement&)>& row) {
+    CDcStatement statement;
+    if (!database.Prepare(sql, statement)) {
+        DebugPrint("warning: data query does not prepare (bVal): %s: %s\n", sql, database.ErrorMessage());
+        return false;
+    }
+    while (statement.Step())
+        row(statement);
+    return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ protected:
 
 // A game-data file opened read-only once: by its resource name, else as "./media/" + name. True while it is open.
 bool OpenGameDb(CDcDatabase& database, const char* name);
+
+class CDcStatement;
+// Every row of a query over an open database, each passed to row (which reads its columns in order); false, logged
+// with the query, when the query does not prepare.
+bool ReadRows(CDcDatabase& database, const char* sql, const std::function<void(CDcStatement&)>& row);
 
 // A connection holding an in-memory copy of its file (item.dc, queried often).
 class CDcMemoryDatabase : public CDcDatabase {

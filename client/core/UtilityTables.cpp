@@ -135,83 +135,85 @@ bool OpenEventDb() {
 
 bool CUtility::LoadEnemies() {
     CDcDatabase database;
-    CDcStatement statement;
-    if (!OpenTable(database, "enemy.dc") || !database.Prepare("select * from ememy", statement)) return false;
-    m_mapEnemies.clear();
-    while (statement.Step()) {
-        EnemyInfo info;
-        info.nId = statement.GetInt();
-        info.szName = statement.GetText();
-        info.nLevel = statement.GetInt();
-        info.szMesh = statement.GetText();
-        info.fSpeed = statement.GetFloat();
-        info.fScale = statement.GetFloat();
-        info.fValue6 = statement.GetFloat();
-        info.fValue7 = statement.GetFloat();
-        info.fValue8 = statement.GetFloat();
-        info.szSound9 = statement.GetText();
-        info.szSound10 = statement.GetText();
-        info.szSound11 = statement.GetText();
-        info.nElement1 = statement.GetInt();
-        info.nElement2 = statement.GetInt();
-        m_mapEnemies[info.nId] = std::move(info);
-    }
+    if (!OpenTable(database, "enemy.dc")) return false;
+    std::map<int32_t, EnemyInfo> enemies;
+    if (!ReadRows(database, "select * from ememy", [&](CDcStatement& statement) {
+            EnemyInfo info;
+            info.nId = statement.GetInt();
+            info.szName = statement.GetText();
+            info.nLevel = statement.GetInt();
+            info.szMesh = statement.GetText();
+            info.fSpeed = statement.GetFloat();
+            info.fScale = statement.GetFloat();
+            info.fValue6 = statement.GetFloat();
+            info.fValue7 = statement.GetFloat();
+            info.fValue8 = statement.GetFloat();
+            info.szSound9 = statement.GetText();
+            info.szSound10 = statement.GetText();
+            info.szSound11 = statement.GetText();
+            info.nElement1 = statement.GetInt();
+            info.nElement2 = statement.GetInt();
+            enemies[info.nId] = std::move(info);
+        }))
+        return false;
+    m_mapEnemies = std::move(enemies);
     return true;
 }
 
 bool CUtility::LoadPets() {
     CDcDatabase database;
-    CDcStatement statement;
-    if (!OpenTable(database, "pet.dc") || !database.Prepare("select * from pet", statement)) return false;
-    m_mapPets.clear();
-    while (statement.Step()) {
-        PetInfo info;
-        info.nId = statement.GetInt();
-        for (std::string& text : info.szText)
-            text = statement.GetText();
-        m_mapPets[info.nId] = std::move(info);
-    }
+    if (!OpenTable(database, "pet.dc")) return false;
+    std::map<int32_t, PetInfo> pets;
+    if (!ReadRows(database, "select * from pet", [&](CDcStatement& statement) {
+            PetInfo info;
+            info.nId = statement.GetInt();
+            for (std::string& text : info.szText)
+                text = statement.GetText();
+            pets[info.nId] = std::move(info);
+        }))
+        return false;
+    m_mapPets = std::move(pets);
     return true;
 }
 
 bool CUtility::LoadPetMounts() {
     CDcDatabase database;
-    CDcStatement statement;
-    if (!OpenTable(database, "petmount.dc") || !database.Prepare("select * from pet_mount", statement)) return false;
-    m_mapPetMounts.clear();
-    while (statement.Step()) {
-        PetMountInfo info;
-        info.nId = statement.GetInt();
-        info.szName = statement.GetText();
-        info.nSpeed = statement.GetInt();
-        info.nMountValue = statement.GetInt();
-        info.nBuffId = statement.GetInt();
-        info.nTransformSeconds = statement.GetInt();
-        info.nNeedLevel = statement.GetInt();
-        const std::string list = statement.GetText();
-        size_t start = 0;
-        for (int i = 0; i < 10 && start <= list.size(); ++i) {
-            const size_t comma = list.find(',', start);
-            const std::string entry =
-                list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-            info.nList[i] = std::atoi(entry.c_str());
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-        info.szText = statement.GetText();
-        m_mapPetMounts[info.nId] = std::move(info);
-    }
+    if (!OpenTable(database, "petmount.dc")) return false;
+    std::map<int32_t, PetMountInfo> mounts;
+    if (!ReadRows(database, "select * from pet_mount", [&](CDcStatement& statement) {
+            PetMountInfo info;
+            info.nId = statement.GetInt();
+            info.szName = statement.GetText();
+            info.nSpeed = statement.GetInt();
+            info.nMountValue = statement.GetInt();
+            info.nBuffId = statement.GetInt();
+            info.nTransformSeconds = statement.GetInt();
+            info.nNeedLevel = statement.GetInt();
+            const std::string list = statement.GetText();
+            size_t start = 0;
+            for (int i = 0; i < 10 && start <= list.size(); ++i) {
+                const size_t comma = list.find(',', start);
+                const std::string entry =
+                    list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                info.nList[i] = std::atoi(entry.c_str());
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            info.szText = statement.GetText();
+            mounts[info.nId] = std::move(info);
+        }))
+        return false;
+    m_mapPetMounts = std::move(mounts);
     return true;
 }
 
 bool CUtility::LoadStringFilter() {
     CDcDatabase database;
-    CDcStatement statement;
-    if (!OpenTable(database, "StringFilter.dc") || !database.Prepare("select stringText from stringfilter", statement))
-        return false;
     std::vector<std::string> words;
-    while (statement.Step())
-        words.push_back(statement.GetText());
+    if (!OpenTable(database, "StringFilter.dc") ||
+        !ReadRows(database, "select stringText from stringfilter",
+                  [&](CDcStatement& statement) { words.push_back(statement.GetText()); }))
+        return false;
     SetBannedWords(std::move(words));
     return true;
 }
@@ -228,31 +230,25 @@ void CUtility::SetBannedWords(std::vector<std::string> words) {
 
 bool CUtility::LoadSmilies() {
     CDcDatabase database;
-    CDcStatement statement;
-    if (!OpenTable(database, "Object.dc") ||
-        !database.Prepare("Select Text, Anim, Face From Smilies order by rowid", statement))
-        return false;
-    while (statement.Step()) {
-        SmileyInfo info;
-        info.szText = statement.GetText();
-        info.nAnim = statement.GetInt();
-        info.nFace = statement.GetInt();
-        m_vecSmilies.push_back(std::move(info));
-    }
-    return true;
+    return OpenTable(database, "Object.dc") &&
+           ReadRows(database, "Select Text, Anim, Face From Smilies order by rowid", [&](CDcStatement& statement) {
+               SmileyInfo info;
+               info.szText = statement.GetText();
+               info.nAnim = statement.GetInt();
+               info.nFace = statement.GetInt();
+               m_vecSmilies.push_back(std::move(info));
+           });
 }
 
 bool CUtility::LoadMapTypes() {
     gMapTypes.clear();
     CDcDatabase database;
-    CDcStatement statement;
-    if (!OpenTable(database, "map.dc") || !database.Prepare("select * from MapTypeDefine", statement)) return false;
-    while (statement.Step()) {
-        const int32_t type = statement.GetInt();
-        const int32_t map = statement.GetInt();
-        gMapTypes[map] = type;
-    }
-    return true;
+    return OpenTable(database, "map.dc") &&
+           ReadRows(database, "select * from MapTypeDefine", [](CDcStatement& statement) {
+               const int32_t type = statement.GetInt();
+               const int32_t map = statement.GetInt();
+               gMapTypes[map] = type;
+           });
 }
 
 // ---- Lookups

@@ -87,9 +87,7 @@ void UIForge::OnRelease() {
 
 bool UIForge::OnCreate() {
     CDcDatabase& database = RecipeDb();
-    if (!database.IsOpen() && !database.Open("Recipe.dc", DC_OPEN_READONLY, false) &&
-        !database.Open("./media/Recipe.dc", DC_OPEN_READONLY, true))
-        return false;
+    if (!OpenGameDb(database, "Recipe.dc")) return false;
     LoadRecipes();
     LoadSkills();
     auto subscribe = [](const char* name, const CEGUI::String& event, CEGUI::Event::Subscriber subscriber) {

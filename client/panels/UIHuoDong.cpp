@@ -19,7 +19,7 @@ UIHuoDong gUIHuoDong;
 namespace {
 
 constexpr int32_t kColumnTexts[6] = {3001800, 3001801, 3001802, 3001803, 3001804, 3001805};
-constexpr float kColumnWidths[6] = {120, 60, 120, 90, 110, 50};
+constexpr float kColumnWidths[6] = {110, 50, 110, 70, 90, 80};
 const CEGUI::Colour kGrey(0xFF787878);
 // Magenta at 80 %: it stands out from the grey rows on the dark panel.
 const CEGUI::Colour kHighlight(1.0f, 0.0f, 1.0f, 0.8f);
@@ -56,9 +56,7 @@ CDcDatabase& WeblinkDb() {
 }
 
 bool OpenWeblinkDb() {
-    CDcDatabase& database = WeblinkDb();
-    return database.IsOpen() || database.Open("weblink.dc", DC_OPEN_READONLY, false) ||
-           database.Open("./media/weblink.dc", DC_OPEN_READONLY, true);
+    return OpenGameDb(WeblinkDb(), "weblink.dc");
 }
 
 std::time_t UIHuoDong::Now() {
@@ -231,9 +229,7 @@ void UIHuoDong::LoadActivities() {
         DebugPrint("warning: weblink.dc cannot be opened: the activity calendar is empty\n");
         return;
     }
-    CDcStatement query;
-    if (!WeblinkDb().Prepare("select ID, Time, Type, Name, Level, Map, Text from HuoDong", query)) return;
-    while (query.Step()) {
+    ReadRows(WeblinkDb(), "select ID, Time, Type, Name, Level, Map, Text from HuoDong", [this](CDcStatement& query) {
         HuoDongRecord record;
         record.id = query.GetInt();
         record.time = query.GetText();
@@ -243,7 +239,7 @@ void UIHuoDong::LoadActivities() {
         record.map = query.GetText();
         record.text = query.GetText();
         m_records[record.id] = record;
-    }
+    });
 }
 
 std::vector<int32_t> UIHuoDong::DayActivities(std::time_t now, int32_t weekday) {
@@ -254,16 +250,14 @@ std::vector<int32_t> UIHuoDong::DayActivities(std::time_t now, int32_t weekday) 
     const std::tm day = LocalFields(now + std::time_t(to - from) * 86400);
     const int64_t date = int64_t(day.tm_year + 1900) * 10000 + (day.tm_mon + 1) * 100 + day.tm_mday;
     const char digit = char('0' + weekday);
-    CDcStatement query;
-    if (!WeblinkDb().Prepare("select StartDate,EndDate,WeekNum, ID from HuoDongControl", query)) return ids;
-    while (query.Step() && ids.size() < kMaxDayRows) {
+    ReadRows(WeblinkDb(), "select StartDate,EndDate,WeekNum, ID from HuoDongControl", [&](CDcStatement& query) {
         const int64_t start = query.GetInt64(), end = query.GetInt64();
         const std::string weeks = query.GetText();
         const int32_t id = query.GetInt();
         const bool onDay = weeks.find(digit) != std::string::npos;
         const bool taken = start <= date && date <= end ? weeks.empty() || onDay : start != end && onDay;
-        if (taken) ids.push_back(id);
-    }
+        if (taken && ids.size() < kMaxDayRows) ids.push_back(id);
+    });
     return ids;
 }
 

@@ -6,7 +6,6 @@
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "core/Utility.h"
-#include "net/DispatchTargets.h"
 #include "ui/CeguiLayer.h"
 #include "ui/WidgetFactory.h"
 #include "world/ObjectManager.h"
@@ -63,8 +62,15 @@ bool UIUnline::OnCreate() {
     } else {
         DebugPrint("warning: offline experience: %s missing (pWnd)\n", kListName);
     }
-    gDispatchTargets.SetOfflineTime = [](int32_t seconds) { gUIUnline.SetOfflineTime(seconds); };
     return true;
+}
+
+void UIUnline::SetOfflineTime(int32_t seconds) {
+    m_nOfflineTime = seconds;
+    DebugPrint("offline time: %d s\n", int(seconds));
+    if (!IsVisible()) return;
+    UpdateTip();
+    FillList();
 }
 
 void UIUnline::OnShow() {

@@ -31,7 +31,8 @@ public:
     void FillList();
     bool OnBuyClicked();
 
-    void SetOfflineTime(int32_t seconds) { m_nOfflineTime = seconds; }
+    // The character values' offline time, in seconds; an open panel shows the new figure.
+    void SetOfflineTime(int32_t seconds);
     int32_t GetOfflineTime() const { return m_nOfflineTime; }
     const std::vector<Row>& GetRows() const { return m_vecRows; }
 

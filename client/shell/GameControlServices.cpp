@@ -35,6 +35,7 @@
 #include "panels/UIAttackBaoji.h"
 #include "panels/UICopyResult.h"
 #include "panels/UIPet2.h"
+#include "panels/UIUnline.h"
 #include "panels/UIWar.h"
 #include "shell/SystemMenu.h"
 #include "ui/CeguiLayer.h"
@@ -216,6 +217,8 @@ void InstallPanelServices() {
     };
     gPanelServices.ApplyItemBaseData = &MsgLogin::ApplyItemBaseData;
     gDispatchTargets.SetMailPointNum = [](int32_t points) { gUIMail.SetMailPointNum(points); };
+    // Set before the first character values arrive: the offline panel is created later, at the world's entry.
+    gDispatchTargets.SetOfflineTime = [](int32_t seconds) { gUIUnline.SetOfflineTime(seconds); };
     gPanelServices.SetWhisperTarget = &SetWhisperTarget;
     gPanelServices.SetChatChannelEnabled = &SetChatChannelEnabled;
     gPanelServices.HideAllPopupMenus = [] { HideAllPopupMenus(); };

@@ -3,6 +3,7 @@
 #include "ui/CEGUIOgreLogger.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
+#include "ui/UIModule.h"
 
 #include "engine/EngineInterface.h"
 #include "engine/SceneSnapshot.h"
@@ -102,6 +103,7 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) 
 }
 
 void ShutdownOgreGui() {
+    if (CEGUI::System::getSingletonPtr()) UIModuleManager::Release();
     delete gpGUI;
     if (!CEGUI::System::getSingletonPtr()) return;
     WindowRegistry::Uninstall();

@@ -274,6 +274,11 @@ void UIModuleManager::Reset() {
     }
 }
 
+void UIModuleManager::Release() {
+    for (UIModule* module : State().modules)
+        if (module) module->OnRelease();
+}
+
 void UIModuleManager::Update(float elapsed) {
     ui::GetServices().updateAnimators(elapsed);
     for (UIModule* module : State().modules) {

@@ -101,6 +101,9 @@ public:
     static bool Create();
     // Return to the login screen: every module's Reset.
     static void Reset();
+    // At the interface's end, while its windows still live: every module's OnRelease, so that panels free the
+    // windows, list items and files they keep outside the window tree.
+    static void Release();
     // Each frame: the image animators, then every module's Update.
     static void Update(float elapsed);
 

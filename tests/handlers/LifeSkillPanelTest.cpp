@@ -124,6 +124,18 @@ TEST_F(LifeSkillPanel, TheRecipeListStopsAtAGapAndLightsTheLearnedOnes) {
     EXPECT_EQ(List("Forge/RecipeList")->getListboxItemFromIndex(0), kept);
 }
 
+// The interface's end releases every module: the kept recipe items, which belong to no list, are freed while the
+// interface still lives, and the list is empty.
+TEST_F(LifeSkillPanel, TheInterfaceEndFreesTheKeptRecipeItems) {
+    Send({Record(6, 1, 0, {1})});
+    gUIForge.SelectSkill(6);
+    gUIForge.SelectSkill(5);
+    ASSERT_FALSE(gUIForge.GetRecipeItems().empty());
+    UIModuleManager::Release();
+    EXPECT_TRUE(gUIForge.GetRecipeItems().empty());
+    EXPECT_EQ(List("Forge/RecipeList")->getItemCount(), 0u);
+}
+
 TEST_F(LifeSkillPanel, ARecipeShowsItsLinesAndIsMadeOnlyWhenLearned) {
     Send({Record(5, 1, 0, {1}), Record(6, 1, 0, {64})});
     gUIForge.SelectSkill(5);

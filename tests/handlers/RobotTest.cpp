@@ -116,7 +116,27 @@ TEST_F(Robot, SettingsSurviveAStartAndAReturnToLogin) {
     net.DispatchMsg(0x130009, 0, nullptr, 0);
     EXPECT_TRUE(gUIRobot.IsRunning());
     EXPECT_TRUE(Win("robot/ReadOnly")->isVisible());
-    EXPECT_TRUE(Win("Fighting")->isVisible());
+    // The cover lies over every setting, so the mouse reaches none of them while the robot runs; the end button
+    // stays outside it.
+    CEGUI::Window* cover = Win("robot/ReadOnly");
+    const CEGUI::Rectf covered = cover->getUnclippedOuterRect().get();
+    std::vector<std::string> settings = {"robot/skildelay1", "robot/skildelay2", "robot/skildelay3"};
+    for (int i = 1; i <= 12; ++i)
+        settings.push_back("robot/chk" + std::to_string(i));
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8})
+        settings.push_back("robot/edt" + std::to_string(i));
+    for (int i = 1; i <= 9; ++i)
+        settings.push_back("robot/itm" + std::to_string(i));
+    for (const std::string& name : settings) {
+        const CEGUI::Rectf area = Win(name.c_str())->getUnclippedOuterRect().get();
+        EXPECT_TRUE(area.left() >= covered.left() && area.right() <= covered.right() && area.top() >= covered.top() &&
+                    area.bottom() <= covered.bottom())
+            << name;
+        EXPECT_EQ(gUIRobot.GetRoot()->getTargetChildAtPosition(area.getPosition() + CEGUI::Vector2f(2, 2)), cover)
+            << name;
+    }
+    const CEGUI::Rectf end = Win("robot/end")->getUnclippedOuterRect().get();
+    EXPECT_GE(end.top(), covered.bottom()) << "the end button is not covered";
     EXPECT_EQ(std::filesystem::file_size(UIRobot::SettingsFilePath()), UIRobot::kFileSize);
     EXPECT_EQ(gUIRobot.Settings().actionIds[1], 10352);
     EXPECT_EQ(gUIRobot.Settings().actionKinds[1], 1);

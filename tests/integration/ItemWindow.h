@@ -11,6 +11,7 @@
 #include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
+#include "ui/UIModule.h"
 #include "ui/WidgetFactory.h"
 
 #include "platform/winsock/WinSock.h"
@@ -25,9 +26,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace integration {
@@ -102,6 +105,57 @@ template <typename Done> inline bool PollNetUntil(NetMgr& net, Done done, int tr
     }
     return false;
 }
+
+// A user folder of the test's own as XDG_DATA_HOME (the user copies and the settings files go there), emptied and
+// unset when the test ends.
+struct TestUserFolder {
+    std::filesystem::path path;
+    explicit TestUserFolder(const std::string& prefix)
+        : path(std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~TestUserFolder() {
+        unsetenv("XDG_DATA_HOME");
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+// The frames of an in-process panel test: the network read, every module's update and a drawn frame; waits on a
+// condition; screenshots into <bin>/screenshots.
+struct PanelFrames {
+    NetMgr& net;
+    std::filesystem::path shots;
+    PanelFrames(NetMgr& network, const char* binDir)
+        : net(network), shots(std::filesystem::path(binDir) / "screenshots") {
+        std::filesystem::create_directories(shots);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            net.Poll();
+            UIModuleManager::Update(0.02f);
+            PumpAndRender(1);
+        }
+    }
+    template <typename Done> bool Until(Done done, int tries = 400) {
+        return PollNetUntil(
+            net,
+            [&] {
+                UIModuleManager::Update(0.02f);
+                return done();
+            },
+            tries);
+    }
+    void Shot(const char* name) {
+        Frames(3);
+        const std::filesystem::path file = shots / name;
+        std::filesystem::remove(file);
+        SDK::IEngineInterface::GetInstance()->SaveScreenshot(file.c_str());
+        EXPECT_TRUE(std::filesystem::exists(file)) << name;
+    }
+};
 
 // A bag item made as the role's item list makes it, at an enhancement level (bits 2..7 of its state word).
 inline ItemIconBase* PutInBag(uint16_t id, uint8_t count, int32_t index, int32_t level = 0) {

@@ -94,6 +94,7 @@ TEST(Commerce, MailAStallTheMallABossADungeonAWarAndTheMelee) {
         {"the catalogue", "item-mall catalogue 2: 3 offers"},
         {"the ranking", "market ranking: 2 offers"},
         {"the gifts bar", "gifts bar: 2 gifts"},
+        {"the offline time", "offline time: 43200 s"},
         {"the boss's states", "boss 46004 state 1"},
         {"the boss's last state", "boss 46004 state 3"},
         {"the boss's voice", "boss voice .\\media\\sound\\boss_2.wav"},
