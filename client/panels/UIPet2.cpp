@@ -1447,7 +1447,7 @@ bool UIPet2::OnRideQXHTClicked() {
     int32_t key = 0;
     if (std::shared_ptr<CPlayer> me = Me(); me && row)
         for (const auto& [slot, buff] : me->GetBuffs())
-            if (buff && buff->nBuffId == row->nBuffId) {
+            if (buff && int32_t(buff->nEffectId) == row->nBuffId) {
                 key = slot;
                 break;
             }
@@ -1517,8 +1517,8 @@ int32_t UIPet2::GetRiddenMountModel(const CBaseObject* object) {
     if (!object || !pUtl) return -1;
     int32_t buffId = 0;
     for (const auto& [slot, buff] : object->GetBuffs())
-        if (buff && IsId60001To65599(buff->nBuffId)) {
-            buffId = buff->nBuffId;
+        if (buff && IsId60001To65599(int32_t(buff->nEffectId))) {
+            buffId = int32_t(buff->nEffectId);
             break;
         }
     const PetMountInfo* row = buffId ? pUtl->FindPetMountBySecondId(buffId) : nullptr;

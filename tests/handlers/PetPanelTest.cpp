@@ -15,6 +15,7 @@
 #include "gameui/BuffChanges.h"
 #include "gameui/UINoticeBoard.h"
 #include "items/ItemUse.h"
+#include "world/FightEffectData.h"
 #include "world/Player.h"
 #include "core/Utility.h"
 #include "items/Item.h"
@@ -27,6 +28,7 @@
 #include "world/Pet.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -574,6 +576,8 @@ TEST_F(PetPanel, TheMountTabShowsValuesRentalAndAResumedTransformation) {
     ASSERT_TRUE(gUIPet2.SelectTab(gUIPet2.GetTabs().at(1)));
     ASSERT_EQ(gUIPet2.m_byPetMode, 0);
     EXPECT_EQ(gUIPet2.m_nSelectedMountIndex, 0);
+    EXPECT_EQ(gUIPet2.m_nTransformLength, 200000);
+    gUIPet2.m_dwTransformStart = GetTickCount() + 500; // the half second keeps the test's own time out
     UIPet2::UpdateTransformTimer();
     EXPECT_EQ(Text("Ride/HTTime"), "3分20秒");
     EXPECT_NEAR(Win("ChangeRest")->getWidth().d_scale, 200.0f / 300.0f, 0.01f);
@@ -636,9 +640,13 @@ TEST_F(PetPanel, ATransformationIsAskedCountedDownCancelledAndAMountReleased) {
     EXPECT_TRUE(Win("Ride/QXHTBtn")->isVisible());
     EXPECT_FALSE(Win("Ride/HTBtn")->isVisible());
     EXPECT_EQ(UIPet2::GetRiddenMountModel(me.get()), 401) << "the local player takes the transforming mount's model";
-    // The cancel names the key of the mount's buff.
-    MsgFight::OnBuffAdd(me.get(), 77, 2, 30);
+    // The cancel names the key of the mount's buff (the buffs' rows are in Fight.dc).
+    CFightEffectData::Database().Close();
+    const std::string fight = (std::filesystem::path(SH_RUNTIME_DIR) / "media" / "Fight.dc").string();
+    ASSERT_TRUE(CFightEffectData::Database().Open(fight.c_str(), DC_OPEN_READONLY, true));
+    MsgFight::OnBuffAdd(me.get(), 102, 2, 30);
     MsgFight::OnBuffAdd(me.get(), 60001, 5, 30);
+    ASSERT_EQ(me->GetBuffs().size(), 2u);
     client.sent.clear();
     ASSERT_TRUE(UIPet2::OnRideQXHTClicked());
     ASSERT_EQ(CountSent(UIPet2::kBuffCancelMsg), 1u);
