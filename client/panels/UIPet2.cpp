@@ -198,7 +198,6 @@ void ShowWindow(const char* name, bool shown) {
 void EnableWindow(const char* name, bool enabled) {
     if (CEGUI::Window* window = ui::FindWindow(name)) window->setEnabled(enabled);
 }
-SDK::SnapArgument gMountSnap;
 
 SDK::SnapArgument gPetSnap;
 
@@ -1366,7 +1365,9 @@ void UIPet2::PreviewMount(const MountRecord* record) {
     SDK::ISceneManager* scene = Scene();
     CEGUI::Window* window = ui::FindWindow("Ride/Image");
     if (!scene || !window) return;
-    InitSnapArgument(gMountSnap, "PetImg");
+    // The pet's and the mount's previews share one argument and its texture.
+    SDK::SnapArgument& snap = *gUIPet2.m_pSnap;
+    InitSnapArgument(snap, "PetImg");
     SDK::IEntity* entity = nullptr;
     std::shared_ptr<CPlayer> me = Me();
     if (me && pObjectMgr && me->m_nMountId == record->mountId) {
@@ -1389,8 +1390,8 @@ void UIPet2::PreviewMount(const MountRecord* record) {
         entity->SetVisible(false);
         entity->PlayAnimation("10011", true, false);
     }
-    gMountSnap.source = entity;
-    scene->TakeSnap(&gMountSnap);
+    snap.source = entity;
+    scene->TakeSnap(&snap);
     ui::SetProperty(window, "Image", "set:PetImg image:PetImg");
 }
 

@@ -12,6 +12,7 @@
 #include "engine/EngineInterface.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
+#include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 #include "world/ObjectManager.h"
