@@ -10,6 +10,7 @@
 #include "core/Utility.h"
 #include "engine/CollisionManager.h"
 #include "engine/EngineInterface.h"
+#include "engine/SceneManager.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/CeguiSetup.h"
@@ -18,6 +19,7 @@
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -44,25 +46,44 @@ std::vector<char> Fox() {
 struct Village {
     Village() {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        if (chdir(SH_RUNTIME_DIR) != 0) return;
+        if (chdir(SH_RUNTIME_DIR) != 0) {
+            Fail("no runtime folder");
+            return;
+        }
         HWND window = integration::MakeTestWindow("PetPreviewBench", Procedure, 1024, 768);
         engine = SDK::IEngineInterface::GetInstance();
-        if (!window || !engine->Init(window, false) || !engine->GetRenderWindow()) return;
-        if (!ui::BootstrapOgreGui(*engine->GetRenderWindow()) || !SetupGUI()) return;
+        if (!window || !engine->Init(window, false) || !engine->GetRenderWindow()) {
+            Fail("no engine");
+            return;
+        }
+        if (!ui::BootstrapOgreGui(*engine->GetRenderWindow()) || !SetupGUI()) {
+            Fail("no interface");
+            return;
+        }
         GetWndPool();
+        // The scene over the engine's scene manager, as the client's first scene makes it.
+        if (!SceneManager::GetInstancePtr()) new SceneManager(engine->GetSceneManager(), engine->GetRenderWindow());
         CollisionManager::CreateWorld();
         control.CreateCamera();
         control.ChangeScene();
-        if (!control.LoadScene(101)) return;
+        if (!control.LoadScene(101)) {
+            Fail("map 101 did not load");
+            return;
+        }
         control.SetGridSize(control.m_fMapWidth * 2 + 1, control.m_fMapHeight * 2 + 1);
         control.PutNPCOnMap();
         control.ResetCamera(control.m_fMapWidth / 2, 1, 0);
-        if (!utility.LoadPets() || !gUIPet2.Create()) return;
+        if (!utility.LoadPets() || !gUIPet2.Create()) {
+            Fail("no pets or no pet panel");
+            return;
+        }
         const std::vector<char> fox = Fox();
         MsgPet::OnInitPetList(0x100014, 1, fox.data(), int32_t(fox.size()));
         ready = gUIPet2.Show() && UIPet2::GetShownPetId() == 5001;
+        if (!ready) Fail("the pet panel did not open on the fox");
         gUIPet2.Hide();
     }
+    static void Fail(const char* why) { std::fprintf(stderr, "bench_pet_preview: %s\n", why); }
     void Frame() { engine->RenderOneFrame(); }
 
     bool ready = false;
