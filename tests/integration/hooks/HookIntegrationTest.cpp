@@ -16,7 +16,6 @@ namespace {
 const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
     {"DispatchTargets.SetOfflineTime", "the offline-time panel is not built yet"},
-    {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
 };
 
 TEST(Hooks, EveryEntryIsSetByTheClientsOwnSetUp) {
