@@ -5,6 +5,7 @@
 #include "gameui/SystemChat.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
@@ -45,7 +46,7 @@ std::string ListedName(int32_t id) {
 
 bool ReadInt(const char* data, int32_t length, int32_t& value, uint32_t msgId) {
     if (!data || length < int32_t(sizeof value)) {
-        DebugPrint("warning: slavery message 0x%x of %d bytes dropped\n", msgId, length);
+        NetLogDropWarning("warning: slavery message 0x%x of %d bytes dropped\n", msgId, length);
         return false;
     }
     std::memcpy(&value, data, sizeof value);
@@ -66,7 +67,7 @@ void SetNicknameOverHead(int32_t playerId, const char* nickname) {
 
 void ApplyFriendSelf(int32_t target, const char* data, int32_t length, bool tell) {
     if (!data || length != int32_t(sizeof(sql_friend_self_t))) {
-        DebugPrint("warning: slavery record of %d bytes dropped (sizeof(sql_friend_self_t) == ulLen)\n", length);
+        NetLogDropWarning("warning: slavery record of %d bytes dropped (sizeof(sql_friend_self_t) == ulLen)\n", length);
         return;
     }
     if (!pGameCtrl) return;
@@ -144,7 +145,8 @@ void OnSlaveryNotice(int32_t flag, const char* data, int32_t length) {
 
 void TellSlaveryName(int32_t friendId, const char* data, int32_t length) {
     if (!data || length != int32_t(sizeof(int32_t)) + kNameField) {
-        DebugPrint("warning: slavery name notice of %d bytes dropped (ulLen == sizeof(int)+MAX_NAME_LENGTH)\n", length);
+        NetLogDropWarning("warning: slavery name notice of %d bytes dropped (ulLen == sizeof(int)+MAX_NAME_LENGTH)\n",
+                          length);
         return;
     }
     if (!Find(friendId)) return;
@@ -163,17 +165,28 @@ bool OnSlaveryMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t 
             DebugPrint("MSG_C_D_FRIEND_UPDATE_BUY\n");
             ApplyFriendSelf(dwParam, pchData, ulLen, true);
             break;
-        case kCommunionSlave: OnCommunion(dwParam, pchData, ulLen, true, msgId); break;
-        case kCommunionMaster: OnCommunion(dwParam, pchData, ulLen, false, msgId); break;
-        case kQuestion: OnSlaveryRequest(dwParam, pchData, ulLen); break;
+        case kCommunionSlave:
+            OnCommunion(dwParam, pchData, ulLen, true, msgId);
+            break;
+        case kCommunionMaster:
+            OnCommunion(dwParam, pchData, ulLen, false, msgId);
+            break;
+        case kQuestion:
+            OnSlaveryRequest(dwParam, pchData, ulLen);
+            break;
         case kFriendSelf:
             DebugPrint("MSG_C_D_FRIEND_SELF\n");
             ApplyFriendSelf(MyPlayerId(), pchData, ulLen, false);
             break;
-        case kNotice: OnSlaveryNotice(dwParam, pchData, ulLen); break;
+        case kNotice:
+            OnSlaveryNotice(dwParam, pchData, ulLen);
+            break;
         case kNameNotice2:
-        case kNameNotice1: TellSlaveryName(dwParam, pchData, ulLen); break;
-        default: break;
+        case kNameNotice1:
+            TellSlaveryName(dwParam, pchData, ulLen);
+            break;
+        default:
+            break;
         }
     }
     CATCH_REPORT()
