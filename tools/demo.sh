@@ -71,6 +71,7 @@ run() {
     --scenario "$root/data/scenarios/extra/privatechat.scn" \
     --scenario "$root/data/scenarios/extra/mall.scn" \
     --scenario "$root/data/scenarios/extra/quests.scn" \
+    --scenario "$root/data/scenarios/extra/petgoods.scn" \
     ${DEMO_SCENARIO:+--scenario "$(realpath "$DEMO_SCENARIO")"} &
 server_pid=$!
 sleep 0.5

@@ -9,6 +9,8 @@
 #include "gameui/SystemChat.h"
 #include "gameui/TeamFrames.h"
 #include "gameui/Squad.h"
+#include "panels/UIPet2.h"
+#include "world/Pet.h"
 #include "items/ItemSlotManager.h"
 #include "quests/QuestBrief.h"
 #include "quests/Quset.h"
@@ -272,7 +274,8 @@ bool OnPetHpThumbTrackStarted(const CEGUI::EventArgs&) {
 
 bool OnPetHpThumbTrackEnded(const CEGUI::EventArgs&) {
     Show("PETICON/SetHP", false);
-    // Feeding the shown pet from the bag below the threshold joins with the pet list's data.
+    if (pGameCtrl && pGameCtrl->GetPetOption(1) && UIPet2::SummonedPetBelowThreshold(UIPet2::FindPetById(gShownPetId)))
+        UIPet2::AutoUseBagItemForPet();
     return true;
 }
 

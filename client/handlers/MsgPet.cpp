@@ -5,6 +5,8 @@
 #include "gameui/UINoticeBoard.h"
 #include "gameui/ServerTip.h"
 #include "panels/UIPet2.h"
+#include "panels/UIPetBreed.h"
+#include "panels/UIPetFS.h"
 
 #include "core/DebugLog.h"
 #include "net/NetLog.h"
@@ -624,20 +626,18 @@ bool OnPetOpenForget(uint32_t, int32_t, const char*, int32_t) {
         DebugPrintUtf8("没有找到这个宠物。。。\n");
         return false;
     }
-    // The forget dialog joins with the pet panel; its choice starts empty.
-    UIPet2::s_nForgetChoice = -1;
-    DebugPrint("the skill-forget dialog of pet position %d\n", int(position));
+    gUIPetFS.OnOpenForget(position);
     return true;
 }
 
 bool OnPetForgetSkill(uint32_t, int32_t dwParam, const char*, int32_t) {
     if (dwParam != 0) return true;
     ItemPet* pet = UIPet2::FindPetById(gShownPetId);
-    const int32_t slot = UIPet2::s_nForgetChoice;
+    const int32_t slot = gUIPetFS.m_nForgetSlot;
     auto* skill = dynamic_cast<ItemPetSkill*>(gItemSlotManager.GetItem(kPetSkillKind, slot));
     if (!pet || !skill) return true;
     if (const int32_t index = pet->FindSkillIndex(skill->GetId()); index >= 0) pet->GetRecord().skills[index] = {};
-    UIPet2::s_nForgetChoice = -1;
+    gUIPetFS.Toggle();
     CEGUI::String name;
     skill->GetName(name);
     NoticeText(3000551, {name.c_str()}, kWhite);
@@ -677,11 +677,10 @@ bool OnItemPetEgg2Pet(uint32_t, int32_t dwParam, const char*, int32_t) {
 }
 
 bool OnItemFoster(uint32_t, int32_t dwParam, const char*, int32_t) {
-    // The breeding panel joins with the pet panel; its timer and result are logged until then.
     if (dwParam > 0)
-        DebugPrint("fostering: %d seconds\n", int(dwParam));
+        gUIPetBreed.StartBreedTimer(dwParam);
     else if (dwParam == 0 || dwParam == -10)
-        DebugPrint("fostering ended: %s\n", dwParam == 0 ? "success" : "failure");
+        gUIPetBreed.OnFosterResult(dwParam == 0);
     return true;
 }
 
@@ -765,7 +764,10 @@ bool OnPetOtherLevelUp(uint32_t, int32_t dwParam, const char* pchData, int32_t u
     return true;
 }
 
-bool OnPetOtherParamList(uint32_t, int32_t, const char*, int32_t) {
+// Other players' pet values: the list is checked and logged; nothing on screen shows them.
+bool OnPetOtherParamList(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
+    if (!CountFits("OnPetOtherParamList", dwParam, pchData, ulLen, kOtherLevelUpSize)) return false;
+    DebugPrint2("other players' pet values: %d records\n", int(dwParam));
     return true;
 }
 
@@ -833,9 +835,8 @@ bool OnPetMountDismount(uint32_t, int32_t dwParam, const char*, int32_t) {
 
 void OnPetMountBiansheng(int32_t param) {
     if (param == 0) {
-        const ItemMount* mount = UIPet2::FindMountById(gRiddenMountId);
-        const uint32_t seconds = mount ? uint32_t(std::max(mount->GetRecord().first, 0)) : 0;
-        UIPet2::SetMountState(GetTickCount(), seconds * 1000);
+        // The length the request took from the selected mount (the player does not ride while transforming).
+        UIPet2::SetMountState(GetTickCount(), std::max(gUIPet2.m_nTransformSeconds, 0) * 1000);
         return;
     }
     static const TipCode tips[] = {{-1, 3000599}, {-2, 3000600}, {-3, 3000601}, {-4, 3000602},

@@ -410,7 +410,8 @@ void ItemSlotManager::RegisterAllSlots() {
     RegisterSlotRange("SLT/ReW/000", 8, 0, 20, 1);
     RegisterSlotRange("SLT/VP/000", 7, 0, 20, 34);
     RegisterSlotRange("SKL/BAR/000", 8, 1, 24, 6);
-    RegisterSlotRange("PSk/BAR000", 7, 1, 7, 7);
+    // The pet action pane's set skills; its mode buttons (7, 0..2) over "PSk/BAR1".."3" are made with the pet list.
+    RegisterSlotRange("PSk/BAR000", 7, 4, 4, 7);
     RegisterSlotRange("robot/itm000", 9, 1, 9, 31);
     RegisterSlotRange("NSLT/JoY/U000", 10, 0, 10, 5);
     RegisterSlotRange("SLT/JoY/L000", 9, 0, 10, 3);

@@ -66,6 +66,10 @@ struct PanelServices {
     Hook<void()> HideAllPopupMenus{"PanelServices.HideAllPopupMenus"};
     // The name of a map by its index (empty when unknown).
     Hook<void(int32_t mapIndex, std::string& name)> GetMapNameByIndex{"PanelServices.GetMapNameByIndex"};
+    // The pet head frame's HP threshold slider, 0 to 1.
+    Hook<float()> GetPetHpSliderPos{"PanelServices.GetPetHpSliderPos"};
+    // A line on the notice board (UTF-8 text, a colour rectangle text).
+    Hook<void(const std::string& text, const char* colour)> ShowNotice{"PanelServices.ShowNotice"};
 };
 
 extern PanelServices gPanelServices;

@@ -2,6 +2,8 @@
 
 #include "panels/PanelServices.h"
 #include "panels/PetDb.h"
+#include "panels/UIBag.h"
+#include "panels/UIPersonalShop.h"
 #include "panels/UIPetChart.h"
 #include "panels/UIPetName.h"
 
@@ -24,6 +26,7 @@
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
+#include "shell/GameControl.h"
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
 #include "world/Player.h"
@@ -83,7 +86,9 @@ constexpr int32_t kWindowType = 7;
 constexpr uint32_t kMsgPetSkillSet = 0x160062;
 constexpr uint32_t kMsgUsePoints = 0x160008;
 constexpr uint32_t kClickArea = 932465, kIconHolder = 932462, kNameText = 932463, kLevelText = 932464;
-constexpr int32_t kTipNotUsable = 3000598;
+constexpr int32_t kTipNotUsable = 3000598, kTipNoPickUp = 3000611, kTipNoFood = 3000612;
+// The action pane (kind 7): the mode buttons 0..2 with the items 62901 + i, the set skills at 4..7.
+constexpr int32_t kPaneKind = 7, kModeButtons = 3, kFirstModeSkill = 62901, kFirstSetPane = 4;
 
 using namespace petrecord;
 
@@ -165,6 +170,35 @@ constexpr PointButton kPointButtons[] = {{"Pet/ALL", 1, 1}, {"Pet/ATZ", 1, 4}, {
 // The aptitude windows "Pet/ZZTX1".."5" show strength, constitution, intelligence, dexterity, spirit.
 constexpr int32_t kAptitudeOrder[] = {1, 4, 2, 3, 5};
 
+template <typename T> T MountField(const MountRecord& record, size_t offset) {
+    T value{};
+    if (offset + sizeof(T) <= sizeof(MountRecord))
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&record) + offset, sizeof value);
+    return value;
+}
+constexpr size_t kMountValue = 12, kMountPercent = 16, kMountRented = 28, kMountTransformable = 29, kRentStart = 32,
+                 kRentLength = 44, kTransformLength = 48, kTransformStart = 60;
+
+ItemMount* MountAt(int32_t index) {
+    return dynamic_cast<ItemMount*>(gItemSlotManager.GetItem(kMountKind, index));
+}
+const MountRecord* SelectedMountRecord() {
+    ItemMount* mount = MountAt(gUIPet2.m_nSelectedMountIndex);
+    return mount ? &mount->GetRecord() : nullptr;
+}
+const PetMountInfo* MountRow(int32_t mountId) {
+    return pUtl && pUtl->HasPetMount(mountId) ? &pUtl->GetPetMount(mountId) : nullptr;
+}
+std::shared_ptr<CPlayer> Me() {
+    return std::dynamic_pointer_cast<CPlayer>(pObjectMgr ? pObjectMgr->GetMe() : nullptr);
+}
+void ShowWindow(const char* name, bool shown) {
+    if (CEGUI::Window* window = ui::FindWindow(name)) window->setVisible(shown);
+}
+void EnableWindow(const char* name, bool enabled) {
+    if (CEGUI::Window* window = ui::FindWindow(name)) window->setEnabled(enabled);
+}
+
 SDK::SnapArgument gPetSnap;
 
 } // namespace
@@ -213,6 +247,17 @@ bool UIPet2::OnCreate() {
     clicked("Pet/CHBtn", &UIPet2::OnRenameClicked);
     clicked("Pet/TJBtn", &UIPet2::OnChartClicked);
     clicked("Pet/FSBtn", &UIPet2::OnReleaseClicked);
+    clicked("Ride/ZHBtn", &UIPet2::OnRideSummonClicked);
+    clicked("Ride/SHBtn", &UIPet2::OnRideRecallClicked);
+    clicked("Ride/HTBtn", &UIPet2::RequestTransform);
+    clicked("BAR/HT", &UIPet2::RequestTransform);
+    clicked("Ride/QXHTBtn", &UIPet2::OnRideQXHTClicked);
+    clicked("Ride/FSBtn", &UIPet2::OnMountReleaseClicked);
+    for (const char* name : {"Pet/SkillPanel/Check1", "Pet/SkillPanel/Check2"})
+        if (CEGUI::Window* box = ui::FindWindow(name))
+            box->subscribeEvent(
+                CEGUI::ToggleButton::EventSelectStateChanged,
+                CEGUI::Event::Subscriber([name](const CEGUI::EventArgs&) { return OnCheckOptionChanged(name); }));
     WndMutexRegistry::RegisterModule(this, kWindowType, m_vecExclusions);
     return true;
 }
@@ -233,8 +278,11 @@ void UIPet2::OnReset() {
 }
 
 void UIPet2::Update(float elapsed) {
+    UpdateTransformTimer();
     if (!m_pRoot || !m_pRoot->isVisible()) return;
+    UpdateMountTime();
     RepeatPointButton(elapsed);
+    SetRideButtons();
 }
 
 void UIPet2::OnTabSelected(const TabRecord& tab) {
@@ -245,6 +293,8 @@ void UIPet2::OnTabSelected(const TabRecord& tab) {
         FillPetList();
     } else if (tab.value == 1) {
         m_byPetMode = 0;
+        FillMountList();
+        SelectActiveMountRow();
     }
 }
 
@@ -327,11 +377,6 @@ bool UIPet2::IsShownPetUsable() {
     if (icon && icon->IsEnabled()) return true;
     slotservices::ShowTip(kTipNotUsable);
     return false;
-}
-
-// No mount data is kept by the panel yet: no mount is ridden.
-int32_t UIPet2::GetRiddenMountModel(const CBaseObject*) {
-    return -1;
 }
 
 // ---- Rows
@@ -425,11 +470,17 @@ bool UIPet2::SelectRow(int32_t n) {
         panel.m_nSelectedPetIndex = n - 1;
         panel.m_nSelectedPetId = item->GetRecord().instanceId;
         RefreshPetPanels(item, 0);
+        ShowPetSkillPage(n - 1);
         gUIPetChart.Hide();
         panel.m_nPointMode = 0;
     } else {
         panel.m_nSelectedMountIndex = n - 1;
+        const MountRecord* record = SelectedMountRecord();
+        SetTransformButtons();
+        PreviewMount(record);
+        FillMountInfo(record);
         panel.m_byPetMode = 0;
+        SetRideName();
     }
     for (int32_t row = 1; row <= kRows; ++row)
         if (CEGUI::Window* window = RowWindow(row, pet)) window->setAlpha(row == n ? 1.0f : 0.5f);
@@ -481,17 +532,17 @@ void UIPet2::OnInitPetList() {
     UIPet2& panel = gUIPet2;
     panel.AddTabPage(GetErrorText(3000504), 0, 0);
     panel.AddTabPage(GetErrorText(3000505), 1, 1);
+    InitActionPane();
     ClearActionPane();
-}
-
-void UIPet2::OnInitMountList(int32_t) {
-    RefreshList();
 }
 
 void UIPet2::RefreshList() {
     if (gUIPet2.m_byPetMode == 1) {
         SelectSummonedPetRow();
         FillPetList();
+    } else {
+        SelectActiveMountRow();
+        FillMountList();
     }
 }
 
@@ -553,9 +604,14 @@ void UIPet2::ResetRows(bool full) {
             if (ItemSlot* slot = gItemSlotManager.GetSlot(kPetSkillKind, i))
                 if (slot->GetWindow()) slot->GetWindow()->hide();
     }
-    if (counters.mounts <= 0 || full) panel.m_nSelectedMountIndex = 0;
+    if (counters.mounts <= 0 || full) {
+        ClearRidePage();
+        ClearMountInfo();
+        panel.m_nSelectedMountIndex = 0;
+    }
     SetText("Pet/Panel/Text", "");
     if (!full) return;
+    panel.m_nTransformLength = 0;
     gShownPetId = 0;
     gRiddenMountId = 0;
     if (CEGUI::Window* mounts = ui::FindWindow("PETLIST/Tab1")) mounts->hide();
@@ -916,11 +972,10 @@ void UIPet2::SetPetFaceIcon(int32_t hl) {
 // ---- The pet handlers' services
 
 int32_t UIPet2::s_nExpThreshold = 0;
-uint8_t UIPet2::s_byMountFlag = 0;
-uint32_t UIPet2::s_nMountTransformStart = 0;
-uint32_t UIPet2::s_nMountTransformUntil = 0;
-int32_t UIPet2::s_nForgetChoice = -1;
+uint8_t UIPet2::s_byMountFlag = 1;
 int32_t UIPet2::s_nSkillSetBody[2] = {};
+int32_t UIPet2::s_nPendingMountReleaseId = 0;
+bool UIPet2::s_bMountReleaseAsked = false;
 
 void UIPet2::EnsureSlots() {
     if (!gItemSlotManager.GetSlot(kPetSkillKind, 0)) gItemSlotManager.RegisterPetSlots();
@@ -972,12 +1027,501 @@ void UIPet2::SendPetSkillSet(int32_t skillId, int32_t paneIndex) {
     if (pNet) pNet->SendMsg(kMsgPetSkillSet, 0, s_nSkillSetBody, sizeof s_nSkillSetBody);
 }
 
-// The action pane and the automatic options belong to the pet skill pages, which the panel does not hold yet.
-void UIPet2::ShowActionPane() {}
-void UIPet2::ClearActionPane() {}
-void UIPet2::SetAutoOptions(ItemPet*) {}
+// ---- Pet skills and the action pane
 
-void UIPet2::SetMountState(uint32_t tick, uint32_t durationMs) {
-    s_nMountTransformStart = tick;
-    s_nMountTransformUntil = tick + durationMs;
+void SetCheckboxByName(const char* name, bool selected) {
+    if (auto* box = dynamic_cast<CEGUI::ToggleButton*>(ui::FindWindow(name)))
+        if (box->isSelected() != selected) box->setSelected(selected);
+}
+
+void UIPet2::ShowPetSkillPage(int32_t row) {
+    for (int32_t i = 0; i < ItemSlotManager::KindSize(kPetSkillKind); ++i)
+        if (ItemSlot* slot = gItemSlotManager.GetSlot(kPetSkillKind, i))
+            if (CEGUI::Window* window = slot->GetWindow()) window->setVisible(i / kSkillsPerPet == row);
+}
+
+int32_t UIPet2::FindPetSkillSlot(int32_t skillId, int32_t row) {
+    if (row < 0) return -1;
+    for (int32_t i = row * kSkillsPerPet; i < (row + 1) * kSkillsPerPet; ++i)
+        if (Item* item = gItemSlotManager.GetItem(kPetSkillKind, i))
+            if (item->GetId() == skillId) return i;
+    return -1;
+}
+
+void UIPet2::InitActionPane() {
+    for (int32_t i = 0; i < kModeButtons; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "PSk/BAR%d", int(i + 1));
+        CEGUI::Window* window = ui::FindWindow(name);
+        if (!window) continue;
+        if (!gItemSlotManager.GetSlot(kPaneKind, i))
+            gItemSlotManager.RegisterSlot(gItemSlotManager.CreateSlot(kPaneKind, i, window));
+        if (!gItemSlotManager.GetItem(kPaneKind, i)) {
+            PetSkillRecord record{};
+            record.skillId = kFirstModeSkill + i;
+            record.level = 1;
+            // The mode buttons stay where they are: a drag out would take the button away.
+            ItemIconStyle style;
+            style.draggable = false;
+            if (ItemIconBase* icon = ItemManager::CreatePetSkillItem(record, style, {kPaneKind, i}))
+                if (CEGUI::Window* iconWindow = icon->GetWindow()) iconWindow->setMousePassThroughEnabled(false);
+        }
+        if (window->getChildCount() > 0) {
+            CEGUI::Window* first = window->getChildAtIdx(0);
+            first->setMousePassThroughEnabled(true);
+            first->removeAllEvents();
+        }
+        ui::SubscribeEventIfAbsent(
+            window, CEGUI::Window::EventMouseClick,
+            CEGUI::Event::Subscriber([window](const CEGUI::EventArgs&) { return OnSkillBarClicked(window); }));
+        window->setUserString("SkillId", std::to_string(kFirstModeSkill + i));
+    }
+    if (CEGUI::Window* third = ui::FindWindow("PSk/BAR3")) third->hide();
+}
+
+bool UIPet2::OnSkillBarClicked(CEGUI::Window* button) {
+    if (!pNet || !button) return false;
+    const int32_t mode = std::atoi(button->getUserString("SkillId").c_str()) - kFirstModeSkill;
+    gUIPet2.m_nPetModeNumber = mode;
+    pNet->SendMsg(kSetModeMsg, mode, nullptr, 0);
+    for (int32_t i = 1; i <= kModeButtons; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "PSk/BAR%d", int(i));
+        if (CEGUI::Window* window = ui::FindWindow(name)) window->setAlpha(window == button ? 1.0f : 0.5f);
+    }
+    const CEGUI::String& clicked = button->getName();
+    if (clicked == "PSk/BAR1" || clicked == "PSk/BAR2")
+        for (const char* name : {"PET/CheckBox/2", "PET/CheckBox/IMG2"})
+            if (CEGUI::Window* window = ui::FindWindow(name)) window->setVisible(clicked == "PSk/BAR2");
+    if (CEGUI::Window* third = ui::FindWindow("PSk/BAR3")) third->hide();
+    return true;
+}
+
+void UIPet2::ResetActionPane() {
+    if (gShownPetId == 0) return;
+    if (CEGUI::Window* panel = ui::FindWindow("Pet/SkillPanel")) panel->show();
+    gUIPet2.m_nPetModeNumber = 1;
+    for (int32_t i = 1; i <= kModeButtons; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "PSk/BAR%d", int(i));
+        if (CEGUI::Window* window = ui::FindWindow(name)) window->setAlpha(i == 2 ? 1.0f : 0.5f);
+    }
+    if (CEGUI::Window* third = ui::FindWindow("PSk/BAR3")) third->hide();
+}
+
+void UIPet2::ShowActionPane() {
+    if (CEGUI::Window* pane = ui::FindWindow("PSK/PANE")) pane->show();
+    ItemPet* pet = FindPetById(gShownPetId);
+    if (!pet) return;
+    const int32_t row = gUIPet2.m_nSelectedPetIndex;
+    for (int32_t k = 0; k < kSkillsPerPet; ++k) {
+        const int32_t skillId = Get<int32_t>(pet->GetRecord(), kSetSkills + 4 * size_t(k));
+        ItemSlot* target = gItemSlotManager.GetSlot(kPaneKind, kFirstSetPane + k);
+        if (skillId == 0 || !target) continue;
+        // A set skill the pet does not have leaves its position empty.
+        const int32_t index = FindPetSkillSlot(skillId, row);
+        if (index < 0) continue;
+        Item* skill = gItemSlotManager.GetItem(kPetSkillKind, index);
+        target->ClearIcon();
+        if (ItemIconBase* icon = CreateItemIcon(skill, ItemIconStyle()))
+            gItemSlotManager.PutIcon(icon, {kPaneKind, kFirstSetPane + k});
+    }
+    ResetActionPane();
+}
+
+void UIPet2::ClearActionPane() {
+    if (CEGUI::Window* pane = ui::FindWindow("PSK/PANE")) pane->hide();
+    // The pane's icons are made at each take-on: they go with it, not only out of their slots.
+    for (int32_t i = kModeButtons; i <= kFirstSetPane + kSkillsPerPet - 1; ++i)
+        if (ItemSlot* slot = gItemSlotManager.GetSlot(kPaneKind, i)) slot->ClearIcon();
+}
+
+bool UIPet2::SummonedPetBelowThreshold(const ItemPet* pet) {
+    if (!pet) return false;
+    const PetRecord& record = pet->GetRecord();
+    const float threshold = gPanelServices.GetPetHpSliderPos.CallOr(0.5f);
+    return float(Get<int32_t>(record, kHp)) < threshold * float(Get<int32_t>(record, kMaxHp));
+}
+
+bool UIPet2::OnCheckOptionChanged(const char* name) {
+    if (!pGameCtrl) {
+        pErrorReporter->ReportAssert("pGameCtrl", __FILE__, __LINE__, true);
+        return false;
+    }
+    ItemPet* pet = FindPetById(gShownPetId);
+    const std::string changed = name ? name : "";
+    if (changed == "Pet/SkillPanel/Check1") {
+        const bool on = !pGameCtrl->GetPetOption(1);
+        pGameCtrl->SetPetOption(1, on);
+        SetCheckboxByName("PET/CheckBox/1", on);
+        if (on && SummonedPetBelowThreshold(pet)) AutoUseBagItemForPet();
+    } else if (changed == "Pet/SkillPanel/Check2") {
+        const bool on = !pGameCtrl->GetPetOption(2);
+        pGameCtrl->SetPetOption(2, on);
+        SetCheckboxByName("PET/CheckBox/2", on);
+        if (on && pet && Get<int16_t>(pet->GetRecord(), kHl) <= 1) {
+            slotservices::ShowTip(kTipNoPickUp);
+            SetCheckboxByName("Pet/SkillPanel/Check2", false);
+        }
+    }
+    return true;
+}
+
+void UIPet2::SetAutoOptions(ItemPet* pet) {
+    SetCheckboxByName("Pet/SkillPanel/Check1", true);
+    SetCheckboxByName("Pet/SkillPanel/Check2", true);
+    for (const char* name : {"PET/CheckBox/2", "PET/CheckBox/IMG2"})
+        if (CEGUI::Window* window = ui::FindWindow(name)) window->show();
+    if (!pet) return;
+    if (SummonedPetBelowThreshold(pet)) AutoUseBagItemForPet();
+    if (Get<int16_t>(pet->GetRecord(), kHl) <= 1) SetCheckboxByName("Pet/SkillPanel/Check2", false);
+}
+
+int32_t UIPet2::TryUsePetItem(int32_t slot) {
+    if (slot == 0) return 0;
+    if (slot == -1) return 1;
+    if (pNet && !pNet->IsMsgLocked(kPetFeedLock)) {
+        pNet->SendMsg(kItemUseMsg, slot, nullptr, 0);
+        pNet->LockMsg(kPetFeedLock, 2, 1);
+    }
+    return 1;
+}
+
+int32_t UIPet2::AutoUseBagItemForPet() {
+    for (int32_t property : {142, 109})
+        if (const int32_t used = TryUsePetItem(UIBag::SearchBagForPetItem(property))) return used;
+    slotservices::ShowTip(kTipNoFood);
+    SetCheckboxByName("Pet/SkillPanel/Check1", false);
+    return 0;
+}
+
+// ---- Mounts
+
+int32_t UIPet2::GetMountIndexById(int32_t mountId) {
+    for (int32_t i = 0; i < GetItemCounters().mounts; ++i)
+        if (ItemMount* mount = MountAt(i); mount && mount->GetId() == mountId) return i;
+    return -1;
+}
+
+int32_t UIPet2::TransformSeconds(const MountRecord& record) {
+    const int32_t own = MountField<int32_t>(record, kTransformLength);
+    if (own >= 1) return own;
+    const PetMountInfo* row = MountRow(record.mountId);
+    return row ? row->nTransformSeconds : 0;
+}
+
+std::string UIPet2::RentalText(const MountRecord& record, int32_t serverTime) {
+    if (MountField<uint8_t>(record, kMountRented) == 0) return "";
+    const int64_t left =
+        int64_t(MountField<int32_t>(record, kRentStart)) + MountField<int32_t>(record, kRentLength) - serverTime;
+    if (left <= 0) return "";
+    const int32_t s = int32_t(left);
+    return FormatText(GetErrorTextUtf8(3000336),
+                      {TextArg(s / 86400), TextArg((s % 86400) / 3600), TextArg((s % 3600) / 60), TextArg(s % 60)});
+}
+
+void UIPet2::FillMountList() {
+    const int32_t count = std::min(GetItemCounters().mounts, kRows);
+    for (int32_t a = 1; a <= kRows; ++a) {
+        CEGUI::Window* name = RowChild(RowWindow(a, false), {kClickArea, kNameText});
+        ItemMount* mount = a <= count ? MountAt(a - 1) : nullptr;
+        const PetMountInfo* row = mount ? MountRow(mount->GetId()) : nullptr;
+        const char* utf8 = row ? CodePageToUtf8(row->szName.c_str(), -1, nullptr) : nullptr;
+        SetText(name, utf8 ? utf8 : "");
+    }
+}
+
+void UIPet2::SelectActiveMountRow() {
+    if (GetItemCounters().mounts <= 0 || gUIPet2.m_byPetMode == 1) {
+        if (CEGUI::Window* row = RowWindow(1, false)) row->setAlpha(0.5f);
+        ui::SetProperty(ui::FindWindow("Ride/Image"), "Image", "");
+        ShowWindow("Ride/ZHBtn", true);
+        ShowWindow("Ride/SHBtn", false);
+        SetText("Ride/Panel/RideName", "");
+        return;
+    }
+    int32_t row = 1;
+    if (gRiddenMountId != 0) {
+        const int32_t index = GetMountIndexById(gRiddenMountId);
+        if (index < 0 || index >= kRows) return;
+        row = index + 1;
+    }
+    SelectRow(row);
+}
+
+void UIPet2::SetRideName() {
+    const MountRecord* record = SelectedMountRecord();
+    const PetMountInfo* row = record ? MountRow(record->mountId) : nullptr;
+    const char* utf8 = row ? CodePageToUtf8(row->szName.c_str(), -1, nullptr) : nullptr;
+    SetText("Ride/Panel/RideName", utf8 ? utf8 : "");
+}
+
+void UIPet2::FillMountInfo(const MountRecord* record) {
+    if (!record) return;
+    SetText("PETLIST/Tab1/Txt0", Decimal(MountField<int32_t>(*record, kMountValue)));
+    SetText("PETLIST/Tab1/Txt1", Decimal(MountField<int32_t>(*record, kMountPercent)) + "%");
+    SetText("PETLIST/Tab1/Txt2", RentalText(*record, pGameCtrl ? pGameCtrl->GetServerTime() : 0));
+    const PetMountInfo* row = MountRow(record->mountId);
+    for (int32_t n = 0; n < 10; ++n)
+        SetNumberedText("PETLIST/Tab1/T%d", n,
+                        row ? Decimal(row->nList[n]) + (n == 3 || n == 4 ? "%" : "") : std::string());
+    const char* text = row ? CodePageToUtf8(row->szText.c_str(), -1, nullptr) : nullptr;
+    SetText("PETLIST/Tab1/T10", text ? text : "");
+    SetText("PETLIST/Tab1/T11", row ? Decimal(row->nNeedLevel) : std::string());
+}
+
+void UIPet2::ClearMountInfo() {
+    SetText("PETLIST/Tab1/Txt0", "");
+    SetText("PETLIST/Tab1/Txt1", "");
+}
+
+void UIPet2::ClearRidePage() {
+    ui::SetProperty(ui::FindWindow("Ride/Image"), "Image", "");
+    for (const char* name : {"Ride/HTTime", "Ride/HTBtn", "Ride/QXHTBtn"})
+        ShowWindow(name, false);
+    EnableWindow("Ride/HTBtn", true);
+}
+
+void UIPet2::UpdateMountTime() {
+    const MountRecord* record = GetItemCounters().mounts > 0 ? SelectedMountRecord() : nullptr;
+    if (!record) return;
+    if (CEGUI::Window* window = ui::FindWindow("PETLIST/Tab1/Txt2"))
+        window->setText(ui::Utf8String(RentalText(*record, pGameCtrl ? pGameCtrl->GetServerTime() : 0).c_str()));
+}
+
+void UIPet2::UpdateTransformTimer() {
+    UIPet2& panel = gUIPet2;
+    if (GetItemCounters().mounts <= 0) {
+        EnableTransformButtons(false);
+        return;
+    }
+    const MountRecord* record = SelectedMountRecord();
+    if (!record) return;
+    if (MountField<uint8_t>(*record, kMountTransformable) == 0) {
+        EnableTransformButtons(false);
+        return;
+    }
+    // Signed: a tick past the end reads as time up, also across the 32-bit wrap.
+    const int32_t msLeft = int32_t(panel.m_dwTransformStart + uint32_t(panel.m_nTransformLength) - GetTickCount());
+    const int32_t s = msLeft / 1000;
+    if (panel.m_nTransformLength <= 0 || s <= 0) {
+        if (CEGUI::Window* bar = ui::FindWindow("ChangeRest")) bar->setWidth(CEGUI::UDim(0, 0));
+        EnableTransformButtons(true);
+    } else {
+        SetText("Ride/HTTime", FormatText(GetErrorTextUtf8(3000563), {TextArg(msLeft / 60000), TextArg(s % 60)}));
+        EnableTransformButtons(false);
+        SetBarValueByName("ChangeRest", "ChangeRest/TEXT", s, panel.m_nTransformSeconds, false);
+        if (panel.m_nTransformMountId != 0 && panel.m_nTransformMountId == record->mountId) {
+            ShowCancelTransformButton();
+            return;
+        }
+    }
+    ShowTransformButton();
+}
+
+void UIPet2::SetTransformButtons() {
+    const MountRecord* record = SelectedMountRecord();
+    if (!record) return;
+    if (MountField<uint8_t>(*record, kMountTransformable) != 0) {
+        SetText("Ride/HTBtn", GetErrorTextUtf8(3000506));
+        SetText("Ride/QXHTBtn", GetErrorTextUtf8(3000507));
+        ShowWindow("Ride/HTTime", true);
+    } else {
+        ShowWindow("Ride/HTTime", false);
+        ShowWindow("Ride/HTBtn", false);
+        EnableWindow("BAR/HT", false);
+        ShowWindow("Ride/QXHTBtn", false);
+    }
+}
+
+void UIPet2::EnableTransformButtons(bool enabled) {
+    EnableWindow("Ride/HTBtn", enabled);
+    EnableWindow("BAR/HT", enabled);
+    ShowWindow("BAR/HT", enabled);
+    if (enabled) SetText("Ride/HTTime", "");
+}
+
+void UIPet2::ShowTransformButton() {
+    ShowWindow("Ride/HTBtn", true);
+    ShowWindow("Ride/QXHTBtn", false);
+}
+
+void UIPet2::ShowCancelTransformButton() {
+    ShowWindow("Ride/QXHTBtn", true);
+    ShowWindow("Ride/HTBtn", false);
+}
+
+void UIPet2::SetRideButtons() {
+    const MountRecord* record = SelectedMountRecord();
+    std::shared_ptr<CPlayer> me = Me();
+    if (!record || !IsObjectValid(me.get())) return;
+    const bool ridden = me->m_nMountId == record->mountId;
+    ShowWindow("Ride/ZHBtn", !ridden);
+    ShowWindow("Ride/SHBtn", ridden);
+}
+
+void UIPet2::PreviewMount(const MountRecord* record) {
+    if (!record || gUIPet2.m_byPetMode != 0) return;
+    SDK::ISceneManager* scene = Scene();
+    CEGUI::Window* window = ui::FindWindow("Ride/Image");
+    if (!scene || !window) return;
+    // The pet's and the mount's previews share one argument and its texture.
+    SDK::SnapArgument& snap = *gUIPet2.m_pSnap;
+    InitSnapArgument(snap, "PetImg");
+    SDK::IEntity* entity = nullptr;
+    std::shared_ptr<CPlayer> me = Me();
+    if (me && pObjectMgr && me->m_nMountId == record->mountId) {
+        char key[48];
+        std::weak_ptr<CBaseObject> ride;
+        pObjectMgr->GetObject(CObjectManager::MakeRideKey(me->GetID(), record->mountId, key), ride);
+        if (std::shared_ptr<CBaseObject> object = ride.lock()) entity = object->GetEntity();
+    }
+    if (!entity) {
+        char mesh[32];
+        CUtility::FormatMeshName(mesh, record->mountId);
+        if (!Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(mesh)) {
+            DebugPrint("warning: mount %d has no mesh '%s'; no preview\n", int(record->mountId), mesh);
+            return;
+        }
+        entity = scene->CreateEntity(mesh);
+        if (!entity) return;
+        if (entity->GetPart(0)) entity->RemovePart(0);
+        entity->SetPart(0, mesh, false, true);
+        entity->SetVisible(false);
+        entity->PlayAnimation("10011", true, false);
+    }
+    snap.source = entity;
+    scene->TakeSnap(&snap);
+    ui::SetProperty(window, "Image", "set:PetImg image:PetImg");
+}
+
+namespace {
+// Uses the icon of mount slot index as a click on it does (ride, or dismount the ridden mount).
+bool UseMountSlot(int32_t index) {
+    ItemSlot* slot = gItemSlotManager.GetSlot(kMountKind, index);
+    if (!slot) {
+        pErrorReporter->ReportAssert("pSlot", __FILE__, __LINE__, true);
+        return false;
+    }
+    if (ItemIconBase* icon = slot->GetIcon())
+        if (Item* item = icon->GetItem()) item->Use(icon);
+    return true;
+}
+} // namespace
+
+bool UIPet2::OnRideSummonClicked() {
+    if (GetItemCounters().mounts <= 0 || gUIPersonalShop.GetSelling()) return false;
+    if (!UseMountSlot(gUIPet2.m_nSelectedMountIndex)) return false;
+    s_byMountFlag = 0;
+    return true;
+}
+
+bool UIPet2::OnRideRecallClicked() {
+    if (GetItemCounters().mounts <= 0) return false;
+    return UseMountSlot(gUIPet2.m_nSelectedMountIndex);
+}
+
+bool UIPet2::RequestTransform() {
+    if (GetItemCounters().mounts <= 0 || s_byMountFlag == 0) return false;
+    std::shared_ptr<CPlayer> me = Me();
+    if (gRiddenMountId != 0 || (me && me->m_nMountId != 0)) {
+        slotservices::ShowTip(3000531);
+        return false;
+    }
+    const MountRecord* record = SelectedMountRecord();
+    if (!record) return true;
+    const PetMountInfo* row = MountRow(record->mountId);
+    if (me && row && me->GetLevel() < row->nNeedLevel) {
+        slotservices::ShowTip(3000530);
+        return false;
+    }
+    if (MountField<uint8_t>(*record, kMountTransformable) == 0) return true;
+    gUIPet2.m_nTransformSeconds = TransformSeconds(*record);
+    if (pNet) pNet->SendMsg(kTransformMsg, record->mountId, nullptr, 0);
+    return true;
+}
+
+bool UIPet2::OnRideQXHTClicked() {
+    UIPet2& panel = gUIPet2;
+    if (panel.m_nTransformMountId == 0) return false;
+    const PetMountInfo* row = MountRow(panel.m_nTransformMountId);
+    int32_t key = 0;
+    if (std::shared_ptr<CPlayer> me = Me(); me && row)
+        for (const auto& [slot, buff] : me->GetBuffs())
+            if (buff && int32_t(buff->nEffectId) == row->nBuffId) {
+                key = slot;
+                break;
+            }
+    if (pNet) pNet->SendMsg(kBuffCancelMsg, key, nullptr, 0);
+    return true;
+}
+
+bool UIPet2::OnMountReleaseClicked() {
+    if (GetItemCounters().mounts <= 0 || s_bMountReleaseAsked || !gpGUI) return false;
+    const MountRecord* record = SelectedMountRecord();
+    if (!record) return false;
+    s_nPendingMountReleaseId = record->mountId;
+    std::string text = FormatText(GetErrorTextUtf8(3000532), {});
+    if (text.size() > 255) text.resize(255);
+    s_bMountReleaseAsked = true;
+    gpGUI->ShowCommonDialog(
+        ui::Utf8String(text.c_str()), GetErrorText(3000503),
+        [](int32_t result, CEGUI::Window*, void*) { OnRemoveMountConfirmed(result); }, true, true, nullptr, false);
+    return true;
+}
+
+void UIPet2::OnRemoveMountConfirmed(int32_t result) {
+    if (result == 0) {
+        if (pNet) pNet->SendMsg(kRemoveMountMsg, s_nPendingMountReleaseId, nullptr, 0);
+        gUIPet2.m_nSelectedMountIndex = 0;
+    }
+    s_bMountReleaseAsked = false;
+}
+
+void UIPet2::SetMountState(uint32_t tick, int32_t lengthMs) {
+    UIPet2& panel = gUIPet2;
+    panel.m_dwTransformStart = tick;
+    panel.m_nTransformLength = lengthMs;
+    const MountRecord* record = SelectedMountRecord();
+    panel.m_nTransformMountId = record ? record->mountId : 0;
+}
+
+void UIPet2::ResetRiddenMount() {
+    gUIPet2.m_nTransformMountId = 0;
+}
+
+bool UIPet2::OnInitMountList(int32_t serverTime) {
+    const int32_t count = GetItemCounters().mounts;
+    if (count <= 0) return false;
+    for (int32_t i = 0; i < count; ++i) {
+        ItemMount* mount = MountAt(i);
+        if (!mount) continue;
+        const MountRecord& record = mount->GetRecord();
+        const int32_t seconds = TransformSeconds(record);
+        const int64_t left = int64_t(MountField<int32_t>(record, kTransformStart)) + seconds - serverTime;
+        if (left > 0) {
+            EnableTransformButtons(false);
+            gUIPet2.m_nTransformSeconds = seconds;
+            SetMountState(GetTickCount(), int32_t(left * 1000));
+            // Resumed at login: it counts down, but offers no cancel.
+            gUIPet2.m_nTransformMountId = 0;
+            break;
+        }
+    }
+    return true;
+}
+
+int32_t UIPet2::GetRiddenMountModel(const CBaseObject* object) {
+    const UIPet2& panel = gUIPet2;
+    if (object && pObjectMgr && object == pObjectMgr->GetMe().get() && panel.m_nTransformMountId != 0)
+        return panel.m_nTransformMountId;
+    if (!object || !pUtl) return -1;
+    int32_t buffId = 0;
+    for (const auto& [slot, buff] : object->GetBuffs())
+        if (buff && IsId60001To65599(int32_t(buff->nEffectId))) {
+            buffId = int32_t(buff->nEffectId);
+            break;
+        }
+    const PetMountInfo* row = buffId ? pUtl->FindPetMountBySecondId(buffId) : nullptr;
+    return row ? row->nId : -1;
 }

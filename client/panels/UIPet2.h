@@ -12,6 +12,7 @@
 class CBaseObject;
 class ItemMount;
 class ItemPet;
+struct MountRecord;
 struct PetRecord;
 namespace CEGUI {
 class EventArgs;
@@ -71,10 +72,11 @@ public:
     static PetRecord* GetSelectedPetRecord();
     // Whether the selected pet (else the last pet) may be used; tip 3000598 when not.
     static bool IsShownPetUsable();
-    // The type number used in place of the player type 500 while a player rides or is transformed; -1 when none.
+    // The type number used in place of the player type 500 while a player is transformed: the local player's
+    // transforming mount, else the mount whose transformation buff the player carries first; -1 when none.
     static int32_t GetRiddenMountModel(const CBaseObject* object);
-    // Mounts or dismounts the selected mount (the key X); nothing until the pet list holds mounts.
-    static void ToggleRide() {}
+    // The key X: the transformation request of the selected mount.
+    static void ToggleRide() { RequestTransform(); }
 
     // ---- Rows and selection
     // Builds row r (0..4) of the pet list (pet) or the mount list: a copy of the row template, id r + 1, at x 382,
@@ -106,6 +108,57 @@ public:
     // Asks the server to set the skill (0 empties) at a pet skill bar pane (4..7: positions 0..3); the body sent
     // stays in s_nSkillSetBody.
     static void SendPetSkillSet(int32_t skillId, int32_t paneIndex);
+
+    // ---- Pet skills and the action pane "PSK/PANE"
+    // Shows the four skill slots of pet row r and hides the other sixteen.
+    static void ShowPetSkillPage(int32_t row);
+    // The kind-10 slot index of row r holding that skill, -1 when none.
+    static int32_t FindPetSkillSlot(int32_t skillId, int32_t row);
+    // The three mode buttons (7, 0..2) over "PSk/BAR1".."3" with their items 62901 + i.
+    static void InitActionPane();
+    // A mode button: the mode number (its "SkillId" - 62901) goes to the server (0x16005f).
+    static bool OnSkillBarClicked(CEGUI::Window* button);
+    static void ResetActionPane();
+    static constexpr uint32_t kSetModeMsg = 0x16005f;
+    // The automatic options of "Pet/SkillPanel": Check1 feeds, Check2 picks up.
+    static bool OnCheckOptionChanged(const char* name);
+    // Feeds the summoned pet from the bag (property 142, then 109); 0 when nothing was found.
+    static int32_t AutoUseBagItemForPet();
+    // The bag search's answer r: 0 nothing, -1 cooling down, else the slot to use (0x14000a, pseudo lock 0x1002).
+    static int32_t TryUsePetItem(int32_t slot);
+    static constexpr uint32_t kItemUseMsg = 0x14000a, kPetFeedLock = 0x1002;
+    // Whether the summoned pet's HP is below the head frame's threshold.
+    static bool SummonedPetBelowThreshold(const ItemPet* pet);
+
+    // ---- Mounts (tab 1)
+    static void FillMountList();
+    static void SelectActiveMountRow();
+    static void SetRideName();
+    static void FillMountInfo(const MountRecord* record);
+    static void ClearMountInfo();
+    static void ClearRidePage();
+    static void UpdateMountTime();
+    static void UpdateTransformTimer();
+    static void SetTransformButtons();
+    static void EnableTransformButtons(bool enabled);
+    static void ShowTransformButton();
+    static void ShowCancelTransformButton();
+    static void SetRideButtons();
+    static void PreviewMount(const MountRecord* record);
+    static bool OnRideSummonClicked();
+    static bool OnRideRecallClicked();
+    static bool RequestTransform();
+    static bool OnRideQXHTClicked();
+    static bool OnMountReleaseClicked();
+    static void OnRemoveMountConfirmed(int32_t result);
+    static int32_t GetMountIndexById(int32_t mountId);
+    // The rental text 3000336 of the seconds left, empty when none are left or the mount is not rented.
+    static std::string RentalText(const MountRecord& record, int32_t serverTime);
+    // The transformation's length in seconds: the record's, else its pet_mount row's.
+    static int32_t TransformSeconds(const MountRecord& record);
+    static constexpr uint32_t kTransformMsg = 0x170006, kBuffCancelMsg = 0x220503, kRemoveMountMsg = 0x170001;
+    static int32_t s_nPendingMountReleaseId;
+    static bool s_bMountReleaseAsked;
 
     // ---- Summon and recall
     static bool OnSummonClicked();
@@ -158,18 +211,18 @@ public:
 
     // ---- The handlers' entry points
     static void OnInitPetList();
-    static void OnInitMountList(int32_t serverTime);
+    // A transformation still running at login counts down (without a cancel button); false without mounts.
+    static bool OnInitMountList(int32_t serverTime);
     static void RefreshList();
     static int32_t RefreshPetPanels(ItemPet* pet, int32_t part);
     static void ResetRows(bool full);
     static void ShowActionPane();
     static void ClearActionPane();
     static void SetAutoOptions(ItemPet* pet);
-    // The mount transformation runs from tick for duration milliseconds.
-    static void SetMountState(uint32_t tick, uint32_t durationMs);
-    static void ResetRiddenMount() { s_nMountTransformUntil = 0; }
-    // Feeds the shown pet from the bag below the HP slider's share; waits for the pet list's food data.
-    static void AutoUseBagItemForPet() {}
+    // The mount transformation runs from tick for length milliseconds; the selected mount is the transforming one.
+    static void SetMountState(uint32_t tick, int32_t lengthMs);
+    // The transformation buff ended: no mount is transforming.
+    static void ResetRiddenMount();
 
     // The panel's state, public for the pages' tests.
     int32_t m_nPoints[6] = {};
@@ -184,16 +237,22 @@ public:
     int32_t m_nFrameCounter = 0;
     std::vector<int32_t> m_vecExclusions;
     SDK::SnapArgument* m_pSnap = nullptr;
+    // The mode chosen on the action pane (0, 1 or 2); the pet picks up loot only while it is not 0.
+    int32_t m_nPetModeNumber = 0;
+    // The transforming mount by id (a record pointer would die with a removal), 0 for none.
+    int32_t m_nTransformMountId = 0;
+    uint32_t m_dwTransformStart = 0;
+    int32_t m_nTransformLength = -1;
+    int32_t m_nTransformSeconds = 0;
 
     // The shown pet's next-level experience remembered when it was called out (its experience notices count from it).
     static int32_t s_nExpThreshold;
-    // Set by every mount reply.
+    // Ride ready: cleared by the ride button, set again by every mount reply.
     static uint8_t s_byMountFlag;
-    static uint32_t s_nMountTransformStart;
-    static uint32_t s_nMountTransformUntil;
-    // The pet skill slot (10, index) chosen in the skill-forget dialog, -1 when none.
-    static int32_t s_nForgetChoice;
     static int32_t s_nSkillSetBody[2];
 };
 
 extern UIPet2 gUIPet2;
+
+// Selects or clears the check box of that name (a missing box is skipped).
+void SetCheckboxByName(const char* name, bool selected);

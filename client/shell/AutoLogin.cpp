@@ -257,6 +257,7 @@ void RunAutoLogin(float seconds) {
     if (current == GameStateId::EnterScene) RunGuildDriver(seconds);
     if (current == GameStateId::EnterScene) RunWarDriver(seconds);
     if (current == GameStateId::EnterScene) RunMailGuildDriver(seconds);
+    if (current == GameStateId::EnterScene) RunPetDriver(seconds);
     if (d.done) return;
     if (d.waited < kSettleSeconds + kStepSeconds * float(d.step)) return;
 

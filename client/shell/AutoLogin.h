@@ -34,3 +34,5 @@ void RunWarDriver(float seconds);
 // The mail and guild panels' steps in the world; nothing unless SUNHOLLOW_AUTOLOGIN_MAILGUILD is 1
 // (shell/AutoLoginMailGuild.cpp).
 void RunMailGuildDriver(float seconds);
+// The pet panel's steps in the world (shell/AutoLoginPet.cpp); nothing unless SUNHOLLOW_AUTOLOGIN_PETPANEL is 1.
+void RunPetDriver(float seconds);

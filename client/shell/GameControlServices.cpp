@@ -5,6 +5,7 @@
 #include "gameui/CharacterWnd.h"
 #include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
+#include "gameui/MainUI.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/PetHeadFrame.h"
 #include "gameui/TeamFrames.h"
@@ -223,6 +224,10 @@ void InstallPanelServices() {
     gPanelServices.SetChatChannelEnabled = &SetChatChannelEnabled;
     gPanelServices.HideAllPopupMenus = [] { HideAllPopupMenus(); };
     gPanelServices.GetMapNameByIndex = &GetMapNameByIndex;
+    gPanelServices.GetPetHpSliderPos = &GetPetHpSliderPos;
+    gPanelServices.ShowNotice = [](const std::string& text, const char* colour) {
+        gUINoticeBoard.ShowNotice(text.c_str(), colour);
+    };
     // The guild rank the world's players ask for (the team and friend menus' invitation entries).
     gSceneServices.GuildRankOf = [](int32_t playerId) { return gUIUnion.RankOf(playerId); };
     gSceneServices.GetGuildBuildings = [](int32_t& levels, int32_t& upgrading, int32_t& timeLeft) {

@@ -17,6 +17,7 @@
 #include "quests/MsgQuest.h"
 #include "quests/QuestBook.h"
 #include "panels/UIPet2.h"
+#include "panels/UIPetBreed.h"
 #include "world/MapItem.h"
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
@@ -133,8 +134,8 @@ void InstallItemServices() {
     items.petRecordValue70 = [](int32_t petId, int16_t& value) {
         ItemPet* pet = UIPet2::FindPetById(petId);
         if (!pet) return false;
-        // The panel's record keeps the server's record after its own first word.
-        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&pet->GetRecord()) + sizeof(int32_t) + 70, sizeof value);
+        // The HL value of the panel's record (byte 70; the server's record starts 4 bytes in).
+        value = petrecord::Get<int16_t>(pet->GetRecord(), petrecord::kHl);
         return true;
     };
     items.showServerTip = [](int32_t textId) { ShowServerTip(textId, nullptr, 0); };
@@ -142,6 +143,7 @@ void InstallItemServices() {
         CEGUI::ToggleButton* box = PetAutoPickBox();
         return box && box->isSelected();
     };
+    items.petModeNumber = [] { return gUIPet2.m_nPetModeNumber; };
     items.clearPetAutoPickSwitch = [] {
         if (CEGUI::ToggleButton* box = PetAutoPickBox()) box->setSelected(false);
     };
@@ -161,6 +163,10 @@ void InstallItemServices() {
     use.sendPetTakeBack = &MsgPet::SendPetTakeBack;
     use.isShownPetUsable = &UIPet2::IsShownPetUsable;
     use.toggleCollection = [] { gUICollection.Toggle(); };
+    use.openPetBreeding = [](int32_t slotNumber) {
+        gUIPetBreed.Show();
+        gUIPetBreed.SetBreedItem(slotNumber);
+    };
     use.requestMove = &ItemExchange::RequestMove;
     use.confirmStallPurchase = &ItemExchange::ConfirmStallPurchase;
     use.buyFromNpcShop = &BuyFromNpcShop;

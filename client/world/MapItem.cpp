@@ -5,7 +5,6 @@
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
-
 #include "shell/GameControl.h"
 
 #include "core/DebugLog.h"
@@ -103,6 +102,7 @@ bool PetAutoPickOn() {
     MapItemServices& services = GetMapItemServices();
     if (services.summonedPetId() == 0) return false;
     if (!pGameCtrl || !pGameCtrl->GetPetOption(2) || IsLocked(kMsgPetPick)) return false;
+    if (services.petModeNumber.CallOr(0) == 0) return false;
     return services.petAutoPickSwitch();
 }
 

@@ -41,6 +41,8 @@ struct MapItemServices {
     // The pet panel's automatic pick-up switch, and clearing it ("Pet/SkillPanel/Check2").
     Hook<bool()> petAutoPickSwitch{"MapItemServices.petAutoPickSwitch"};
     Hook<void()> clearPetAutoPickSwitch{"MapItemServices.clearPetAutoPickSwitch"};
+    // The mode chosen on the pet action pane: the pet picks nothing up in mode 0.
+    Hook<int32_t()> petModeNumber{"MapItemServices.petModeNumber"};
     // A server tip of the text table without argument.
     Hook<void(int32_t textId)> showServerTip{"MapItemServices.showServerTip"};
 };

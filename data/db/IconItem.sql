@@ -24,6 +24,15 @@ INSERT INTO Skill VALUES (10010400, 1, gbk('回春术'), 1, 20, 1, 8.0, 1.5, 3);
 INSERT INTO Skill VALUES (30010350, 1, gbk('旋风斩'), 1, 8, 5, 6.0, 1.0, 5);
 INSERT INTO Skill VALUES (30010350, 2, gbk('旋风斩'), 1, 10, 5, 6.0, 1.0, 5);
 INSERT INTO Skill VALUES (30010351, 1, gbk('坚守'), 0, 0, 1, 0.0, 0.0, 1);
+-- The pets' skills (70001.. as class-0 keys, the fixed 71000.. too) and the action pane's three modes 62901..62903.
+INSERT INTO Skill VALUES (10070001, 1, gbk('撕咬'), 1, 0, 5, 3.0, 1.0, 1);
+INSERT INTO Skill VALUES (10070001, 2, gbk('撕咬'), 1, 0, 5, 3.0, 1.0, 1);
+INSERT INTO Skill VALUES (10070002, 1, gbk('冰爪'), 1, 0, 5, 5.0, 1.0, 1);
+INSERT INTO Skill VALUES (10070003, 1, gbk('疾风'), 0, 0, 5, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (10071000, 1, gbk('天生灵性'), 0, 0, 1, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (30062901, 1, gbk('跟随'), 0, 0, 1, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (30062902, 1, gbk('攻击'), 0, 0, 1, 0.0, 0.0, 1);
+INSERT INTO Skill VALUES (30062903, 1, gbk('防守'), 0, 0, 1, 0.0, 0.0, 1);
 
 -- require: SELECT count(*) = 2 FROM Skill WHERE Id IN (10010300, 10010400) AND Lvl = 1
 

@@ -27,6 +27,10 @@ INSERT INTO WndMutex VALUES (16, '13,14,24,25,35,38');
 INSERT INTO WndMutex VALUES (24, '13,14,16,25,35,38');
 -- The guild storage and its history (34) close the warehouse (20) and the crafting panels.
 INSERT INTO WndMutex VALUES (34, '20,13,14,16,24,25,35,38');
+-- The pet list (7) and the two stall panels (17 browsing, 18 the own stall) do not stay open together.
+INSERT INTO WndMutex VALUES (7, '17,18');
+INSERT INTO WndMutex VALUES (17, '7,18');
+INSERT INTO WndMutex VALUES (18, '7,17');
 
 -- require: SELECT count(*) = 6 FROM TxtWndInfo
--- require: SELECT count(*) = 10 FROM WndMutex
+-- require: SELECT count(*) = 13 FROM WndMutex

@@ -377,6 +377,24 @@ INSERT INTO error VALUES (3000595, '这个名字不能使用。', 32, 3);
 INSERT INTO error VALUES (3000596, '宠物改名成功。', 32, 3);
 INSERT INTO error VALUES (3000599, '坐骑不能变身。', 32, 3);
 INSERT INTO error VALUES (3000613, '%s的宠物第%s次变异，成为了%s！', 2, 3);
+-- The pet skills, the action pane's options, the mounts and breeding.
+INSERT INTO error VALUES (3000506, '变身', 1, 1);
+INSERT INTO error VALUES (3000507, '取消变身', 1, 1);
+INSERT INTO error VALUES (3000530, '等级不足，无法变身。', 32, 3);
+INSERT INTO error VALUES (3000531, '骑乘中不能变身。', 32, 3);
+INSERT INTO error VALUES (3000532, '确定要放生这只坐骑吗？', 1, 1);
+INSERT INTO error VALUES (3000549, '[%d] %s 等级%d', 1, 1);
+INSERT INTO error VALUES (3000561, '正在培育中，不能使用其他培育道具。', 32, 3);
+INSERT INTO error VALUES (3000563, '%d分%d秒', 1, 1);
+INSERT INTO error VALUES (3000597, '出战的宠物已经改变。', 32, 3);
+INSERT INTO error VALUES (3000600, '坐骑不存在。', 32, 3);
+INSERT INTO error VALUES (3000601, '变身冷却中。', 32, 3);
+INSERT INTO error VALUES (3000602, '当前地图不能变身。', 32, 3);
+INSERT INTO error VALUES (3000603, '战斗中不能变身。', 32, 3);
+INSERT INTO error VALUES (3000604, '摆摊中不能变身。', 32, 3);
+INSERT INTO error VALUES (3000605, '死亡状态不能变身。', 32, 3);
+INSERT INTO error VALUES (3000606, '变身失败。', 32, 3);
+INSERT INTO error VALUES (3000612, '背包里没有宠物的食物，自动喂食已关闭。', 32, 3);
 
 -- The bag: its first page's tab and the money changes told in the chat (the amount follows the text).
 INSERT INTO error VALUES (3000011, '行囊', 1, 1);

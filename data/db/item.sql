@@ -105,6 +105,18 @@ INSERT INTO item VALUES (16201, 2, 0, 16201, 0, gbk('孵化石'), gbk('孵化宠
     1, 1, 10, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 0, 0, 0, -1, 1, 0, 2, gbk('【材料】'), 'NULL',
     -1, -1, 0, 0, '', 0, 0);
 
+-- The pets' goods: the breeding item (ids 16301..16400 open the breeding dialog) and two pet foods that the pet
+-- panel's automatic feeding looks for (properties 142 and 109, sharing a cool-down).
+INSERT INTO item VALUES (16301, 2, 0, 16301, 0, gbk('培育符'), gbk('交给培育师，培育出战的宠物。'), 0.5, 300, 2, 0, 0.1,
+    1, 1, 5, 0, 1, 0, 1, 1, 1, 0, -1, '', '', 1, 0, 0, 1, 1, 0, 3, gbk('【宠物】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (16302, 2, 0, 16302, 0, gbk('灵草饼'), gbk('宠物吃了恢复生命。'), 0.5, 40, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '142', '60', 1, 7, 10, 1, 1, 0, 2, gbk('【宠物食物】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+INSERT INTO item VALUES (16303, 2, 0, 16303, 0, gbk('肉干'), gbk('宠物爱吃的肉干。'), 0.5, 20, 2, 0, 0.1,
+    1, 1, 20, 0, 1, 0, 1, 1, 1, 0, -1, '109', '30', 1, 7, 10, 1, 1, 0, 2, gbk('【宠物食物】'), 'NULL',
+    -1, -1, 0, 0, '', 0, 0);
+
 -- Item-mall goods (class 9): an experience potion that stacks and a garment for either sex.
 INSERT INTO item VALUES (5001, 9, 0, 7, 0, gbk('双倍经验丹'), gbk('一小时双倍经验。'), 0.0, 0, 2, 2, 0.1,
     1, 0, 5, 0, 1, 1, 0, 0, 1, 0, -1, '120', '100', 1, 3, 60, 1, 1, 0, 4, gbk('【商城】'), 'NULL',
@@ -272,7 +284,7 @@ INSERT INTO ItemDescript VALUES (1), (2), (3), (4), (5), (6), (7), (8), (9), (10
     (17), (18), (19), (20), (21), (22), (23), (24), (25), (26), (27), (28), (29), (31), (32), (38), (39), (100),
     (101);
 
--- require: SELECT count(*) = 71 FROM item
--- require: SELECT count(*) = 71 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
--- require: SELECT count(*) = 4 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
+-- require: SELECT count(*) = 74 FROM item
+-- require: SELECT count(*) = 74 FROM item, NameColor WHERE NameColor.NameColor = item.Quality
+-- require: SELECT count(*) = 6 FROM item WHERE [冷却组] > 0 AND [冷却时间] > 0 AND [叠加数量] > 1
 -- require: SELECT count(*) = 22 FROM item WHERE ID BETWEEN 21000 AND 33999 AND [模型] >= 10 AND [性别] = 0

@@ -29,3 +29,20 @@ INSERT INTO petvari VALUES (5, 1, 3, gbk('青龟。'), '301.dds');
 INSERT INTO petvari VALUES (5, 2, 3, gbk('岩甲龟。'), '302.dds');
 
 -- require: SELECT count(*) = 7 FROM petvari
+
+-- The breeding texts by rowid: 1 to 7 when a countdown starts (one at random), 8 and 9 success, 10 failure, 11 the
+-- end of the countdown.
+CREATE TABLE petbreed (Describe TEXT);
+INSERT INTO petbreed (rowid, Describe) VALUES (1, gbk('培育师开始照料你的宠物。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (2, gbk('培育师哼起了小曲。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (3, gbk('培育师给宠物喂了一把灵草。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (4, gbk('培育师轻轻梳理宠物的毛。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (5, gbk('培育室里传来宠物的叫声。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (6, gbk('培育师点起了安神香。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (7, gbk('培育师正在观察宠物的变化。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (8, gbk('培育成功，宠物变得更强了！'));
+INSERT INTO petbreed (rowid, Describe) VALUES (9, gbk('培育成功，宠物焕然一新！'));
+INSERT INTO petbreed (rowid, Describe) VALUES (10, gbk('培育失败，宠物没有变化。'));
+INSERT INTO petbreed (rowid, Describe) VALUES (11, gbk('培育的时间到了，去看看结果吧。'));
+
+-- require: SELECT count(*) = 11 FROM petbreed

@@ -362,9 +362,9 @@ TEST_F(FightHandlers, BuffKeysAndMountBuffs) {
     for (const Case& c : {Case{60001, true}, Case{65599, true}, Case{65600, false}, Case{102, false}}) {
         MsgFight::OnBuffAdd(me.get(), c.buffId, 60, 30);
         ASSERT_TRUE(me->HasBuff(60)) << c.buffId;
-        UIPet2::s_nMountTransformUntil = 1234;
+        gUIPet2.m_nTransformMountId = 1234;
         EXPECT_EQ(MsgFight::OnBuffLose(me.get(), 60), c.mount) << c.buffId;
-        EXPECT_EQ(UIPet2::s_nMountTransformUntil == 0, c.mount) << c.buffId;
+        EXPECT_EQ(gUIPet2.m_nTransformMountId == 0, c.mount) << c.buffId;
     }
     // Time 0 takes the row's time; a buff without a row is not added.
     Result(FightStream(3, kMonster, 1, 100).Target(1, kMe, 0, {{3, 102 + 61 * 65536}, {3, 999 + 62 * 65536}}));

@@ -310,7 +310,6 @@ TEST_F(PetHandlers, ASkillListTellsItsFirstChangeAndKeepsAllRecords) {
 
 TEST_F(PetHandlers, MountsRideTransformAndGo) {
     std::vector<char> mounts(128, 0);
-    Put(mounts, 0, 30); // 30 s of transformation
     Put(mounts, 4, 401);
     Put(mounts, 68, 402);
     Send(0x10001e, 2, mounts);
@@ -318,11 +317,13 @@ TEST_F(PetHandlers, MountsRideTransformAndGo) {
     EXPECT_TRUE(player->IsRiding());
     EXPECT_EQ(UIPet2::s_byMountFlag, 1);
 
-    UIPet2::ResetRiddenMount();
+    // The reply's countdown is the length the request took from the selected mount.
+    gUIPet2.m_nTransformLength = -1;
+    gUIPet2.m_nTransformSeconds = 30;
     Send(0x170006, -9, {});
-    EXPECT_EQ(UIPet2::s_nMountTransformUntil, 0u) << "an unlisted refusal";
+    EXPECT_EQ(gUIPet2.m_nTransformLength, -1) << "an unlisted refusal";
     Send(0x170006, 0, {});
-    EXPECT_EQ(UIPet2::s_nMountTransformUntil - UIPet2::s_nMountTransformStart, 30000u);
+    EXPECT_EQ(gUIPet2.m_nTransformLength, 30000);
 
     // The ridden mount removed: the player dismounts and the later mount moves up.
     Send(0x170001, 401, {});

@@ -8,17 +8,27 @@
 #include "panels/UIPet2.h"
 #include "panels/UIPetChart.h"
 #include "panels/UIPetName.h"
+#include "panels/UIPetBreed.h"
+#include "panels/UIPetFS.h"
 
 #include "core/DcDatabase.h"
+#include "gameui/BuffChanges.h"
+#include "gameui/UINoticeBoard.h"
+#include "items/ItemUse.h"
+#include "world/FightEffectData.h"
+#include "world/Player.h"
 #include "core/Utility.h"
 #include "items/Item.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "items/ItemIcon.h"
+#include "shell/GameControlServices.h"
 #include "ui/CeguiLayer.h"
 #include "ui/Tooltips.h"
 #include "world/Pet.h"
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +43,7 @@ protected:
         SceneUiTest::SetUp();
         if (IsSkipped()) return;
         CreateWorldServices();
+        InstallPanelServices(); // as the game interface's set-up installs them
         ASSERT_TRUE(pUtl->LoadPets());
         gUIPet2.Reset();
     }
@@ -380,6 +391,332 @@ TEST_F(PetPanel, ASkillSetReplyChangesOnlyTheSetSkillIds) {
          std::vector<char>(reinterpret_cast<const char*>(empty), reinterpret_cast<const char*>(empty) + 8));
     EXPECT_EQ(petrecord::Get<int32_t>(record, petrecord::kSetSkills + 4), 0);
     EXPECT_EQ(record.skills[1].skillId, 70002);
+}
+
+// A pet with the skills 70001, 70002 and the fixed 71000, and the set skills {0, 70002, 70003, 0}: it lacks 70003.
+std::vector<char> SkilledPet(int32_t id, int32_t hp = 80, int16_t mood = 90) {
+    Pet pet;
+    pet.id = id;
+    pet.hp = hp;
+    pet.maxHp = 100;
+    pet.mood = mood;
+    pet.skills[0] = {70001, 1};
+    pet.skills[1] = {70002, 1};
+    pet.skills[2] = {71000, 1};
+    std::vector<char> bytes = PetBytes(pet);
+    Put(bytes, 192 + 4, int32_t(70002));
+    Put(bytes, 192 + 8, int32_t(70003));
+    return bytes;
+}
+
+TEST_F(PetPanel, TheActionPaneShowsTheSetSkillsAndTheModesSwitch) {
+    Send(0x100014, 1, SkilledPet(5001));
+    ASSERT_NE(gItemSlotManager.GetItem(7, 0), nullptr) << "the mode buttons are made with the pet list";
+    EXPECT_EQ(gItemSlotManager.GetItem(7, 1)->GetId(), 62902);
+    EXPECT_FALSE(Win("PSk/BAR3")->isVisible());
+    Send(0x160005, 5001, {});
+    ASSERT_TRUE(Win("PSK/PANE")->isVisible());
+    EXPECT_EQ(gItemSlotManager.GetItem(7, 4), nullptr);
+    ASSERT_NE(gItemSlotManager.GetItem(7, 5), nullptr);
+    EXPECT_EQ(gItemSlotManager.GetItem(7, 5)->GetId(), 70002);
+    EXPECT_EQ(gItemSlotManager.GetItem(7, 6), nullptr) << "a set skill the pet lacks leaves its place empty";
+    EXPECT_EQ(gUIPet2.m_nPetModeNumber, 1);
+    EXPECT_FLOAT_EQ(Win("PSk/BAR2")->getAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(Win("PSk/BAR1")->getAlpha(), 0.5f);
+    // A mode button's icon passes the mouse to its button: it is clicked, never dragged away.
+    CEGUI::Window* modeIcon = gItemSlotManager.GetSlot(7, 0)->GetIcon()->GetWindow();
+    EXPECT_TRUE(modeIcon->isMousePassThroughEnabled());
+    auto* drag = dynamic_cast<CEGUI::DragContainer*>(modeIcon);
+    EXPECT_TRUE(!drag || !drag->isDraggingEnabled());
+
+    // Modes: follow (0) hides the head frame's pick-up box, attack (1) shows it; the third stays hidden.
+    struct Case {
+        const char* button;
+        int32_t mode;
+        bool pickUpShown;
+    };
+    for (const Case& c : {Case{"PSk/BAR1", 0, false}, Case{"PSk/BAR2", 1, true}}) {
+        client.sent.clear();
+        ASSERT_TRUE(UIPet2::OnSkillBarClicked(Win(c.button))) << c.button;
+        ASSERT_EQ(CountSent(UIPet2::kSetModeMsg), 1u) << c.button;
+        EXPECT_EQ(client.sent.back().param, c.mode) << c.button;
+        EXPECT_EQ(gUIPet2.m_nPetModeNumber, c.mode) << c.button;
+        EXPECT_EQ(Win("PET/CheckBox/2")->isVisible(), c.pickUpShown) << c.button;
+        EXPECT_EQ(Win("PET/CheckBox/IMG2")->isVisible(), c.pickUpShown) << c.button;
+        EXPECT_FALSE(Win("PSk/BAR3")->isVisible()) << c.button;
+        EXPECT_FLOAT_EQ(Win(c.button)->getAlpha(), 1.0f) << c.button;
+    }
+
+    // The take-back empties the pane and frees the icons it made; the skills keep theirs.
+    const size_t items = ItemManager::Items().size();
+    Send(0x160006, 5001, {});
+    EXPECT_FALSE(Win("PSK/PANE")->isVisible());
+    EXPECT_EQ(gItemSlotManager.GetSlot(7, 5)->GetIcon(), nullptr);
+    EXPECT_EQ(ItemManager::Items().size(), items);
+    ASSERT_NE(gItemSlotManager.GetItem(10, 1), nullptr);
+    EXPECT_NE(gItemSlotManager.GetSlot(10, 1)->GetIcon(), nullptr);
+}
+
+TEST_F(PetPanel, FeedingAndPickUpFollowTheOptionsAndTheirLimits) {
+    Send(0x100014, 1, SkilledPet(5001, 40));
+    SetCheckboxByName("Pet/SkillPanel/Check1", false);
+    SetCheckboxByName("Pet/SkillPanel/Check2", false);
+    control.SetPetOption(1, false);
+    control.SetPetOption(2, false);
+    ASSERT_NE(gpGUI, nullptr);
+    // 40 of 100 HP below the half threshold and no food in the bag: the feeding goes off again at the take-on.
+    Send(0x160005, 5001, {});
+    EXPECT_EQ(CountSent(UIPet2::kItemUseMsg), 0u);
+    EXPECT_FALSE(control.GetPetOption(1)) << "no food: the feeding option goes off";
+    EXPECT_FALSE(dynamic_cast<CEGUI::ToggleButton*>(Win("Pet/SkillPanel/Check1"))->isSelected());
+    EXPECT_TRUE(control.GetPetOption(2)) << "the pick-up option stays for a pet with spirit";
+    EXPECT_TRUE(dynamic_cast<CEGUI::ToggleButton*>(Win("PET/CheckBox/2"))->isSelected());
+
+    // The bag's answer: nothing found, a cooling item (nothing sent, still found), a slot used once in 2 s.
+    client.sent.clear();
+    EXPECT_EQ(UIPet2::TryUsePetItem(0), 0);
+    EXPECT_EQ(UIPet2::TryUsePetItem(-1), 1);
+    EXPECT_EQ(CountSent(UIPet2::kItemUseMsg), 0u);
+    EXPECT_EQ(UIPet2::TryUsePetItem(33), 1);
+    EXPECT_EQ(UIPet2::TryUsePetItem(33), 1);
+    ASSERT_EQ(CountSent(UIPet2::kItemUseMsg), 1u) << "two feeds within 2 s";
+    EXPECT_EQ(client.sent.back().param, 33);
+
+    // A pet whose spirit (HL) is 1 cannot keep the pick-up option.
+    Send(0x160006, 5001, {});
+    UIPet2::RemovePet(5001);
+    Send(0x100014, 1, SkilledPet(5002, 90, 1));
+    Send(0x160005, 5002, {});
+    EXPECT_FALSE(control.GetPetOption(2));
+    SetCheckboxByName("Pet/SkillPanel/Check2", true);
+    EXPECT_FALSE(control.GetPetOption(2)) << "switched back off by its own handler";
+    EXPECT_FALSE(dynamic_cast<CEGUI::ToggleButton*>(Win("Pet/SkillPanel/Check2"))->isSelected());
+}
+
+TEST_F(PetPanel, TheForgetDialogListsTheFreeSkillsAndTheReplyForgetsTheChosenOne) {
+    Send(0x100014, 1, SkilledPet(5001));
+    Send(0x160005, 5001, {});
+    Send(0x160046, 0, {});
+    ASSERT_TRUE(gUIPetFS.IsVisible());
+    auto* list = dynamic_cast<CEGUI::Listbox*>(Win("PetFS/List"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getItemCount(), 2u) << "the fixed skill 71000 is never offered";
+    EXPECT_NE(Utf8(list->getListboxItemFromIndex(1)->getText()).find("70002"), std::string::npos);
+    EXPECT_FALSE(gUIPetFS.OnOkClicked()) << "nothing chosen";
+    list->setItemSelectState(size_t(1), true);
+    client.sent.clear();
+    ASSERT_TRUE(gUIPetFS.OnOkClicked());
+    ASSERT_EQ(CountSent(UIPetFS::kForgetMsg), 1u);
+    int32_t position = -1;
+    std::memcpy(&position, client.sent.back().payload.data(), 4);
+    EXPECT_EQ(position, 1);
+    Send(0x160044, 0, {});
+    EXPECT_FALSE(gUIPetFS.IsVisible());
+    const PetRecord& record = UIPet2::FindPetById(5001)->GetRecord();
+    EXPECT_EQ(record.skills[1].skillId, 0);
+    EXPECT_EQ(gItemSlotManager.GetItem(10, 1)->GetId(), 71000) << "the later skill moves left";
+    EXPECT_EQ(gItemSlotManager.GetItem(10, 2), nullptr);
+
+    // The dialog opened for another pet refuses.
+    Send(0x160046, 0, {});
+    list->setItemSelectState(size_t(0), true);
+    gUIPetFS.m_nShownPetId = 4242;
+    client.sent.clear();
+    EXPECT_FALSE(gUIPetFS.OnOkClicked());
+    EXPECT_EQ(CountSent(UIPetFS::kForgetMsg), 0u);
+}
+
+// A 64-byte mount record: id, value, percentage, rental and transformation fields at their offsets.
+struct Mount {
+    int32_t id = 401, value = 120, percent = 35;
+    uint8_t rented = 0, transformable = 1;
+    int32_t rentStart = 0, rentLength = 0, transformLength = 300, transformStart = 0;
+};
+std::vector<char> MountBytes(const std::vector<Mount>& mounts) {
+    std::vector<char> all;
+    for (const Mount& m : mounts) {
+        std::vector<char> bytes(64, 0);
+        Put(bytes, 4, m.id);
+        Put(bytes, 12, m.value);
+        Put(bytes, 16, m.percent);
+        Put(bytes, 28, m.rented);
+        Put(bytes, 29, m.transformable);
+        Put(bytes, 32, m.rentStart);
+        Put(bytes, 44, m.rentLength);
+        Put(bytes, 48, m.transformLength);
+        Put(bytes, 60, m.transformStart);
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    return all;
+}
+
+TEST_F(PetPanel, TheMountTabShowsValuesRentalAndAResumedTransformation) {
+    ASSERT_TRUE(pUtl->LoadPetMounts());
+    ListPets(1);
+    const int32_t now = control.GetServerTime();
+    Mount transformable;
+    transformable.transformStart = now - 100;
+    Mount rented;
+    rented.id = 402;
+    rented.transformable = 0;
+    rented.rented = 1;
+    rented.rentStart = now;
+    rented.rentLength = 86400 + 3600 + 60 + 1;
+    Send(0x10001e, 2, MountBytes({transformable, rented}));
+    EXPECT_EQ(UIPet2::RentalText(*reinterpret_cast<const MountRecord*>(MountBytes({rented}).data()), now),
+              "剩余时间：1天1时1分1秒");
+    EXPECT_EQ(
+        UIPet2::RentalText(*reinterpret_cast<const MountRecord*>(MountBytes({rented}).data()), now + rented.rentLength),
+        "")
+        << "the rental is over";
+    // 300 s begun 100 s before entry: 3 minutes 20 seconds left, the bar at 200 of 300, no cancel for it.
+    EXPECT_EQ(gUIPet2.m_nTransformSeconds, 300);
+    EXPECT_EQ(gUIPet2.m_nTransformMountId, 0);
+    ASSERT_TRUE(gUIPet2.Show());
+    ASSERT_TRUE(gUIPet2.SelectTab(gUIPet2.GetTabs().at(1)));
+    ASSERT_EQ(gUIPet2.m_byPetMode, 0);
+    EXPECT_EQ(gUIPet2.m_nSelectedMountIndex, 0);
+    EXPECT_EQ(gUIPet2.m_nTransformLength, 200000);
+    gUIPet2.m_dwTransformStart = GetTickCount() + 500; // the half second keeps the test's own time out
+    UIPet2::UpdateTransformTimer();
+    EXPECT_EQ(Text("Ride/HTTime"), "3分20秒");
+    EXPECT_NEAR(Win("ChangeRest")->getWidth().d_scale, 200.0f / 300.0f, 0.01f);
+    EXPECT_FALSE(Win("Ride/QXHTBtn")->isVisible());
+    EXPECT_TRUE(Win("Ride/HTBtn")->isDisabled());
+    // The values: numbers 3 and 4 of the list carry "%"; the level needed last.
+    EXPECT_EQ(Text("PETLIST/Tab1/Txt0"), "120");
+    EXPECT_EQ(Text("PETLIST/Tab1/Txt1"), "35%");
+    EXPECT_EQ(Text("PETLIST/Tab1/T0"), "120");
+    EXPECT_EQ(Text("PETLIST/Tab1/T3"), "15%");
+    EXPECT_EQ(Text("PETLIST/Tab1/T4"), "20%");
+    EXPECT_EQ(Text("PETLIST/Tab1/T5"), "5");
+    EXPECT_EQ(Text("PETLIST/Tab1/T11"), "10");
+    EXPECT_EQ(Text("Ride/Panel/RideName"), "白马");
+    // The rented mount's row: its time left each frame.
+    ASSERT_TRUE(UIPet2::SelectRow(2));
+    gUIPet2.Update(0.016f);
+    EXPECT_EQ(Text("PETLIST/Tab1/Txt2").rfind("剩余时间：1天1时1分", 0), 0u) << Text("PETLIST/Tab1/Txt2");
+    EXPECT_FALSE(Win("Ride/HTBtn")->isVisible()) << "it cannot be transformed into";
+}
+
+TEST_F(PetPanel, ATransformationIsAskedCountedDownCancelledAndAMountReleased) {
+    ASSERT_TRUE(pUtl->LoadPetMounts());
+    ListPets(1);
+    Mount other;
+    other.id = 402;
+    other.transformable = 0;
+    Send(0x10001e, 2, MountBytes({Mount{}, other}));
+    auto* player = dynamic_cast<CPlayer*>(me.get());
+    ASSERT_NE(player, nullptr);
+    ASSERT_TRUE(gUIPet2.Show());
+    ASSERT_TRUE(gUIPet2.SelectTab(gUIPet2.GetTabs().at(1)));
+    struct Case {
+        const char* what;
+        int32_t level, ridden;
+        int32_t row;
+        bool answer;
+        size_t sent;
+    };
+    const Case cases[] = {
+        {"while riding", 20, 402, 1, false, 0},
+        {"below the level needed", 9, 0, 1, false, 0},
+        {"a mount that cannot be transformed into", 20, 0, 2, true, 0},
+        {"granted", 20, 0, 1, true, 1},
+    };
+    for (const Case& c : cases) {
+        player->SetLevel(c.level);
+        player->m_nMountId = gRiddenMountId = c.ridden;
+        gUIPet2.m_nSelectedMountIndex = c.row - 1;
+        client.sent.clear();
+        EXPECT_EQ(UIPet2::RequestTransform(), c.answer) << c.what;
+        EXPECT_EQ(CountSent(UIPet2::kTransformMsg), c.sent) << c.what;
+    }
+    EXPECT_EQ(client.sent.back().param, 401);
+    // The reply starts the countdown with the length the request took; the cancel button shows for this mount.
+    Send(0x170006, 0, {});
+    EXPECT_EQ(gUIPet2.m_nTransformLength, 300000);
+    EXPECT_EQ(gUIPet2.m_nTransformMountId, 401);
+    UIPet2::UpdateTransformTimer();
+    EXPECT_TRUE(Win("Ride/QXHTBtn")->isVisible());
+    EXPECT_FALSE(Win("Ride/HTBtn")->isVisible());
+    EXPECT_EQ(UIPet2::GetRiddenMountModel(me.get()), 401) << "the local player takes the transforming mount's model";
+    // The cancel names the key of the mount's buff (the buffs' rows are in Fight.dc).
+    CFightEffectData::Database().Close();
+    const std::string fight = (std::filesystem::path(SH_RUNTIME_DIR) / "media" / "Fight.dc").string();
+    ASSERT_TRUE(CFightEffectData::Database().Open(fight.c_str(), DC_OPEN_READONLY, true));
+    MsgFight::OnBuffAdd(me.get(), 102, 2, 30);
+    MsgFight::OnBuffAdd(me.get(), 60001, 5, 30);
+    ASSERT_EQ(me->GetBuffs().size(), 2u);
+    client.sent.clear();
+    ASSERT_TRUE(UIPet2::OnRideQXHTClicked());
+    ASSERT_EQ(CountSent(UIPet2::kBuffCancelMsg), 1u);
+    EXPECT_EQ(client.sent.back().param, 5);
+    // Another player's model: the first buff of the mount range names the mount; without one, -1.
+    UIPet2::ResetRiddenMount();
+    EXPECT_EQ(UIPet2::GetRiddenMountModel(me.get()), 401);
+    me->TakeOffAllBuffs();
+    EXPECT_EQ(UIPet2::GetRiddenMountModel(me.get()), -1);
+    // The release of the selected mount sends its id and puts the selection back to the first.
+    gUIPet2.m_nSelectedMountIndex = 1;
+    ASSERT_TRUE(UIPet2::OnMountReleaseClicked());
+    EXPECT_FALSE(UIPet2::OnMountReleaseClicked()) << "one question at a time";
+    client.sent.clear();
+    UIPet2::OnRemoveMountConfirmed(0);
+    ASSERT_EQ(CountSent(UIPet2::kRemoveMountMsg), 1u);
+    EXPECT_EQ(client.sent.back().param, 402);
+    EXPECT_EQ(gUIPet2.m_nSelectedMountIndex, 0);
+    EXPECT_TRUE(UIPet2::OnMountReleaseClicked()) << "the answer closed the question";
+    if (gpGUI) gpGUI->CloseDialogs(false);
+    UIPet2::OnRemoveMountConfirmed(1);
+}
+
+TEST_F(PetPanel, BreedingCountsDownTellsTheEndOnceAndCloses) {
+    ASSERT_TRUE(OpenGameDb(PetDb(), "pet.dc"));
+    std::string text;
+    ASSERT_TRUE(UIPetBreed::QueryDescribe(11, text));
+    EXPECT_FALSE(UIPetBreed::QueryDescribe(12, text));
+    gUIPetBreed.Reset();
+    // Without a breeding item the start sends nothing and no breeding begins.
+    client.sent.clear();
+    EXPECT_FALSE(gUIPetBreed.OnOkClicked());
+    EXPECT_FALSE(gUIPetBreed.m_bBreeding);
+    EXPECT_EQ(CountSent(UIPetBreed::kFosterMsg), 0u);
+    // The item's use opens the dialog with its slot.
+    ASSERT_TRUE(GetItemUseServices().openPetBreeding.IsSet()) << "installed at start";
+    GetItemUseServices().openPetBreeding(34);
+    ASSERT_TRUE(gUIPetBreed.IsVisible());
+    ASSERT_TRUE(gUIPetBreed.OnOkClicked());
+    ASSERT_EQ(CountSent(UIPetBreed::kFosterMsg), 1u);
+    EXPECT_EQ(client.sent.back().param, 34);
+    // A second item while breeding closes the dialog and keeps the first.
+    gUIPetBreed.SetBreedItem(35);
+    EXPECT_FALSE(gUIPetBreed.IsVisible());
+    EXPECT_EQ(gUIPetBreed.m_nBreedItem, 34);
+    gUIPetBreed.Show();
+    // 30 s: "0 minutes, at most 30 seconds" and the start disabled; at the end the end text once.
+    const int notices = gUINoticeBoard.ShownCount();
+    Send(0x14001f, 30, {});
+    EXPECT_EQ(gUINoticeBoard.ShownCount(), notices + 1) << "a start text";
+    gUIPetBreed.Update(0.016f);
+    const std::string left = Text("PetBreed/Txt2");
+    EXPECT_TRUE(left == "0分30秒" || left == "0分29秒") << left;
+    EXPECT_EQ(Text("BreedTimer/Txt"), left);
+    EXPECT_TRUE(Win("PetBreed/Start1")->isDisabled());
+    EXPECT_TRUE(Win("BreedTimer")->isVisible());
+    gUIPetBreed.m_dwTimerStart -= 31000;
+    gUIPetBreed.Update(0.016f);
+    gUIPetBreed.Update(0.016f);
+    EXPECT_EQ(gUINoticeBoard.ShownCount(), notices + 2) << "the end text, once";
+    EXPECT_EQ(Text("PetBreed/Txt2"), "");
+    EXPECT_FALSE(Win("PetBreed/Start1")->isDisabled());
+    EXPECT_FALSE(Win("BreedTimer")->isVisible());
+    // The result closes the dialog; other negative replies change nothing.
+    Send(0x14001f, -3, {});
+    EXPECT_TRUE(gUIPetBreed.m_bBreeding);
+    Send(0x14001f, 0, {});
+    EXPECT_FALSE(gUIPetBreed.m_bBreeding);
+    EXPECT_FALSE(gUIPetBreed.IsVisible());
+    EXPECT_EQ(gUINoticeBoard.ShownCount(), notices + 3);
 }
 
 } // namespace

@@ -188,9 +188,16 @@ TEST_F(MapItemTest, ThePetsAutomaticPickUp) {
     };
     services.petAutoPickSwitch = [] { return switchOn; };
     services.clearPetAutoPickSwitch = [] { switchOn = false; };
+    static int32_t mode = 0;
+    services.petModeNumber = [] { return mode; };
 
-    // A full bag (no free bag slot): the tip and the switch goes off.
+    // In the follow mode (0) the pet looks for nothing.
     gMapItemManager.AddItem(Entry(1, 120, 20));
+    gMapItemManager.Update();
+    EXPECT_TRUE(Tips().empty());
+    EXPECT_TRUE(switchOn);
+    // A full bag (no free bag slot): the tip and the switch goes off.
+    mode = 1;
     gMapItemManager.Update();
     EXPECT_EQ(Tips(), std::vector<int32_t>{3000594});
     EXPECT_FALSE(switchOn);

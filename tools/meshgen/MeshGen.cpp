@@ -709,6 +709,8 @@ void WriteModels(const fs::path& dir) {
     WriteMeshXml(dir / "elder.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_b"));
     WriteMeshXml(dir / "smith.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_a"));
     WriteMeshXml(dir / "keeper.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/hair"));
+    // The breeding dialog's keeper, who stands and talks while a breeding runs.
+    WriteMeshXml(dir / "Sqnpc_128.mesh.xml", BipedBody("NpcSkel.skeleton", "model/skin", "model/cloth_a"));
     // The monsters (enemy.dc): a boar, a wolf and the valley's stone guard, on the beast skeleton.
     WriteSkeletonXml(dir / "BeastSkel.skeleton.xml", motions, kBeast);
     WriteMeshXml(dir / "boar.mesh.xml", BeastBody("BeastSkel.skeleton", "model/hair", "model/skin"));

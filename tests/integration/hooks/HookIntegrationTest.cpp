@@ -15,7 +15,6 @@ namespace {
 // client does not have yet. Each entry here goes once its owner lands and sets it.
 const std::map<std::string, const char*> kUnsetOnPurpose = {
     {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
-    {"ItemUseServices.openPetBreeding", "the pet breeding panel is not built yet"},
 };
 
 TEST(Hooks, EveryEntryIsSetByTheClientsOwnSetUp) {

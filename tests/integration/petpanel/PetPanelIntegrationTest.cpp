@@ -1,0 +1,103 @@
+// The demo role enters the village with its pets, its mounts and (from petgoods.scn) a breeding charm and pet food,
+// and the test driver walks through the pet panel: the second pet's pages, the first called out with its action pane
+// (its set skill 70002 in place, the one it lacks left empty), the follow and attack modes, the forget dialog the
+// server offers on a signal (the fixed skill 71000 never listed), the mount tab on the transformation resumed at
+// entry (no cancel), the rented mount's time, a new transformation and its cancel, a ride, a breeding counted down
+// to its result, the chart and the release of the second pet.
+//
+// What the pictures show (looked at when this test was written):
+// - petpanel_pages.png: the pet window "宠物" with its two tabs, the stone turtle's row (石龟, level:3, its HP bar
+//   140/140) lit and the fox's dimmed, the turtle's pages (all attributes and aptitudes 0, one growth star, family
+//   text 一阶宠物, carry level 12), the buttons 出战 改名 放生 图鉴 and the two option boxes under them; the model
+//   square at the top left stays black (the software renderer draws the preview texture empty).
+// - petpanel_pane.png: the fox's pages (strength 8 ... spirit 4, 5 free points, 60/200 experience, 120/150 HL) with
+//   收回 in place of 出战, its skill slots under the panel (70001, 70002 and the fixed 71000), the head frame with the
+//   fox's face at the left, and the action pane below the panel: the follow mode dimmed, the attack mode bright,
+//   the third hidden, then the set skills: position 0 empty, the blue cross of 70002, position 2 empty (the fox
+//   lacks 70003), position 3 empty.
+// - petpanel_mount_resumed.png: the mount tab: 白马 selected and 山地羊 dimmed, 坐骑值 120, 速度加成 35%, no rental
+//   text, the ten numbers in two columns (15% and 20% for numbers 3 and 4), 温顺的白马。, 变身需要等级 10, the gold bar
+//   at about three fifths and "2分59秒" under it, 骑乘, a greyed 变身 and 放生; no cancel button; the notice
+//   宠物遗忘了技能：冰爪 at the top. The mount's preview square is empty.
+// - petpanel_transform.png: the same tab with the bar full and "4分58秒", 取消变身 in place of 变身.
+// - petpanel_breeding.png: the breeding dialog 宠物培育 over the mount tab: its (empty) keeper square,
+//   将培育道具交给培育师, "0分28秒", 开始培育 greyed; the small timer "0分28秒" at the top middle and a start text
+//   of the petbreed table (培育师点起了安神香。) on the notice board.
+// - petpanel_chart.png: the pet tab again with the chart 宠物图鉴 at the right (eight grey form labels: the fox has
+//   no family forms) and the success text 培育成功，宠物变得更强了！ on the notice board.
+#include "../VillageRoad.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+// After the test framework: the X headers define words it uses.
+#include "../XKeyboard.h"
+
+#include <csignal>
+#include <filesystem>
+#include <regex>
+
+using integration::WaitFor;
+
+TEST(PetPanel, PagesPaneModesForgetMountsBreedingChartAndRelease) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    Ogre::Root root("", "", (std::filesystem::temp_directory_path() / "petpanel_ogre.log").string());
+    root.loadPlugin(std::string(SH_OGRE_PLUGIN_DIR) + "/Codec_STBI");
+    const std::filesystem::path folder = std::filesystem::path(SH_BIN_DIR) / "screenshots";
+    std::filesystem::create_directories(folder);
+
+    integration::VillageRoad road;
+    ASSERT_TRUE(road.Enter(SH_PETGOODS_SCENARIO, "petpanel", {{"SUNHOLLOW_AUTOLOGIN_PETPANEL", "1"}}));
+    integration::ChildProcess& client = *road.client;
+    integration::Keyboard keys;
+    ASSERT_TRUE(keys.FocusClientWindow(client.pid));
+
+    ASSERT_TRUE(WaitFor(client, "autologin: pet panel open", 40)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: pet pages of 5002", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_pages.png").string()));
+
+    // The pane: the three modes' items, set skills {0, 70002, -, 0} (the fox lacks 70003), the attack mode.
+    ASSERT_TRUE(WaitFor(client, "autologin: pet pane shown: modes 62901 62902, set skills 0 70002 0 0, mode 1", 15))
+        << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_pane.png").string()));
+    ASSERT_TRUE(WaitFor(client, "autologin: pet mode 0, pick-up box hidden", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: pet mode 1, pick-up box shown", 10)) << client.Log();
+    EXPECT_NE(client.Log().find("> SEND: Msg: 0x16005F, Param:0,"), std::string::npos) << client.Log();
+    // The options start ticked; the fox at 90 of 120 HP is above the half threshold and keeps them.
+    EXPECT_NE(client.Log().find("autologin: pet options feed 1 pick 1"), std::string::npos) << client.Log();
+
+    // The forget dialog on the server's offer: 70001 and 70002 listed, never 71000; the last one forgotten.
+    ASSERT_TRUE(WaitFor(client, "autologin: waiting for the forget dialog", 20)) << client.Log();
+    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
+    ASSERT_TRUE(WaitFor(client, "autologin: forget list 2: [70001]", 10)) << client.Log();
+    EXPECT_EQ(client.Log().find("[71000]"), std::string::npos) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: skill forgotten, skill slot 2 holds 71000", 10)) << client.Log();
+
+    // The mount tab: the white horse's values, "%" on number 3; its transformation begun 100 s before entry still
+    // counts down (under 200 s by now) without a cancel button.
+    ASSERT_TRUE(WaitFor(client, "autologin: mount tab: '白马' value 120 35% T3 15% resumed '", 15)) << client.Log();
+    EXPECT_TRUE(std::regex_search(client.Log(), std::regex("resumed '[0-3]分[0-9]+秒' cancel hidden"))) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_mount_resumed.png").string()));
+    ASSERT_TRUE(WaitFor(client, "autologin: rented mount: '剩余时间：1天1时", 10)) << client.Log();
+
+    // A new transformation (300 s) with its cancel button, then the cancel request.
+    ASSERT_TRUE(WaitFor(client, "autologin: transforming: '4分", 15)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_transform.png").string()));
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x220503,", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: riding 401", 15)) << client.Log();
+
+    // Breeding: the charm opens the dialog, the start sends its slot, 30 s count down, the result closes it.
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x14001F, Param:45,", 20)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: breeding: '0分", 10)) << client.Log();
+    EXPECT_NE(client.Log().find("start disabled"), std::string::npos) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_breeding.png").string()));
+    ASSERT_TRUE(WaitFor(client, "autologin: breeding over, dialog closed", 45)) << client.Log();
+
+    ASSERT_TRUE(WaitFor(client, "autologin: chart open", 15)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_chart.png").string()));
+    ASSERT_TRUE(WaitFor(client, "autologin: pet 5002 released, pets 1", 20)) << client.Log();
+
+    const std::string text = client.Log();
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Except function"), std::string::npos) << text;
+}
