@@ -5,6 +5,7 @@
 #include "gameui/SystemChat.h"
 
 #include "core/DebugLog.h"
+#include "core/TextConv.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
@@ -163,17 +164,28 @@ bool OnSlaveryMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t 
             DebugPrint("MSG_C_D_FRIEND_UPDATE_BUY\n");
             ApplyFriendSelf(dwParam, pchData, ulLen, true);
             break;
-        case kCommunionSlave: OnCommunion(dwParam, pchData, ulLen, true, msgId); break;
-        case kCommunionMaster: OnCommunion(dwParam, pchData, ulLen, false, msgId); break;
-        case kQuestion: OnSlaveryRequest(dwParam, pchData, ulLen); break;
+        case kCommunionSlave:
+            OnCommunion(dwParam, pchData, ulLen, true, msgId);
+            break;
+        case kCommunionMaster:
+            OnCommunion(dwParam, pchData, ulLen, false, msgId);
+            break;
+        case kQuestion:
+            OnSlaveryRequest(dwParam, pchData, ulLen);
+            break;
         case kFriendSelf:
             DebugPrint("MSG_C_D_FRIEND_SELF\n");
             ApplyFriendSelf(MyPlayerId(), pchData, ulLen, false);
             break;
-        case kNotice: OnSlaveryNotice(dwParam, pchData, ulLen); break;
+        case kNotice:
+            OnSlaveryNotice(dwParam, pchData, ulLen);
+            break;
         case kNameNotice2:
-        case kNameNotice1: TellSlaveryName(dwParam, pchData, ulLen); break;
-        default: break;
+        case kNameNotice1:
+            TellSlaveryName(dwParam, pchData, ulLen);
+            break;
+        default:
+            break;
         }
     }
     CATCH_REPORT()

@@ -6,7 +6,9 @@
 #include "items/SlotServices.h"
 #include "net/NetMgr.h"
 #include "panels/PanelServices.h"
-#include "panels/UIViewInspect.h"
+#include "panels/UIPet2.h"
+#include "panels/UIViewPet.h"
+#include "panels/UIViewPlayer.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
@@ -117,15 +119,21 @@ bool UIUnion::OnCreate() {
     Clicked("GH/CK", Event::Subscriber([this](const CEGUI::EventArgs&) {
                 const int32_t id = GetSelectedMemberId();
                 HidePopMenu();
-                if (id == 0 || id == LocalPlayerId()) return false;
-                UIViewPlayer::RequestView(id);
+                if (id == 0) return false;
+                if (id == LocalPlayerId())
+                    gPanelServices.ToggleCharacterWindow(false);
+                else
+                    UIViewPlayer::RequestView(id);
                 return true;
             }));
     Clicked("GH/CKPET", Event::Subscriber([this](const CEGUI::EventArgs&) {
                 const int32_t id = GetSelectedMemberId();
                 HidePopMenu();
-                if (id == 0 || id == LocalPlayerId()) return false;
-                UIViewPet::RequestView(id);
+                if (id == 0) return false;
+                if (id == LocalPlayerId())
+                    gUIPet2.Show();
+                else
+                    UIViewPet::RequestView(id);
                 return true;
             }));
     Clicked("GH/AddFriend", call(&UIUnion::OnAddFriendClicked));
