@@ -64,10 +64,11 @@ void UISearchList::HidePopup() {
 void UISearchList::ShowPopup(const CEGUI::UVector2& position) {
     CEGUI::Window* popup = ui::FindWindow(kPopup);
     if (!popup) return;
-    popup->show();
     popup->setAlwaysOnTop(true);
-    popup->moveToFront();
     popup->setPosition(position);
+    popup->show();
+    // Activating brings the menu in front of the list's panel, which is on top too.
+    popup->activate();
 }
 
 std::string UISearchList::RecordName(const sql_load_char_list_t& record) {

@@ -1,0 +1,86 @@
+// The level-up tips, the reputation panel, the inspection of another player and of his pet and the player search
+// list as a player meets them in the village. The client's test driver asks the test server by chat words, clicks
+// the panels and leaves a picture of each step in <build>/bin/screenshots/inspect:
+// - leveltip_blink.png: the main screen with the lit scroll button "SM/LevelTip" under the mail tip, right of the
+//   minimap, while the level-13 tip waits (the setting off).
+// - leveltip.png: the tips panel in the middle: the four tips by level at the left, the three lines of level 13 at
+//   the right.
+// - leveltip_atonce.png: the panel opened by itself at level 15 (the setting on), its one line.
+// - repute.png: the character window with the reputation panel beside it: eight rows with names, bars with
+//   "value/maximum", grey stars and the gold stars of the two completed ones, "X1".."X5", and the total 2.
+// - viewplayer.png, viewplayer_turned.png: Rowan's sheet: his equipment icons in the side slots, the picture of his
+//   body with the sword and the staff in his hands in the middle (turned the second time), his name and price 1200.
+// - viewplayer_repute.png: the reputation panel over it with his values (three completed, total 6).
+// - viewpet.png, viewpet2.png: the pet sheet: the pet's picture, one star (then five), the bars "30/0" empty and
+//   "120/150", one skill icon, the values at the right.
+// - searchlist.png, searchlist_menu.png: the list of the five players in view with level, job and sex; the row menu.
+#include "../VillageRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using integration::WaitFor;
+
+TEST(InspectIntegration, LevelTipsReputeInspectionAndSearchList) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
+    const fs::path shots = fs::path(SH_BIN_DIR) / "screenshots" / "inspect";
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    const fs::path userData = fs::path(SH_BIN_DIR) / ("inspect_integration_" + std::to_string(::getpid()));
+    fs::remove_all(userData);
+
+    integration::VillageRoad road;
+    ASSERT_TRUE(road.Enter(SH_INSPECT_SCENARIO, "inspect_integration",
+                           {{"SUNHOLLOW_AUTOLOGIN_INSPECT", "1"},
+                            {"SUNHOLLOW_AUTOLOGIN_SHOTS", shots.string()},
+                            {"XDG_DATA_HOME", userData.string()}}));
+    integration::ChildProcess& client = *road.client;
+    ASSERT_TRUE(WaitFor(client, "autologin: inspect done", 240)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x210001, Param:5004,", 10)) << client.Log();
+
+    const std::string text = client.Log();
+    EXPECT_TRUE(integration::InOrder(
+        text,
+        {"autologin: inspect in world, tip at once 0", "< RECV: Msg: 0x00220106",
+         "autologin: inspect tip pending, panel 0, lit 2 of 10", "autologin: inspect tip shown 1, lines 3, pending 0",
+         "autologin: inspect tip at once, lines 1, pending 0",
+         // A gain writes its line; the loss of 114 writes none, so the last line is 118's.
+         "autologin: inspect repute gain line 你的神秘声望提高了7点。",
+         "autologin: inspect repute shown 1, 111 1000/1000 MainUI2/X2, 112 500/500 MainUI2/X2, 114 200/3000 "
+         "MainUI2/X1, 118 7/0 MainUI2/X1, stars 2",
+         "> SEND: Msg: 0x310001, Param:5001,", "< RECV: Msg: 0x00310001",
+         // The sword, the staff, the coat and the helmet; the unused entry and slot 25 are not placed.
+         "autologin: inspect player Rowan, price 1200, icons 4, picture 1, weapons 1 1",
+         "autologin: inspect turning left 1 right 1", "autologin: inspect tooltip 1",
+         "autologin: inspect player repute 1, 111 1000/1000 MainUI2/X2, 113 2000/2000 MainUI2/X2, stars 6",
+         "autologin: inspect player hidden, icons 0", "> SEND: Msg: 0x310002, Param:5001,",
+         "autologin: inspect pet stars 16,0,-,-,-, exp 30/0, hl 120/150, skills 0100, class ",
+         "> SEND: Msg: 0x310002, Param:5002,", "autologin: inspect second pet stars 16,16,16,16,16, exp 150/200",
+         // The friend request (whose sending the network log leaves out) and the invitation are confirmed by the
+         // server with the player's id.
+         "autologin: inspect search list 1, rows |", "> SEND: Msg: 0x200001, Param:5005,",
+         "autologin: inspect whisper target 5003 Lia, menu 0", "< RECV: Msg: 0x00150016, Param: 5004",
+         "> SEND: Msg: 0x210001, Param:5004,"}))
+        << text;
+    // The players in view in id order (Rowan and Mira while they are still in the area), the 17-byte name whole and
+    // nothing of what follows it, the sex byte's text.
+    const size_t rows = text.find("autologin: inspect search list 1, rows ");
+    ASSERT_NE(rows, std::string::npos);
+    const std::string line = text.substr(rows, text.find('\n', rows) - rows);
+    EXPECT_TRUE(integration::InOrder(line, {"|Lia 8 ", " 女|Longnamedplayerxy 21 ", " 男|Bo 5 "})) << line;
+    EXPECT_NE(text.find("< RECV: Msg: 0x00150016, Param: 5005"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+    for (const char* shot : {"leveltip_blink.png", "leveltip.png", "leveltip_atonce.png", "repute.png",
+                             "viewplayer.png", "viewplayer_turned.png", "viewplayer_repute.png", "viewpet.png",
+                             "viewpet2.png", "searchlist.png", "searchlist_menu.png"})
+        EXPECT_TRUE(fs::exists(shots / shot)) << shot;
+    road.client.reset();
+    road.server.reset();
+    fs::remove_all(userData);
+}
+
+} // namespace
