@@ -1,8 +1,7 @@
 // The battlefield panels as the war messages and the player's clicks drive them over a real scene: the list and its
 // packed cell ids, the queue buttons and marks, the participants' side markers and fight targets, kills, the time
 // left, the statistics and the result table with its winner and countdown.
-#include "../gameui/SceneUiFixture.h"
-#include "PayloadBuilder.h"
+#include "PanelClockFixture.h"
 
 #include "panels/UIWar.h"
 #include "panels/UIWarResult.h"
@@ -22,17 +21,11 @@ namespace {
 using namespace gameuitest;
 using handlertest::Payload;
 
-float gClock = 0.0f;
-uint32_t gTick = 0;
-
-class BattlePanels : public SceneUiTest {
+class BattlePanels : public PanelClockTest {
 protected:
     void SetUp() override {
-        SceneUiTest::SetUp();
+        PanelClockTest::SetUp();
         if (IsSkipped()) return;
-        CreateWorldServices();
-        m_savedClock = ui::GetServices().gameTime.Get();
-        ui::GetServices().gameTime = [] { return gClock; };
         UIWarResult::s_pfnClock = [] { return gTick; };
         gUIWar.Reset();
         gUIWar.Hide();
@@ -44,13 +37,9 @@ protected:
             gUIWar.Reset();
             gUIWar.Hide();
             gUIWarResult.Hide();
-            ui::GetServices().gameTime = m_savedClock;
             UIWarResult::s_pfnClock = [] { return uint32_t(GetTickCount()); };
         }
-        SceneUiTest::TearDown();
-    }
-    void Send(uint32_t id, int32_t param, const Payload& payload = Payload()) {
-        net.DispatchMsg(id, param, payload.Data(), payload.Length());
+        PanelClockTest::TearDown();
     }
     static CEGUI::MultiColumnList* List() { return dynamic_cast<CEGUI::MultiColumnList*>(Win("WAR/List")); }
     // Selects the name cell of the list row of that battlefield.
@@ -76,8 +65,6 @@ protected:
     }
     CPlayer* Me() const { return dynamic_cast<CPlayer*>(me.get()); }
     static std::string Text(const char* name) { return Utf8(Win(name)->getText()); }
-
-    Hook<float()>::Function m_savedClock = nullptr;
 };
 
 TEST_F(BattlePanels, TheListPacksBothIdsAndSkipsRowsBeyondSixteenBits) {

@@ -1,8 +1,7 @@
 // The dungeon's panels as its messages drive them over a real scene: the timer's ratings, re-entries and bar, the
 // result's stars, time and reward icons (and their end at the next start), the team's damage bars of the targeted
 // monster, the critical and combo popups, and the player timer's digits, texts and closing rules.
-#include "../gameui/SceneUiFixture.h"
-#include "PayloadBuilder.h"
+#include "PanelClockFixture.h"
 
 #include "core/GameDefs.h"
 #include "core/Utility.h"
@@ -29,18 +28,12 @@ namespace {
 using namespace gameuitest;
 using handlertest::Payload;
 
-float gClock = 0.0f;
-uint32_t gTick = 0;
-
-class DungeonPanels : public SceneUiTest {
+class DungeonPanels : public PanelClockTest {
 protected:
     void SetUp() override {
-        SceneUiTest::SetUp();
+        PanelClockTest::SetUp();
         if (IsSkipped()) return;
-        CreateWorldServices();
         InitIdRanges(); // as the controller's start does: rewards are checked against the item ids
-        m_savedClock = ui::GetServices().gameTime.Get();
-        ui::GetServices().gameTime = [] { return gClock; };
         UICopyResult::s_pfnClock = [] { return gTick; };
         UIPlayerTimer::s_pfnClock = [] { return gTick; };
         gClock = 1000.0f;
@@ -55,17 +48,13 @@ protected:
             gUICopyResult.Hide();
             gUIPlayerTimer.Reset();
             gUIPlayerTimer.Hide();
-            ui::GetServices().gameTime = m_savedClock;
             UICopyResult::s_pfnClock = [] { return uint32_t(GetTickCount()); };
             UIPlayerTimer::s_pfnClock = [] { return uint32_t(GetTickCount()); };
             // The reward items go while the interface is up: at exit their pictures would be released after the
             // text converters are gone.
             ItemManager::Clear();
         }
-        SceneUiTest::TearDown();
-    }
-    void Send(uint32_t id, int32_t param, const Payload& payload = Payload()) {
-        net.DispatchMsg(id, param, payload.Data(), payload.Length());
+        PanelClockTest::TearDown();
     }
     void Start(float at) { Send(0x290105, 0, Payload().Raw(&at, 4)); }
     static std::string Text(const char* name) { return Utf8(Win(name)->getText()); }
@@ -79,8 +68,6 @@ protected:
         return shown;
     }
     static float BarWidth() { return Win("TimerBar/Image")->getWidth().d_scale; }
-
-    Hook<float()>::Function m_savedClock = nullptr;
 };
 
 TEST_F(DungeonPanels, ReentryRatingsAndTheirServerUpdates) {
