@@ -1,19 +1,24 @@
 // The level-up tips, the reputation panel, the inspection of another player and of his pet and the player search
 // list as a player meets them in the village. The client's test driver asks the test server by chat words, clicks
-// the panels and leaves a picture of each step in <build>/bin/screenshots/inspect:
-// - leveltip_blink.png: the main screen with the lit scroll button "SM/LevelTip" under the mail tip, right of the
-//   minimap, while the level-13 tip waits (the setting off).
-// - leveltip.png: the tips panel in the middle: the four tips by level at the left, the three lines of level 13 at
-//   the right.
+// the panels and leaves a picture of each step in <build>/bin/screenshots/inspect. As looked at:
+// - leveltip_blink.png: the main screen with the scroll button "SM/LevelTip" under the mail tip, left of the
+//   minimap's top, while the level-13 tip waits (the setting off).
+// - leveltip.png: "升级提示" in the middle: the four tips by level at the left ("10级：出村" .. "15级：组队"), the three
+//   lines of level 13 at the right; the chat shows the typed "levelup".
 // - leveltip_atonce.png: the panel opened by itself at level 15 (the setting on), its one line.
-// - repute.png: the character window with the reputation panel beside it: eight rows with names, bars with
-//   "value/maximum", grey stars and the gold stars of the two completed ones, "X1".."X5", and the total 2.
-// - viewplayer.png, viewplayer_turned.png: Rowan's sheet: his equipment icons in the side slots, the picture of his
-//   body with the sword and the staff in his hands in the middle (turned the second time), his name and price 1200.
-// - viewplayer_repute.png: the reputation panel over it with his values (three completed, total 6).
-// - viewpet.png, viewpet2.png: the pet sheet: the pet's picture, one star (then five), the bars "30/0" empty and
-//   "120/150", one skill icon, the values at the right.
-// - searchlist.png, searchlist_menu.png: the list of the five players in view with level, job and sex; the row menu.
+// - repute.png: the character window with "声望" beside it: eight rows with names, gold bars with "1000/1000",
+//   "500/500", "2001/2000", "200/3000", "0/5000", "420/800", "0/10000", "7/0" (an empty bar), gold stars at the
+//   two completed rows and grey ones at the others, "X1".."X5", and "已获星数： 2"; the chat lists each gain.
+// - viewplayer.png, viewplayer_turned.png: "查看玩家" with Rowan's helmet, coat, sword and staff icons in the left
+//   slots, "名字： Rowan", "身价： 1200"; the second with the sword's tooltip (enhanced +2, 80 % durability) beside
+//   the own worn sword's. The model's picture in the middle stays empty in these runs under Xvfb, as does the own
+//   character window's picture in repute.png: the snapshot pictures are not drawn here.
+// - viewplayer_repute.png: the reputation panel with Rowan's values (three completed, total 6).
+// - viewpet.png, viewpet2.png: "查看宠物": one star (then five), "携带等级:10", "一阶宠物", the bars "30/0" (empty)
+//   and "120/150", the skill icon in the second slot, attributes, aptitudes, status and details at the right; the
+//   pet's picture stays empty as the others.
+// - searchlist.png, searchlist_menu.png: "附近的玩家" with name, level, job and sex of the players in view in id
+//   order (the 17-byte name cut by its column), then the row menu (trade, friend, team, whisper) beside it.
 #include "../VillageRoad.h"
 
 #include <gtest/gtest.h>
