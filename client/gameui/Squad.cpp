@@ -9,6 +9,7 @@
 #include "panels/UISearchList.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
@@ -213,7 +214,7 @@ void RemoveMember(int32_t id) {
 
 void ApplyTeamList(const char* data, int32_t length) {
     if (!data || length < kListHeader) {
-        DebugPrint("warning: team list of %d bytes dropped\n", length);
+        NetLogDropWarning("warning: team list of %d bytes dropped\n", length);
         return;
     }
     int32_t teamValue, count, leader;
@@ -227,7 +228,7 @@ void ApplyTeamList(const char* data, int32_t length) {
     state.leader = leader;
     if (count > 4 || count < 0) return;
     if (kListHeader + count * int32_t(sizeof(SquadMemberInfo)) > length) {
-        DebugPrint("warning: team list of %d members in %d bytes dropped\n", count, length);
+        NetLogDropWarning("warning: team list of %d members in %d bytes dropped\n", count, length);
         return;
     }
     state.teamValue = teamValue;

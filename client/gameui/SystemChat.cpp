@@ -13,6 +13,7 @@
 #include "panels/UIUnion.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/GameDefs.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
@@ -1063,7 +1064,7 @@ bool RequestItemShowOther(int32_t ownerId, int32_t itemId, int32_t slotId) {
 bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t length) {
     if (param == -1) return true;
     if (!data || length < int32_t(sizeof(int32_t) * 2)) {
-        DebugPrint("WARNING: ShowItemInfoInChat: a reply of %d bytes is dropped\n", data ? int(length) : 0);
+        NetLogDropWarning("WARNING: ShowItemInfoInChat: a reply of %d bytes is dropped\n", data ? int(length) : 0);
         return false;
     }
     try {
@@ -1076,7 +1077,7 @@ bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t lengt
         std::memcpy(&word, data + 4, 4);
         const int32_t itemId = int32_t(uint32_t(word) >> 16);
         if (itemId == 0) {
-            DebugPrint("WARNING: ShowItemInfoInChat: a reply without an item id is dropped\n");
+            NetLogDropWarning("WARNING: ShowItemInfoInChat: a reply without an item id is dropped\n");
             return false;
         }
         if (record.numbers[2] != slotId || record.ItemId() != itemId) {

@@ -8,6 +8,7 @@
 #include "quests/Quset.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
@@ -77,7 +78,8 @@ void ForgetPendingRequest() {
 bool OnFriendListReturn(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     const int32_t held = pchData && ulLen > 0 ? ulLen / kRecordSize : 0;
     const int32_t count = std::clamp(dwParam, 0, held);
-    if (count != dwParam) DebugPrint("warning: friend list of %d records in %d bytes: %d taken\n", dwParam, ulLen, count);
+    if (count != dwParam)
+        NetLogDropWarning("warning: friend list of %d records in %d bytes: %d taken\n", dwParam, ulLen, count);
     if (pGameCtrl)
         for (int32_t i = 0; i < count; ++i)
             pGameCtrl->m_vecFriends.push_back(ReadRecord(pchData + i * kRecordSize));
@@ -89,13 +91,13 @@ bool OnFriendAddReturn(uint32_t, int32_t dwParam, const char* pchData, int32_t u
     switch (dwParam) {
     case 0: {
         if (!pchData || ulLen < kRecordSize) {
-            DebugPrint("warning: friend add record of %d bytes ignored\n", ulLen);
+            NetLogDropWarning("warning: friend add record of %d bytes ignored\n", ulLen);
             return true;
         }
         const FriendRecord record = ReadRecord(pchData);
         if (record.byFriendType == FRIEND_ENEMY && record.nId == MyPlayerId()) {
             // The server named the local player as his own enemy: nothing to list.
-            DebugPrint("warning: enemy add record names the local player %d; not added\n", record.nId);
+            NetLogDropWarning("warning: enemy add record names the local player %d; not added\n", record.nId);
         } else if (pGameCtrl) {
             pGameCtrl->m_vecFriends.push_back(record);
             if (record.byFriendType != FRIEND_ENEMY) AddFriendChatText(3000811, {RecordName(record)});
@@ -103,18 +105,29 @@ bool OnFriendAddReturn(uint32_t, int32_t dwParam, const char* pchData, int32_t u
         RefreshFriendWindow();
         return true;
     }
-    case -2: AddFriendChatText(3000815, {PayloadName(pchData, ulLen)}); return true;
-    case -3: ShowServerTip(3000814, nullptr, 0); return true;
-    case -4: AddFriendChatText(3000813, {PayloadName(pchData, ulLen)}); return true;
-    case -5: AddFriendChatText(3000812, {PayloadName(pchData, ulLen)}); return true;
-    case -10: ShowServerTip(3000816, nullptr, 0); return true;
-    default: return true;
+    case -2:
+        AddFriendChatText(3000815, {PayloadName(pchData, ulLen)});
+        return true;
+    case -3:
+        ShowServerTip(3000814, nullptr, 0);
+        return true;
+    case -4:
+        AddFriendChatText(3000813, {PayloadName(pchData, ulLen)});
+        return true;
+    case -5:
+        AddFriendChatText(3000812, {PayloadName(pchData, ulLen)});
+        return true;
+    case -10:
+        ShowServerTip(3000816, nullptr, 0);
+        return true;
+    default:
+        return true;
     }
 }
 
 bool OnFriendUpdate(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen != kRecordSize) {
-        DebugPrint("warning: friend update of %d bytes dropped (ulLen == sizeof(CHAT_FRIEND_LIST))\n", ulLen);
+        NetLogDropWarning("warning: friend update of %d bytes dropped (ulLen == sizeof(CHAT_FRIEND_LIST))\n", ulLen);
         return false;
     }
     // Shown at the next refresh.
@@ -126,7 +139,7 @@ bool OnFriendOnlineReturn(uint32_t, int32_t dwParam, const char* pchData, int32_
     FriendRecord* record = Find(dwParam);
     if (!record) return true;
     if (!pchData || ulLen < kRecordSize) {
-        DebugPrint("warning: friend online record of %d bytes ignored\n", ulLen);
+        NetLogDropWarning("warning: friend online record of %d bytes ignored\n", ulLen);
         return true;
     }
     *record = ReadRecord(pchData);
@@ -150,7 +163,7 @@ bool OnFriendOfflineReturn(uint32_t, int32_t dwParam, const char*, int32_t) {
 
 bool OnFriendType(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen != int32_t(sizeof(int32_t) * 2)) {
-        DebugPrint("warning: friend type of %d bytes dropped (ulLen == sizeof(int)*2)\n", ulLen);
+        NetLogDropWarning("warning: friend type of %d bytes dropped (ulLen == sizeof(int)*2)\n", ulLen);
         return false;
     }
     if (dwParam != 0) return true;
@@ -174,7 +187,7 @@ bool OnFriendRequestAddReturn(uint32_t, int32_t dwParam, const char* pchData, in
     if (dwParam == gPendingRequester) return false;
     gPendingRequester = dwParam;
     if (!pchData || ulLen < int32_t(sizeof(int32_t))) {
-        DebugPrint("warning: friend request of %d bytes dropped\n", ulLen);
+        NetLogDropWarning("warning: friend request of %d bytes dropped\n", ulLen);
         return false;
     }
     int32_t listedId;
@@ -187,8 +200,7 @@ bool OnFriendRequestAddReturn(uint32_t, int32_t dwParam, const char* pchData, in
     // Already a friend: no question.
     if (listedName == requester) return false;
     if (!gpGUI) return false;
-    const std::string question =
-        FormatText(GetErrorTextUtf8(3000810), {FieldUtf8(requester.data(), requester.size())});
+    const std::string question = FormatText(GetErrorTextUtf8(3000810), {FieldUtf8(requester.data(), requester.size())});
     gpGUI->ShowCommonDialog(ui::Utf8String(question.c_str()), GetErrorText(3000801), &OnRequestAnswered, true, false,
                             nullptr, false);
     return true;
@@ -197,7 +209,8 @@ bool OnFriendRequestAddReturn(uint32_t, int32_t dwParam, const char* pchData, in
 bool OnFriendUpdateOneReturn(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     DebugPrint("PassiveUpdateFriInfo %d\n", dwParam);
     if (!pchData || ulLen != int32_t(sizeof(int32_t) * 2)) {
-        DebugPrint("warning: friend change of %d bytes dropped (ulLen == sizeof(PlayerSimpleAttriChange))\n", ulLen);
+        NetLogDropWarning("warning: friend change of %d bytes dropped (ulLen == sizeof(PlayerSimpleAttriChange))\n",
+                          ulLen);
         return false;
     }
     FriendRecord* record = Find(dwParam);
@@ -212,7 +225,7 @@ bool OnFriendUpdateOneReturn(uint32_t, int32_t dwParam, const char* pchData, int
 
 bool OnFriendClew(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen < int32_t(sizeof(int32_t) * 2)) {
-        DebugPrint("warning: friend hint of %d bytes dropped\n", ulLen);
+        NetLogDropWarning("warning: friend hint of %d bytes dropped\n", ulLen);
         return false;
     }
     int32_t hint[2];
@@ -229,14 +242,17 @@ bool OnFriendClew(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen)
         text = FormatText(gTextHintItem.c_str(), {name, itemName.c_str()});
         break;
     }
-    case 2: text = FormatText(gTextHintJob.c_str(), {name, GetJobName(hint[1])}); break;
+    case 2:
+        text = FormatText(gTextHintJob.c_str(), {name, GetJobName(hint[1])});
+        break;
     case 3: {
         const QuestInfo* quest = FindQuest(hint[1]);
         if (!quest) return true;
         text = FormatText(gTextHintQuest.c_str(), {name, quest->Title.c_str()});
         break;
     }
-    default: return true;
+    default:
+        return true;
     }
     gUINoticeBoard.ShowNotice(ui::Utf8String(CutUtf8(text, 255).c_str()), kWhite);
     return true;

@@ -4,6 +4,7 @@
 #include "handlers/PayloadCheck.h"
 #include "gameui/ServerTip.h"
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/GameDefs.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/TradeMoney.h"
@@ -41,8 +42,8 @@ bool OnItemInnerChangeEquip(uint32_t msgId, int32_t dwParam, const char*, int32_
     const PendingMove& pending = ItemExchange::Pending();
     if (static_cast<uint32_t>(pending.request) != msgId) {
         // No move of this kind is waiting: the answer must not act on another one.
-        DebugPrint("warning: move answer 0x%x without its request (pending 0x%x) dropped\n", msgId,
-                   static_cast<uint32_t>(pending.request));
+        NetLogDropWarning("warning: move answer 0x%x without its request (pending 0x%x) dropped\n", msgId,
+                          static_cast<uint32_t>(pending.request));
         return false;
     }
     if (dwParam != 0) {

@@ -374,7 +374,7 @@ bool OnBagSort(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulL
         DebugPrint2("%d->%d\n", int(from), int(to));
         // Numbers past the storage name no slot: the position lookup would take them for the extra bag page.
         if (from >= kSlotNumberEnd || to >= kSlotNumberEnd) {
-            DebugPrint("warning: sort reply move %d->%d names no slot; skipped\n", int(from), int(to));
+            NetLogDropWarning("warning: sort reply move %d->%d names no slot; skipped\n", int(from), int(to));
             continue;
         }
         const SlotPos source = SlotNumberToPos(from), target = SlotNumberToPos(to);
@@ -456,8 +456,8 @@ bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
         DebugPrint2("saveItem id %d\n", int(entry.ItemId()));
         // An item whose slot its container does not have is not made at all: no item lives without its icon.
         if (!gItemSlotManager.GetSlot(kind, entry.nSlot)) {
-            DebugPrint("warning: item %d dropped: container %d has no slot %d\n", int(entry.ItemId()), int(kind),
-                       int(entry.nSlot));
+            NetLogDropWarning("warning: item %d dropped: container %d has no slot %d\n", int(entry.ItemId()), int(kind),
+                              int(entry.nSlot));
             continue;
         }
         ItemManager::DestroySlotItem({kind, entry.nSlot});

@@ -6,6 +6,7 @@
 
 #include "ui/UIConstants.h"
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/Utility.h"
 
 #include <cstring>
@@ -66,7 +67,7 @@ bool OnMailMsg(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulL
             mail->byFlags |= MAIL_READ;
             gUIMail.MarkMail(dwParam, 1);
         } else {
-            DebugPrint("warning: read report for mail %d, which is not stored\n", int(dwParam));
+            NetLogDropWarning("warning: read report for mail %d, which is not stored\n", int(dwParam));
         }
         return true;
     case MSG_C_D_MAIL_MAX_NUM:

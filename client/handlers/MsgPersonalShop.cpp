@@ -5,6 +5,7 @@
 #include "panels/UIPersonalShop.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/ReportedStep.h"
 #include "core/TextConv.h"
 #include "items/ItemIcon.h"
@@ -90,7 +91,7 @@ void FillShopWindow(const PersonalShopInfo& info) {
         const ItemBlock block = MsgLogin::ItemBlockOf(entry);
         ItemIconBase* icon = ItemManager::CreateWeaponVarItem(block, style, {kSaleKind, j});
         if (!icon) {
-            DebugPrint("warning: stall item %d has no icon (pIcon), skipped\n", int(block.itemId));
+            NetLogDropWarning("warning: stall item %d has no icon (pIcon), skipped\n", int(block.itemId));
             continue;
         }
         // The purchase request names the good by its stall position; its question shows the price.
@@ -107,7 +108,7 @@ void FillShopWindow(const PersonalShopInfo& info) {
         const int32_t row = info.nItemNum + k;
         ItemIconBase* icon = ItemManager::AddItem(new ItemPet(record, false), style, {kSaleKind, row});
         if (!icon) {
-            DebugPrint("warning: stall pet %d has no icon (pIcon), skipped\n", int(record.instanceId));
+            NetLogDropWarning("warning: stall pet %d has no icon (pIcon), skipped\n", int(record.instanceId));
             continue;
         }
         SetPriceOnIcon(icon, info.nPetPrices[k]);

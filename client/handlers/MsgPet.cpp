@@ -7,6 +7,7 @@
 #include "panels/UIPet2.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
 #include "items/Item.h"
@@ -79,8 +80,8 @@ template <typename T> T Read(const char* data, size_t offset) {
 // A server count and payload that do not agree are dropped with a warning: the count cannot be trusted.
 bool CountFits(const char* what, int32_t count, const char* data, int32_t length, int32_t recordSize) {
     if (count < 0 || (count > 0 && !data) || int64_t(count) * recordSize != int64_t(length)) {
-        DebugPrint("warning: %s: %d records of %d bytes do not fit %d payload bytes, dropped\n", what, int(count),
-                   int(recordSize), int(length));
+        NetLogDropWarning("warning: %s: %d records of %d bytes do not fit %d payload bytes, dropped\n", what,
+                          int(count), int(recordSize), int(length));
         return false;
     }
     return true;
@@ -169,8 +170,8 @@ void MakePetSkillItems(const PetRecord& record, int32_t position) {
 bool FitsContainer(const char* what, int32_t kind, int32_t index) {
     UIPet2::EnsureSlots();
     if (index >= 0 && index < ItemSlotManager::KindSize(kind)) return true;
-    DebugPrint("warning: %s record %d lies beyond the %d slots, dropped\n", what, int(index),
-               int(ItemSlotManager::KindSize(kind)));
+    NetLogDropWarning("warning: %s record %d lies beyond the %d slots, dropped\n", what, int(index),
+                      int(ItemSlotManager::KindSize(kind)));
     return false;
 }
 
@@ -211,7 +212,7 @@ void DismountLocalPlayer() {
 // Replaces a pet item's record with a server record (the wrapper's flags stay).
 bool ReplaceRecord(const char* what, int32_t petId, const char* data, int32_t length) {
     if (!data || length != kPetRecordSize) {
-        DebugPrint("warning: %s: a pet record of %d bytes, dropped\n", what, int(length));
+        NetLogDropWarning("warning: %s: a pet record of %d bytes, dropped\n", what, int(length));
         return false;
     }
     ItemPet* pet = UIPet2::FindPetById(petId);
@@ -326,12 +327,12 @@ bool IsShownPetDead() {
 bool OnInitPetList(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (dwParam > 0) {
         if (!pchData) {
-            DebugPrintUtf8("warning: ERROR:服务器发下来的pchdata数据为NULL\n");
+            NetLogDropWarning("warning: ERROR:服务器发下来的pchdata数据为NULL\n");
             return false;
         }
         if (int64_t(dwParam) * kPetRecordSize != int64_t(ulLen)) {
-            DebugPrint("warning: ERROR:NET_MSG_INIT_PET_LIST pet data invalid! (%d records, %d bytes)\n", int(dwParam),
-                       int(ulLen));
+            NetLogDropWarning("warning: ERROR:NET_MSG_INIT_PET_LIST pet data invalid! (%d records, %d bytes)\n",
+                              int(dwParam), int(ulLen));
             return false;
         }
         // Staying pets live with the server; only carried pets become items.
@@ -354,7 +355,8 @@ bool OnPlayerGetNewPet(uint32_t msgId, int32_t dwParam, const char* pchData, int
     }
     if (dwParam != 0) return true;
     if (!pchData || ulLen != kPetRecordSize) {
-        DebugPrint("warning: ERROR:NET_MSG_PLAYER_PET_ADD_STAYING_PET met data invalid! (%d bytes)\n", int(ulLen));
+        NetLogDropWarning("warning: ERROR:NET_MSG_PLAYER_PET_ADD_STAYING_PET met data invalid! (%d bytes)\n",
+                          int(ulLen));
         return false;
     }
     if (msgId != kCarriedNewPet) return true;
@@ -378,7 +380,7 @@ bool OnPetRemovePet(uint32_t, int32_t dwParam, const char*, int32_t) {
 
 bool OnPetBagSlotNum(uint32_t, int32_t dwParam, const char*, int32_t) {
     // The pet bag keeps its fixed size; the server's wish for another is only logged.
-    DebugPrint("warning: PetBagSlotNum %d not supported, ignored\n", int(dwParam));
+    NetLogDropWarning("warning: PetBagSlotNum %d not supported, ignored\n", int(dwParam));
     return true;
 }
 
@@ -447,7 +449,7 @@ bool OnPetChangeName(uint32_t, int32_t dwParam, const char* pchData, int32_t ulL
     if (dwParam == -2) ShowTip(3000595);
     if (dwParam <= 0) return true;
     if (!pchData || ulLen < int32_t(kPetNameField)) {
-        DebugPrint("warning: pet rename of %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: pet rename of %d bytes, dropped\n", int(ulLen));
         return false;
     }
     if (ItemPet* pet = UIPet2::FindPetById(dwParam)) {
@@ -482,7 +484,7 @@ bool OnPetUsePoints(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLe
 
 bool OnPetLevelUp(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen != kPetRecordSize) {
-        DebugPrint("warning: OnPetLevelUp: a pet record of %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetLevelUp: a pet record of %d bytes, dropped\n", int(ulLen));
         return false;
     }
     if (!ReplaceRecord("OnPetLevelUp", Read<int32_t>(pchData, kPetId), pchData, ulLen)) return true;
@@ -493,7 +495,7 @@ bool OnPetLevelUp(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
 
 bool OnPetExpUp(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen < 4) {
-        DebugPrint("warning: OnPetExpUp: %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetExpUp: %d bytes, dropped\n", int(ulLen));
         return false;
     }
     ItemPet* pet = UIPet2::FindPetById(dwParam);
@@ -515,7 +517,7 @@ bool OnPetExpUp(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
 
 bool OnPetAttriChange(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen != kAttriChangeSize) {
-        DebugPrint("warning: OnPetAttriChange: %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetAttriChange: %d bytes, dropped\n", int(ulLen));
         return false;
     }
     if (!LocalFollowPet()) return false;
@@ -577,7 +579,7 @@ bool OnPetXingGeChange(uint32_t, int32_t dwParam, const char*, int32_t) {
 bool OnPetSkillList(uint32_t, int32_t, const char* pchData, int32_t ulLen) {
     constexpr int32_t kListSize = kSkillsPerPet * int32_t(sizeof(PetSkillRecord));
     if (!pchData || ulLen != kListSize) {
-        DebugPrint("warning: OnPetSkillList: %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetSkillList: %d bytes, dropped\n", int(ulLen));
         return false;
     }
     ItemPet* pet = UIPet2::FindPetById(gShownPetId);
@@ -646,7 +648,7 @@ bool OnPetForgetSkill(uint32_t, int32_t dwParam, const char*, int32_t) {
 bool OnPetSkillSet(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (dwParam != 0) return true;
     if (!pchData || ulLen < 8) {
-        DebugPrint("warning: OnPetSkillSet: %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetSkillSet: %d bytes, dropped\n", int(ulLen));
         return false;
     }
     UIPet2::SetPetSkillSlot(Read<int32_t>(pchData, 0), Read<int32_t>(pchData, 4));
@@ -686,7 +688,7 @@ bool OnItemFoster(uint32_t, int32_t dwParam, const char*, int32_t) {
 bool OnPetGetThreeBianyi(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (dwParam == 0 || !pchData) return true;
     if (ulLen < kMutationNameField) {
-        DebugPrint("warning: OnPetGetThreeBianyi: %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetGetThreeBianyi: %d bytes, dropped\n", int(ulLen));
         return false;
     }
     const std::string player = FieldUtf8(pchData, kMutationNameField);
@@ -784,7 +786,7 @@ void OnPetMountAdd(int32_t param, const char* pchData, int32_t ulLen) {
         return;
     }
     if (ulLen != int32_t(sizeof(MountRecord))) {
-        DebugPrint("warning: OnPetMountAdd: a mount record of %d bytes, dropped\n", int(ulLen));
+        NetLogDropWarning("warning: OnPetMountAdd: a mount record of %d bytes, dropped\n", int(ulLen));
         return;
     }
     if (MakeMount(pchData, GetItemCounters().mounts)) UIPet2::RefreshList();

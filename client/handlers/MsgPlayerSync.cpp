@@ -5,6 +5,7 @@
 #include "gameui/ServerTip.h"
 #include "core/Arith.h"
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/GameDefs.h"
 #include "core/ReportedStep.h"
 #include "core/TextConv.h"
@@ -201,6 +202,34 @@ bool NewPlayerAddScene(uint32_t msgId, int32_t dwParam, const char* pchData, int
     return true;
 }
 
+namespace {
+
+// The sync record's move state: its speed, flags and death.
+void ApplySyncMoveState(CBaseObject& object, const char* raw) {
+    ApplyMoveState(object, Read<int16_t>(raw, kSyncSpeedOffset) * kMode2SpeedScale,
+                   Read<uint8_t>(raw, kSyncFlagsOffset), Read<uint8_t>(raw, kDeadOffset));
+}
+
+// The model of a player the controller now holds a sync record for, built over the next frames; shown with the
+// record it then holds.
+void QueueSyncBuild(int32_t id) {
+    gPlayerLoadQueue.Push(
+        id,
+        [id](const std::shared_ptr<CBaseObject>& object, bool leftArea) {
+            if (leftArea) {
+                pObjectMgr->HideObject(object);
+                return;
+            }
+            const sql_load_char_list_t* latest = pGameCtrl->FindSyncPlayerInfo(id, false);
+            if (!latest) return;
+            pObjectMgr->ShowObject(object);
+            ApplySyncMoveState(*object, reinterpret_cast<const char*>(latest));
+        },
+        true);
+}
+
+} // namespace
+
 bool NewPlayerAddSceneMode2(uint32_t msgId, int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (!HaveGlobals()) return false;
     const int32_t count =
@@ -211,41 +240,38 @@ bool NewPlayerAddSceneMode2(uint32_t msgId, int32_t dwParam, const char* pchData
         auto record = std::make_unique<sql_load_char_list_t>();
         std::memcpy(static_cast<void*>(record.get()), raw, kSyncRecordSize);
         const int32_t id = record->nId;
-        std::weak_ptr<CBaseObject> out;
-        CBaseObject* made = nullptr;
-        if (sql_load_char_list_t* stored = pGameCtrl->FindSyncPlayerInfo(id, false)) {
-            out = FindPlayerObject(id);
-            std::shared_ptr<CBaseObject> object = out.lock();
-            if (!object) continue;
-            const bool sameLook =
-                std::memcmp(reinterpret_cast<const uint8_t*>(stored) + kLookOffset,
-                            reinterpret_cast<const uint8_t*>(record.get()) + kLookOffset, kLookLength) == 0;
-            if (sameLook) {
-                std::memcpy(static_cast<void*>(stored), record.get(), kSyncRecordSize);
-                Guarded(__LINE__, [&] {
-                    if (auto* player = dynamic_cast<CPlayer*>(object.get())) player->UpdateFromNetInfo(stored);
-                });
-                made = object.get();
-            } else {
-                // A new look: the model is built again from the new record.
-                pObjectMgr->ReleaseObject(object);
-                sql_load_char_list_t* copy = record.release();
-                pGameCtrl->StoreSyncPlayerInfo(copy);
-                Guarded(__LINE__, [&] { made = pSceneCtrl->LoadPlayerRole(copy); });
-            }
-        } else {
-            sql_load_char_list_t* copy = record.release();
-            pGameCtrl->StoreSyncPlayerInfo(copy);
+        sql_load_char_list_t* stored = pGameCtrl->FindSyncPlayerInfo(id, false);
+        if (!stored) {
+            pGameCtrl->StoreSyncPlayerInfo(record.release());
             LogUtf8("有新玩家加入这个场景,他的ID是:%d\n", int(id));
-            Guarded(__LINE__, [&] { made = pSceneCtrl->LoadPlayerRole(copy); });
+            QueueSyncBuild(id);
+            continue;
         }
-        std::weak_ptr<CBaseObject> shown;
-        if (made) pObjectMgr->GetObjectPtr(made, shown);
-        std::shared_ptr<CBaseObject> object = shown.lock();
-        if (!object) continue;
+        std::shared_ptr<CBaseObject> object = FindPlayerObject(id).lock();
+        if (!object) {
+            if (gPlayerLoadQueue.IsPending(id)) {
+                // Announced again before its turn: it is built from this record, and shown.
+                std::memcpy(static_cast<void*>(stored), record.get(), kSyncRecordSize);
+                gPlayerLoadQueue.SetLeftArea(id, false);
+            }
+            continue;
+        }
+        const bool sameLook =
+            std::memcmp(reinterpret_cast<const uint8_t*>(stored) + kLookOffset,
+                        reinterpret_cast<const uint8_t*>(record.get()) + kLookOffset, kLookLength) == 0;
+        if (!sameLook) {
+            // A new look: the model is built again from the new record.
+            pObjectMgr->ReleaseObject(object);
+            pGameCtrl->StoreSyncPlayerInfo(record.release());
+            QueueSyncBuild(id);
+            continue;
+        }
+        std::memcpy(static_cast<void*>(stored), record.get(), kSyncRecordSize);
+        Guarded(__LINE__, [&] {
+            if (auto* player = dynamic_cast<CPlayer*>(object.get())) player->UpdateFromNetInfo(stored);
+        });
         pObjectMgr->ShowObject(object);
-        ApplyMoveState(*object, Read<int16_t>(raw, kSyncSpeedOffset) * kMode2SpeedScale,
-                       Read<uint8_t>(raw, kSyncFlagsOffset), Read<uint8_t>(raw, kDeadOffset));
+        ApplySyncMoveState(*object, raw);
     }
     return true;
 }
@@ -255,7 +281,7 @@ namespace {
 // The server names other players here; the local player leaves the world only with the scene.
 bool IsLocalPlayer(const char* handler, const std::shared_ptr<CBaseObject>& object) {
     if (object != pObjectMgr->GetMe()) return false;
-    DebugPrint("WARNING: %s: the local player's id is not another player's, ignored\n", handler);
+    NetLogDropWarning("WARNING: %s: the local player's id is not another player's, ignored\n", handler);
     return true;
 }
 
@@ -274,7 +300,7 @@ bool RemoveFromArea(const char* handler, bool mode2, uint32_t msgId, int32_t dwP
             LogUtf8("离开区域的处理..在列表中没有找这个要退出的玩家..请查看LOG中的信息, 这个人的ID是%d", int(id));
             continue;
         }
-        if (!mode2 && gPlayerLoadQueue.IsPending(id)) gPlayerLoadQueue.SetLeftArea(id, true);
+        if (gPlayerLoadQueue.IsPending(id)) gPlayerLoadQueue.SetLeftArea(id, true);
         std::shared_ptr<CBaseObject> object = FindPlayerObject(id).lock();
         if (!object || !Me() || IsLocalPlayer(handler, object)) continue;
         ClearAttackTargetIf(object);

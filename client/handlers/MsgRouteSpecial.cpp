@@ -103,7 +103,7 @@ void Special_150023(uint32_t, int32_t, const char* d, int32_t l) {
 void Special_150025(uint32_t i, int32_t, const char* d, int32_t l) {
     // A wrong length is dropped with a warning rather than reported as fatal: it is the server's input.
     if (!d || l != 8) {
-        NetLogLine("WARNING: message 0x%x dropped: ulLen == sizeof(int)*2 fails (%d bytes)\n", i, d ? l : 0);
+        NetLogDropLine(i, "WARNING: message 0x%x dropped: ulLen == sizeof(int)*2 fails (%d bytes)\n", i, d ? l : 0);
         return;
     }
     Trace("MsgQuest::OnMacroNotice");

@@ -6,6 +6,7 @@
 
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
+#include "net/NetLog.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
@@ -46,7 +47,7 @@ std::string ListedName(int32_t id) {
 
 bool ReadInt(const char* data, int32_t length, int32_t& value, uint32_t msgId) {
     if (!data || length < int32_t(sizeof value)) {
-        DebugPrint("warning: slavery message 0x%x of %d bytes dropped\n", msgId, length);
+        NetLogDropWarning("warning: slavery message 0x%x of %d bytes dropped\n", msgId, length);
         return false;
     }
     std::memcpy(&value, data, sizeof value);
@@ -67,7 +68,7 @@ void SetNicknameOverHead(int32_t playerId, const char* nickname) {
 
 void ApplyFriendSelf(int32_t target, const char* data, int32_t length, bool tell) {
     if (!data || length != int32_t(sizeof(sql_friend_self_t))) {
-        DebugPrint("warning: slavery record of %d bytes dropped (sizeof(sql_friend_self_t) == ulLen)\n", length);
+        NetLogDropWarning("warning: slavery record of %d bytes dropped (sizeof(sql_friend_self_t) == ulLen)\n", length);
         return;
     }
     if (!pGameCtrl) return;
@@ -145,7 +146,8 @@ void OnSlaveryNotice(int32_t flag, const char* data, int32_t length) {
 
 void TellSlaveryName(int32_t friendId, const char* data, int32_t length) {
     if (!data || length != int32_t(sizeof(int32_t)) + kNameField) {
-        DebugPrint("warning: slavery name notice of %d bytes dropped (ulLen == sizeof(int)+MAX_NAME_LENGTH)\n", length);
+        NetLogDropWarning("warning: slavery name notice of %d bytes dropped (ulLen == sizeof(int)+MAX_NAME_LENGTH)\n",
+                          length);
         return;
     }
     if (!Find(friendId)) return;

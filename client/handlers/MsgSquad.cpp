@@ -6,6 +6,7 @@
 #include "gameui/TeamFrames.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/Utility.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
@@ -22,7 +23,7 @@ namespace MsgSquad {
 
 void OnSquadHeaderInfo(int32_t playerId, const char* data, int32_t length) {
     if (!data || length != 8) {
-        DebugPrint("warning: team header of %d bytes dropped\n", length);
+        NetLogDropWarning("warning: team header of %d bytes dropped\n", length);
         return;
     }
     int32_t leads, size;
@@ -146,7 +147,7 @@ void OnSquadDisband() {
 
 void OnSquadGamerSync(int32_t count, const char* data, int32_t length) {
     if (count < 0 || !data || int64_t(count) * int64_t(sizeof(SquadGamerInfo)) > length) {
-        DebugPrint("warning: member sync of %d records in %d bytes dropped\n", count, length);
+        NetLogDropWarning("warning: member sync of %d records in %d bytes dropped\n", count, length);
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -164,7 +165,7 @@ void OnSquadGamerSync(int32_t count, const char* data, int32_t length) {
 
 void OnSquadPosInfo(int32_t count, const char* data, int32_t length) {
     if (count < 0 || !data || int64_t(count) * int64_t(sizeof(SquadPosInfo)) > length) {
-        DebugPrint("warning: team positions of %d records in %d bytes dropped\n", count, length);
+        NetLogDropWarning("warning: team positions of %d records in %d bytes dropped\n", count, length);
         return;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -186,7 +187,7 @@ void OnSquadDbgInfo(const char* data, int32_t length) {
 
 void OnSquadAdd(const char* data, int32_t length, int32_t teamValue) {
     if (!data || length < int32_t(sizeof(SquadMemberInfo))) {
-        DebugPrint("warning: team join of %d bytes dropped\n", length);
+        NetLogDropWarning("warning: team join of %d bytes dropped\n", length);
         return;
     }
     SquadState& state = State();

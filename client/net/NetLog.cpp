@@ -30,7 +30,9 @@ struct DropState {
 };
 
 std::mutex s_dropMutex;
-std::map<uint32_t, DropState> s_drops;
+// Keyed by the message id, or by a call site's format string with the top bit set (user-space addresses never
+// have it), so the two kinds of keys never meet.
+std::map<uint64_t, DropState> s_drops;
 std::atomic<bool> s_dropsCounted{false};
 std::set<std::pair<uint32_t, const char*>> s_onceTexts;
 
@@ -69,12 +71,14 @@ void NetLogLine(const char* format, ...) {
     WriteLine(line);
 }
 
-void NetLogDropLine(uint32_t msgId, const char* format, ...) {
+namespace {
+
+void LimitedDropLine(uint64_t key, const char* format, va_list args) {
     const int64_t now = NowMs();
     char line[1024];
     {
         std::lock_guard<std::mutex> lock(s_dropMutex);
-        DropState& state = s_drops[msgId];
+        DropState& state = s_drops[key];
         state.lastDropMs = now;
         if (now - state.windowStartMs >= kSecondMs) {
             state.windowStartMs = now;
@@ -86,10 +90,7 @@ void NetLogDropLine(uint32_t msgId, const char* format, ...) {
             return;
         }
         ++state.linesInWindow;
-        va_list args;
-        va_start(args, format);
         std::vsnprintf(line, sizeof(line), format, args);
-        va_end(args);
         // The count line names the warning it counts, without its line end.
         size_t end = std::snprintf(state.lastLine, sizeof state.lastLine, "%s", line);
         end = std::min(end, sizeof state.lastLine - 1);
@@ -97,6 +98,22 @@ void NetLogDropLine(uint32_t msgId, const char* format, ...) {
             state.lastLine[--end] = '\0';
     }
     WriteLine(line);
+}
+
+} // namespace
+
+void NetLogDropLine(uint32_t msgId, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LimitedDropLine(msgId, format, args);
+    va_end(args);
+}
+
+void NetLogDropWarning(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    LimitedDropLine((uint64_t(1) << 63) | reinterpret_cast<uintptr_t>(format), format, args);
+    va_end(args);
 }
 
 void NetLogFlushDrops() {

@@ -10,6 +10,9 @@ void NetLogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // the speed of its log: of one message id the first few warnings of each second are written, the rest are counted,
 // and the count is written once the id has been quiet for a second (by NetLogFlushDrops).
 void NetLogDropLine(uint32_t msgId, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The same limited warning for a check that does not know its message id: the warnings are counted per call site
+// (its format string) instead.
+void NetLogDropWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes the counts of the floods that have ended; the network poll calls it. Cheap while nothing is counted.
 void NetLogFlushDrops();
 // A text written to the debug log the first time it comes for the message id, and never again for that id (the

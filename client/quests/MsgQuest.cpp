@@ -7,6 +7,7 @@
 #include "world/ObjectManager.h"
 
 #include "core/DebugLog.h"
+#include "net/NetLog.h"
 #include "core/GameDefs.h"
 #include "core/TextConv.h"
 #include "core/Utility.h"
@@ -54,7 +55,7 @@ void OnItemNotifyGet(int32_t count, const char* pchData, int32_t ulLen) {
     int32_t at = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (at + 8 > ulLen) {
-            DebugPrint("warning: item-gained list ends after %d of %d records\n", int(i), int(count));
+            NetLogDropWarning("warning: item-gained list ends after %d of %d records\n", int(i), int(count));
             return;
         }
         const uint32_t word = uint32_t(ReadInt(pchData + at));
@@ -64,13 +65,14 @@ void OnItemNotifyGet(int32_t count, const char* pchData, int32_t ulLen) {
         const bool hasBlock = (word & 0xFF) != 0;
         const int32_t length = hasBlock ? 112 : 8;
         if (at + length > ulLen) {
-            DebugPrint("warning: item-gained record %d lacks its instance block\n", int(i));
+            NetLogDropWarning("warning: item-gained record %d lacks its instance block\n", int(i));
             return;
         }
         const char* block = pchData + at + 8;
         at += length;
         if (!IsValidId(0, itemId) || slot < 0 || slot > 229) {
-            DebugPrint("warning: item-gained record %d: item %d slot %d skipped\n", int(i), int(itemId), int(slot));
+            NetLogDropWarning("warning: item-gained record %d: item %d slot %d skipped\n", int(i), int(itemId),
+                              int(slot));
             continue;
         }
         const SlotPos pos = SlotNumberToPos(slot);
@@ -85,7 +87,7 @@ void OnItemNotifyGet(int32_t count, const char* pchData, int32_t ulLen) {
             else
                 gQuestServices.applyItemBaseData(itemId, &made.var);
             if (!gItemSlotManager.GetSlot(pos)) {
-                DebugPrint("warning: item-gained record %d: no slot %d\n", int(i), int(slot));
+                NetLogDropWarning("warning: item-gained record %d: no slot %d\n", int(i), int(slot));
                 continue;
             }
             ItemManager::CreateWeaponVarItem(made, ItemIconStyle(), pos);
@@ -103,7 +105,7 @@ void OnNotifyLose(int32_t dwParam, const char* pchData, int32_t ulLen) {
     if (!pchData) return;
     for (int32_t i = 0; i < n; ++i) {
         if ((i + 1) * 5 > ulLen) {
-            DebugPrint("warning: item-lost list ends after %d of %d records\n", int(i), int(n));
+            NetLogDropWarning("warning: item-lost list ends after %d of %d records\n", int(i), int(n));
             return;
         }
         const int32_t slot = ReadInt(pchData + i * 5);
@@ -149,7 +151,7 @@ void OnMacroOverMacro(int32_t taskId) {
 
 void OnTaskVarUpdate(const char* pchData, int32_t ulLen) {
     if (!pchData || ulLen != 16) {
-        DebugPrint("warning: quest variable update of %d bytes dropped\n", int(ulLen));
+        NetLogDropWarning("warning: quest variable update of %d bytes dropped\n", int(ulLen));
         return;
     }
     const int32_t task = ReadInt(pchData), type = ReadInt(pchData + 4), var = ReadInt(pchData + 8),

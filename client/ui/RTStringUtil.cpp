@@ -387,7 +387,23 @@ int32_t SearchFirstLast(const char* text, int32_t n, const char* pattern, int32_
     int32_t at = 0;
 #if defined(__SSE2__)
     const __m128i firsts = _mm_set1_epi8(first), lasts = _mm_set1_epi8(last);
-    // Both loads end at most at text[n - 1]: at + 15 < starts.
+    // Both loads end at most at text[n - 1]: at + 15 < starts. Two blocks a turn with one branch for both: on long
+    // texts the loop runs at the pace of the loads.
+    auto candidates = [&](int32_t from) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from + m - 1));
+        return _mm_and_si128(_mm_cmpeq_epi8(heads, firsts), _mm_cmpeq_epi8(tails, lasts));
+    };
+    for (; at + 32 <= starts; at += 32) {
+        const __m128i low = candidates(at), high = candidates(at + 16);
+        if (__builtin_expect(_mm_movemask_epi8(_mm_or_si128(low, high)) == 0, 1)) continue;
+        uint32_t mask = uint32_t(_mm_movemask_epi8(low)) | (uint32_t(_mm_movemask_epi8(high)) << 16);
+        while (mask) {
+            const int32_t candidate = at + __builtin_ctz(mask);
+            if (m <= 2 || std::memcmp(text + candidate + 1, pattern + 1, size_t(m - 2)) == 0) return candidate;
+            mask &= mask - 1;
+        }
+    }
     for (; at + 16 <= starts; at += 16) {
         const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
         const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + m - 1));

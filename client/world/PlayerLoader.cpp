@@ -30,8 +30,8 @@ std::shared_ptr<CBaseObject> FindPlayerObject(int32_t id) {
 
 } // namespace
 
-void PlayerLoadQueue::Push(int32_t id, Built built) {
-    m_pending.push_back({id, false, std::move(built)});
+void PlayerLoadQueue::Push(int32_t id, Built built, bool sync) {
+    m_pending.push_back({id, false, sync, std::move(built)});
 }
 
 bool PlayerLoadQueue::IsPending(int32_t id) const {
@@ -57,12 +57,20 @@ void PlayerLoadQueue::BuildFront() {
     Pending pending = std::move(m_pending.front());
     m_pending.pop_front();
     if (!pGameCtrl || !pSceneCtrl || !pObjectMgr) return;
-    const sql_load_char_list_t* stored = pGameCtrl->FindPlayerInfo(pending.id, false);
+    const sql_load_char_list_t* stored =
+        pending.sync ? pGameCtrl->FindSyncPlayerInfo(pending.id, false) : pGameCtrl->FindPlayerInfo(pending.id, false);
     // Left the scene while it waited, or built already (announced again after a leave and a return).
     if (!stored || FindPlayerObject(pending.id)) return;
-    const sql_load_char_list_t record = *stored;
     std::weak_ptr<CBaseObject> out;
-    RunReportedStep(kSource, __LINE__, [&] { pSceneCtrl->LoadPlayer(&record, out); });
+    if (pending.sync) {
+        // The mode's model reads the record the controller keeps for it.
+        CBaseObject* made = nullptr;
+        RunReportedStep(kSource, __LINE__, [&] { made = pSceneCtrl->LoadPlayerRole(stored); });
+        if (made) pObjectMgr->GetObjectPtr(made, out);
+    } else {
+        const sql_load_char_list_t record = *stored;
+        RunReportedStep(kSource, __LINE__, [&] { pSceneCtrl->LoadPlayer(&record, out); });
+    }
     std::shared_ptr<CBaseObject> object = out.lock();
     if (object && pending.built) RunReportedStep(kSource, __LINE__, [&] { pending.built(object, pending.leftArea); });
 }

@@ -16,8 +16,9 @@ public:
     using Built = std::function<void(const std::shared_ptr<CBaseObject>& object, bool leftArea)>;
 
     // Queues the build of the player with that server id. It is built from the record the controller holds for it
-    // when its turn comes; one the controller no longer holds (the player left the scene) is not built.
-    void Push(int32_t id, Built built);
+    // when its turn comes (its sync record in scene mode 2, when sync); one the controller no longer holds (the player
+    // left the scene) is not built.
+    void Push(int32_t id, Built built, bool sync = false);
     bool IsPending(int32_t id) const;
     // The player left the area (true) or came back (false) before it was built.
     void SetLeftArea(int32_t id, bool left);
@@ -33,6 +34,7 @@ private:
     struct Pending {
         int32_t id = 0;
         bool leftArea = false;
+        bool sync = false;
         Built built;
     };
     // Takes the front player off the queue and builds it.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 namespace {
 
 int32_t g_now = 1000;
@@ -128,6 +132,36 @@ TEST(NetMgrInit, MissingLibraryFails) {
     EXPECT_EQ(net.GetClient(), nullptr);
     NetMgr::SetLibraryNameForTest(nullptr);
     net.Release();
+}
+
+// Checks that do not know their message id limit their warnings per call site: two sites flooded together each
+// write a few lines, and each gets its own count once quiet, so one flood never hides the other.
+TEST(NetLogDrops, WarningsWithoutAnIdAreLimitedPerCallSite) {
+    NetLogCapture log;
+    for (int i = 0; i < 500; ++i) {
+        NetLogDropWarning("warning: site A record of %d bytes dropped\n", i);
+        NetLogDropWarning("warning: site B record of %d bytes dropped\n", i);
+    }
+    const int writtenA = log.Count("site A record"), writtenB = log.Count("site B record");
+    EXPECT_GE(writtenA, 1);
+    EXPECT_LE(writtenA, 6);
+    EXPECT_GE(writtenB, 1);
+    EXPECT_LE(writtenB, 6);
+    for (int i = 0; i < 300 && log.Count(" more times") < 2; ++i) {
+        NetLogFlushDrops();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Each site's count line names its own warning and counts every line it did not write.
+    auto countLines = [](const std::string& site, int unwritten) {
+        int n = 0;
+        for (const std::string& line : NetLogCapture::Lines())
+            n += line.find(site) != std::string::npos &&
+                 line.find("... dropped " + std::to_string(unwritten) + " more times") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(log.Count(" more times"), 2);
+    EXPECT_EQ(countLines("site A record", 500 - writtenA), 1);
+    EXPECT_EQ(countLines("site B record", 500 - writtenB), 1);
 }
 
 } // namespace

@@ -332,7 +332,11 @@ TEST_F(PlayerSyncTest, ModeTwoRebuildsOnANewLookAndWalksOneStepMovesOnTheGrid) {
     SyncRecord sync;
     sync.Set<int32_t>(0, 600).Set<int32_t>(24, 1001).Set<uint16_t>(516, 100).Set<uint16_t>(518, 60);
     sync.Set<int16_t>(572, 40);
-    Enter(std::vector<SyncRecord>{sync});
+    Announce(std::vector<SyncRecord>{sync});
+    EXPECT_FALSE(Find(600)) << "built on a frame, not in the handler";
+    EXPECT_EQ(gPlayerLoadQueue.Size(), 1u);
+    while (gPlayerLoadQueue.Size() > 0)
+        Frame();
     std::shared_ptr<CPlayer> walker = Find(600);
     ASSERT_TRUE(walker);
     EXPECT_NEAR(walker->GetMoveSpeed(), 2.0f, 0.001f) << "speed 40 x 0.05";

@@ -3,25 +3,13 @@
 // map's show over the sample regions when the window size changed (every mask rescaled) against the same show with
 // the masks already at size ("worldmap ours/baseline = R").
 #include "tests/bench/BenchRatio.h"
-#include "OgreTestRoot.h"
-#include "tests/NullInterface.h"
+#include "tests/bench/SceneBench.h"
 
 #include "gameui/UIWorldMap.h"
 #include "gameui/WorldMaps.h"
 #include "panels/UIWar.h"
-#include "shell/GameControl.h"
 #include "ui/UIServices.h"
-#include "world/BaseObject.h"
 #include "world/HeadWindows.h"
-#include "world/ObjectManager.h"
-#include "world/SceneControl.h"
-
-#include "engine/Camera.h"
-#include "engine/SceneManager.h"
-
-#include <Ogre.h>
-
-#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -35,36 +23,14 @@ int gWidth = 1024, gHeight = 768;
 
 struct Battle {
     Battle() {
-        if (chdir(SH_RUNTIME_DIR) != 0) return;
-        if (!testing_ogre::StartOgre(1024, 768) || !BootNullInterface(SH_MEDIA_ROOT)) return;
-        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(std::string(SH_MEDIA_ROOT) + "/gui/imagesets",
-                                                                       "FileSystem", "General");
-        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("General");
-        ogre = testing_ogre::g_root->createSceneManager();
-        scene = new SceneManager(ogre, testing_ogre::g_window);
-        Ogre::ManualObject manual("bench_body/build");
-        manual.begin("BaseWhite", Ogre::RenderOperation::OT_TRIANGLE_LIST);
-        const float c[] = {-0.2f, 0, 0.2f, 0, 0.2f, 1.6f, -0.2f, 0, 0.2f, 1.6f, -0.2f, 1.6f};
-        for (int i = 0; i < 12; i += 2) {
-            manual.position(c[i], c[i + 1], 0);
-            manual.normal(0, 0, 1);
-        }
-        manual.end();
-        manual.convertToMesh("bench_body.mesh");
-        control.CreateCamera();
-        control.GetCamera()->SetPosition(0, 4, 30);
+        if (!base.Start(true)) return;
         // Participants 1000 (the local player) to 1099, two sides, ten to a row in the view.
         std::vector<int32_t> entries;
         for (int i = 0; i < kPlayers; ++i) {
             const int32_t id = 1000 + i;
             const std::string key = "role." + std::to_string(id);
-            SDK::IEntity* entity = scene->CreateEntity(key.c_str());
-            entity->SetPart(0, "bench_body.mesh", true, false);
-            entity->SetPosition(float(i % 10) * 2.5f - 11.25f, float(i / 10) * 0.8f, 0);
-            std::weak_ptr<CBaseObject> out;
-            objects.AddObject(key.c_str(), entity, true, 5, out, i == 0);
-            out.lock()->SetID(id);
-            players.push_back(out.lock());
+            players.push_back(base.AddBody(key, float(i % 10) * 2.5f - 11.25f, float(i / 10) * 0.8f, 5, i == 0));
+            players.back()->SetID(id);
             entries.push_back(id);
             entries.push_back(1 + i % 2);
         }
@@ -84,16 +50,12 @@ struct Battle {
             return true;
         };
         InitWorldMap();
-        ready = objects.GetMe() != nullptr && gUIWar.GetWarPlayers().size() == size_t(kPlayers) &&
+        ready = base.objects.GetMe() != nullptr && gUIWar.GetWarPlayers().size() == size_t(kPlayers) &&
                 gUIWorldMap.Create() && ui::FindWindow("ThemeMap1");
     }
 
     bool ready = false;
-    Ogre::SceneManager* ogre = nullptr;
-    SceneManager* scene = nullptr;
-    CGameControl game;
-    CObjectManager objects;
-    CSceneControl control;
+    bench::BenchScene base;
     std::vector<std::shared_ptr<CBaseObject>> players;
     std::vector<std::unique_ptr<EffectHandle>> bare;
 };
@@ -105,10 +67,7 @@ Battle& TheBattle() {
 
 void BM_WarMarkers(benchmark::State& state) {
     Battle& battle = TheBattle();
-    if (!battle.ready) {
-        state.SkipWithError("no GL window or interface files");
-        return;
-    }
+    if (!bench::SceneReady(state, battle.ready)) return;
     for (auto _ : state)
         gUIWar.Update(0.016f);
     int shown = 0;
@@ -120,10 +79,7 @@ BENCHMARK(BM_WarMarkers)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitio
 
 void BM_BareMarkers(benchmark::State& state) {
     Battle& battle = TheBattle();
-    if (!battle.ready) {
-        state.SkipWithError("no GL window or interface files");
-        return;
-    }
+    if (!bench::SceneReady(state, battle.ready)) return;
     for (auto _ : state)
         for (const std::unique_ptr<EffectHandle>& marker : battle.bare)
             marker->Update();
@@ -131,10 +87,7 @@ void BM_BareMarkers(benchmark::State& state) {
 BENCHMARK(BM_BareMarkers)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(3);
 
 void BM_WorldMapShowRescaled(benchmark::State& state) {
-    if (!TheBattle().ready) {
-        state.SkipWithError("no GL window or interface files");
-        return;
-    }
+    if (!bench::SceneReady(state, TheBattle().ready)) return;
     bool large = false;
     for (auto _ : state) {
         // A new window size each show: every mask is rescaled.
@@ -147,10 +100,7 @@ void BM_WorldMapShowRescaled(benchmark::State& state) {
 BENCHMARK(BM_WorldMapShowRescaled)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(3);
 
 void BM_WorldMapShowAtSize(benchmark::State& state) {
-    if (!TheBattle().ready) {
-        state.SkipWithError("no GL window or interface files");
-        return;
-    }
+    if (!bench::SceneReady(state, TheBattle().ready)) return;
     gWidth = 1024;
     gHeight = 768;
     gUIWorldMap.OnShow();
