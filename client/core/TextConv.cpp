@@ -64,6 +64,15 @@ void WipeCodePageBuffers() {
     platform::dbghelp::WipeSecret(g_codePage.data(), g_codePage.size());
 }
 
+std::string CutUtf8(std::string text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    return text;
+}
+
 std::string CutCodePageText(const std::string& text, size_t limit) {
     size_t end = 0;
     while (end < text.size()) {

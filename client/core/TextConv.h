@@ -15,3 +15,5 @@ void WipeCodePageBuffers();
 
 // The GBK text cut to at most limit bytes without splitting a double-byte character (a lead byte is 0x81..0xFE).
 std::string CutCodePageText(const std::string& text, size_t limit);
+// The UTF-8 text cut to at most limit bytes without splitting a character.
+std::string CutUtf8(std::string text, size_t limit);

@@ -19,7 +19,8 @@
 #include "items/Workshop.h"
 #include "net/NetMgr.h"
 #include "panels/UIPet2.h"
-#include "panels/UIViewInspect.h"
+#include "panels/UIViewPet.h"
+#include "panels/UIViewPlayer.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/Tooltips.h"
@@ -152,7 +153,7 @@ bool OnSystemButton(const CEGUI::EventArgs&) {
 }
 
 // A "view" item of a pop-up: the chat's menu names the speaker it was opened on, the team and player menus their
-// target. The local player opens his own window; another player (or his pet) is inspected.
+// target. The local player opens his own window (or his pet panel); another player (or his pet) is inspected.
 bool OnViewClicked(const CEGUI::EventArgs& args, bool pet) {
     const auto& event = static_cast<const CEGUI::WindowEventArgs&>(args);
     const CEGUI::String name = event.window ? event.window->getName() : CEGUI::String();
@@ -260,8 +261,11 @@ bool InitCharacterUI() {
     SubscribeButton("DLG/QD", CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return SendAttributePoints(); }));
     SubscribeButton("ReW/WarStat",
                     CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnModuleButton("DLG/WARSTAT"); }));
-    SubscribeButton("ReW/Repute",
-                    CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnModuleButton("Repute"); }));
+    // The panel shows the own reputations: the controller's values go into it before it opens.
+    SubscribeButton("ReW/Repute", CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) {
+                        if (pGameCtrl) pGameCtrl->RefreshValuePanel();
+                        return OnModuleButton("Repute");
+                    }));
     SubscribeButton("ReW/ChangeCH",
                     CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) { return OnModuleButton("Adventure"); }));
     for (int32_t state : {AttributeEdit::TURN_RIGHT, AttributeEdit::TURN_LEFT}) {

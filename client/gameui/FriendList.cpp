@@ -11,7 +11,8 @@
 #include "panels/UIFriendChatManager.h"
 #include "panels/UIPet2.h"
 #include "panels/UISearchList.h"
-#include "panels/UIViewInspect.h"
+#include "panels/UIViewPet.h"
+#include "panels/UIViewPlayer.h"
 
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
@@ -144,23 +145,24 @@ template <typename Pass, typename Fill> void FillByOnline(CEGUI::MultiColumnList
     int row = 0;
     for (bool online : {true, false})
         for (const FriendRecord& record : pGameCtrl->m_vecFriends)
-            if (pass(record) && (record.byOnline != 0) == online) fill(list, record, online ? kOnline : kOffline, row++);
+            if (pass(record) && (record.byOnline != 0) == online)
+                fill(list, record, online ? kOnline : kOffline, row++);
 }
 
 void RefreshFriendLists() {
     if (!pGameCtrl) return;
-    FillByOnline(List(kTabFriends), [](const FriendRecord& r) { return (r.byFriendType & FRIEND_NORMAL) != 0; },
-                 FillFriendList);
+    FillByOnline(
+        List(kTabFriends), [](const FriendRecord& r) { return (r.byFriendType & FRIEND_NORMAL) != 0; }, FillFriendList);
     if (CEGUI::MultiColumnList* blacklist = List(kTabBlacklist)) {
         int row = 0;
         for (const FriendRecord& record : pGameCtrl->m_vecFriends)
             if (record.byFriendType & FRIEND_BLACKLIST) FillFriendList(blacklist, record, kOffline, row++);
     }
-    FillByOnline(List(kTabEnemies), [](const FriendRecord& r) { return (r.byFriendType & FRIEND_ENEMY) != 0; },
-                 FillFriendList);
+    FillByOnline(
+        List(kTabEnemies), [](const FriendRecord& r) { return (r.byFriendType & FRIEND_ENEMY) != 0; }, FillFriendList);
     const int32_t me = MyPlayerId();
-    FillByOnline(List(kTabSlaves), [me](const FriendRecord& r) { return me != 0 && r.nMasterId == me; },
-                 FillSlaveRow);
+    FillByOnline(
+        List(kTabSlaves), [me](const FriendRecord& r) { return me != 0 && r.nMasterId == me; }, FillSlaveRow);
     const int32_t master = pGameCtrl->m_stFriendSelf.nMasterId;
     FriendRecord* record = nullptr;
     if (master >= 1) pGameCtrl->GetFriendInfo(master, &record);
@@ -241,8 +243,8 @@ bool OnSearchListClicked(const CEGUI::EventArgs&) {
     return true;
 }
 
-// The view entries of the friend and slave menus. The local player views his own character window; anyone else is
-// asked for through the inspect panel.
+// The view entries of the friend and slave menus. The local player views his own character window or pet panel;
+// anyone else is asked for through the inspect panel.
 bool OnViewClicked(const CEGUI::EventArgs& args, bool pet) {
     const int32_t id = GetSelectedFriendId();
     DebugPrint("%s\n", static_cast<const CEGUI::WindowEventArgs&>(args).window->getName().c_str());
@@ -489,7 +491,8 @@ void ShowFriendPopup(const CEGUI::Vector2f& position) {
         Show("Sla/sf", false);
         menu = Find("Sla/POPUP");
         break;
-    default: return;
+    default:
+        return;
     }
     if (!menu) return;
     menu->setAlwaysOnTop(true);
@@ -548,7 +551,8 @@ void AddFriendFrom(int32_t source) {
         }
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 
@@ -559,14 +563,6 @@ std::string FieldUtf8(const char* field, size_t size) {
     const std::string bytes(field, strnlen(field, size));
     const char* converted = CodePageToUtf8(bytes.c_str(), -1, nullptr);
     return converted ? converted : "";
-}
-
-std::string CutUtf8(const std::string& text, size_t limit) {
-    if (text.size() <= limit) return text;
-    size_t at = limit;
-    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    return text.substr(0, at);
 }
 
 CPlayer* FindScenePlayer(int32_t playerId) {

@@ -48,8 +48,6 @@ void AddFriendFrom(int32_t source);
 
 // A GBK text of a fixed field as UTF-8 (the field need not end with a zero).
 std::string FieldUtf8(const char* field, size_t size);
-// A UTF-8 text cut to at most limit bytes without splitting a character.
-std::string CutUtf8(const std::string& text, size_t limit);
 // The player of that id in the scene, or null (he keeps living while the scene holds him).
 CPlayer* FindScenePlayer(int32_t playerId);
 // The local player's id (his object, or the chosen role before it exists) and GBK name.

@@ -3,6 +3,7 @@
 #include "gameui/CharacterWnd.h"
 #include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
+#include "panels/UISearchList.h"
 #include "ui/OgreCegui.h"
 #include "shell/GameControl.h"
 #include "world/ObjectManager.h"
@@ -86,12 +87,12 @@ void ChatSubscribeClicked(const CEGUI::String& name, bool (*handler)(const CEGUI
 }
 
 bool HideAllPopupMenus() {
-    // The target, party, pet, chat, friend and guild member pop-ups, in that order; the search list's joins with its
-    // panel.
+    // The target, party, pet, chat, friend and guild member pop-ups, in that order, then the search list's.
     for (const char* name : {"MaI/POPUP", "DZ/POPUP", "Pet/POPUP", "Chat/PopMenu", "Fri/POPUP", "Sla/POPUP",
                              "GH/PopMenu", "GH/PopSetStatus"}) {
         if (CEGUI::Window* popup = ui::FindWindow(name)) popup->hide();
     }
+    gUISearchList.HidePopup();
     if (gpGameUIWnd) gpGameUIWnd->m_bMenuOpen = false;
     return true;
 }

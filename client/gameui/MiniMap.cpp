@@ -4,6 +4,7 @@
 #include "gameui/GameUIWnd.h"
 #include "gameui/MapMarkers.h"
 #include "gameui/WorldMaps.h"
+#include "panels/UISearchList.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -310,10 +311,9 @@ void SubscribeMapButtons() {
                                                return true;
                                            }));
     }
-    // The player search list is its own panel: the button shows and hides its root window.
+    // The player search list is a panel: its own toggle rebuilds the rows on every opening.
     CGameUIWnd::SubscribeButtonClicked(Find("SM/SS"), CEGUI::Event::Subscriber([](const CEGUI::EventArgs&) {
-                                           if (CEGUI::Window* list = Find("DLG/SearchList"))
-                                               list->setVisible(!list->isVisible());
+                                           gUISearchList.Toggle();
                                            return true;
                                        }));
 }

@@ -6,6 +6,7 @@
 #include "gameui/TeamFrames.h"
 #include "gameui/ServerTip.h"
 #include "panels/UIPickItem.h"
+#include "panels/UISearchList.h"
 
 #include "core/DebugLog.h"
 #include "net/NetLog.h"
@@ -89,8 +90,9 @@ void SetEnabled(const char* name, bool enabled) {
 bool OnMenuInvite(const CEGUI::EventArgs&) {
     if (!gpGameUIWnd) return true;
     gpGameUIWnd->m_bDeselectArmed = 0;
-    // The search list's selection joins with the search list.
-    Send(kInvite, gpGameUIWnd->m_nSelectedId);
+    // The player selected in the search list, else the current target.
+    const int32_t selected = SearchListSelection();
+    Send(kInvite, selected != 0 ? selected : gpGameUIWnd->m_nSelectedId);
     HideAllPopupMenus();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "gameui/SystemChat.h"
 
 #include "gameui/ChatMarkup.h"
+#include "gameui/FriendList.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/UINoticeBoard.h"
 #include "gameui/chatwindow/ChatWindow.h"
@@ -8,6 +9,7 @@
 #include "panels/UIFriendChatManager.h"
 #include "panels/UILaBa.h"
 #include "panels/UIQueryChat.h"
+#include "panels/UISearchList.h"
 #include "panels/UIUnion.h"
 
 #include "core/DebugLog.h"
@@ -223,7 +225,13 @@ bool OnWhisperTargetClicked(const CEGUI::EventArgs&) {
         id = gpGameUIWnd->m_nSelectedId;
         name = gpGameUIWnd->m_strSelectedName;
     }
-    // The friend panel's and the search list's selections join with those panels.
+    if (id == 0) {
+        id = GetSelectedFriendId();
+        const char* friendName = id != 0 ? GetFriendName(id) : nullptr;
+        const char* converted = friendName ? CodePageToUtf8(friendName, -1, nullptr) : nullptr;
+        if (converted) name = ui::Utf8String(converted);
+    }
+    if (id == 0) id = SearchListSelection(&name);
     if (id == 0) return false;
     SetWhisperTarget(id, name);
     HideAllPopupMenus();

@@ -7,6 +7,7 @@
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "panels/UISearchList.h"
 #include "shell/GameControl.h"
 #include "world/SceneControl.h"
 
@@ -71,10 +72,10 @@ bool OnFrameClose(const CEGUI::EventArgs&) {
 }
 
 bool OnRequestTrade(const CEGUI::EventArgs&) {
-    // The player search list's selection comes first once that panel exists; then the open popup's target, then
-    // the target the game interface keeps.
-    int32_t target = 0;
-    CGameUIWnd::GetPopupMenuTarget(target);
+    // The player search list's selection comes first; then the open popup's target, then the target the game
+    // interface keeps.
+    int32_t target = SearchListSelection();
+    if (target == 0) CGameUIWnd::GetPopupMenuTarget(target);
     if (target == 0 && gpGameUIWnd) target = gpGameUIWnd->m_nSelectedId;
     HideSquadPopups();
     if (target == 0 || !pNet) return true;

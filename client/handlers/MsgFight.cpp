@@ -909,7 +909,7 @@ bool OnPlayerParamChange(uint32_t msgId, int32_t dwParam, const char* pchData, i
         return false;
     }
     const int32_t value = PayloadInt(pchData);
-    Guarded(__LINE__, [&] { UIRepute::OnReputeChange(dwParam, value); });
+    Guarded(__LINE__, [&] { gUIRepute.OnReputeChange(dwParam, value); });
     pGameCtrl->m_nArrMyValues[dwParam] = value;
     Guarded(__LINE__, [] { pGameCtrl->ApplyMyValues(); });
     return true;
@@ -1002,7 +1002,7 @@ bool OnPlayerLevelUp(uint32_t msgId, int32_t, const char* pchData, int32_t ulLen
     Guarded(__LINE__, [] { ShowAttributePointTexts(); });
     Guarded(__LINE__, [] { UpdateMyLevelText(); });
     Guarded(__LINE__, [] { RefreshCharacterStats(); });
-    UILevelTip::OnLevelUp();
+    Guarded(__LINE__, [] { gUILevelTip.OnLevelUp(); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "gameui/SystemChat.h"
 
 #include "core/DebugLog.h"
+#include "core/TextConv.h"
 #include "net/NetLog.h"
 #include "core/Utility.h"
 #include "net/NetMgr.h"

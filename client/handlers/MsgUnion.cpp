@@ -50,16 +50,6 @@ std::string FieldUtf8(const char* text, size_t field) {
     return converted ? converted : "";
 }
 
-// Cut to at most limit bytes without splitting a UTF-8 character.
-std::string CutUtf8(std::string text, size_t limit) {
-    if (text.size() <= limit) return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    return text;
-}
-
 // At most count characters of a UTF-8 text.
 std::string FirstCharacters(const std::string& text, size_t count) {
     size_t at = 0;
@@ -101,7 +91,8 @@ std::shared_ptr<CPlayer> PlayerInScene(int32_t id) {
 void ApplyNpcLook(int32_t transformed) {
     const int32_t look = gUIUnion.GetBaseData().nParams[1];
     UnionNpcLook row;
-    if (gUIUnionMan.QueryUnionNpcLook(look / 65536, look & 0xFFFF, row)) gUIUnionMan.ApplyUnionNpcLook(row, transformed);
+    if (gUIUnionMan.QueryUnionNpcLook(look / 65536, look & 0xFFFF, row))
+        gUIUnionMan.ApplyUnionNpcLook(row, transformed);
 }
 
 } // namespace
@@ -117,7 +108,8 @@ void ResetForLogin() {
 bool OnSyncUnionName(uint32_t, int32_t dwParam, const char* pchData, int32_t ulLen) {
     std::shared_ptr<CPlayer> player = PlayerInScene(dwParam);
     if (!player) return false;
-    const std::string name = pchData && ulLen > 0 ? FieldUtf8(pchData, std::min<size_t>(size_t(ulLen), kNameField)) : "";
+    const std::string name =
+        pchData && ulLen > 0 ? FieldUtf8(pchData, std::min<size_t>(size_t(ulLen), kNameField)) : "";
     if (name.empty())
         player->RemovePartWindow(2);
     else
@@ -196,13 +188,26 @@ bool OnUnionCreateReturn(uint32_t, int32_t dwParam, const char*, int32_t) {
         gUIUnion.SetBaseData(true, nullptr);
         ShowServerTip(3000918, nullptr, 0);
         break;
-    case -2: ShowServerTip(3000919, nullptr, 0); break;
-    case -3: ShowServerTip(3000920, nullptr, 0); break;
-    case -4: ShowServerTip(3000921, nullptr, 0); break;
-    case -5: ShowServerTip(3000922, nullptr, 0); break;
-    case -6: ShowServerTip(3000917, nullptr, 0); break;
-    case int32_t(0x80004005): DebugPrint2("union create failed\n"); break;
-    default: break;
+    case -2:
+        ShowServerTip(3000919, nullptr, 0);
+        break;
+    case -3:
+        ShowServerTip(3000920, nullptr, 0);
+        break;
+    case -4:
+        ShowServerTip(3000921, nullptr, 0);
+        break;
+    case -5:
+        ShowServerTip(3000922, nullptr, 0);
+        break;
+    case -6:
+        ShowServerTip(3000917, nullptr, 0);
+        break;
+    case int32_t(0x80004005):
+        DebugPrint2("union create failed\n");
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -418,8 +423,7 @@ void OnUnionMax(const char* pchData, int32_t ulLen) {
 }
 
 void OnUnionRecordLod(const char* pchData, int32_t ulLen) {
-    if (!CheckPayloadLength("MsgUnion::OnUnionRecordLod", 0x23011b, pchData, ulLen,
-                            int32_t(UIGHStorHis::kRecordSize)))
+    if (!CheckPayloadLength("MsgUnion::OnUnionRecordLod", 0x23011b, pchData, ulLen, int32_t(UIGHStorHis::kRecordSize)))
         return;
     gUIGHStorHis.AddRecord(pchData);
 }

@@ -4,14 +4,11 @@
 #include "panels/UIChatFade.h"
 #include "panels/UIInputWnd.h"
 #include "panels/UIPlayerTimer.h"
-#include "panels/UIViewInspect.h"
 #include "panels/UIWar.h"
 #include "panels/UIWarStat.h"
 
 UIChatFade gUIChatFade;
 UIInputWnd gUIInputWnd;
 UIPlayerTimer gUIPlayerTimer;
-UIViewPlayer gUIViewPlayer;
-UIViewPet gUIViewPet;
 UIWar gUIWar;
 UIWarStat gUIWarStat;

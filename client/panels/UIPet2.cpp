@@ -838,13 +838,14 @@ void UIPet2::SetHlBar(const PetRecord* record) {
 
 void UIPet2::SetGrowthStars(const PetRecord* record) {
     if (!record) return;
-    const int32_t score = GetGrowthScore(Get<int32_t>(*record, kGrowth));
+    ShowGrowthStars("Pet/PZSX", GetGrowthScore(Get<int32_t>(*record, kGrowth)));
+}
+
+void UIPet2::ShowGrowthStars(const std::string& starPrefix, int32_t score) {
     const int32_t full = std::min(score / 20, 5);
     const int32_t rest = score % 20;
-    auto star = [](int32_t n, float width) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Pet/PZSX%d", int(n));
-        CEGUI::Window* window = ui::FindWindow(name);
+    auto star = [&starPrefix](int32_t n, float width) {
+        CEGUI::Window* window = ui::FindWindow(starPrefix + std::to_string(n));
         if (!window) return;
         window->show();
         window->setWidth(CEGUI::UDim(0, width));

@@ -194,6 +194,9 @@ public:
     static void SetExpBar(const PetRecord* record);
     static void SetHlBar(const PetRecord* record);
     static void SetGrowthStars(const PetRecord* record);
+    // The growth stars of a score (0..100) in the star windows prefix + n (n = 1..5): a full star per 20 points,
+    // 16 pixels wide, then one as wide as the rest.
+    static void ShowGrowthStars(const std::string& starPrefix, int32_t score);
     static void ClearBars();
     static void ClearAttributePage();
     static void ClearStatusPages();

@@ -7,7 +7,8 @@
 #include "net/NetMgr.h"
 #include "panels/PanelServices.h"
 #include "panels/UIPet2.h"
-#include "panels/UIViewInspect.h"
+#include "panels/UIViewPet.h"
+#include "panels/UIViewPlayer.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
@@ -118,23 +119,22 @@ bool UIUnion::OnCreate() {
     Clicked("GH/CK", Event::Subscriber([this](const CEGUI::EventArgs&) {
                 const int32_t id = GetSelectedMemberId();
                 HidePopMenu();
-                if (id != 0 && id == LocalPlayerId()) {
+                if (id == 0) return false;
+                if (id == LocalPlayerId())
                     gPanelServices.ToggleCharacterWindow(false);
-                    return true;
-                }
-                if (id != 0) UIViewPlayer::RequestView(id);
-                gPanelServices.HideAllPopupMenus();
-                return false;
+                else
+                    UIViewPlayer::RequestView(id);
+                return true;
             }));
     Clicked("GH/CKPET", Event::Subscriber([this](const CEGUI::EventArgs&) {
                 const int32_t id = GetSelectedMemberId();
                 HidePopMenu();
-                if (id != 0 && id == LocalPlayerId())
+                if (id == 0) return false;
+                if (id == LocalPlayerId())
                     gUIPet2.Show();
-                else if (id != 0)
+                else
                     UIViewPet::RequestView(id);
-                gPanelServices.HideAllPopupMenus();
-                return false;
+                return true;
             }));
     Clicked("GH/AddFriend", call(&UIUnion::OnAddFriendClicked));
     Clicked("GH/Team", call(&UIUnion::OnTeamClicked));

@@ -3,6 +3,7 @@
 #include "shell/AutoLogin.h"
 #include "shell/FriendDriver.h"
 #include "shell/PrivateChatDriver.h"
+#include "shell/InspectDriver.h"
 #include "shell/LockDriver.h"
 
 #include "engine/EngineInterface.h"
@@ -71,6 +72,7 @@ std::vector<FrameStep> DefaultFrameSteps() {
                              RunFriendDriver(raw);
                              RunPrivateChatDriver(raw);
                              RunLockDriver(raw);
+                             RunInspectDriver(raw);
                          }
                          if (pGameCtrl && pGameCtrl->IsInWorld()) gMarquee.Update(raw);
                      }});

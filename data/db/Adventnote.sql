@@ -34,7 +34,27 @@ INSERT INTO SecurityLockText VALUES (5, gbk('修改密码请到官方网站。')
 INSERT INTO SecurityLockText VALUES (6, gbk('取消密码请到官方网站。'), '', '');
 INSERT INTO SecurityLockText VALUES (7, gbk('物品锁已启用。'), '', gbk('已勾选的操作受到保护。'));
 
+-- The level-up tips (LevelUpTip: level, title, description with "#E" line breaks) and the eight reputations
+-- (Repute: type 111..118, name, value at which it is complete, stars it then gives). Texts are GBK.
+CREATE TABLE LevelUpTip (Level INTEGER PRIMARY KEY, Title TEXT, Describe TEXT);
+INSERT INTO LevelUpTip VALUES (10, gbk('10级：出村'), gbk('可以去村外的草地历练了。'));
+INSERT INTO LevelUpTip VALUES (12, gbk('12级：宠物'), gbk('到宠物商人处领一只宠物。'));
+INSERT INTO LevelUpTip VALUES (13, gbk('13级：新技能'), gbk('技能面板里有新技能。#E按K键打开技能面板。#E把技能拖到快捷栏上。'));
+INSERT INTO LevelUpTip VALUES (15, gbk('15级：组队'), gbk('和朋友组队打野狼。'));
+
+CREATE TABLE Repute (Type INTEGER PRIMARY KEY, Name TEXT, MaxValue INTEGER, Stars INTEGER);
+INSERT INTO Repute VALUES (111, gbk('村民声望'), 1000, 1);
+INSERT INTO Repute VALUES (112, gbk('铁匠声望'), 500, 1);
+INSERT INTO Repute VALUES (113, gbk('猎户声望'), 2000, 2);
+INSERT INTO Repute VALUES (114, gbk('商会声望'), 3000, 2);
+INSERT INTO Repute VALUES (115, gbk('镖局声望'), 5000, 3);
+INSERT INTO Repute VALUES (116, gbk('书院声望'), 800, 1);
+INSERT INTO Repute VALUES (117, gbk('江湖声望'), 10000, 5);
+INSERT INTO Repute VALUES (118, gbk('神秘声望'), 0, 1);
+
 -- require: SELECT count(*) = 3 FROM AdventType
 -- require: SELECT count(*) = 4 FROM TitleCon
 -- require: SELECT count(*) = 4 FROM Context WHERE type / 10 = 1
 -- require: SELECT count(*) = 7 FROM SecurityLockText
+-- require: SELECT count(*) = 8 FROM Repute WHERE Type BETWEEN 111 AND 118
+-- require: SELECT count(*) = 1 FROM LevelUpTip WHERE Describe LIKE '%#E%#E%'

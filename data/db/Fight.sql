@@ -104,9 +104,12 @@ INSERT INTO NormalEffect VALUES (1, 'sparkle'), (5003, 'aura');
 -- biped skeleton; "0" puts the weapon under the character itself).
 CREATE TABLE phyleweaponbind (phyle INTEGER PRIMARY KEY, right_bind INTEGER, left_bind INTEGER);
 INSERT INTO phyleweaponbind VALUES (1, 1, 2), (2, 1, 2);
+-- Class 3 holds its weapons lower and forward of the hands (its own bind types).
+INSERT INTO phyleweaponbind VALUES (3, 3, 4);
 CREATE TABLE weaponbindparam (bind_type INTEGER PRIMARY KEY, bone_name TEXT, x REAL, y REAL, z REAL,
     x_off REAL, y_off REAL, z_off REAL);
 INSERT INTO weaponbindparam VALUES (1, 'arm.R', 0, 0, 0, 0, -0.35, 0.05), (2, 'arm.L', 0, 0, 0, 0, -0.35, 0.05);
+INSERT INTO weaponbindparam VALUES (3, 'arm.R', 0, 0, 0, 0, -0.42, 0.15), (4, 'arm.L', 0, 0, 0, 0, -0.42, 0.15);
 
 -- The bare hand's strike (skill 70005 under its class-0 key): one step of the fight stance's swing, 1.5 units of
 -- reach; walks to its target, or strikes at once without one.

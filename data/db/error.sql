@@ -696,3 +696,10 @@ INSERT INTO error VALUES (3001909, '保护设置已保存。', 32, 3);
 INSERT INTO error VALUES (3001910, '保护设置保存失败。', 32, 3);
 INSERT INTO error VALUES (3001911, '物品锁已经是解除状态。', 32, 3);
 INSERT INTO error VALUES (3001912, '请先临时解除物品锁。', 32, 3);
+
+-- The reputation gain line in the chat (the reputation's name %s, the gain %d) and the search list's fourth column:
+-- its header, then the player record's byte 22 (the sex byte: set for a man, clear for a woman).
+INSERT INTO error VALUES (3001601, '你的%s提高了%d点。', 32, 3);
+INSERT INTO error VALUES (3000807, '性别', 1, 1);
+INSERT INTO error VALUES (3000808, '男', 1, 1);
+INSERT INTO error VALUES (3000809, '女', 1, 1);

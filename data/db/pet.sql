@@ -13,8 +13,10 @@ INSERT INTO pet VALUES (28107, gbk('风铃雀'), 'fox.mesh', '302.dds', '', gbk(
 INSERT INTO pet VALUES (28207, gbk('风铃鹰'), 'fox.mesh', '301.dds', '', gbk('盘旋的鹰。'), 'fox.wav', 28207, '20');
 INSERT INTO pet VALUES (28307, gbk('风铃凤'), 'fox.mesh', '302.dds', '', gbk('传说中的凤。'), 'fox.wav', 28307, '30');
 INSERT INTO pet VALUES (28205, gbk('岩甲龟'), 'turtle.mesh', '', '', gbk('背着岩石的龟。'), 'turtle.wav', 28205, '15');
+-- A pet of the family past the eighth (class 9: no class text of its own).
+INSERT INTO pet VALUES (28907, gbk('古灵鸟'), 'fox.mesh', '302.dds', '', gbk('远古的灵鸟。'), 'fox.wav', 28907, '40');
 
--- require: SELECT count(*) = 7 FROM pet
+-- require: SELECT count(*) = 8 FROM pet
 
 -- The forms of each pet type: how many forms the type has, the form's description and the texture a pet row
 -- without its own takes.

@@ -14,7 +14,8 @@
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
 #include "panels/UISkill.h"
-#include "panels/UIViewInspect.h"
+#include "panels/UIViewPet.h"
+#include "panels/UIViewPlayer.h"
 #include "panels/UIWarStat.h"
 
 #include <cstring>
@@ -177,16 +178,16 @@ TEST_F(PlayerDataHandlers, TimerLimitRobotSwitchesAndInspectRecords) {
     EXPECT_FALSE(gUIRobot.IsRunning());
 
     std::string look(2476, 'L');
-    const int redraws = gUIViewPlayer.GetRedrawCount();
+    gUIViewPlayer.GetRecord()[2475] = 0;
     net.DispatchMsg(0x310001, 0, look.data(), 2475);
-    EXPECT_EQ(gUIViewPlayer.GetRedrawCount(), redraws) << "a short record is dropped";
+    EXPECT_EQ(gUIViewPlayer.GetRecord()[2475], 0) << "a short record is dropped";
     net.DispatchMsg(0x310001, 0, look.data(), 2476);
-    EXPECT_EQ(gUIViewPlayer.GetRedrawCount(), redraws + 1);
     EXPECT_EQ(gUIViewPlayer.GetRecord()[2475], 'L');
     std::string pet(340, 'P');
+    net.DispatchMsg(0x310002, 0, pet.data(), 339);
+    EXPECT_NE(gUIViewPet.GetPetInfo()[339], 'P') << "a short record is dropped";
     net.DispatchMsg(0x310002, 0, pet.data(), 340);
     EXPECT_EQ(gUIViewPet.GetPetInfo()[339], 'P');
-    EXPECT_TRUE(gUIViewPet.IsShown());
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 

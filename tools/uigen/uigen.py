@@ -64,6 +64,11 @@ EDGE_COLOURS = [(64, 220, 64, 255), (64, 128, 255, 255), (190, 70, 255, 255), (2
 
 def main_ui2(x, y):
     cell, local = divmod(x, 40)
+    if y >= 40 and x >= 440:  # the reputation stars, 18 x 18 each: X1 not yet earned (grey), X2 earned (gold)
+        star = rating_star((x - 440) % 20, y - 40) if (x - 440) % 20 < 18 and y < 58 else (0, 0, 0, 0)
+        if x < 460 and star[3]:
+            return (110, 110, 120, 255) if star[0] == 250 else (60, 60, 70, 255)
+        return star
     if y >= 40 and x >= 400:  # the mail rows' read marks, 16 x 14 each: read (open, grey) and unread (closed, gold)
         return mail_read_mark(x - 400, y - 40)
     if y >= 40 and 320 <= x < 338 and y < 58:  # Star: a gold five-pointed star
@@ -151,6 +156,16 @@ def mail_read_mark(x, y):
 def main_ui13(x, y):
     """The mail tip of the minimap: MailTipBtn1 a quiet envelope, MailTipBtn4 the lit one of the blink."""
     cell, u = divmod(x, 28)
+    if cell >= 2:  # the level-up tip button: LevelUpTip1 a quiet scroll, LevelUpTip2 the lit one of the blink
+        lit = cell == 3
+        if 4 <= u <= 23 and 3 <= y <= 20:
+            edge = u in (4, 23) or y in (3, 20)
+            if edge:
+                return (200, 120, 30, 255) if lit else (90, 80, 60, 255)
+            if 8 <= u <= 19 and y in (7, 11, 15):
+                return (120, 60, 10, 255)
+            return (255, 220, 90, 255) if lit else (180, 170, 140, 255)
+        return (0, 0, 0, 0)
     if cell == 0:
         colour = envelope(u - 2, y - 3, 24, 18, (150, 150, 160, 255), (60, 60, 70, 255), False)
     else:
@@ -586,16 +601,16 @@ def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
     write_png(out / "GameUI2.png", 64, 64, game_ui2)
-    write_png(out / "MainUI2.png", 440, 64, main_ui2)
+    write_png(out / "MainUI2.png", 480, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
     write_png(out / "MainUI3.png", 128, 128, volume)
     write_png(out / "MainUI7.png", 256, 256, main_ui7)
-    write_png(out / "MainUI13.png", 56, 24, main_ui13)
+    write_png(out / "MainUI13.png", 112, 24, main_ui13)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
         write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
-        write_png(out / ("MainUI2_%d.png" % theme), 440, 64, tinted(main_ui2, factors))
+        write_png(out / ("MainUI2_%d.png" % theme), 480, 64, tinted(main_ui2, factors))
     write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
     for name, shape, tile, colour in ITEM_PICTURES:
