@@ -307,11 +307,7 @@ void ExpectDropsNotFaults(const std::string& log) {
 
 } // namespace
 
-// Off: the storm keeps the client for many minutes in the interface's window destruction. Every window holds a slot
-// of one event that all windows share, and each destruction scans that list (some 35,000 windows alive); the shop
-// lists of the storm make and drop four windows for each of up to 512 goods a message, so the village does not come
-// back in time.
-TEST(PayloadStorm, DISABLED_ClientSurvivesEveryRoutedId) {
+TEST(PayloadStorm, ClientSurvivesEveryRoutedId) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     const int randomPerId = RandomPerId();
     const uint32_t seed = StormSeed();
@@ -359,9 +355,7 @@ TEST(PayloadStorm, DISABLED_ClientSurvivesEveryRoutedId) {
     std::filesystem::remove_all(folder);
 }
 
-// Off with the storm of every routed id: the client stops after the storm (its keep-alive goes out, nothing more is
-// read), most likely in the same slow destruction of dead windows at the storm's scene switch.
-TEST(PayloadStorm, DISABLED_ClientSurvivesStormsOnTheScreensBeforeTheWorld) {
+TEST(PayloadStorm, ClientSurvivesStormsOnTheScreensBeforeTheWorld) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
     const int randomPerId = RandomPerId();
     const uint32_t seed = StormSeed() + 1;
