@@ -11,11 +11,9 @@
 
 namespace {
 
-// Entries that stay unset in the village of the sample world, and why: their owners are panels and systems the
-// client does not have yet. Each entry here goes once its owner lands and sets it.
-const std::map<std::string, const char*> kUnsetOnPurpose = {
-    {"DispatchTargets.SetRepute", "the reputation panel is not built yet"},
-};
+// Entries that may stay unset in the village of the sample world, with the reason: none today, every owner sets its
+// entries. An entry goes here only with the system it waits for.
+const std::map<std::string, const char*> kUnsetOnPurpose = {};
 
 TEST(Hooks, EveryEntryIsSetByTheClientsOwnSetUp) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (DISPLAY)";
