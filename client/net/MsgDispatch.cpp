@@ -202,6 +202,9 @@ void NetMgr::DispatchMsg(uint32_t msgId, int32_t param, const char* data, int32_
     }
     try {
         route->fn(msgId, param, data, length);
+    } catch (const DroppedMessage&) {
+        // A report on the server's data is no fault of the client: no crash trace, the message is dropped.
+        NetLogLine("WARNING: message 0x%x dropped: its handler reported\n", msgId);
     } catch (...) {
         try {
             ReportExceptFunction(__FILE__, __LINE__);

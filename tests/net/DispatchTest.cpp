@@ -606,7 +606,7 @@ TEST_F(DispatchTest, WhatHandlersReportDropsTheMessageWithAWarningAndOtherExcept
     } cases[] = {
         {"a fatal report, guarded", 0x140301,
          [](int32_t) { pErrorReporter->ReportAssert("pchData", "handler.cpp", 7, true); },
-         "WARNING: message 0x140301 dropped: its handler failed"},
+         "WARNING: message 0x140301 dropped: its handler reported"},
         {"a fatal report, unguarded", 0x140401,
          [](int32_t) { pErrorReporter->ReportAssert("pchData", "handler.cpp", 8, true); },
          "WARNING: message 0x140401 dropped: its handler reported"},
@@ -625,7 +625,10 @@ TEST_F(DispatchTest, WhatHandlersReportDropsTheMessageWithAWarningAndOtherExcept
         pErrorReporter->ResetForTest();
         const int boxes = platform::win32::MessageBoxCount();
         const int before = c.logged ? log.Count(c.logged) : 0;
+        const int traces = log.Count("Except function");
         EXPECT_EQ(NetMgr::OnRecv(c.id, 0, nullptr, 0, 0), 0) << c.what;
+        // A report on the data writes no crash trace; only an exception does.
+        if (c.logged && std::strstr(c.logged, "reported")) EXPECT_EQ(log.Count("Except function"), traces) << c.what;
         EXPECT_FALSE(pErrorReporter->IsFatal()) << c.what;
         EXPECT_FALSE(pErrorReporter->IsShowing()) << c.what;
         EXPECT_EQ(platform::win32::MessageBoxCount(), boxes) << c.what;
