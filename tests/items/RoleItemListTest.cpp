@@ -139,7 +139,7 @@ TEST_F(RoleItemList, AListIntoFilledSlotsReplacesTheirItems) {
 
 TEST_F(RoleItemList, AStackUsedUpLeavesTheShortcutToTheOtherStacks) {
     ItemList list;
-    list.I32(30).I32(2).Item(0, 2001, 1).Item(1, 2001, 3).I32(0).I32(0).I32(20).I32(0);
+    list.I32(30).I32(2).Item(0, 2001, 1).Item(1, 2001, 3).I32(0).I32(0).I32(20).I32(1).Item(3, 2001, 2);
     Receive(0x140004, 0, list.bytes);
     // Dragged from the bag onto shortcut 5: one icon for every potion of the kind.
     ASSERT_TRUE(ChangeItemIcon({FST_BAG, 0}, {FST_SHORTCUT, 5}, 1));
@@ -154,10 +154,10 @@ TEST_F(RoleItemList, AStackUsedUpLeavesTheShortcutToTheOtherStacks) {
     EXPECT_EQ(shortcut->GetItem(), gItemSlotManager.GetItem(FST_BAG, 1));
     EXPECT_EQ(shortcut->GetIcon()->GetCount(), 3);
 
-    // The last stack gone, the shortcut is empty.
+    // The last stack of the bag gone, the one in storage counts nothing on the bar: the shortcut is empty.
     Receive(0x140007, 1, std::string("\x1f\0\0\0\x03", 5));
     EXPECT_EQ(shortcut->GetIcon(), nullptr);
-    EXPECT_EQ(ItemManager::GetTotalCount(2001), 0);
+    EXPECT_EQ(gItemSlotManager.GetItem(FST_STOR_, 3)->GetIconCount(), 1) << "the group let go of the stored stack";
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
