@@ -1,6 +1,7 @@
 #include "net/NetLog.h"
 
 #include "core/DebugLog.h"
+#include "core/ServerData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <set>
 #include <utility>
 
 namespace {
@@ -34,7 +34,6 @@ std::mutex s_dropMutex;
 // have it), so the two kinds of keys never meet.
 std::map<uint64_t, DropState> s_drops;
 std::atomic<bool> s_dropsCounted{false};
-std::set<std::pair<uint32_t, const char*>> s_onceTexts;
 
 int64_t NowMs() {
     using namespace std::chrono;
@@ -60,6 +59,12 @@ void WriteLine(const char* line) {
 
 void SetNetLogObserverForTest(NetLogObserver observer) {
     s_observer = observer;
+}
+
+void ResetNetLogDropsForTest() {
+    std::lock_guard<std::mutex> lock(s_dropMutex);
+    s_drops.clear();
+    s_dropsCounted.store(false, std::memory_order_relaxed);
 }
 
 void NetLogLine(const char* format, ...) {
@@ -149,11 +154,5 @@ void NetLogFlushDrops() {
 }
 
 void NetLogOncePerId(uint32_t msgId, const char* text) {
-    if (!text) return;
-    {
-        std::lock_guard<std::mutex> lock(s_dropMutex);
-        if (!s_onceTexts.emplace(msgId, text).second) return;
-    }
-    if (s_observer) s_observer(text);
-    DebugPrint("%s", text);
+    if (DebugPrintOncePerId(msgId, text) && s_observer) s_observer(text);
 }

@@ -22,3 +22,5 @@ void NetLogOncePerId(uint32_t msgId, const char* text);
 // Tests: every line NetLogLine writes is also handed to the observer (null to stop).
 using NetLogObserver = void (*)(const char* line);
 void SetNetLogObserverForTest(NetLogObserver observer);
+// Tests: forget every limited warning's state, so that counts of an earlier test do not end up in the next one.
+void ResetNetLogDropsForTest();
