@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <unistd.h>
@@ -132,14 +133,16 @@ thread_local uint32_t ServerDataScope::s_msgId = 0;
 
 namespace {
 std::mutex g_onceMutex;
-std::set<std::pair<uint32_t, std::string>> g_onceTexts;
+// Keyed by the text's hash: the drop path of a flood asks once per message and must not copy the text each time.
+std::set<std::pair<uint32_t, size_t>> g_onceTexts;
 } // namespace
 
 bool DebugPrintOncePerId(uint32_t msgId, const char* text) {
     if (!text) return false;
+    const size_t hash = std::hash<std::string_view>()(text);
     {
         std::lock_guard<std::mutex> lock(g_onceMutex);
-        if (!g_onceTexts.emplace(msgId, text).second) return false;
+        if (!g_onceTexts.emplace(msgId, hash).second) return false;
     }
     DebugPrint("%s", text);
     return true;
