@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
@@ -34,6 +35,7 @@ std::mutex s_dropMutex;
 // have it), so the two kinds of keys never meet.
 std::map<uint64_t, DropState> s_drops;
 std::atomic<bool> s_dropsCounted{false};
+std::set<std::pair<uint32_t, const char*>> s_onceTextsAt;
 
 int64_t NowMs() {
     using namespace std::chrono;
@@ -154,5 +156,11 @@ void NetLogFlushDrops() {
 }
 
 void NetLogOncePerId(uint32_t msgId, const char* text) {
+    if (!text) return;
+    {
+        // The callers pass fixed texts: a repeat is found by its address, without reading the text.
+        std::lock_guard<std::mutex> lock(s_dropMutex);
+        if (!s_onceTextsAt.emplace(msgId, text).second) return;
+    }
     if (DebugPrintOncePerId(msgId, text) && s_observer) s_observer(text);
 }
