@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <unistd.h>
@@ -127,12 +129,33 @@ void CErrorReporter::FormatMessage(char* out, unsigned capacity, const char* tex
 }
 
 thread_local int ServerDataScope::s_nDepth = 0;
+thread_local uint32_t ServerDataScope::s_msgId = 0;
+
+namespace {
+std::mutex g_onceMutex;
+// Keyed by the text's hash: the drop path of a flood asks once per message and must not copy the text each time.
+std::set<std::pair<uint32_t, size_t>> g_onceTexts;
+} // namespace
+
+bool DebugPrintOncePerId(uint32_t msgId, const char* text) {
+    if (!text) return false;
+    const size_t hash = std::hash<std::string_view>()(text);
+    {
+        std::lock_guard<std::mutex> lock(g_onceMutex);
+        if (!g_onceTexts.emplace(msgId, hash).second) return false;
+    }
+    DebugPrint("%s", text);
+    return true;
+}
 
 bool CErrorReporter::ReportAssert(const char* text, const char* file, int line, bool fatal) {
     char message[2048];
     FormatMessage(message, sizeof message, text, file, line);
     if (ServerDataScope::Active()) {
-        DebugPrint("WARNING: received data: %s\n", message);
+        // Once per message id and text: the dispatcher's drop warning, limited per id, follows each fatal one.
+        char line[2100];
+        std::snprintf(line, sizeof line, "WARNING: received data: %s\n", message);
+        DebugPrintOncePerId(ServerDataScope::MsgId(), line);
         if (fatal) throw DroppedMessage(message);
         return false;
     }

@@ -178,12 +178,12 @@ void NetMgr::DispatchMsg(uint32_t msgId, int32_t param, const char* data, int32_
     if (!GetLocks().empty()) UnlockMsg(msgId);
 
     // What a handler reports comes from the server's data: the message is dropped with a warning in the log.
-    ServerDataScope scope;
+    ServerDataScope scope(msgId);
     if ((msgId >> 16) == 0x01) {
         try {
             if (DispatchSystem(*this, msgId, param, data, length)) return;
         } catch (const DroppedMessage&) {
-            NetLogLine("WARNING: message 0x%x dropped: its handler reported\n", msgId);
+            NetLogDropLine(msgId, "WARNING: message 0x%x dropped: its handler reported\n", msgId);
             return;
         }
     }
@@ -196,7 +196,7 @@ void NetMgr::DispatchMsg(uint32_t msgId, int32_t param, const char* data, int32_
         try {
             route->fn(msgId, param, data, length);
         } catch (const DroppedMessage&) {
-            NetLogLine("WARNING: message 0x%x dropped: its handler reported\n", msgId);
+            NetLogDropLine(msgId, "WARNING: message 0x%x dropped: its handler reported\n", msgId);
         }
         return;
     }
@@ -204,12 +204,12 @@ void NetMgr::DispatchMsg(uint32_t msgId, int32_t param, const char* data, int32_
         route->fn(msgId, param, data, length);
     } catch (const DroppedMessage&) {
         // A report on the server's data is no fault of the client: no crash trace, the message is dropped.
-        NetLogLine("WARNING: message 0x%x dropped: its handler reported\n", msgId);
+        NetLogDropLine(msgId, "WARNING: message 0x%x dropped: its handler reported\n", msgId);
     } catch (...) {
         try {
             ReportExceptFunction(__FILE__, __LINE__);
         } catch (...) {
-            NetLogLine("WARNING: message 0x%x dropped: its handler failed\n", msgId);
+            NetLogDropLine(msgId, "WARNING: message 0x%x dropped: its handler failed\n", msgId);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "net/NetLog.h"
 
 #include "core/DebugLog.h"
+#include "core/ServerData.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,7 +35,7 @@ std::mutex s_dropMutex;
 // have it), so the two kinds of keys never meet.
 std::map<uint64_t, DropState> s_drops;
 std::atomic<bool> s_dropsCounted{false};
-std::set<std::pair<uint32_t, const char*>> s_onceTexts;
+std::set<std::pair<uint32_t, const char*>> s_onceTextsAt;
 
 int64_t NowMs() {
     using namespace std::chrono;
@@ -60,6 +61,12 @@ void WriteLine(const char* line) {
 
 void SetNetLogObserverForTest(NetLogObserver observer) {
     s_observer = observer;
+}
+
+void ResetNetLogDropsForTest() {
+    std::lock_guard<std::mutex> lock(s_dropMutex);
+    s_drops.clear();
+    s_dropsCounted.store(false, std::memory_order_relaxed);
 }
 
 void NetLogLine(const char* format, ...) {
@@ -151,9 +158,9 @@ void NetLogFlushDrops() {
 void NetLogOncePerId(uint32_t msgId, const char* text) {
     if (!text) return;
     {
+        // The callers pass fixed texts: a repeat is found by its address, without reading the text.
         std::lock_guard<std::mutex> lock(s_dropMutex);
-        if (!s_onceTexts.emplace(msgId, text).second) return;
+        if (!s_onceTextsAt.emplace(msgId, text).second) return;
     }
-    if (s_observer) s_observer(text);
-    DebugPrint("%s", text);
+    if (DebugPrintOncePerId(msgId, text) && s_observer) s_observer(text);
 }

@@ -16,9 +16,11 @@ void NetLogDropWarning(const char* format, ...) __attribute__((format(printf, 1,
 // Writes the counts of the floods that have ended; the network poll calls it. Cheap while nothing is counted.
 void NetLogFlushDrops();
 // A text written to the debug log the first time it comes for the message id, and never again for that id (the
-// assertion text printed before a drop warning).
+// assertion text printed before a drop warning). The text is a fixed one (a literal): repeats are known by address.
 void NetLogOncePerId(uint32_t msgId, const char* text);
 
 // Tests: every line NetLogLine writes is also handed to the observer (null to stop).
 using NetLogObserver = void (*)(const char* line);
 void SetNetLogObserverForTest(NetLogObserver observer);
+// Tests: forget every limited warning's state, so that counts of an earlier test do not end up in the next one.
+void ResetNetLogDropsForTest();

@@ -126,13 +126,13 @@ void Prepare() {
     t_ready = true;
 }
 
-bool Landed(Handler handler) {
+bool Landed() {
     // Still with the signal handler's mask (the caught signal blocked): a second fault of the same kind would
     // otherwise end the process.
     GuardFrame* landed = t_top;
     pthread_sigmask(SIG_SETMASK, &t_faultMask, nullptr);
     t_top = landed->previous;
-    if (handler) handler();
+    if (landed->handler) landed->handler();
     return false;
 }
 
@@ -146,13 +146,13 @@ void TakeException() {
     }
 }
 
-bool Failed(Filter filter, Handler handler) {
+bool Failed(const GuardFrame& frame) {
     // A copy: the filter or the handler may run guards of their own that fail.
     const std::string text = std::move(t_exceptionText);
     FaultInfo fault;
     fault.description = text.c_str();
-    if (filter) filter(fault);
-    if (handler) handler();
+    if (frame.filter) frame.filter(fault);
+    if (frame.handler) frame.handler();
     return false;
 }
 

@@ -23,11 +23,13 @@ namespace detail {
 
 // One guard on the calling thread's chain: where a fault lands (the compiler's own jump buffer: frame and stack
 // pointer and the landing address, taken in three stores; the registers the caller keeps are saved by the guard's
-// prologue, which the landing knows about), the guard below it and its filter.
+// prologue, which the landing knows about), the guard below it, its filter and its handler. The way out of a fault or
+// an exception reads both from the frame, so the guard keeps no copy of its arguments across the body.
 struct GuardFrame {
     void* jump[5];
     GuardFrame* previous;
     Filter filter;
+    Handler handler;
 };
 
 extern constinit thread_local GuardFrame* t_top __attribute__((tls_model("local-exec")));
@@ -35,17 +37,18 @@ extern constinit thread_local GuardFrame* t_top __attribute__((tls_model("local-
 extern constinit thread_local bool t_ready __attribute__((tls_model("local-exec")));
 
 void Prepare();
-// The body as a call the compiler cannot see into: the frame is linked before it and unlinked after it, and nothing of
-// the body (a fault included) moves across either.
-template <class Body> [[gnu::noipa]] void Invoke(Body& body) {
-    body();
+// Keeps the body between the frame's link and unlink: no load or store of the body moves across either. Everything
+// the body computes starts from memory (the closure is passed by reference to a guard that is never inlined), so no
+// faulting instruction of it can move ahead of the link either.
+inline void Fence() {
+    asm volatile("" ::: "memory");
 }
-// Back from a fault: the faulting code's signal mask again, the frame unlinked, the handler; false.
-bool Landed(Handler handler);
+// Back from a fault: the faulting code's signal mask again, the frame unlinked, its handler; false.
+bool Landed();
 // Inside a catch: keeps the exception's text for Failed.
 void TakeException();
-// After a caught exception (no longer in flight): the filter with its text, then the handler; false.
-bool Failed(Filter filter, Handler handler);
+// After a caught exception (no longer in flight): the frame's filter with its text, then its handler; false.
+bool Failed(const GuardFrame& frame);
 
 } // namespace detail
 
@@ -54,21 +57,25 @@ bool Failed(Filter filter, Handler handler);
 // no call besides the body's: every message and every tick runs inside one. Never inlined, so that a crash trace
 // shows the caller's own line rather than this header's, and so that the landing's frame is this function's.
 template <class Body> [[gnu::noinline]] bool Guard(Body&& body, Filter filter, Handler handler) {
-    if (!detail::t_ready) detail::Prepare();
+    // The arguments go into the frame first: no copy of them is kept around the set-up call.
     detail::GuardFrame frame;
-    frame.previous = detail::t_top;
     frame.filter = filter;
-    if (__builtin_setjmp(frame.jump) != 0) return detail::Landed(handler);
+    frame.handler = handler;
+    if (!detail::t_ready) detail::Prepare();
+    frame.previous = detail::t_top;
+    if (__builtin_setjmp(frame.jump) != 0) return detail::Landed();
     detail::t_top = &frame;
+    detail::Fence();
     bool failed = false;
     try {
-        detail::Invoke(body);
+        body();
     } catch (...) {
         detail::TakeException();
         failed = true;
     }
+    detail::Fence();
     detail::t_top = frame.previous;
-    return failed ? detail::Failed(filter, handler) : true;
+    return failed ? detail::Failed(frame) : true;
 }
 
 // True while the calling thread runs inside at least one guard.

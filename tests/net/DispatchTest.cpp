@@ -18,11 +18,13 @@
 
 #include <OgreLogManager.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -638,6 +640,49 @@ TEST_F(DispatchTest, WhatHandlersReportDropsTheMessageWithAWarningAndOtherExcept
     EXPECT_THROW(pErrorReporter->ReportAssert("outside", "", 0, true), FatalReport);
     EXPECT_TRUE(pErrorReporter->IsFatal());
     pErrorReporter->ResetForTest();
+}
+
+// A peer repeating one bad message: the report's text is logged once for the id, the drop warning a few times a
+// second, and one count line follows once the flood ends; the client goes on dispatching.
+TEST_F(DispatchTest, AFloodOfReportedMessagesWritesABoundedLogAndOneCount) {
+    struct Catcher : Ogre::LogListener {
+        int reports = 0;
+        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
+                           bool&) override {
+            reports += message.find("received data: pchData / flood.cpp(11)") != std::string::npos;
+        }
+    } catcher;
+    std::unique_ptr<Ogre::LogManager> own;
+    if (!Ogre::LogManager::getSingletonPtr()) own = std::make_unique<Ogre::LogManager>();
+    Ogre::Log* flood = Ogre::LogManager::getSingleton().createLog("flood-test.log", own != nullptr, false, true);
+    flood->addListener(&catcher);
+
+    gDispatchTargets.OnItemSecuritySetPw = [](int32_t) {
+        pErrorReporter->ReportAssert("pchData", "flood.cpp", 11, true);
+    };
+    constexpr int kFrames = 10000;
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_EQ(NetMgr::OnRecv(0x140401, 0, nullptr, 0, 0), 0);
+    const std::string warning = "WARNING: message 0x140401 dropped: its handler reported";
+    const int written = log.Count(warning);
+    EXPECT_GE(written, 1);
+    EXPECT_LE(written, 12);
+    EXPECT_EQ(catcher.reports, 1);
+    for (int i = 0; i < 300 && log.Count(" more times") == 0; ++i) {
+        NetLogFlushDrops();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(log.Count(warning + " ... dropped " + std::to_string(kFrames - written) + " more times"), 1);
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+
+    // Still dispatching: another id's handler runs.
+    bool reached = false;
+    static bool* s_reached = &reached;
+    gDispatchTargets.OnConvenientShopOpen = [](int32_t) { *s_reached = true; };
+    NetMgr::OnRecv(0x140301, 0, nullptr, 0, 0);
+    EXPECT_TRUE(reached);
+    flood->removeListener(&catcher);
+    Ogre::LogManager::getSingleton().destroyLog(flood);
 }
 
 } // namespace

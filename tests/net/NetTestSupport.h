@@ -47,7 +47,8 @@ public:
     // How many frames of that id were sent.
     int SentCount(uint32_t id) const {
         int n = 0;
-        for (const SentFrame& frame : sent) n += frame.id == id;
+        for (const SentFrame& frame : sent)
+            n += frame.id == id;
         return n;
     }
 
@@ -74,6 +75,7 @@ class NetLogCapture {
 public:
     NetLogCapture() {
         Lines().clear();
+        ResetNetLogDropsForTest();
         SetNetLogObserverForTest([](const char* line) { Lines().push_back(line); });
     }
     ~NetLogCapture() { SetNetLogObserverForTest(nullptr); }

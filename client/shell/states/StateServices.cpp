@@ -4,6 +4,7 @@
 #include "shell/KeyMap.h"
 
 #include "core/DebugLog.h"
+#include "ui/CeguiLayer.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 
@@ -14,6 +15,9 @@
 
 void LogStateStep(const GameState& state, bool enter) {
     DebugPrint2("%s %s\n", state.Name(), enter ? "Enter" : "Leave");
+    // The interface's weight on each screen: every window's destruction costs in proportion to the windows alive.
+    if (enter && ui::WindowRegistry::IsInstalled())
+        DebugPrint2("interface windows alive: %zu\n", ui::WindowRegistry::Count());
 }
 
 namespace state_services {
