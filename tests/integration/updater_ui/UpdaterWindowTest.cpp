@@ -165,9 +165,13 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     EXPECT_EQ("1.0.0.2", ProfileGetString(install / "Update.ini", "FTPConfig", "CurrentVersion"));
     EXPECT_EQ("patched", ReadFile(install / "data/patched.txt"));
 
-    // The restarted updater: no patch due now, so the line list is fetched and the game may be entered.
+    // The restarted updater: no patch due now, so the line list is fetched and the game may be entered. The server
+    // the patch came from stands first and chosen in its "Recent" row.
     ASSERT_TRUE(WaitFor([&] { return ServerPageShown(); }, 30000)) << "the restarted updater shows no server page";
     Pause(300);
+    EXPECT_TRUE(WaitFor([&] { return look.Shows(345, 118, 21, 228 + 118, 672 + 21); }, 3000))
+        << "the recent row shows no chosen server";
+    Shot("server-recent.png");
     ClickArea(2);
     AwayFromTheWindow();
     Pause(300);
@@ -194,6 +198,7 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     ASSERT_TRUE(saved.Load(install / "local.cfg"));
     EXPECT_EQ(0, std::memcmp(saved.bytes, "KORVATH SYSTEM", 14));
     EXPECT_EQ(101001, saved.RecentId(0));
+    EXPECT_EQ(101003, saved.RecentId(1)) << "the server of the patch, before";
 }
 
 } // namespace
