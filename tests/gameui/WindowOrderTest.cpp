@@ -69,9 +69,13 @@ TEST_F(WindowOrder, APanelOpensBesideTheOpenOnesWhereThereIsRoom) {
     EXPECT_FLOAT_EQ(gUIViewPlayer.GetRoot()->getUnclippedOuterRect().get().left(), 320.0f);
 }
 
-TEST_F(WindowOrder, TheMarqueeCoversNeitherTheHeadFrameNorTheMinimap) {
+TEST_F(WindowOrder, TheTopRowCoversNeitherTheHeadFrameNorTheMinimapsTitle) {
     for (const char* name : {"SM/TITLE", "ICON"})
         EXPECT_FALSE(Overlap(Area("Marquee"), Area(name))) << name;
+    // The minimap's first row: its fold button and its name.
+    CEGUI::Rectf title = Area("SM/TITLE");
+    title.bottom(title.top() + 44);
+    EXPECT_FALSE(Overlap(Area("SM/RobotAssistant"), title));
 }
 
 } // namespace
