@@ -39,7 +39,6 @@ protected:
         if (screen->Display().empty()) GTEST_SKIP() << "needs Xvfb";
         ASSERT_TRUE(nginx.Running());
         setenv("SUNHOLLOW_SWAPSTUB_DELAY_MS", "200", 1);
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         base = "http://127.0.0.1:" + std::to_string(nginx.Port());
 
@@ -184,6 +183,9 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     WaitFor([&] { return FileExists(install / "notice.txt"); }, 15000);
     Pause(800);
     Shot("update-done.png");
+    // The news page is drawn in its area (its own background, not the view's white), as the updater sets it up.
+    EXPECT_TRUE(WaitFor([&] { return probe::ScreenPixel(400, 500) == 0x1b2633L; }, 5000))
+        << std::hex << probe::ScreenPixel(400, 500);
     // The run has ended: both bars stand full to their ends.
     EXPECT_TRUE(WaitFor(
         [&] { return look.Shows(371, 500, 4, 119 + 500, 674) && look.Shows(373, 500, 4, 119 + 500, 694); }, 5000))
