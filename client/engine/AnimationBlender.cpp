@@ -52,8 +52,9 @@ void AnimationBlender::Blend(const std::string& name, int transition, float dura
     }
     Ogre::AnimationState* newTarget = State(name);
     if (!newTarget) {
-        // An animation the mesh lacks is the data's fault; the report is fatal as everywhere in the engine layer.
-        pErrorReporter->ReportAssert("newTarget", __FILE__, __LINE__, true);
+        // The motion tables name the animation and the server picks the skill or pet that plays it: an animation the
+        // mesh lacks keeps the one playing and is logged, instead of ending the client.
+        DebugPrint("warning: animation %s not found: the current one plays on\n", name.c_str());
         return;
     }
     if (transition == BlendSwitch) {

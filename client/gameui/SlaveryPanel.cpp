@@ -33,9 +33,16 @@ CDcDatabase& SlaveryDb() {
     return database;
 }
 
+// Empty: the data file of the client's folders.
+std::string& SlaveryPath() {
+    static std::string path;
+    return path;
+}
+
 bool OpenSlaveryDb() {
     CDcDatabase& database = SlaveryDb();
     if (database.IsOpen()) return true;
+    if (!SlaveryPath().empty()) return database.Open(SlaveryPath().c_str(), DC_OPEN_READONLY, true);
     if (database.Open("Slavery.dc", DC_OPEN_READONLY, false)) return true;
     return database.Open("./media/Slavery.dc", DC_OPEN_READONLY, true);
 }
@@ -119,7 +126,8 @@ bool OnCommunionClicked(const CEGUI::EventArgs&) {
     const bool bVal =
         SlaveryDb().Prepare("select id from communion where type=?1 order by random() limit 1", statement);
     if (!bVal) {
-        pErrorReporter->ReportAssert("bVal", __FILE__, __LINE__, true);
+        // A data file without its communion table sends nothing; the client goes on.
+        DebugPrint("warning: bVal: no communion text can be chosen: %s\n", SlaveryDb().ErrorMessage());
         return true;
     }
     const bool toMaster = GetFriendTab() == kTabMaster;
@@ -160,6 +168,11 @@ void Bind(const char* name, bool (*handler)(const CEGUI::EventArgs&)) {
 }
 
 } // namespace
+
+void UseSlaveryFileForTest(const std::string& path) {
+    SlaveryDb().Close();
+    SlaveryPath() = path;
+}
 
 bool ReadCommunionText(int32_t id, std::string& title, std::string& content) {
     if (!OpenSlaveryDb()) return false;

@@ -110,7 +110,18 @@ void Item::DestroyAllIcons() {
     const std::vector<ItemIconBase*> icons = Icons;
     for (ItemIconBase* icon : icons) {
         if (std::find(Icons.begin(), Icons.end(), icon) == Icons.end()) continue;
-        DestroyIcon(icon);
+        // A group that stands for other stacks too (the shortcut of a potion kept in two bag slots) keeps showing
+        // them: only this item leaves it.
+        auto* group = icon->GetKind() == ICON_GROUP && GetType() == ITEM_WEAPON_VAR ? dynamic_cast<ItemGroupIcon*>(icon)
+                                                                                    : nullptr;
+        if (group && group->GetItems().size() > 1) group->RemoveItem(this);
+        if (std::find(Icons.begin(), Icons.end(), icon) != Icons.end()) {
+            DestroyIcon(icon);
+        } else if (group && !group->GetSlot()) {
+            // The remaining stacks count nothing (all in storage): the group left its slot while refreshing, and goes
+            // as RefreshIcons lets such an icon go.
+            gItemIconFactory.Release(group);
+        }
     }
     if (!Icons.empty()) pErrorReporter->ReportAssert("Icons.size() == 0", __FILE__, __LINE__, true);
 }

@@ -252,6 +252,7 @@ void CGameControl::Reset() {
     if (gpGUI) UIModuleManager::Reset();
     // The own account, character, lines, roles, player records and server settings.
     ResetLocalCharData();
+    ClearSceneSounds();
     m_bEntryAwaitsFightRecord = false;
     ResetFriendData();
     ReleaseSquadMarkers();

@@ -113,8 +113,9 @@ std::string BuildWindowTitle(const CGameControl& control) {
     std::ostringstream title;
     title << Utf8ToCodePage(gTextWindowTitle.c_str(), -1, nullptr) << " ";
     title << Utf8ToCodePage("【", -1, nullptr) << control.GetVersion() << Utf8ToCodePage("】 ", -1, nullptr);
-    if (control.IsInWorld() && pObjectMgr && pObjectMgr->GetMe()) {
-        // The player's id joins here once the scene objects carry it.
+    const std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
+    if (control.IsInWorld() && me) {
+        title << "ID." << me->GetID() << " ";
         auto line = control.m_mapLines.find(control.m_nLineIndex);
         if (line != control.m_mapLines.end() && line->second) {
             const LineRecord& record = *line->second;

@@ -652,6 +652,12 @@ TEST_F(FriendTest, QuestionsAndMenuRequests) {
     int32_t toSlave = 0;
     std::memcpy(&toSlave, LastSent(0x240016)->payload.data(), 4);
     EXPECT_TRUE(toSlave >= 3 && toSlave <= 5) << toSlave;
+    // A data file without the communion table: nothing is sent and the client goes on.
+    UseSlaveryFileForTest("./media/EquipMakeInfo.dc");
+    Click("Sla/hd");
+    UseSlaveryFileForTest("");
+    EXPECT_EQ(CountSent(0x240016), 1u);
+    EXPECT_FALSE(pErrorReporter->IsFatal());
 
     // Releasing the selected slave.
     Click("Sla/sf");

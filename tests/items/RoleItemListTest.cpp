@@ -8,6 +8,7 @@
 #include "handlers/MsgPlayerSync.h"
 #include "handlers/MsgRoutes.h"
 #include "items/CoolDown.h"
+#include "items/ItemExchange.h"
 #include "items/ItemInfo.h"
 #include "net/NetMgr.h"
 #include "panels/UIBag.h"
@@ -134,6 +135,30 @@ TEST_F(RoleItemList, AListIntoFilledSlotsReplacesTheirItems) {
     EXPECT_EQ(gItemSlotManager.GetItem(FST_BAG, 4)->GetId(), 2002);
     EXPECT_EQ(ItemManager::Items().size(), before + 1) << "the replaced stack is freed, not left without its icon";
     EXPECT_EQ(ItemManager::GetTotalCount(2001), 0);
+}
+
+TEST_F(RoleItemList, AStackUsedUpLeavesTheShortcutToTheOtherStacks) {
+    ItemList list;
+    list.I32(30).I32(2).Item(0, 2001, 1).Item(1, 2001, 3).I32(0).I32(0).I32(20).I32(1).Item(3, 2001, 2);
+    Receive(0x140004, 0, list.bytes);
+    // Dragged from the bag onto shortcut 5: one icon for every potion of the kind.
+    ASSERT_TRUE(ChangeItemIcon({FST_BAG, 0}, {FST_SHORTCUT, 5}, 1));
+    ItemSlot* shortcut = gItemSlotManager.GetSlot(FST_SHORTCUT, 5);
+    ASSERT_NE(shortcut->GetIcon(), nullptr);
+    EXPECT_EQ(shortcut->GetIcon()->GetCount(), 4);
+
+    // The last potion of the first stack is drunk (bag slot number 30 loses 1).
+    Receive(0x140007, 1, std::string("\x1e\0\0\0\x01", 5));
+    EXPECT_EQ(gItemSlotManager.GetItem(FST_BAG, 0), nullptr);
+    ASSERT_NE(shortcut->GetIcon(), nullptr) << "the other stack still stands behind the shortcut";
+    EXPECT_EQ(shortcut->GetItem(), gItemSlotManager.GetItem(FST_BAG, 1));
+    EXPECT_EQ(shortcut->GetIcon()->GetCount(), 3);
+
+    // The last stack of the bag gone, the one in storage counts nothing on the bar: the shortcut is empty.
+    Receive(0x140007, 1, std::string("\x1f\0\0\0\x03", 5));
+    EXPECT_EQ(shortcut->GetIcon(), nullptr);
+    EXPECT_EQ(gItemSlotManager.GetItem(FST_STOR_, 3)->GetIconCount(), 1) << "the group let go of the stored stack";
+    EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
 TEST_F(RoleItemList, ListsThatDoNotFitMakeNothing) {

@@ -53,9 +53,12 @@ TEST(AnimationBlender, CrossFadesSwitchesAndReverses) {
 
     blender.Blend("", AnimationBlender::BlendSwitch, 0.1f, true);
     EXPECT_EQ(blender.GetSource(), b) << "an empty name does nothing";
+    // An animation the mesh lacks (a motion table's name) keeps the one playing and reports nothing.
     pErrorReporter->ResetForTest();
-    EXPECT_THROW(blender.Blend("missing", AnimationBlender::BlendSwitch, 0.1f, true), FatalReport);
-    pErrorReporter->ResetForTest();
+    EXPECT_NO_THROW(blender.Blend("missing", AnimationBlender::BlendSwitch, 0.1f, true));
+    EXPECT_EQ(blender.GetSource(), b);
+    EXPECT_TRUE(b->getEnabled());
+    EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
 TEST(AnimationBlender, ThirdStateDuringAFade) {

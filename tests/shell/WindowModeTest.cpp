@@ -8,6 +8,7 @@
 
 #include "core/DcDatabase.h"
 #include "gameui/Marquee.h"
+#include "gameui/chatwindow/ChatWindow.h"
 #include "shell/ServerOpenWindow.h"
 
 #include "platform/files/FileApi.h"
@@ -148,6 +149,35 @@ TEST_F(WindowMode, ScreenshotsGoToTheUserFolderAndNeverOverwrite) {
     EXPECT_TRUE(PathFileExistsA((s_userData / "sunhollow" / "screenshot").c_str()));
     pGameCtrl->TakePendingScreenshot();
     EXPECT_TRUE(pGameCtrl->GetPendingScreenshot().empty());
+}
+
+TEST_F(WindowMode, TheSideChatWindowOpensAtTheSceneEntryAndKeepsThePlayersChoice) {
+    ChatWindow* side = GetChatWindow();
+    // The start-up closes it; the scene entry of the server opens it (a captioned game window).
+    pGameCtrl->SetSideChatMode(false);
+    ASSERT_FALSE(side->IsShown());
+    pGameCtrl->SetInWorld(true);
+    pNet->DispatchMsg(0x10001a, 0, nullptr, 0);
+    EXPECT_TRUE(side->IsShown());
+    EXPECT_TRUE(Window("CHT/")->isVisible()) << "the in-game chat's edit box stays in the world";
+
+    // The chat box's button closes it, and a screenshot, which closes it for the shot, does not open it again.
+    Click("CHT/ChatBoxOutSide");
+    EXPECT_FALSE(side->IsShown());
+    EXPECT_FALSE(pGameCtrl->m_bSideChat);
+    pGameCtrl->SaveScreenshot();
+    pGameCtrl->TakePendingScreenshot();
+    EXPECT_FALSE(side->IsShown());
+    Click("CHT/ChatBoxOutSide");
+    EXPECT_TRUE(side->IsShown());
+    EXPECT_TRUE(pGameCtrl->m_bSideChat);
+    pGameCtrl->SaveScreenshot();
+    pGameCtrl->TakePendingScreenshot();
+    EXPECT_TRUE(side->IsShown()) << "a shot gives the open side window back";
+
+    pGameCtrl->SetInWorld(false);
+    pGameCtrl->SetSideChatMode(false);
+    EXPECT_FALSE(Window("CHT/")->isVisible()) << "no chat box over the screens before the world";
 }
 
 TEST_F(WindowMode, VersionFromUpdateIni) {

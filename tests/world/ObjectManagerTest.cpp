@@ -8,6 +8,8 @@
 #include "world/SceneControl.h"
 
 #include "shell/GameControl.h"
+#include "shell/GameFrame.h"
+#include "core/TextConv.h"
 
 #include "world/FightEffectData.h"
 
@@ -50,10 +52,9 @@ protected:
         // The four faces a side-on ray can meet: left, right, top and bottom (z from -1 to 1).
         const float z0 = -1, z1 = 1;
         MakeMesh(std::string(name) + ".mesh",
-                 {x0, y0, z0, x0, y1, z0, x0, y1, z1, x0, y0, z0, x0, y1, z1, x0, y0, z1,
-                  x1, y0, z0, x1, y1, z1, x1, y1, z0, x1, y0, z0, x1, y0, z1, x1, y1, z1,
-                  x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z0, x1, y1, z1, x0, y1, z1,
-                  x0, y0, z0, x1, y0, z1, x1, y0, z0, x0, y0, z0, x0, y0, z1, x1, y0, z1});
+                 {x0, y0, z0, x0, y1, z0, x0, y1, z1, x0, y0, z0, x0, y1, z1, x0, y0, z1, x1, y0, z0, x1, y1, z1,
+                  x1, y1, z0, x1, y0, z0, x1, y0, z1, x1, y1, z1, x0, y1, z0, x1, y1, z0, x1, y1, z1, x0, y1, z0,
+                  x1, y1, z1, x0, y1, z1, x0, y0, z0, x1, y0, z1, x1, y0, z0, x0, y0, z0, x0, y0, z1, x1, y0, z1});
         SDK::IEntity* entity = scene->CreateEntity(name);
         entity->SetPart(0, (std::string(name) + ".mesh").c_str(), true, false);
         SDK::ICollisionManager::GetInstance()->AddEntityShape(entity, 4, "default");
@@ -104,9 +105,9 @@ TEST_F(ObjectTest, KindsGetTheirClassMaskSpeedAndKeyLookups) {
         float speed, gravity;
         int type;
     };
-    const Case cases[] = {{"box.1", 0, 32, 0, 0, 0},        {"ene.3", 2, 4, 1.5f, 5.6f, 300},
-                          {"npc.4", 3, 2, 1.5f, 5.6f, 200}, {"role.5", 5, 1, 2.0f, 9.8f, 100},
-                          {"pet.6", 6, 8, 2.0f, 9.8f, 300}, {"RP.5.7", 7, 16, 2.0f, 9.8f, 400},
+    const Case cases[] = {{"box.1", 0, 32, 0, 0, 0},         {"ene.3", 2, 4, 1.5f, 5.6f, 300},
+                          {"npc.4", 3, 2, 1.5f, 5.6f, 200},  {"role.5", 5, 1, 2.0f, 9.8f, 100},
+                          {"pet.6", 6, 8, 2.0f, 9.8f, 300},  {"RP.5.7", 7, 16, 2.0f, 9.8f, 400},
                           {"coli.8", 8, 32, 2.0f, 9.8f, 200}};
     for (const Case& c : cases) {
         std::shared_ptr<CBaseObject> object = Add(c.key, c.kind);
@@ -133,6 +134,21 @@ TEST_F(ObjectTest, KindsGetTheirClassMaskSpeedAndKeyLookups) {
     EXPECT_EQ(untouched.lock()->GetName(), "role.5");
 }
 
+TEST_F(ObjectTest, InTheWorldTheWindowTitleNamesTheLocalPlayerAndTheLine) {
+    auto* line = new LineRecord;
+    std::strcpy(line->szName, "North");
+    game.m_mapLines[2] = line;
+    game.m_nLineIndex = 2;
+    const std::string plain = CodePageToUtf8(BuildWindowTitle(game).c_str(), -1, nullptr);
+    std::shared_ptr<CBaseObject> me = Add("role.1001", 5, true);
+    me->SetID(1001);
+    EXPECT_EQ(std::string(CodePageToUtf8(BuildWindowTitle(game).c_str(), -1, nullptr)), plain)
+        << "not in the world yet";
+    game.SetInWorld(true);
+    EXPECT_EQ(std::string(CodePageToUtf8(BuildWindowTitle(game).c_str(), -1, nullptr)), plain + "ID.1001 North");
+    game.SetInWorld(false);
+}
+
 TEST_F(ObjectTest, DuplicateKeyKeepsTheFirstAndIsNotFatal) {
     std::shared_ptr<CBaseObject> first = Add("role.7", 5);
     SDK::IEntity* second = scene->CreateEntity("role.7.b");
@@ -149,12 +165,14 @@ TEST_F(ObjectTest, AtMostTwentyPlayersInViewAreDrawnAndTheSwitchHidesOthers) {
     game.SetInWorld(true);
     control.ResetCamera(0, 0, 0);
     std::shared_ptr<CBaseObject> me = Add("role.0", 5, true);
-    for (int i = 1; i < 25; ++i) Add(("role." + std::to_string(i)).c_str(), 5)->SetPosition(0, 0, 0);
+    for (int i = 1; i < 25; ++i)
+        Add(("role." + std::to_string(i)).c_str(), 5)->SetPosition(0, 0, 0);
     objects.Update(0.025f, 0.025f);
     EXPECT_EQ(objects.GetViewCount(), 25);
     EXPECT_EQ(objects.GetShownCount(), 20);
     int visible = 0;
-    for (const auto& [key, object] : objects.GetObjects()) visible += object->IsEntityVisible();
+    for (const auto& [key, object] : objects.GetObjects())
+        visible += object->IsEntityVisible();
     EXPECT_EQ(visible, 20);
     EXPECT_TRUE(me->IsEntityVisible());
 
@@ -165,7 +183,8 @@ TEST_F(ObjectTest, AtMostTwentyPlayersInViewAreDrawnAndTheSwitchHidesOthers) {
     objects.ToggleShowOthers(); // the first press hides the others
     objects.Update(0.025f, 0.025f);
     visible = 0;
-    for (const auto& [key, object] : objects.GetObjects()) visible += object->IsEntityVisible();
+    for (const auto& [key, object] : objects.GetObjects())
+        visible += object->IsEntityVisible();
     EXPECT_EQ(visible, 1);
     EXPECT_TRUE(me->IsEntityVisible());
 }
@@ -184,7 +203,8 @@ TEST_F(ObjectTest, RemoveAllKeepsPetsMountsAndCompanionsAlive) {
     EXPECT_TRUE(weakMe.expired());
     EXPECT_EQ(objects.GetMe(), nullptr);
     // Out of the registry but not released: they keep their bodies for their owners.
-    for (const auto& survivor : {pet, ride, companion}) EXPECT_NE(survivor->GetEntity(), nullptr);
+    for (const auto& survivor : {pet, ride, companion})
+        EXPECT_NE(survivor->GetEntity(), nullptr);
 }
 
 TEST_F(ObjectTest, ReleaseRemovesTheEntityAndGetMeGoesNull) {
@@ -301,10 +321,12 @@ TEST_F(ObjectTest, ReleaseOrSceneChangeFromAFrameStepsMessage) {
     ASSERT_NE(window, nullptr);
     g_handlerObjects = &objects;
     for (UINT message : {UINT(WM_USER + 1), UINT(WM_USER + 2)}) {
-        for (int i = 1; i <= 5; ++i) Add(("npc." + std::to_string(i)).c_str(), 3);
+        for (int i = 1; i <= 5; ++i)
+            Add(("npc." + std::to_string(i)).c_str(), 3);
         std::weak_ptr<CBaseObject> victim = Add("role.9", 5);
         MSG pending;
-        while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&pending);
+        while (PeekMessageA(&pending, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&pending);
         PostMessageA(window, message, 0, 0);
         // The handler runs from the first frame step; the objects it removed are skipped, not touched.
         objects.Update(0.025f, 0.025f);

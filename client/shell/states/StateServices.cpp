@@ -17,10 +17,15 @@ void LogStateStep(const GameState& state, bool enter) {
 }
 
 namespace state_services {
-// The key help for a new character stays off: the sample worlds' fight records start most test roads as such a
-// character, and the help's frame over the world would take their clicks.
-bool GetMyLevelAndExp(int&, long long&) {
-    return false;
+// The local player's level (the scene entry copies it from the fight record) and the own experience; false while
+// there is no local player.
+bool GetMyLevelAndExp(int& level, long long& exp) {
+    const std::shared_ptr<CPlayer> me =
+        pObjectMgr ? std::dynamic_pointer_cast<CPlayer>(pObjectMgr->GetMe()) : std::shared_ptr<CPlayer>();
+    if (!me) return false;
+    level = me->GetLevel();
+    exp = CBaseObject::GetMyExp();
+    return true;
 }
 // A new character is shown the key configuration.
 void ShowKeyConfigHelp() {

@@ -63,6 +63,8 @@ TEST(BagAndCharacterWindow, TheRolesBagItemsAndEquipmentShowAfterIAndU) {
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
+    // The demo role is no new character: no key help over the world.
+    EXPECT_EQ(text.find("KeyCfg_Show"), std::string::npos) << text;
     // Every item of the list found its slot: the equipment lands in the character window's slots now.
     for (int id : {2001, 2002, 1102, 2101, 1001, 1101, 2003})
         EXPECT_EQ(text.find("warning: item " + std::to_string(id) + " dropped"), std::string::npos) << id;
