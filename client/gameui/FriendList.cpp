@@ -313,9 +313,28 @@ bool OnWindowClicked(const CEGUI::EventArgs& args) {
     return false;
 }
 
+// The list selects on the left button only: a right click selects the row under the pointer itself, so that the
+// menu it opens is about that row.
+void SelectRowAt(CEGUI::MultiColumnList* list, const CEGUI::Vector2f& screen) {
+    if (!list) return;
+    const CEGUI::Vector2f local = CEGUI::CoordConverter::screenToWindow(*list, screen);
+    const CEGUI::Rectf area = list->getListRenderArea();
+    if (local.d_y < area.top() || local.d_y >= area.bottom()) return;
+    float y = local.d_y - area.top() + list->getVertScrollbar()->getScrollPosition();
+    for (CEGUI::uint row = 0; row < list->getRowCount(); ++row) {
+        y -= list->getHighestRowItemHeight(row);
+        if (y >= 0) continue;
+        list->clearAllSelections();
+        list->setItemSelectState(CEGUI::MCLGridRef(row, 0), true);
+        return;
+    }
+}
+
 bool OnListClicked(const CEGUI::EventArgs& args) {
     const auto& mouse = static_cast<const CEGUI::MouseEventArgs&>(args);
-    if (mouse.button == CEGUI::RightButton && GetSelectedFriendId() != 0) ShowFriendPopup(mouse.position);
+    if (mouse.button != CEGUI::RightButton) return false;
+    SelectRowAt(dynamic_cast<CEGUI::MultiColumnList*>(mouse.window), mouse.position);
+    if (GetSelectedFriendId() != 0) ShowFriendPopup(mouse.position);
     return false;
 }
 
@@ -451,6 +470,24 @@ int32_t GetFriendTab() {
     return gTab;
 }
 
+namespace {
+
+// The shown entries stand one under the other from the top and the menu ends below the last: an entry hidden for
+// this tab leaves no blank row.
+void StackMenuEntries(CEGUI::Window* menu) {
+    constexpr float kGap = 2.0f;
+    float y = kGap;
+    for (size_t i = 0; i < menu->getChildCount(); ++i) {
+        CEGUI::Window* entry = menu->getChildAtIdx(i);
+        if (entry->isAutoWindow() || !entry->isVisible()) continue;
+        entry->setYPosition(CEGUI::UDim(0, y));
+        y += entry->getPixelSize().d_height + kGap;
+    }
+    menu->setHeight(CEGUI::UDim(0, y));
+}
+
+} // namespace
+
 void ShowFriendPopup(const CEGUI::Vector2f& position) {
     CEGUI::Window* menu = nullptr;
     switch (gTab) {
@@ -495,6 +532,7 @@ void ShowFriendPopup(const CEGUI::Vector2f& position) {
         return;
     }
     if (!menu) return;
+    StackMenuEntries(menu);
     menu->setAlwaysOnTop(true);
     menu->setPosition(CEGUI::UVector2(CEGUI::UDim(0, position.d_x), CEGUI::UDim(0, position.d_y)));
     menu->show();

@@ -166,7 +166,6 @@ void Marquee::Update(float seconds) {
         WaitAndReload(kPauseMs);
         return;
     }
-    SetVisible(Strip(), true);
     const float step = seconds * kPixelsPerSecond;
     for (int which = 0; which < 2; ++which) {
         if (m_bPassDone[which]) continue;
@@ -176,6 +175,9 @@ void Marquee::Update(float seconds) {
             if (m_nPasses != 2) SetTextPosition(which == 0 ? 1 : 2);
         }
     }
+    // The strip stands only while a text runs in it: an empty band would hide what lies under it.
+    auto running = [](CEGUI::Window* text) { return text && text->isVisible(); };
+    SetVisible(Strip(), running(Text(0)) || running(Text(1)));
 }
 
 bool Marquee::WaitAndReload(DWORD delayMs) {

@@ -21,6 +21,7 @@
 #include "net/NetMgr.h"
 #include "items/ItemSlotManager.h"
 #include "world/HeadWindows.h"
+#include "world/LoadingScreen.h"
 #include "panels/RobotAI.h"
 #include "panels/UIExitGame.h"
 #include "panels/UIFriendChatManager.h"
@@ -268,11 +269,24 @@ void CGameControl::Reset() {
 
 void CGameControl::ReturnToLogin(bool reloadNetwork) {
     if (!pSceneCtrl) return;
+    // The way back takes seconds (the interface and the scene taken down, the selection scene loaded): the loading
+    // screen stands over it from the first moment and moves a step with each part; the login screen ends it.
+    REPORTED_STEP(pSceneCtrl->BeginLoading(pSceneCtrl->GetMapIndex()));
+    LoadingScreen::SetTotal(5.0f);
+    const auto done = [] {
+        LoadingScreen::Advance(1.0f);
+        LoadingScreen::Redraw();
+    };
     REPORTED_STEP(CloseAllGameUI());
+    done();
     REPORTED_STEP(pSceneCtrl->ChangeScene());
+    done();
     REPORTED_STEP(pSceneCtrl->LoadSelectScene(1));
+    done();
     REPORTED_STEP(ConnectServer(reloadNetwork));
+    done();
     REPORTED_STEP(Reset());
+    done();
 }
 
 void CGameControl::Shutdown() {

@@ -649,6 +649,28 @@ CEGUI::Window* GetRootWindow() {
     return ui::FindWindow(G_Root);
 }
 
+CEGUI::Window* GetSceneLayer() {
+    static const CEGUI::String kName = "SceneLayer";
+    CEGUI::Window* root = GetRootWindow();
+    if (!root) return nullptr;
+    CEGUI::Window* layer = ui::FindWindow(kName);
+    if (layer && layer->getParent() == root) return layer;
+    if (!layer) {
+        CEGUI::WindowManager* manager = CEGUI::WindowManager::getSingletonPtr();
+        if (!manager) return nullptr;
+        layer = manager->createWindow("DefaultWindow", kName);
+        layer->setArea(CEGUI::URect(CEGUI::UDim(0, 0), CEGUI::UDim(0, 0), CEGUI::UDim(1, 0), CEGUI::UDim(1, 0)));
+        layer->setMousePassThroughEnabled(true);
+        layer->setRiseOnClickEnabled(false);
+    }
+    root->addChild(layer);
+    layer->setZOrderingEnabled(true);
+    layer->moveToBack();
+    // From here on nothing raises it: a child's activation brings its parent forward only where z-ordering is on.
+    layer->setZOrderingEnabled(false);
+    return layer;
+}
+
 CEGUI::Window* GetOrCreateChildWindow(const CEGUI::String& name, CEGUI::Window* parent, const CEGUI::String& type) {
     if (CEGUI::Window* existing = ui::FindWindow(name)) return existing;
     // Without the interface (a server message before it or after it) there is nothing to create.

@@ -105,6 +105,10 @@ bool SetupGUI();
 
 // Window helpers.
 CEGUI::Window* GetRootWindow();
+// The full-screen layer under the root that holds the windows over scene objects (name tags, head texts, bubbles,
+// damage numbers, dropped items' labels): kept behind every other window of the root, so that no scene text ever
+// draws over the interface. Made on first use; null without a root.
+CEGUI::Window* GetSceneLayer();
 CEGUI::Window* GetOrCreateChildWindow(const CEGUI::String& name, CEGUI::Window* parent, const CEGUI::String& type);
 CEGUI::Window* CreateDefaultWindow(const CEGUI::String& name, CEGUI::Window* parent);
 void SetWindowPixelSize(CEGUI::Window* window, const CEGUI::UDim& width, const CEGUI::UDim& height);

@@ -2,6 +2,7 @@
 
 #include "ui/OgreCegui.h"
 #include "ui/UIServices.h"
+#include "ui/WidgetFactory.h"
 
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -211,6 +213,7 @@ bool UIModule::Show() {
     ClampPosition();
     OnShow();
     if (!UsesWindowStack()) return false;
+    PlaceClearOfOpenWindows();
     UIModuleManager::PushModule(this);
     return true;
 }
@@ -245,6 +248,51 @@ void UIModule::ClampPosition() {
     const float x = width * xScale + position.d_x.d_offset;
     const float y = height * yScale + position.d_y.d_offset;
     if (x < 0 || x > width || y < 0 || y > height) m_pRoot->setPosition(m_vRememberedPos);
+}
+
+void UIModule::PlaceClearOfOpenWindows() {
+    // A window kept over all others (a dialog, a notice) means to stand over what it covers.
+    if (!m_pRoot || !m_pRoot->isVisible() || m_pRoot->isAlwaysOnTop()) return;
+    std::vector<CEGUI::Rectf> open;
+    for (const UIStackEntry& entry : UIModuleManager::Stack()) {
+        CEGUI::Window* window = entry.module ? entry.module->m_pRoot : entry.window;
+        if (window && window != m_pRoot && IsWindowAlive(window) && window->isEffectiveVisible())
+            open.push_back(window->getUnclippedOuterRect().get());
+    }
+    const CEGUI::Rectf own = m_pRoot->getUnclippedOuterRect().get();
+    auto coversOne = [&open](const CEGUI::Rectf& r) {
+        return std::any_of(open.begin(), open.end(), [&r](const CEGUI::Rectf& o) {
+            return r.left() < o.right() && o.left() < r.right() && r.top() < o.bottom() && o.top() < r.bottom();
+        });
+    };
+    if (!coversOne(own)) return;
+    float width = 0, height = 0;
+    GameWindowSize(width, height);
+    const float w = own.getWidth(), h = own.getHeight();
+    constexpr float kGap = 2.0f;
+    bool found = false;
+    CEGUI::Vector2f best;
+    float bestDistance = 0;
+    auto consider = [&](float x, float y) {
+        const CEGUI::Rectf place(x, y, x + w, y + h);
+        if (x < 0 || y < 0 || x + w > width || y + h > height || coversOne(place)) return;
+        const float distance = std::abs(x - own.left()) + std::abs(y - own.top());
+        if (found && distance >= bestDistance) return;
+        found = true;
+        best = CEGUI::Vector2f(x, y);
+        bestDistance = distance;
+    };
+    for (const CEGUI::Rectf& o : open) {
+        consider(o.right() + kGap, own.top());
+        consider(o.left() - kGap - w, own.top());
+        consider(own.left(), o.bottom() + kGap);
+        consider(own.left(), o.top() - kGap - h);
+    }
+    if (!found) return;
+    CEGUI::UVector2 position = m_pRoot->getPosition();
+    position.d_x.d_offset += best.d_x - own.left();
+    position.d_y.d_offset += best.d_y - own.top();
+    m_pRoot->setPosition(position);
 }
 
 // ---- UIModuleManager

@@ -61,6 +61,9 @@ public:
     bool BindRootWindow();
     bool RegisterEditBoxes(CEGUI::Window* window = nullptr);
     void ClampPosition();
+    // Moves the root, when it covers another open window, to the nearest place beside one of them that covers none
+    // and stays on the screen; where no such place exists it stays where it is.
+    void PlaceClearOfOpenWindows();
 
     CEGUI::Window* GetRoot() const { return m_pRoot; }
     const CEGUI::String& GetName() const { return m_strName; }

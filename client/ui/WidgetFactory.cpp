@@ -465,7 +465,8 @@ UIWnd_t* WndPool::AddWindow(int32_t type) {
     CEGUI::Window* window = Wm().createWindow(PoolWindowType(type), name);
     DebugPrint("CreateWndPool %s\n", name.c_str());
     window->hide();
-    if (CEGUI::Window* sheet = GetRootWindow()) sheet->addChild(window);
+    // Most pooled windows are texts over scene objects; the others are moved into their panel when taken.
+    if (CEGUI::Window* layer = GetSceneLayer()) layer->addChild(window);
     records.push_back(new UIWnd_t{window, false, int32_t(records.size())});
     m_mapByWindow[window] = records.back();
     return records.back();
@@ -496,8 +497,8 @@ void WndPool::PutBackWndToPool(UIWnd_t* record) {
     record->inUse = false;
     record->window->setText("");
     record->window->hide();
-    CEGUI::Window* sheet = GetRootWindow();
-    if (sheet && record->window->getParent() != sheet) sheet->addChild(record->window);
+    CEGUI::Window* layer = GetSceneLayer();
+    if (layer && record->window->getParent() != layer) layer->addChild(record->window);
     DebugPrint("------------------------PutBackWndToPool %s\n", record->window->getName().c_str());
 }
 

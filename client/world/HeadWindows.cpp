@@ -156,6 +156,7 @@ void CBaseObject::BuildHeadWindow(HeadWindowRequest& request, const CEGUI::Strin
         UIWnd_t* record = GetWndPool().GetWndFromPool(0);
         if (!record) return;
         CEGUI::Window* window = record->window;
+        if (CEGUI::Window* layer = GetSceneLayer(); layer && window->getParent() != layer) layer->addChild(window);
         DebugPrint("-----use time iss %d\n", MillisecondsSince(phase));
         phase = std::chrono::steady_clock::now();
         const CEGUI::Font* font = window->getFont();
@@ -181,7 +182,7 @@ void CBaseObject::BuildHeadWindow(HeadWindowRequest& request, const CEGUI::Strin
         return;
     }
 
-    CEGUI::Window* frame = GetOrCreateChildWindow(frameName, nullptr, "GameUI2/PopMenuFrame");
+    CEGUI::Window* frame = GetOrCreateChildWindow(frameName, GetSceneLayer(), "GameUI2/PopMenuFrame");
     if (!frame) return;
     ui::SetProperty(frame, "AlwaysOnTop", "False");
     frame->setMousePassThroughEnabled(true);
@@ -269,7 +270,7 @@ void CBaseObject::NewHPPopup(HpPopupArgs* args, bool experience) {
     DebugPrint("this %d, last %d ,curr %d\n", int(m_nID), int(previous), int(index));
     HpPopupSlot& slot = m_HeadWindows.popups[index];
     const std::string name = MakePopupWindowName("blood_wnd", this, index);
-    CEGUI::Window* popup = GetOrCreatePlainImage(name, nullptr);
+    CEGUI::Window* popup = GetOrCreatePlainImage(name, GetSceneLayer());
     if (!popup) return;
     for (size_t i = 0; i < popup->getChildCount(); ++i)
         popup->getChildAtIdx(i)->hide();
@@ -526,7 +527,7 @@ EffectHandle::~EffectHandle() {
 void EffectHandle::Attach(const std::weak_ptr<CBaseObject>& owner, const char* image) {
     if (owner.expired() || !InterfaceUp()) return;
     m_wpOwner = owner;
-    m_pWindow = GetOrCreatePlainImage(m_strName, nullptr);
+    m_pWindow = GetOrCreatePlainImage(m_strName, GetSceneLayer());
     if (!m_pWindow) return;
     m_pWindow->setSize(CEGUI::USize(CEGUI::UDim(0, 55), CEGUI::UDim(0, 55)));
     ui::SetProperty(m_pWindow, "Image", image ? image : "");

@@ -531,7 +531,7 @@ void CNpc::UpdateTaskMark() {
 
     CEGUI::Window* window = GetTaskWindow();
     if (!window) {
-        window = GetOrCreateChildWindow(TaskWindowName(m_nID), nullptr, "GameUI2/StaticImage");
+        window = GetOrCreateChildWindow(TaskWindowName(m_nID), GetSceneLayer(), "GameUI2/StaticImage");
         if (!window) return;
         m_bTaskWindowMade = true;
         window->setUserData(this);

@@ -1,5 +1,5 @@
 // The texts over a player's head above his name tag: part 0 the worn title, 1 the stall name, 2 the guild name (shown
-// in angle brackets), 3 the slave nickname. Each is a plain text window under the root sheet, moved with the tag.
+// in angle brackets), 3 the slave nickname. Each is a plain text window in the scene layer, moved with the tag.
 #include "world/HeadWindows.h"
 #include "world/Player.h"
 
@@ -36,7 +36,7 @@ void CPlayer::BuildPartWindow(int32_t part) {
         entry.window->setProperty("HorzFormatting", "CentreAligned");
         entry.window->setMousePassThroughEnabled(true);
         entry.window->setFont("GameFont");
-        GetRootWindow()->addChild(entry.window);
+        GetSceneLayer()->addChild(entry.window);
     }
     const CEGUI::String shown = part == 2 ? CEGUI::String("<") + entry.text + ">" : entry.text;
     const CEGUI::String colour = kPartColours[part];

@@ -143,7 +143,7 @@ INSERT INTO error VALUES (2080009, '辅助材料的品级低于装备的品质�
 INSERT INTO error VALUES (2080010, '升级需要角色等级 %d', 1, 1);
 INSERT INTO error VALUES (2080011, '这不是你所学的制造技能', 1, 1);
 INSERT INTO error VALUES (2080012, '拆解升级需要角色等级 %d', 1, 1);
-INSERT INTO error VALUES (2080013, '鞋子', 1, 1);
+INSERT INTO error VALUES (2080013, '你还没有选择制造职业。', 32, 3);
 INSERT INTO error VALUES (2080014, '优秀', 1, 1);
 INSERT INTO error VALUES (2080015, '精良', 1, 1);
 INSERT INTO error VALUES (2080016, '史诗', 1, 1);

@@ -1,8 +1,8 @@
 -- The tips shown on the loading screen (media/lovetips.dc), one picked at random per load.
 CREATE TABLE lovetips (id INTEGER PRIMARY KEY, content TEXT);
-INSERT INTO lovetips (content) VALUES ('Press Tab to pick the next target near you.');
-INSERT INTO lovetips (content) VALUES ('The village elder knows the way to the meadow in the east.');
-INSERT INTO lovetips (content) VALUES ('Climb the ladder by the platform to reach the crystal.');
+INSERT INTO lovetips (content) VALUES ('按 Tab 键选中身边的下一个目标。');
+INSERT INTO lovetips (content) VALUES ('村长知道去东边草地的路。');
+INSERT INTO lovetips (content) VALUES ('从平台边的梯子爬上去，就能拿到水晶。');
 -- require: SELECT count(*) >= 3 FROM lovetips
 
 -- The activities of the marquee at the top of the game screen: a row is shown while the present time lies in its

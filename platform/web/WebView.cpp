@@ -98,6 +98,9 @@ void* WebView::NativeWidget() {
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(widget));
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The pages are plain news and links: drawn without the GL compositor, which on some displays leaves the view
+    // white while the page has loaded.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(widget, "decide-policy", G_CALLBACK(WebViewCallbacks::Decide), this);
     g_signal_connect(widget, "create", G_CALLBACK(WebViewCallbacks::Create), this);
     g_signal_connect(widget, "load-changed", G_CALLBACK(WebViewCallbacks::LoadChanged), this);

@@ -141,6 +141,27 @@ protected:
     static void Answer(const char* code) { gpGUI->OnDialogButton(gpGUI->GetDialogs().back(), code); }
 };
 
+// A right click on a row that is not selected selects it and opens the menu about it, as the mouse gives it.
+TEST_F(FriendTest, ARightClickSelectsTheRowUnderThePointer) {
+    Open();
+    List({{11, "Ann"}, {12, "Bo"}});
+    SelectFriendTab(kTabFriends);
+    auto* list = MultiList(kTabFriends);
+    list->clearAllSelections();
+    ASSERT_EQ(CellText(kTabFriends, 1, 0), "Bo");
+    const CEGUI::Rectf area = list->getListRenderArea();
+    const CEGUI::Vector2f corner = list->getUnclippedOuterRect().get().getPosition();
+    const CEGUI::Vector2f point(corner.d_x + area.left() + 10,
+                                corner.d_y + area.top() + list->getHighestRowItemHeight(0) * 1.5f);
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    context.injectMousePosition(point.d_x, point.d_y);
+    ASSERT_EQ(context.getWindowContainingMouse(), list) << "the list row is under the pointer";
+    context.injectMouseButtonDown(CEGUI::RightButton);
+    context.injectMouseButtonUp(CEGUI::RightButton);
+    EXPECT_EQ(GetSelectedFriendId(), 12);
+    EXPECT_TRUE(Win("Fri/POPUP")->isVisible());
+}
+
 // ---- Handlers
 
 TEST_F(FriendTest, ListReturnsAppendInOrderWithoutMerging) {
@@ -167,13 +188,10 @@ TEST_F(FriendTest, AddResults) {
         int chatText;
     };
     const Case cases[] = {
-        {0, {21, "Eve"}, true, 3000811},
-        {0, {22, "Foe", FRIEND_ENEMY}, true, 0},
+        {0, {21, "Eve"}, true, 3000811},          {0, {22, "Foe", FRIEND_ENEMY}, true, 0},
         {0, {kMe, "Me", FRIEND_ENEMY}, false, 0}, // the server naming the local player as his own enemy
-        {-2, {23, "Gus"}, false, 3000815},
-        {-4, {24, "Hal"}, false, 3000813},
-        {-5, {25, "Ida"}, false, 3000812},
-        {-7, {26, "Jon"}, false, 0},
+        {-2, {23, "Gus"}, false, 3000815},        {-4, {24, "Hal"}, false, 3000813},
+        {-5, {25, "Ida"}, false, 3000812},        {-7, {26, "Jon"}, false, 0},
     };
     for (const Case& c : cases) {
         const size_t before = SystemLines();
@@ -308,11 +326,10 @@ TEST_F(FriendTest, HintsShowOnTheNoticeBoardOnlyForKnownThings) {
 // ---- Window
 
 TEST_F(FriendTest, ListsRowsAndColours) {
-    control.m_vecFriends = {Record({11, "Off", FRIEND_NORMAL, false}),
-                            Record({12, "Both", FRIEND_NORMAL | FRIEND_ENEMY, true, 101, 2}),
-                            Record({13, "Black", FRIEND_BLACKLIST, true}),
-                            Record({14, "Slave", 0, false, 0, 1, kMe, "Pet"}),
-                            Record({15, "Boss", FRIEND_NORMAL, true})};
+    control.m_vecFriends = {
+        Record({11, "Off", FRIEND_NORMAL, false}), Record({12, "Both", FRIEND_NORMAL | FRIEND_ENEMY, true, 101, 2}),
+        Record({13, "Black", FRIEND_BLACKLIST, true}), Record({14, "Slave", 0, false, 0, 1, kMe, "Pet"}),
+        Record({15, "Boss", FRIEND_NORMAL, true})};
     control.m_vecFriends[3].nSlaveCommunion = 3;
     Open();
     EXPECT_EQ((Names(kTabFriends)), (std::vector<std::string>{"Both", "Boss", "Off"}));
@@ -330,8 +347,8 @@ TEST_F(FriendTest, ListsRowsAndColours) {
     EXPECT_EQ(CellText(kTabFriends, 0, 3), "300");
 
     auto colour = [](int32_t tab, uint32_t row) {
-        auto* item = static_cast<CEGUI::ListboxTextItem*>(
-            MultiList(tab)->getItemAtGridReference(CEGUI::MCLGridRef(row, 0)));
+        auto* item =
+            static_cast<CEGUI::ListboxTextItem*>(MultiList(tab)->getItemAtGridReference(CEGUI::MCLGridRef(row, 0)));
         return item->getTextColours().d_top_left;
     };
     const CEGUI::Colour white(1, 1, 1, 0.8f), red(1, 70 / 255.0f, 70 / 255.0f, 0.8f);
@@ -382,10 +399,18 @@ TEST_F(FriendTest, PopupStatesPerTab) {
         std::vector<const char*> shown, hidden, enabled, disabled;
     };
     const Case cases[] = {
-        {kTabFriends, "Fri/POPUP", {"Fri/CK", "Fri/CKPET", "Fri/HMD", "Fri/BUY"}, {"Fri/JWHY"}, {"Fri/HMD"},
+        {kTabFriends,
+         "Fri/POPUP",
+         {"Fri/CK", "Fri/CKPET", "Fri/HMD", "Fri/BUY"},
+         {"Fri/JWHY"},
+         {"Fri/HMD"},
          {"Fri/YQRH"}},
-        {kTabBlacklist, "Fri/POPUP", {"Fri/CK", "Fri/CKPET", "Fri/JWHY", "Fri/BUY"}, {"Fri/HMD"},
-         {"Fri/HMD", "Fri/JWHY"}, {}},
+        {kTabBlacklist,
+         "Fri/POPUP",
+         {"Fri/CK", "Fri/CKPET", "Fri/JWHY", "Fri/BUY"},
+         {"Fri/HMD"},
+         {"Fri/HMD", "Fri/JWHY"},
+         {}},
         {kTabEnemies, "Fri/POPUP", {"Fri/CK", "Fri/CKPET", "Fri/JWHY"}, {"Fri/HMD", "Fri/BUY"}, {}, {"Fri/HMD"}},
         {kTabSlaves, "Sla/POPUP", {"Sla/xgnc", "Sla/sf"}, {"Sla/ss"}, {}, {}},
         {kTabMaster, "Sla/POPUP", {"Sla/ss"}, {"Sla/xgnc", "Sla/sf"}, {}, {}},
@@ -404,6 +429,18 @@ TEST_F(FriendTest, PopupStatesPerTab) {
             EXPECT_FALSE(Win(name)->isDisabled()) << c.tab << " " << name;
         for (const char* name : c.disabled)
             EXPECT_TRUE(Win(name)->isDisabled()) << c.tab << " " << name;
+        // The shown entries follow one another from the top without a blank row; the menu ends below the last.
+        float bottom = 0;
+        for (size_t i = 0; i < Win(c.menu)->getChildCount(); ++i) {
+            CEGUI::Window* entry = Win(c.menu)->getChildAtIdx(i);
+            if (entry->isAutoWindow() || !entry->isVisible()) continue;
+            const float top = entry->getYPosition().d_offset;
+            if (bottom > 0) {
+                EXPECT_FLOAT_EQ(top, bottom + 2) << c.tab << " " << entry->getName();
+            }
+            bottom = top + entry->getPixelSize().d_height;
+        }
+        EXPECT_FLOAT_EQ(Win(c.menu)->getPixelSize().d_height, bottom + 2) << c.tab;
     }
     HideFriendPopups();
     EXPECT_FALSE(Win("Fri/POPUP")->isVisible());
@@ -496,12 +533,12 @@ TEST_F(FriendTest, SlaveryRecordsAndWhatIsTold) {
         int chatText; // 0: no line
     };
     const Case cases[] = {
-        {0x240015, 11, kMe, 3001501},   // bought: the master changes
-        {0x240015, 11, kMe, 0},         // the same master again: nothing told
-        {0x240015, 11, 0, 3001506},     // freed
-        {0x240015, 11, 0, 3001506},     // and told each time
-        {0x24001a, 0, 11, 0},           // the own record never tells
-        {0x240015, 77, kMe, 0},         // not listed: ignored
+        {0x240015, 11, kMe, 3001501}, // bought: the master changes
+        {0x240015, 11, kMe, 0},       // the same master again: nothing told
+        {0x240015, 11, 0, 3001506},   // freed
+        {0x240015, 11, 0, 3001506},   // and told each time
+        {0x24001a, 0, 11, 0},         // the own record never tells
+        {0x240015, 77, kMe, 0},       // not listed: ignored
     };
     for (const Case& c : cases) {
         const size_t lines = SystemLines();
@@ -534,11 +571,11 @@ TEST_F(FriendTest, CommunionTextsFillTheirNames) {
         const char* expected;
     };
     const Case cases[] = {
-        {0x240016, 11, 3, "Me 赏了 Ann 一碗热汤。"},   // to his slave
+        {0x240016, 11, 3, "Me 赏了 Ann 一碗热汤。"},     // to his slave
         {0x240017, 11, 1, "Ann 向主人 Me 恭敬地请安。"}, // from his slave
         {0x240017, kMe, 2, "Me 为主人 Boss 捶了捶背。"}, // the local player as the slave
         {0x240016, 11, 5, "主人向你问好。"},             // no names in it: unchanged
-        {0x240016, 77, 4, " 把  叫到跟前训了几句。"},     // not listed: told with empty names
+        {0x240016, 77, 4, " 把  叫到跟前训了几句。"},    // not listed: told with empty names
     };
     for (const Case& c : cases) {
         Send(c.id, c.player, Ints({c.communion}));

@@ -56,4 +56,14 @@ TEST_F(ServerTips, TheArgumentFillsTheRowWithinItsPayload) {
     EXPECT_EQ(shown.back(), 'a');
 }
 
+// The making's tips, the ones the client shows itself and the profession answer's, are texts the player sees: each
+// reaches the system list.
+TEST_F(ServerTips, TheMakingTipsReachTheScreen) {
+    const std::string system = GetErrorTextUtf8(3000102);
+    for (int id : {2080013, 2080018, 2080019, 24019, 3001020}) {
+        ShowServerTip(id, nullptr, 0);
+        EXPECT_EQ(Last("CHT/INFO"), system + GetErrorTextUtf8(id)) << id;
+    }
+}
+
 } // namespace

@@ -272,6 +272,9 @@ void CUpdateDlg::OnOK() {
             RememberSelectedServer();
             EndDialog(kWizardOk);
         } else if (m_finished == 2) {
+            // The patch came from the chosen server: the restarted updater lists it among the recent ones.
+            RememberSelectedServer();
+            if (!g_localConfig.Save(ModulePath("local.cfg"))) std::fprintf(stderr, "local.cfg could not be written\n");
             StartSwapStub("swapstub.dll", platform::process::CurrentPid(), RestartArguments());
             Cleanup();
             EndDialog(kWizardCancel);

@@ -68,21 +68,24 @@ TEST(LockIntegration, SettingsTabsLockKeyboardAndDurability) {
 
     const std::string text = client.Log();
     EXPECT_TRUE(integration::InOrder(
-        text, {"< RECV: Msg: 0x00130008", "autologin: lock state 1 1 2, settings tabs 3",
-               "autologin: lock settings tab 0 of 3, pages 100", "autologin: lock settings tab 1 of 3, pages 010",
-               "autologin: lock settings tab 2 of 3, pages 001", "autologin: lock settings SoundEffect 4, press Escape",
-               "autologin: lock settings discarded, SoundEffect 3, panel closed",
-               "autologin: lock settings saved, SoundEffect 4",
-               // Login state: a password set (the set button hidden, unlock shown), protection 2 ticked.
-               "autologin: lock panel open, set 0 unlock 1, boxes 010000",
-               // Locked: the protection page is refused with its tip.
-               "autologin: lock protection page 0, tip ", "autologin: lock keyboard shown at 0.50",
-               "autologin: lock typed 7, box holds 7, masked true, matches 1", "> SEND: Msg: 0x140402, Param:0,",
-               "autologin: lock unlock asked, box holds 0", "< RECV: Msg: 0x00140402, Param: 1",
-               "autologin: lock unlocked, tip 物品锁已临时解除。", "> SEND: Msg: 0x140404, Param:5,",
-               "autologin: lock protections 5, tip 保护设置已保存。", "autologin: lock overview again, boxes 101000",
-               "autologin: lock durability figure shown, cells 0,0 0,3 3,2", "autologin: lock durability figure hidden",
-               "autologin: lock returning to login, SoundEffect 5", "autologin: lock login screen, question none"}))
+        text,
+        {"< RECV: Msg: 0x00130008", "autologin: lock state 1 1 2, settings tabs 3",
+         "autologin: lock settings tab 0 of 3, pages 100", "autologin: lock settings tab 1 of 3, pages 010",
+         "autologin: lock settings tab 2 of 3, pages 001", "autologin: lock settings SoundEffect 4, press Escape",
+         "autologin: lock settings discarded, SoundEffect 3, panel closed",
+         "autologin: lock settings saved, SoundEffect 4",
+         // Login state: a password set (the set button hidden, unlock shown), protection 2 ticked.
+         "autologin: lock panel open, set 0 unlock 1, boxes 010000",
+         // Locked: the protection page is refused with its tip.
+         "autologin: lock protection page 0, tip ", "autologin: lock keyboard shown at 0.50",
+         "autologin: lock typed 7, box holds 7, masked true, matches 1", "> SEND: Msg: 0x140402, Param:0,",
+         "autologin: lock unlock asked, box holds 0", "< RECV: Msg: 0x00140402, Param: 1",
+         "autologin: lock unlocked, tip 物品锁已临时解除。", "> SEND: Msg: 0x140404, Param:5,",
+         "autologin: lock protections 5, tip 保护设置已保存。", "autologin: lock overview again, boxes 101000",
+         "autologin: lock durability figure shown, cells 0,0 0,3 3,2", "autologin: lock durability figure hidden",
+         "autologin: lock returning to login, SoundEffect 5",
+         // The way back shows the loading screen, which moves through each part of it.
+         ", shown 1, parent", "loading bar reached 1.00 of 5 steps", "autologin: lock login screen, question none"}))
         << text;
     EXPECT_NE(text.find("autologin: lock protection page 0, tip 请先临时解除物品锁。"), std::string::npos) << text;
     // The keyboard stands within 100 pixels of its middle place.

@@ -86,8 +86,8 @@ TEST_F(NetIntegration, LoginRequestLocksTimeSyncAndDroppedRequest) {
     ASSERT_TRUE(PollUntil([] { return CountLines("< RECV: Msg: 0x00040001, Param: 0 ") == 1; }));
     // The accepted login brings the line list, decoded into the controller.
     ASSERT_TRUE(PollUntil([&] { return m_control.m_mapLines.size() == 2; }));
-    EXPECT_STREQ(m_control.m_mapLines[0]->szName, "Line 1");
-    EXPECT_STREQ(m_control.m_mapLines[1]->szName, "Line 2");
+    EXPECT_STREQ(m_control.m_mapLines[0]->szName, "\xD2\xBB\xCF\xDF"); // GBK, as the server sends it
+    EXPECT_STREQ(m_control.m_mapLines[1]->szName, "\xB6\xFE\xCF\xDF");
 
     // A request under its lock: the second is refused until the reply unlocks it.
     ASSERT_GT(m_net.SendMsg(0x14002c, 0, nullptr, 0), -1);

@@ -39,7 +39,6 @@ protected:
         if (screen->Display().empty()) GTEST_SKIP() << "needs Xvfb";
         ASSERT_TRUE(nginx.Running());
         setenv("SUNHOLLOW_SWAPSTUB_DELAY_MS", "200", 1);
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         base = "http://127.0.0.1:" + std::to_string(nginx.Port());
 
@@ -165,9 +164,13 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     EXPECT_EQ("1.0.0.2", ProfileGetString(install / "Update.ini", "FTPConfig", "CurrentVersion"));
     EXPECT_EQ("patched", ReadFile(install / "data/patched.txt"));
 
-    // The restarted updater: no patch due now, so the line list is fetched and the game may be entered.
+    // The restarted updater: no patch due now, so the line list is fetched and the game may be entered. The server
+    // the patch came from stands first and chosen in its "Recent" row.
     ASSERT_TRUE(WaitFor([&] { return ServerPageShown(); }, 30000)) << "the restarted updater shows no server page";
     Pause(300);
+    EXPECT_TRUE(WaitFor([&] { return look.Shows(345, 118, 21, 228 + 118, 672 + 21); }, 3000))
+        << "the recent row shows no chosen server";
+    Shot("server-recent.png");
     ClickArea(2);
     AwayFromTheWindow();
     Pause(300);
@@ -180,6 +183,9 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     WaitFor([&] { return FileExists(install / "notice.txt"); }, 15000);
     Pause(800);
     Shot("update-done.png");
+    // The news page is drawn in its area (its own background, not the view's white), as the updater sets it up.
+    EXPECT_TRUE(WaitFor([&] { return probe::ScreenPixel(400, 500) == 0x1b2633L; }, 5000))
+        << std::hex << probe::ScreenPixel(400, 500);
     // The run has ended: both bars stand full to their ends.
     EXPECT_TRUE(WaitFor(
         [&] { return look.Shows(371, 500, 4, 119 + 500, 674) && look.Shows(373, 500, 4, 119 + 500, 694); }, 5000))
@@ -194,6 +200,7 @@ TEST_F(UpdaterWindow, ChooseAServerPatchRestartAndEnterTheGame) {
     ASSERT_TRUE(saved.Load(install / "local.cfg"));
     EXPECT_EQ(0, std::memcmp(saved.bytes, "KORVATH SYSTEM", 14));
     EXPECT_EQ(101001, saved.RecentId(0));
+    EXPECT_EQ(101003, saved.RecentId(1)) << "the server of the patch, before";
 }
 
 } // namespace

@@ -1,0 +1,81 @@
+// Which window stands over which: texts over scene objects behind every interface window whenever they are made, a
+// panel opened beside the open ones instead of over them, and the marquee clear of the head frame and the minimap.
+#include "GameUiFixture.h"
+
+#include "panels/UIViewPlayer.h"
+#include "ui/UIModule.h"
+#include "ui/WidgetFactory.h"
+#include "world/Player.h"
+
+namespace {
+
+using namespace gameuitest;
+
+class WindowOrder : public GameUiTest {
+protected:
+    void TearDown() override {
+        UIModuleManager::CloseAll();
+        GameUiTest::TearDown();
+    }
+    static CEGUI::Rectf Area(const char* name) { return Win(name)->getUnclippedOuterRect().get(); }
+    static bool Overlap(const CEGUI::Rectf& a, const CEGUI::Rectf& b) {
+        return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+    }
+};
+
+TEST_F(WindowOrder, SceneTextsStandBehindTheHudAndThePanelsWhenMadeAfterThem) {
+    gUIViewPlayer.Show();
+    ASSERT_TRUE(gUIViewPlayer.IsVisible());
+    // Made after the panel opened: a name tag and a stall's sign over a player's head.
+    CPlayer player("role.77");
+    player.ResetNameTag("灵芝", "", true);
+    player.SetPartWindow("小店", 1, false);
+    CEGUI::Window* tag = player.GetHeadWindows().headWindow->window;
+    CEGUI::Window* sign = player.GetPartWindowHandle(1);
+    ASSERT_TRUE(tag && sign);
+    for (CEGUI::Window* scene : {tag, sign}) {
+        EXPECT_TRUE(scene->isBehind(*gUIViewPlayer.GetRoot())) << scene->getName();
+        EXPECT_TRUE(scene->isBehind(*Win("SM/TITLE"))) << scene->getName();
+        // Bringing the text forward, as a click on it would, keeps it in its layer.
+        scene->moveToFront();
+        EXPECT_TRUE(scene->isBehind(*gUIViewPlayer.GetRoot())) << scene->getName();
+    }
+    player.RemovePartWindow(1);
+    player.RemoveHeadWindow();
+}
+
+TEST_F(WindowOrder, APanelOpensBesideTheOpenOnesWhereThereIsRoom) {
+    UIModule* repute = nullptr;
+    for (UIModule* module : UIModuleManager::Modules())
+        if (module->GetName() == "Repute") repute = module;
+    ASSERT_TRUE(repute && repute->GetRoot());
+    // Two panels laid out on one place: the second moves beside the first, on the screen and covering nothing.
+    repute->GetRoot()->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 300), CEGUI::UDim(0, 150)));
+    gUIViewPlayer.GetRoot()->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 320), CEGUI::UDim(0, 170)));
+    repute->Show();
+    gUIViewPlayer.Show();
+    const CEGUI::Rectf first = repute->GetRoot()->getUnclippedOuterRect().get();
+    const CEGUI::Rectf second = gUIViewPlayer.GetRoot()->getUnclippedOuterRect().get();
+    EXPECT_FALSE(Overlap(first, second));
+    EXPECT_GE(second.left(), 0.0f);
+    EXPECT_LE(second.right(), 1024.0f);
+    EXPECT_GE(second.top(), 0.0f);
+    EXPECT_LE(second.bottom(), 768.0f);
+    EXPECT_TRUE(gUIViewPlayer.GetRoot()->isInFront(*repute->GetRoot())) << "the newest stands on top";
+    // Alone it opens where it was put.
+    UIModuleManager::CloseAll();
+    gUIViewPlayer.GetRoot()->setPosition(CEGUI::UVector2(CEGUI::UDim(0, 320), CEGUI::UDim(0, 170)));
+    gUIViewPlayer.Show();
+    EXPECT_FLOAT_EQ(gUIViewPlayer.GetRoot()->getUnclippedOuterRect().get().left(), 320.0f);
+}
+
+TEST_F(WindowOrder, TheTopRowCoversNeitherTheHeadFrameNorTheMinimapsTitle) {
+    for (const char* name : {"SM/TITLE", "ICON"})
+        EXPECT_FALSE(Overlap(Area("Marquee"), Area(name))) << name;
+    // The minimap's first row: its fold button and its name.
+    CEGUI::Rectf title = Area("SM/TITLE");
+    title.bottom(title.top() + 44);
+    EXPECT_FALSE(Overlap(Area("SM/RobotAssistant"), title));
+}
+
+} // namespace
