@@ -125,7 +125,8 @@ TEST(ClientWindow, OpensCentredAtItsSizeAndEndsWithZeroWhenClosed) {
         event.xclient.data.l[1] = CurrentTime;
         XSendEvent(display, window, False, NoEventMask, &event);
         XFlush(display);
-        EXPECT_EQ(client.Wait(20), 0);
+        // A liveness check, not a timing one: a loaded machine can take long to free the interface.
+        EXPECT_EQ(client.Wait(90), 0);
         XCloseDisplay(display);
     }
 }
