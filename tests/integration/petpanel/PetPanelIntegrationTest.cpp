@@ -33,7 +33,6 @@
 // After the test framework: the X headers define words it uses.
 #include "../XKeyboard.h"
 
-#include <csignal>
 #include <filesystem>
 #include <regex>
 
@@ -56,8 +55,39 @@ TEST(PetPanel, PagesPaneModesForgetMountsBreedingChartAndRelease) {
     ASSERT_TRUE(WaitFor(client, "autologin: pet pages of 5002", 10)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_pages.png").string()));
 
+    // Strength's + held down spends free points; the server builds the new record from the body it received.
+    ASSERT_TRUE(WaitFor(client, "autologin: points spent: strength ", 15)) << client.Log();
+    {
+        std::smatch held, spent;
+        const std::string log = client.Log();
+        ASSERT_TRUE(std::regex_search(log, held, std::regex("points held: strength '(\\d+)' free '(\\d+)'"))) << log;
+        ASSERT_TRUE(
+            std::regex_search(log, spent, std::regex("points spent: strength (\\d+) free (\\d+) page '(\\d+)'")))
+            << log;
+        EXPECT_GT(std::stoi(held[1]), 8) << "held + added nothing";
+        EXPECT_EQ(held[1], spent[1]);
+        EXPECT_EQ(held[2], spent[2]);
+        EXPECT_EQ(spent[1], spent[3]);
+        EXPECT_EQ(std::stoi(spent[1]) + std::stoi(spent[2]), 13);
+    }
+
+    // The own stall: two stacks (bag slot numbers 30 and 31) and the turtle, opened under its sign.
+    ASSERT_TRUE(WaitFor(client, "autologin: stall goods 30/15 31/40 5002/900", 20)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: stall open: selling 1, sign shown", 10)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_stall.png").string()));
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x140209,", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: stall after take-down: 31/40 5002/900, selling 1", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: stall closed: goods ''", 10)) << client.Log();
+
+    // Rowan's stall: another buyer took two of the five potions; the rest are bought by the row's key (position 2).
+    ASSERT_TRUE(WaitFor(client, "autologin: browsed stall: ", 15)) << client.Log();
+    ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_browse.png").string()));
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x140203, Param:2,", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: bought: ", 10)) << client.Log();
+    EXPECT_TRUE(std::regex_search(client.Log(), std::regex("browsed stall: [^\\n]* x3 \\| "))) << client.Log();
+
     // The pane: the three modes' items, set skills {0, 70002, -, 0} (the fox lacks 70003), the attack mode.
-    ASSERT_TRUE(WaitFor(client, "autologin: pet pane shown: modes 62901 62902, set skills 0 70002 0 0, mode 1", 15))
+    ASSERT_TRUE(WaitFor(client, "autologin: pet pane shown: modes 62901 62902, set skills 0 70002 0 0, mode 1", 20))
         << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_pane.png").string()));
     ASSERT_TRUE(WaitFor(client, "autologin: pet mode 0, pick-up box hidden", 10)) << client.Log();
@@ -65,13 +95,31 @@ TEST(PetPanel, PagesPaneModesForgetMountsBreedingChartAndRelease) {
     EXPECT_NE(client.Log().find("> SEND: Msg: 0x16005F, Param:0,"), std::string::npos) << client.Log();
     // The options start ticked; the fox at 90 of 120 HP is above the half threshold and keeps them.
     EXPECT_NE(client.Log().find("autologin: pet options feed 1 pick 1"), std::string::npos) << client.Log();
+    // The pet in the attack mode picks up the sword dropped beside the player.
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x20017, Param:501,", 10)) << client.Log();
 
-    // The forget dialog on the server's offer: 70001 and 70002 listed, never 71000; the last one forgotten.
-    ASSERT_TRUE(WaitFor(client, "autologin: waiting for the forget dialog", 20)) << client.Log();
-    ASSERT_EQ(::kill(road.server->pid, SIGUSR1), 0);
+    // A skill dragged onto the empty position 0, position 1 emptied by a right click.
+    ASSERT_TRUE(WaitFor(client, "autologin: pane after the drag: set skills 70001 0, pane 70001 0", 15))
+        << client.Log();
+
+    // A blow below the threshold feeds the fox once; the slider's release within 2 s sends nothing more.
+    ASSERT_TRUE(WaitFor(client, "autologin: pet hurt: HP 30 of 120", 15)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: forget list", 20)) << client.Log();
+    {
+        const std::string log = client.Log();
+        size_t uses = 0;
+        for (size_t at = log.find("> SEND: Msg: 0x14000A,"); at != std::string::npos;
+             at = log.find("> SEND: Msg: 0x14000A,", at + 1))
+            ++uses;
+        EXPECT_EQ(uses, 1u) << log;
+    }
+
+    // The forget dialog offered on a word typed in the chat: 70001 and 70002 listed, never 71000.
     ASSERT_TRUE(WaitFor(client, "autologin: forget list 2: [70001]", 10)) << client.Log();
     EXPECT_EQ(client.Log().find("[71000]"), std::string::npos) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: skill forgotten, skill slot 2 holds 71000", 10)) << client.Log();
+    // Too tired (HL 1) to keep the pick-up option: ticked again, it is switched back off.
+    ASSERT_TRUE(WaitFor(client, "autologin: pet tired: HL 1, pick 0, face 'MainUI2/PetFace4'", 15)) << client.Log();
 
     // The mount tab: the white horse's values, "%" on number 3; its transformation begun 100 s before entry still
     // counts down (under 200 s by now) without a cancel button.
@@ -93,9 +141,13 @@ TEST(PetPanel, PagesPaneModesForgetMountsBreedingChartAndRelease) {
     ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_breeding.png").string()));
     ASSERT_TRUE(WaitFor(client, "autologin: breeding over, dialog closed", 45)) << client.Log();
 
+    ASSERT_TRUE(WaitFor(client, "autologin: pet renamed: row 1 '小金狐'", 15)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: chart open", 15)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_chart.png").string()));
-    ASSERT_TRUE(WaitFor(client, "autologin: pet 5002 released, pets 1", 20)) << client.Log();
+    // The sparrow's release is refused (-1: the server does not know it); the turtle's is granted.
+    ASSERT_TRUE(WaitFor(client, "autologin: pet 5003 kept, pets 3", 20)) << client.Log();
+    EXPECT_NE(client.Log().find("> SEND: Msg: 0x160004, Param:5003,"), std::string::npos) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: pet 5002 released, pets 2", 20)) << client.Log();
 
     const std::string text = client.Log();
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
