@@ -195,7 +195,8 @@ bool Step(PetDriver& d) {
         return Press("personal_shop/left/StartSaleBtn");
     case 9:
         if (!gUIPersonalShop.GetSelling() || !StallSign()) return false;
-        Log(d, "stall open: selling " + std::to_string(gUIPersonalShop.GetSelling()) + ", sign shown");
+        Log(d, "stall open: selling " + std::to_string(gUIPersonalShop.GetSelling()) + ", sign shown, price box '" +
+                   Text("personal_shop/item_input") + "'");
         return true;
     case 10: // renamed while selling, then its first good taken down
         ui::FindWindow("personal_shop/name_input")->setText("Hero's Bargains");
