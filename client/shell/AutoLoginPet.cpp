@@ -8,6 +8,7 @@
 // the sparrow's chart and releases the sparrow (refused) and the turtle. At every step it logs what the panels
 // show; after the steps the test takes a picture of it waits longer.
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 
 #include "gameui/SystemChat.h"
 #include "items/Item.h"
@@ -45,38 +46,7 @@ constexpr int32_t kSaleSlotKind = 17, kSaleKind = 23;
 constexpr float kPicturePause = 4.0f;
 constexpr int kPictureSteps[] = {1, 9, 13, 17, 30, 33, 37, 42};
 
-struct PetDriver {
-    bool checked = false;
-    bool enabled = false;
-    int step = 0;
-    float wait = 0.0f;
-    std::string last;
-};
-
-std::string Text(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window ? window->getText().c_str() : "";
-}
-
-bool Shown(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window && window->isEffectiveVisible();
-}
-
-void Log(PetDriver& d, const std::string& line) {
-    if (line == d.last) return;
-    d.last = line;
-    DebugPrint("autologin: %s\n", line.c_str());
-}
-
-bool Press(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    if (!window || !window->isEffectiveVisible() || window->isDisabled()) return false;
-    CEGUI::WindowEventArgs args(window);
-    window->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
-    DebugPrint("autologin: pressed %s\n", name);
-    return true;
-}
+struct PetDriver : DriverSteps {};
 
 int32_t PaneSkill(int32_t index) {
     Item* item = gItemSlotManager.GetItem(FST_PET_SKILL_BAR, index);
@@ -86,7 +56,7 @@ int32_t PaneSkill(int32_t index) {
 int StarsShown() {
     int stars = 0;
     for (int i = 1; i <= 5; ++i)
-        stars += Shown(("Pet/PZSX" + std::to_string(i)).c_str());
+        stars += DriverShown(("Pet/PZSX" + std::to_string(i)).c_str());
     return stars;
 }
 
@@ -123,7 +93,7 @@ bool DropIcon(int32_t kind, int32_t index, int32_t toKind, int32_t toIndex) {
 bool OfferGood(int32_t kind, int32_t index, const char* price) {
     if (!DropIcon(kind, index, kSaleSlotKind, 0) || !gItemSlotManager.GetItem(kSaleSlotKind, 0)) return false;
     ui::FindWindow("personal_shop/item_input")->setText(price);
-    return Press("personal_shop/item_submit");
+    return DriverPress("personal_shop/item_submit", true);
 }
 
 std::string SaleRows() {
@@ -159,12 +129,14 @@ bool Step(PetDriver& d) {
     switch (d.step) {
     case 0: // the list arrived with the tabs (the third pet too): open it on the first pet
         if (gUIPet2.GetTabs().size() < 2 || GetItemCounters().pets < 3 || !gUIPet2.Show()) return false;
-        Log(d, "pet panel open, rows '" + Text("PETLIST/Tab0") + "' pet " + std::to_string(UIPet2::GetShownPetId()));
+        DriverLog(d, "pet panel open, rows '" + DriverText("PETLIST/Tab0") + "' pet " +
+                         std::to_string(UIPet2::GetShownPetId()));
         return true;
     case 1: // the second pet's pages
         if (!UIPet2::SelectRow(2)) return false;
-        Log(d, "pet pages of " + std::to_string(UIPet2::GetShownPetId()) + ": strength '" + Text("Pet/SXTX1") +
-                   "' stars " + std::to_string(StarsShown()) + " family '" + Text("Pet/Panel/Text") + "'");
+        DriverLog(d, "pet pages of " + std::to_string(UIPet2::GetShownPetId()) + ": strength '" +
+                         DriverText("Pet/SXTX1") + "' stars " + std::to_string(StarsShown()) + " family '" +
+                         DriverText("Pet/Panel/Text") + "'");
         return true;
     case 2: // the fox's free points: strength's + held down
         if (!UIPet2::SelectRow(1)) return false;
@@ -172,15 +144,15 @@ bool Step(PetDriver& d) {
         return true;
     case 3:
         FireMouse("Pet/ALL", CEGUI::Window::EventMouseButtonUp);
-        Log(d, "points held: strength '" + Text("Pet/SXTX1") + "' free '" + Text("Pet/SXData") + "'");
-        return Press("Pet/QDBtn");
+        DriverLog(d, "points held: strength '" + DriverText("Pet/SXTX1") + "' free '" + DriverText("Pet/SXData") + "'");
+        return DriverPress("Pet/QDBtn", true);
     case 4: // the server's record after the points (its strength from the body it received)
         if (petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kFreePoints) == 5) return false;
-        Log(d, "points spent: strength " +
-                   std::to_string(petrecord::Attribute(UIPet2::FindPetById(5001)->GetRecord(), 1)) + " free " +
-                   std::to_string(
-                       petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kFreePoints)) +
-                   " page '" + Text("Pet/SXTX1") + "'");
+        DriverLog(d, "points spent: strength " +
+                         std::to_string(petrecord::Attribute(UIPet2::FindPetById(5001)->GetRecord(), 1)) + " free " +
+                         std::to_string(
+                             petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kFreePoints)) +
+                         " page '" + DriverText("Pet/SXTX1") + "'");
         return true;
     case 5: // the own stall: two stacks of the bag and the turtle, priced
         if (!gUIPersonalShop.IsVisible() && !gUIPersonalShop.Show()) return false;
@@ -191,32 +163,33 @@ bool Step(PetDriver& d) {
         return OfferGood(FST_PET, 1, "900");
     case 8:
         ui::FindWindow("personal_shop/name_input")->setText("Hero's Corner");
-        Log(d, "stall goods " + StallGoods());
-        return Press("personal_shop/left/StartSaleBtn");
+        DriverLog(d, "stall goods " + StallGoods());
+        return DriverPress("personal_shop/left/StartSaleBtn", true);
     case 9:
         if (!gUIPersonalShop.GetSelling() || !StallSign()) return false;
-        Log(d, "stall open: selling " + std::to_string(gUIPersonalShop.GetSelling()) + ", sign shown, price box '" +
-                   Text("personal_shop/item_input") + "'");
+        DriverLog(d, "stall open: selling " + std::to_string(gUIPersonalShop.GetSelling()) +
+                         ", sign shown, price box '" + DriverText("personal_shop/item_input") + "'");
         return true;
     case 10: // renamed while selling, then its first good taken down
         ui::FindWindow("personal_shop/name_input")->setText("Hero's Bargains");
-        if (!Press("personal_shop/name_submit")) return false;
+        if (!DriverPress("personal_shop/name_submit", true)) return false;
         gUIPersonalShop.GetList()->setItemSelectState(size_t(0), true);
-        return Press("personal_shop/OnetakeDownBtn");
+        return DriverPress("personal_shop/OnetakeDownBtn", true);
     case 11:
         if (!gUIPersonalShop.GetSelling()) return false;
-        Log(d, "stall after take-down: " + StallGoods() + ", selling " + std::to_string(gUIPersonalShop.GetSelling()));
-        return Press("personal_shop/AlltakeDownBtn");
+        DriverLog(d, "stall after take-down: " + StallGoods() + ", selling " +
+                         std::to_string(gUIPersonalShop.GetSelling()));
+        return DriverPress("personal_shop/AlltakeDownBtn", true);
     case 12:
         if (gUIPersonalShop.GetSelling() || StallSign()) return false;
-        Log(d, "stall closed: goods '" + StallGoods() + "'");
+        DriverLog(d, "stall closed: goods '" + StallGoods() + "'");
         gUIPersonalShop.Hide();
         // Rowan's stall, asked for as a right click on a stall keeper asks.
         if (pNet) pNet->SendMsg(0x140204, 5001, nullptr, 0);
         return true;
     case 13: // another buyer takes two of the five potions first
         if (!gUIPersonalSale.IsShown() || SaleRows().find(" x3") == std::string::npos) return false;
-        Log(d, "browsed stall: " + SaleRows());
+        DriverLog(d, "browsed stall: " + SaleRows());
         // The drop asks the price; the move itself waits for the stall's answer.
         DropIcon(kSaleKind, 0, FST_BAG, 10);
         return true;
@@ -224,29 +197,29 @@ bool Step(PetDriver& d) {
         return AnswerDialog("D");
     case 15:
         if (gUIPersonalSale.GetRow(0).item) return false;
-        Log(d, "bought: " + SaleRows());
+        DriverLog(d, "bought: " + SaleRows());
         gUIPersonalSale.Hide();
         return true;
     case 16: // the first pet called out with the summon button (the stall panels closed the pet panel)
         if (!gUIPet2.IsVisible() && !gUIPet2.Show()) return false;
         UIPet2::SelectRow(1);
-        return Press("Pet/ZHBtn");
+        return DriverPress("Pet/ZHBtn", true);
     case 17: {
-        if (gShownPetId == 0 || !Shown("PSK/PANE")) return false;
+        if (gShownPetId == 0 || !DriverShown("PSK/PANE")) return false;
         char line[160];
         std::snprintf(line, sizeof line, "pet pane shown: modes %d %d, set skills %d %d %d %d, mode %d",
                       int(PaneSkill(0)), int(PaneSkill(1)), int(PaneSkill(4)), int(PaneSkill(5)), int(PaneSkill(6)),
                       int(PaneSkill(7)), int(gUIPet2.m_nPetModeNumber));
-        Log(d, line);
+        DriverLog(d, line);
         return true;
     }
     case 18: // the follow mode hides the pick-up box, the attack mode shows it
         UIPet2::OnSkillBarClicked(ui::FindWindow("PSk/BAR1"));
-        Log(d, std::string("pet mode 0, pick-up box ") + (Shown("PET/CheckBox/2") ? "shown" : "hidden"));
+        DriverLog(d, std::string("pet mode 0, pick-up box ") + (DriverShown("PET/CheckBox/2") ? "shown" : "hidden"));
         UIPet2::OnSkillBarClicked(ui::FindWindow("PSk/BAR2"));
-        Log(d, std::string("pet mode 1, pick-up box ") + (Shown("PET/CheckBox/2") ? "shown" : "hidden"));
-        Log(d, "pet options feed " + std::to_string(pGameCtrl && pGameCtrl->GetPetOption(1)) + " pick " +
-                   std::to_string(pGameCtrl && pGameCtrl->GetPetOption(2)));
+        DriverLog(d, std::string("pet mode 1, pick-up box ") + (DriverShown("PET/CheckBox/2") ? "shown" : "hidden"));
+        DriverLog(d, "pet options feed " + std::to_string(pGameCtrl && pGameCtrl->GetPetOption(1)) + " pick " +
+                         std::to_string(pGameCtrl && pGameCtrl->GetPetOption(2)));
         return true;
     case 19: // the fox's first skill dragged onto the empty position 0, then position 1 emptied by a right click
         return DropIcon(FST_PET_SKILL, 0, FST_PET_SKILL_BAR, 4);
@@ -261,9 +234,9 @@ bool Step(PetDriver& d) {
     }
     case 21:
         if (PetValue(5001, petrecord::kSetSkills + 4) != 0) return false;
-        Log(d, "pane after the drag: set skills " + std::to_string(PetValue(5001, petrecord::kSetSkills)) + " " +
-                   std::to_string(PetValue(5001, petrecord::kSetSkills + 4)) + ", pane " +
-                   std::to_string(PaneSkill(4)) + " " + std::to_string(PaneSkill(5)));
+        DriverLog(d, "pane after the drag: set skills " + std::to_string(PetValue(5001, petrecord::kSetSkills)) + " " +
+                         std::to_string(PetValue(5001, petrecord::kSetSkills + 4)) + ", pane " +
+                         std::to_string(PaneSkill(4)) + " " + std::to_string(PaneSkill(5)));
         return true;
     case 22: // a blow takes the fox below the threshold: one feed from the bag, the slider's release within 2 s none
         SubmitTextThroughChatEdit("pet hurt");
@@ -273,8 +246,8 @@ bool Step(PetDriver& d) {
         CEGUI::Window* slider = ui::FindWindow("PETICON/hp/slider");
         CEGUI::WindowEventArgs args(slider);
         slider->fireEvent(CEGUI::Scrollbar::EventThumbTrackEnded, args, CEGUI::Scrollbar::EventNamespace);
-        Log(d, "pet hurt: HP " + std::to_string(PetValue(5001, petrecord::kHp)) + " of " +
-                   std::to_string(PetValue(5001, petrecord::kMaxHp)));
+        DriverLog(d, "pet hurt: HP " + std::to_string(PetValue(5001, petrecord::kHp)) + " of " +
+                         std::to_string(PetValue(5001, petrecord::kMaxHp)));
         return true;
     }
     case 24: // the server offers the forget dialog (the word typed in the chat)
@@ -286,16 +259,16 @@ bool Step(PetDriver& d) {
         std::string lines;
         for (size_t i = 0; i < list->getItemCount(); ++i)
             lines += std::string(i ? " | " : "") + list->getListboxItemFromIndex(i)->getText().c_str();
-        Log(d, "forget list " + std::to_string(list->getItemCount()) + ": " + lines);
+        DriverLog(d, "forget list " + std::to_string(list->getItemCount()) + ": " + lines);
         list->setItemSelectState(list->getItemCount() - 1, true);
-        return Press("PetFS/QDBtn");
+        return DriverPress("PetFS/QDBtn", true);
     }
     case 26:
         if (gUIPetFS.IsVisible()) return false;
-        Log(d, "skill forgotten, skill slot 2 holds " +
-                   std::to_string(gItemSlotManager.GetItem(FST_PET_SKILL, 1)
-                                      ? gItemSlotManager.GetItem(FST_PET_SKILL, 1)->GetId()
-                                      : 0));
+        DriverLog(d, "skill forgotten, skill slot 2 holds " +
+                         std::to_string(gItemSlotManager.GetItem(FST_PET_SKILL, 1)
+                                            ? gItemSlotManager.GetItem(FST_PET_SKILL, 1)->GetId()
+                                            : 0));
         return true;
     case 27: // the fox too tired to pick up: ticking the box again is refused
         SubmitTextThroughChatEdit("pet tired");
@@ -304,90 +277,90 @@ bool Step(PetDriver& d) {
         if (petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kHl) != 1) return false;
         SetCheckboxByName("Pet/SkillPanel/Check2", false);
         SetCheckboxByName("Pet/SkillPanel/Check2", true);
-        Log(d, "pet tired: HL 1, pick " + std::to_string(pGameCtrl && pGameCtrl->GetPetOption(2)) + ", face '" +
-                   ui::GetProperty(ui::FindWindow("PETICON/PetFace"), "Image").c_str() + "'");
+        DriverLog(d, "pet tired: HL 1, pick " + std::to_string(pGameCtrl && pGameCtrl->GetPetOption(2)) + ", face '" +
+                         ui::GetProperty(ui::FindWindow("PETICON/PetFace"), "Image").c_str() + "'");
         return true;
     case 29: // the mount tab on the transformation resumed at entry
         if (!gUIPet2.SelectTab(gUIPet2.GetTabs().at(1))) return false;
         UIPet2::SelectRow(1);
         return true;
     case 30:
-        if (Text("Ride/HTTime").empty()) return false;
-        Log(d, "mount tab: '" + Text("Ride/Panel/RideName") + "' value " + Text("PETLIST/Tab1/Txt0") + " " +
-                   Text("PETLIST/Tab1/Txt1") + " T3 " + Text("PETLIST/Tab1/T3") + " resumed '" + Text("Ride/HTTime") +
-                   "' cancel " + (Shown("Ride/QXHTBtn") ? "shown" : "hidden"));
+        if (DriverText("Ride/HTTime").empty()) return false;
+        DriverLog(d, "mount tab: '" + DriverText("Ride/Panel/RideName") + "' value " + DriverText("PETLIST/Tab1/Txt0") +
+                         " " + DriverText("PETLIST/Tab1/Txt1") + " T3 " + DriverText("PETLIST/Tab1/T3") + " resumed '" +
+                         DriverText("Ride/HTTime") + "' cancel " + (DriverShown("Ride/QXHTBtn") ? "shown" : "hidden"));
         return true;
     case 31: // the rented mount's time left
         if (!UIPet2::SelectRow(2)) return false;
-        Log(d, "rented mount: '" + Text("PETLIST/Tab1/Txt2") + "'");
+        DriverLog(d, "rented mount: '" + DriverText("PETLIST/Tab1/Txt2") + "'");
         return true;
     case 32: // a new transformation into the white horse, then its cancel
         UIPet2::SelectRow(1);
         return UIPet2::RequestTransform();
     case 33:
-        if (!Shown("Ride/QXHTBtn")) return false;
-        Log(d, "transforming: '" + Text("Ride/HTTime") + "' bar " +
-                   std::to_string(ui::FindWindow("ChangeRest")->getWidth().d_scale).substr(0, 4));
-        return Press("Ride/QXHTBtn");
+        if (!DriverShown("Ride/QXHTBtn")) return false;
+        DriverLog(d, "transforming: '" + DriverText("Ride/HTTime") + "' bar " +
+                         std::to_string(ui::FindWindow("ChangeRest")->getWidth().d_scale).substr(0, 4));
+        return DriverPress("Ride/QXHTBtn", true);
     case 34: // ride and dismount
         UIPet2::ResetRiddenMount();
-        return Press("Ride/ZHBtn");
+        return DriverPress("Ride/ZHBtn", true);
     case 35:
         if (gRiddenMountId == 0) return false;
-        Log(d, "riding " + std::to_string(gRiddenMountId));
-        return Press("Ride/SHBtn");
+        DriverLog(d, "riding " + std::to_string(gRiddenMountId));
+        return DriverPress("Ride/SHBtn", true);
     case 36: { // breeding with the charm of the bag
         if (gRiddenMountId != 0) return false;
         Item* charm = ItemManager::FindItem(16301, ITEM_WEAPON_VAR);
         if (!charm || !charm->GetIcon(0)) return false;
         charm->Use(charm->GetIcon(0));
-        return gUIPetBreed.IsVisible() && Press("PetBreed/Start1");
+        return gUIPetBreed.IsVisible() && DriverPress("PetBreed/Start1", true);
     }
     case 37:
-        if (!Shown("BreedTimer") || Text("PetBreed/Txt2").empty()) return false;
-        Log(d, "breeding: '" + Text("PetBreed/Txt2") + "' start " +
-                   (ui::FindWindow("PetBreed/Start1")->isDisabled() ? "disabled" : "enabled"));
+        if (!DriverShown("BreedTimer") || DriverText("PetBreed/Txt2").empty()) return false;
+        DriverLog(d, "breeding: '" + DriverText("PetBreed/Txt2") + "' start " +
+                         (ui::FindWindow("PetBreed/Start1")->isDisabled() ? "disabled" : "enabled"));
         return true;
     case 38:
         if (gUIPetBreed.m_bBreeding) return false;
-        Log(d, std::string("breeding over, dialog ") + (gUIPetBreed.IsVisible() ? "open" : "closed"));
+        DriverLog(d, std::string("breeding over, dialog ") + (gUIPetBreed.IsVisible() ? "open" : "closed"));
         return true;
     case 39: // the fox renamed
         if (!gUIPet2.SelectTab(gUIPet2.GetTabs().at(0))) return false;
         UIPet2::SelectRow(1);
-        if (!Press("Pet/CHBtn") || !Shown("PetName")) return false;
+        if (!DriverPress("Pet/CHBtn", true) || !DriverShown("PetName")) return false;
         ui::FindWindow("PetName/Text")->setText(ui::Utf8String("小金狐"));
-        return Press("PetName/Btn");
+        return DriverPress("PetName/Btn", true);
     case 40:
-        if (Shown("PetName") || PetRowName(1) != "小金狐") return false;
-        Log(d, "pet renamed: row 1 '" + PetRowName(1) + "'");
+        if (DriverShown("PetName") || PetRowName(1) != "小金狐") return false;
+        DriverLog(d, "pet renamed: row 1 '" + PetRowName(1) + "'");
         return true;
     case 41: // the chart of the sparrow (a family of four forms), its second form hovered
         UIPet2::SelectRow(3);
-        return Press("Pet/TJBtn");
+        return DriverPress("Pet/TJBtn", true);
     case 42: {
         CEGUI::Window* label = UIPetChart::Label(2);
         if (!label) return false;
         CEGUI::MouseEventArgs args(label);
         label->fireEvent(CEGUI::Window::EventMouseMove, args, CEGUI::Window::EventNamespace);
-        Log(d, "chart open, form 2 '" + std::string(label->getText().c_str()) + "'");
+        DriverLog(d, "chart open, form 2 '" + std::string(label->getText().c_str()) + "'");
         return true;
     }
     case 43: // the sparrow's release is refused (the server does not know it), the turtle's granted
-        Press("Pet/TJBtn");
+        DriverPress("Pet/TJBtn", true);
         if (!UIPet2::SelectRow(3) && UIPet2::GetShownPetId() != 5003) return false;
-        return Press("Pet/FSBtn");
+        return DriverPress("Pet/FSBtn", true);
     case 44:
         return AnswerDialog("D");
     case 45:
         if (!UIPet2::SelectRow(2) && UIPet2::GetShownPetId() != 5002) return false;
-        Log(d, "pet 5003 kept, pets " + std::to_string(GetItemCounters().pets));
-        return Press("Pet/FSBtn");
+        DriverLog(d, "pet 5003 kept, pets " + std::to_string(GetItemCounters().pets));
+        return DriverPress("Pet/FSBtn", true);
     case 46:
         return AnswerDialog("D");
     case 47:
         if (UIPet2::FindPetById(5002)) return false;
-        Log(d, "pet 5002 released, pets " + std::to_string(GetItemCounters().pets));
+        DriverLog(d, "pet 5002 released, pets " + std::to_string(GetItemCounters().pets));
         return true;
     default:
         return false;
@@ -398,19 +371,6 @@ bool Step(PetDriver& d) {
 
 void RunPetDriver(float seconds) {
     static PetDriver d;
-    if (!d.checked) {
-        d.checked = true;
-        const char* value = std::getenv("SUNHOLLOW_AUTOLOGIN_PETPANEL");
-        d.enabled = value && std::atoi(value) > 0;
-        d.wait = -4.0f;
-    }
-    if (!d.enabled) return;
-    d.wait += seconds;
-    float pause = kPause;
-    for (int step : kPictureSteps)
-        if (d.step == step + 1) pause = kPicturePause;
-    if (d.wait < pause) return;
-    if (!Step(d)) return;
-    ++d.step;
-    d.wait = 0.0f;
+    if (!d.Start("SUNHOLLOW_AUTOLOGIN_PETPANEL", -4.0f)) return;
+    d.Run(seconds, DriverPause(d.step, kPause, kPicturePause, kPictureSteps), [] { return Step(d); });
 }
