@@ -295,6 +295,13 @@ bool OnItemIconClick(const CEGUI::EventArgs& args) {
             gItemMoveServices.selectPetRow(slot->GetIndex() + 1);
         }
     } else if (mouse.button == CEGUI::RightButton) {
+        // A set skill of the pet action pane leaves its position; the mode buttons below index 4 stay.
+        if (kind == FST_PET_SKILL_BAR && slot->GetIndex() >= 4) {
+            const int32_t index = slot->GetIndex();
+            gItemIconFactory.DestroyThroughItem(icon);
+            gItemMoveServices.sendPetSkillSet(0, index);
+            return true;
+        }
         if (petRow) gItemMoveServices.selectPetRow(slot->GetIndex() + 1);
         icon->Use();
     }

@@ -990,9 +990,15 @@ void UIPet2::RemovePet(int32_t petId) {
     ItemManager::DestroyItem(gItemSlotManager.GetItem(kPetKind, index));
     for (int32_t i = index + 1; i < ItemSlotManager::KindSize(kPetKind); ++i) {
         MoveItem(kPetKind, i, i - 1);
-        for (int32_t k = 0; k < kSkillsPerPet; ++k)
-            MoveItem(kPetSkillKind, i * kSkillsPerPet + k, (i - 1) * kSkillsPerPet + k);
+        ShiftPetSkillRowUp(i);
     }
+}
+
+void UIPet2::ShiftPetSkillRowUp(int32_t row) {
+    if (row < 1 || (row + 1) * kSkillsPerPet > ItemSlotManager::KindSize(kPetSkillKind)) return;
+    // A row's skills stand packed from its first slot (the list and a forget close the gaps).
+    for (int32_t k = 0; k < kSkillsPerPet && gItemSlotManager.GetItem(kPetSkillKind, row * kSkillsPerPet + k); ++k)
+        MoveItem(kPetSkillKind, row * kSkillsPerPet + k, (row - 1) * kSkillsPerPet + k);
 }
 
 void UIPet2::RemoveMount(int32_t mountId) {

@@ -99,6 +99,8 @@ public:
     static void EnsureSlots();
     // The pet and its skill items leave their slots; the pets after it move up a row with their skills.
     static void RemovePet(int32_t petId);
+    // The skills of pet row `row` move into the same positions of row - 1 (the rows of four kind-10 slots).
+    static void ShiftPetSkillRowUp(int32_t row);
     // The mount leaves its slot; the mounts after it move up.
     static void RemoveMount(int32_t mountId);
     // The pet skill item of slot (10, index) goes; with closeGap the later skills of that pet's row move left.

@@ -1,22 +1,29 @@
 // The test driver's pet panel steps (SUNHOLLOW_AUTOLOGIN_PETPANEL=1): it opens the pet list, shows the second pet's
-// pages, calls the first out and reads its action pane, switches the modes, forgets a skill once the server offers
-// it (the test signals the server), opens the mount tab on the transformation resumed at entry, asks for a new one
-// and cancels it, rides and dismounts, breeds with the charm of the bag until the result, hovers the chart and
-// releases the second pet. At every step it logs what the panels show; after the steps the test takes a picture of it
-// waits longer.
+// pages, holds the fox's strength + down and confirms the points, opens the own stall with two stacks and the turtle,
+// renames it, takes its goods down, browses Rowan's stall and buys the potions left there, calls the fox out and
+// reads its action pane, switches the modes, drags a skill onto the pane and takes another off with a right click,
+// types the chat words that strike the fox (one feed from the bag) and offer the forget dialog, forgets a skill,
+// tires the fox (HL 1, no pick-up), opens the mount tab on the transformation resumed at entry, asks for a new one
+// and cancels it, rides and dismounts, breeds with the charm of the bag until the result, renames the fox, hovers
+// the sparrow's chart and releases the sparrow (refused) and the turtle. At every step it logs what the panels
+// show; after the steps the test takes a picture of it waits longer.
 #include "shell/AutoLogin.h"
 #include "shell/DriverSteps.h"
 
+#include "gameui/SystemChat.h"
 #include "items/Item.h"
+#include "items/ItemExchange.h"
 #include "items/ItemIcon.h"
 #include "items/ItemManager.h"
 #include "items/ItemSlotManager.h"
+#include "panels/UIPersonalShop.h"
 #include "panels/UIPet2.h"
 #include "panels/UIPetBreed.h"
 #include "panels/UIPetChart.h"
 #include "panels/UIPetFS.h"
 
 #include "core/DebugLog.h"
+#include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
@@ -33,9 +40,11 @@
 namespace {
 
 constexpr float kPause = 1.0f;
+// The own stall's sale slot and the browsed stall's goods slots.
+constexpr int32_t kSaleSlotKind = 17, kSaleKind = 23;
 // After the steps whose screen the test takes a picture of: the picture waits for the screen to settle.
 constexpr float kPicturePause = 4.0f;
-constexpr int kPictureSteps[] = {1, 3, 8, 15, 18};
+constexpr int kPictureSteps[] = {1, 9, 13, 17, 30, 33, 37, 42};
 
 struct PetDriver : DriverSteps {};
 
@@ -62,10 +71,64 @@ bool AnswerDialog(const char* button) {
     return false;
 }
 
+// The own stall's goods list as "name/price" entries.
+std::string StallGoods() {
+    std::string text;
+    for (const UIPersonalShop::Goods& goods : gUIPersonalShop.GetGoods())
+        text += (text.empty() ? "" : " ") + std::to_string(goods.key) + "/" + std::to_string(goods.price);
+    return text;
+}
+
+bool StallSign() {
+    auto* me = dynamic_cast<CPlayer*>(pObjectMgr ? pObjectMgr->GetMe().get() : nullptr);
+    return me && me->IsStallSignShown();
+}
+
+// Drops the icon of one slot on another, as the mouse does when it lets an icon go over a slot.
+bool DropIcon(int32_t kind, int32_t index, int32_t toKind, int32_t toIndex) {
+    return ItemExchange::RequestMove(gItemSlotManager.GetSlot(kind, index), gItemSlotManager.GetSlot(toKind, toIndex));
+}
+
+// A good for the own stall: dropped on the sale slot, priced and listed.
+bool OfferGood(int32_t kind, int32_t index, const char* price) {
+    if (!DropIcon(kind, index, kSaleSlotKind, 0) || !gItemSlotManager.GetItem(kSaleSlotKind, 0)) return false;
+    ui::FindWindow("personal_shop/item_input")->setText(price);
+    return DriverPress("personal_shop/item_submit", true);
+}
+
+std::string SaleRows() {
+    std::string text;
+    for (int32_t row = 0; row < UIPersonalSale::kRows; ++row) {
+        const UIPersonalSale::Row& entry = gUIPersonalSale.GetRow(row);
+        if (!entry.item) continue;
+        text += (text.empty() ? "" : " | ") + entry.name + " x" + std::to_string(entry.item->GetCount());
+    }
+    return text;
+}
+
+void FireMouse(const char* name, const CEGUI::String& event) {
+    CEGUI::Window* window = ui::FindWindow(name);
+    if (!window) return;
+    CEGUI::MouseEventArgs args(window);
+    args.button = CEGUI::LeftButton;
+    window->fireEvent(event, args, CEGUI::Window::EventNamespace);
+}
+
+int32_t PetValue(int32_t petId, size_t offset) {
+    const ItemPet* pet = UIPet2::FindPetById(petId);
+    return pet ? petrecord::Get<int32_t>(pet->GetRecord(), offset) : -1;
+}
+
+// The name shown in pet row n (its click area's name text).
+std::string PetRowName(int32_t n) {
+    CEGUI::Window* name = UIPet2::RowChild(UIPet2::RowWindow(n, true), {932465, 932463});
+    return name ? name->getText().c_str() : "";
+}
+
 bool Step(PetDriver& d) {
     switch (d.step) {
-    case 0: // the list arrived with the tabs: open it on the first pet
-        if (gUIPet2.GetTabs().size() < 2 || !gUIPet2.Show()) return false;
+    case 0: // the list arrived with the tabs (the third pet too): open it on the first pet
+        if (gUIPet2.GetTabs().size() < 2 || GetItemCounters().pets < 3 || !gUIPet2.Show()) return false;
         DriverLog(d, "pet panel open, rows '" + DriverText("PETLIST/Tab0") + "' pet " +
                          std::to_string(UIPet2::GetShownPetId()));
         return true;
@@ -75,10 +138,73 @@ bool Step(PetDriver& d) {
                          DriverText("Pet/SXTX1") + "' stars " + std::to_string(StarsShown()) + " family '" +
                          DriverText("Pet/Panel/Text") + "'");
         return true;
-    case 2: // the first pet called out with the summon button
+    case 2: // the fox's free points: strength's + held down
+        if (!UIPet2::SelectRow(1)) return false;
+        FireMouse("Pet/ALL", CEGUI::Window::EventMouseButtonDown);
+        return true;
+    case 3:
+        FireMouse("Pet/ALL", CEGUI::Window::EventMouseButtonUp);
+        DriverLog(d, "points held: strength '" + DriverText("Pet/SXTX1") + "' free '" + DriverText("Pet/SXData") + "'");
+        return DriverPress("Pet/QDBtn", true);
+    case 4: // the server's record after the points (its strength from the body it received)
+        if (petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kFreePoints) == 5) return false;
+        DriverLog(d, "points spent: strength " +
+                         std::to_string(petrecord::Attribute(UIPet2::FindPetById(5001)->GetRecord(), 1)) + " free " +
+                         std::to_string(
+                             petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kFreePoints)) +
+                         " page '" + DriverText("Pet/SXTX1") + "'");
+        return true;
+    case 5: // the own stall: two stacks of the bag and the turtle, priced
+        if (!gUIPersonalShop.IsVisible() && !gUIPersonalShop.Show()) return false;
+        return OfferGood(FST_BAG, 0, "15");
+    case 6:
+        return OfferGood(FST_BAG, 1, "40");
+    case 7:
+        return OfferGood(FST_PET, 1, "900");
+    case 8:
+        ui::FindWindow("personal_shop/name_input")->setText("Hero's Corner");
+        DriverLog(d, "stall goods " + StallGoods());
+        return DriverPress("personal_shop/left/StartSaleBtn", true);
+    case 9:
+        if (!gUIPersonalShop.GetSelling() || !StallSign()) return false;
+        DriverLog(d, "stall open: selling " + std::to_string(gUIPersonalShop.GetSelling()) +
+                         ", sign shown, price box '" + DriverText("personal_shop/item_input") + "'");
+        return true;
+    case 10: // renamed while selling, then its first good taken down
+        ui::FindWindow("personal_shop/name_input")->setText("Hero's Bargains");
+        if (!DriverPress("personal_shop/name_submit", true)) return false;
+        gUIPersonalShop.GetList()->setItemSelectState(size_t(0), true);
+        return DriverPress("personal_shop/OnetakeDownBtn", true);
+    case 11:
+        if (!gUIPersonalShop.GetSelling()) return false;
+        DriverLog(d, "stall after take-down: " + StallGoods() + ", selling " +
+                         std::to_string(gUIPersonalShop.GetSelling()));
+        return DriverPress("personal_shop/AlltakeDownBtn", true);
+    case 12:
+        if (gUIPersonalShop.GetSelling() || StallSign()) return false;
+        DriverLog(d, "stall closed: goods '" + StallGoods() + "'");
+        gUIPersonalShop.Hide();
+        // Rowan's stall, asked for as a right click on a stall keeper asks.
+        if (pNet) pNet->SendMsg(0x140204, 5001, nullptr, 0);
+        return true;
+    case 13: // another buyer takes two of the five potions first
+        if (!gUIPersonalSale.IsShown() || SaleRows().find(" x3") == std::string::npos) return false;
+        DriverLog(d, "browsed stall: " + SaleRows());
+        // The drop asks the price; the move itself waits for the stall's answer.
+        DropIcon(kSaleKind, 0, FST_BAG, 10);
+        return true;
+    case 14:
+        return AnswerDialog("D");
+    case 15:
+        if (gUIPersonalSale.GetRow(0).item) return false;
+        DriverLog(d, "bought: " + SaleRows());
+        gUIPersonalSale.Hide();
+        return true;
+    case 16: // the first pet called out with the summon button (the stall panels closed the pet panel)
+        if (!gUIPet2.IsVisible() && !gUIPet2.Show()) return false;
         UIPet2::SelectRow(1);
         return DriverPress("Pet/ZHBtn", true);
-    case 3: {
+    case 17: {
         if (gShownPetId == 0 || !DriverShown("PSK/PANE")) return false;
         char line[160];
         std::snprintf(line, sizeof line, "pet pane shown: modes %d %d, set skills %d %d %d %d, mode %d",
@@ -87,7 +213,7 @@ bool Step(PetDriver& d) {
         DriverLog(d, line);
         return true;
     }
-    case 4: // the follow mode hides the pick-up box, the attack mode shows it
+    case 18: // the follow mode hides the pick-up box, the attack mode shows it
         UIPet2::OnSkillBarClicked(ui::FindWindow("PSk/BAR1"));
         DriverLog(d, std::string("pet mode 0, pick-up box ") + (DriverShown("PET/CheckBox/2") ? "shown" : "hidden"));
         UIPet2::OnSkillBarClicked(ui::FindWindow("PSk/BAR2"));
@@ -95,12 +221,41 @@ bool Step(PetDriver& d) {
         DriverLog(d, "pet options feed " + std::to_string(pGameCtrl && pGameCtrl->GetPetOption(1)) + " pick " +
                          std::to_string(pGameCtrl && pGameCtrl->GetPetOption(2)));
         return true;
-    case 5: { // the server offers the forget dialog (the test signals it)
+    case 19: // the fox's first skill dragged onto the empty position 0, then position 1 emptied by a right click
+        return DropIcon(FST_PET_SKILL, 0, FST_PET_SKILL_BAR, 4);
+    case 20: {
+        if (PetValue(5001, petrecord::kSetSkills) != 70001) return false;
+        ItemIconBase* icon = gItemSlotManager.GetSlot(FST_PET_SKILL_BAR, 5)->GetIcon();
+        if (!icon || !icon->GetWindow()) return false;
+        CEGUI::MouseEventArgs args(icon->GetWindow());
+        args.button = CEGUI::RightButton;
+        icon->GetWindow()->fireEvent(CEGUI::Window::EventMouseClick, args, CEGUI::Window::EventNamespace);
+        return true;
+    }
+    case 21:
+        if (PetValue(5001, petrecord::kSetSkills + 4) != 0) return false;
+        DriverLog(d, "pane after the drag: set skills " + std::to_string(PetValue(5001, petrecord::kSetSkills)) + " " +
+                         std::to_string(PetValue(5001, petrecord::kSetSkills + 4)) + ", pane " +
+                         std::to_string(PaneSkill(4)) + " " + std::to_string(PaneSkill(5)));
+        return true;
+    case 22: // a blow takes the fox below the threshold: one feed from the bag, the slider's release within 2 s none
+        SubmitTextThroughChatEdit("pet hurt");
+        return true;
+    case 23: {
+        if (PetValue(5001, petrecord::kHp) >= 60) return false;
+        CEGUI::Window* slider = ui::FindWindow("PETICON/hp/slider");
+        CEGUI::WindowEventArgs args(slider);
+        slider->fireEvent(CEGUI::Scrollbar::EventThumbTrackEnded, args, CEGUI::Scrollbar::EventNamespace);
+        DriverLog(d, "pet hurt: HP " + std::to_string(PetValue(5001, petrecord::kHp)) + " of " +
+                         std::to_string(PetValue(5001, petrecord::kMaxHp)));
+        return true;
+    }
+    case 24: // the server offers the forget dialog (the word typed in the chat)
+        SubmitTextThroughChatEdit("pet forget");
+        return true;
+    case 25: {
         auto* list = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("PetFS/List"));
-        if (!gUIPetFS.IsVisible() || !list || list->getItemCount() == 0) {
-            DriverLog(d, "waiting for the forget dialog");
-            return false;
-        }
+        if (!gUIPetFS.IsVisible() || !list || list->getItemCount() == 0) return false;
         std::string lines;
         for (size_t i = 0; i < list->getItemCount(); ++i)
             lines += std::string(i ? " | " : "") + list->getListboxItemFromIndex(i)->getText().c_str();
@@ -108,78 +263,102 @@ bool Step(PetDriver& d) {
         list->setItemSelectState(list->getItemCount() - 1, true);
         return DriverPress("PetFS/QDBtn", true);
     }
-    case 6:
+    case 26:
         if (gUIPetFS.IsVisible()) return false;
         DriverLog(d, "skill forgotten, skill slot 2 holds " +
                          std::to_string(gItemSlotManager.GetItem(FST_PET_SKILL, 1)
                                             ? gItemSlotManager.GetItem(FST_PET_SKILL, 1)->GetId()
                                             : 0));
         return true;
-    case 7: // the mount tab on the transformation resumed at entry
+    case 27: // the fox too tired to pick up: ticking the box again is refused
+        SubmitTextThroughChatEdit("pet tired");
+        return true;
+    case 28:
+        if (petrecord::Get<int16_t>(UIPet2::FindPetById(5001)->GetRecord(), petrecord::kHl) != 1) return false;
+        SetCheckboxByName("Pet/SkillPanel/Check2", false);
+        SetCheckboxByName("Pet/SkillPanel/Check2", true);
+        DriverLog(d, "pet tired: HL 1, pick " + std::to_string(pGameCtrl && pGameCtrl->GetPetOption(2)) + ", face '" +
+                         ui::GetProperty(ui::FindWindow("PETICON/PetFace"), "Image").c_str() + "'");
+        return true;
+    case 29: // the mount tab on the transformation resumed at entry
         if (!gUIPet2.SelectTab(gUIPet2.GetTabs().at(1))) return false;
         UIPet2::SelectRow(1);
         return true;
-    case 8:
+    case 30:
         if (DriverText("Ride/HTTime").empty()) return false;
         DriverLog(d, "mount tab: '" + DriverText("Ride/Panel/RideName") + "' value " + DriverText("PETLIST/Tab1/Txt0") +
                          " " + DriverText("PETLIST/Tab1/Txt1") + " T3 " + DriverText("PETLIST/Tab1/T3") + " resumed '" +
                          DriverText("Ride/HTTime") + "' cancel " + (DriverShown("Ride/QXHTBtn") ? "shown" : "hidden"));
         return true;
-    case 9: // the rented mount's time left
+    case 31: // the rented mount's time left
         if (!UIPet2::SelectRow(2)) return false;
         DriverLog(d, "rented mount: '" + DriverText("PETLIST/Tab1/Txt2") + "'");
         return true;
-    case 10: // a new transformation into the white horse, then its cancel
+    case 32: // a new transformation into the white horse, then its cancel
         UIPet2::SelectRow(1);
         return UIPet2::RequestTransform();
-    case 11:
+    case 33:
         if (!DriverShown("Ride/QXHTBtn")) return false;
         DriverLog(d, "transforming: '" + DriverText("Ride/HTTime") + "' bar " +
                          std::to_string(ui::FindWindow("ChangeRest")->getWidth().d_scale).substr(0, 4));
         return DriverPress("Ride/QXHTBtn", true);
-    case 12: // ride and dismount
+    case 34: // ride and dismount
         UIPet2::ResetRiddenMount();
         return DriverPress("Ride/ZHBtn", true);
-    case 13:
+    case 35:
         if (gRiddenMountId == 0) return false;
         DriverLog(d, "riding " + std::to_string(gRiddenMountId));
         return DriverPress("Ride/SHBtn", true);
-    case 14: { // breeding with the charm of the bag
+    case 36: { // breeding with the charm of the bag
         if (gRiddenMountId != 0) return false;
         Item* charm = ItemManager::FindItem(16301, ITEM_WEAPON_VAR);
         if (!charm || !charm->GetIcon(0)) return false;
         charm->Use(charm->GetIcon(0));
         return gUIPetBreed.IsVisible() && DriverPress("PetBreed/Start1", true);
     }
-    case 15:
+    case 37:
         if (!DriverShown("BreedTimer") || DriverText("PetBreed/Txt2").empty()) return false;
         DriverLog(d, "breeding: '" + DriverText("PetBreed/Txt2") + "' start " +
                          (ui::FindWindow("PetBreed/Start1")->isDisabled() ? "disabled" : "enabled"));
         return true;
-    case 16:
+    case 38:
         if (gUIPetBreed.m_bBreeding) return false;
         DriverLog(d, std::string("breeding over, dialog ") + (gUIPetBreed.IsVisible() ? "open" : "closed"));
         return true;
-    case 17: // the chart of the first pet, its first form hovered
+    case 39: // the fox renamed
         if (!gUIPet2.SelectTab(gUIPet2.GetTabs().at(0))) return false;
         UIPet2::SelectRow(1);
+        if (!DriverPress("Pet/CHBtn", true) || !DriverShown("PetName")) return false;
+        ui::FindWindow("PetName/Text")->setText(ui::Utf8String("小金狐"));
+        return DriverPress("PetName/Btn", true);
+    case 40:
+        if (DriverShown("PetName") || PetRowName(1) != "小金狐") return false;
+        DriverLog(d, "pet renamed: row 1 '" + PetRowName(1) + "'");
+        return true;
+    case 41: // the chart of the sparrow (a family of four forms), its second form hovered
+        UIPet2::SelectRow(3);
         return DriverPress("Pet/TJBtn", true);
-    case 18: {
-        CEGUI::Window* label = UIPetChart::Label(1);
+    case 42: {
+        CEGUI::Window* label = UIPetChart::Label(2);
         if (!label) return false;
         CEGUI::MouseEventArgs args(label);
         label->fireEvent(CEGUI::Window::EventMouseMove, args, CEGUI::Window::EventNamespace);
-        DriverLog(d, "chart open, form 1 '" + std::string(label->getText().c_str()) + "'");
+        DriverLog(d, "chart open, form 2 '" + std::string(label->getText().c_str()) + "'");
         return true;
     }
-    case 19: // the second pet released after its question
+    case 43: // the sparrow's release is refused (the server does not know it), the turtle's granted
         DriverPress("Pet/TJBtn", true);
-        if (!UIPet2::SelectRow(2) && UIPet2::GetShownPetId() != 5002) return false;
+        if (!UIPet2::SelectRow(3) && UIPet2::GetShownPetId() != 5003) return false;
         return DriverPress("Pet/FSBtn", true);
-    case 20:
-        if (!AnswerDialog("D")) return false;
-        return true;
-    case 21:
+    case 44:
+        return AnswerDialog("D");
+    case 45:
+        if (!UIPet2::SelectRow(2) && UIPet2::GetShownPetId() != 5002) return false;
+        DriverLog(d, "pet 5003 kept, pets " + std::to_string(GetItemCounters().pets));
+        return DriverPress("Pet/FSBtn", true);
+    case 46:
+        return AnswerDialog("D");
+    case 47:
         if (UIPet2::FindPetById(5002)) return false;
         DriverLog(d, "pet 5002 released, pets " + std::to_string(GetItemCounters().pets));
         return true;

@@ -131,6 +131,28 @@ TEST_F(PetPanel, SelectingARowShowsItsPetAndDimsTheOthers) {
     EXPECT_EQ(gItemSlotManager.GetItem(FST_PET, 3), nullptr);
 }
 
+TEST_F(PetPanel, RemovingAPetMovesTheLaterPetsUpWithTheirSkills) {
+    std::vector<char> all;
+    for (int n = 1; n <= 4; ++n) {
+        Pet pet;
+        pet.id = 5000 + n;
+        pet.skills[0] = {70000 + n, 1};
+        // The third pet's record leaves entry 1 empty before a skill: its row holds both, packed.
+        if (n == 3) pet.skills[2] = {70010, 1};
+        const std::vector<char> bytes = PetBytes(pet);
+        all.insert(all.end(), bytes.begin(), bytes.end());
+    }
+    Send(0x100014, 4, all);
+    UIPet2::RemovePet(5001);
+    const std::pair<int32_t, int32_t> slots[] = {{0, 70002}, {1, 0},     {4, 70003}, {5, 70010},
+                                                 {6, 0},     {8, 70004}, {9, 0},     {12, 0}};
+    for (const auto& [slot, skill] : slots) {
+        Item* item = gItemSlotManager.GetItem(FST_PET_SKILL, slot);
+        EXPECT_EQ(item ? item->GetId() : 0, skill) << "skill slot " << slot;
+    }
+    EXPECT_EQ(UIPet2::GetPetIndexById(5004), 2);
+}
+
 TEST_F(PetPanel, TheTabOpensOnTheSummonedPetAndAFullResetForgetsIt) {
     ListPets(3);
     Send(0x160005, 5003, {});
