@@ -363,6 +363,7 @@ void RenderRoleSnapshot(SDK::SnapArgument& args, const char* windowName, const c
         args.keepSource = 0;
         args.renderNow = 0;
     }
+    me->EnsureBodyModel();
     args.source = me->GetEntity();
     args.extra1 = me->GetWeaponLeft();
     args.extra2 = me->GetWeaponRight();

@@ -148,6 +148,7 @@ void UIViewPlayer::BuildModel() {
     RoleRecord character;
     std::memcpy(&character, m_record.data() + kCharacter, sizeof character);
     player->SetAllParts(&character);
+    player->EnsureBodyModel();
     m_snap.source = entity;
     m_snap.extra1 = player->GetWeaponLeft();
     m_snap.extra2 = player->GetWeaponRight();
