@@ -3,11 +3,13 @@
 #include "engine/Camera.h"
 #include "engine/Entity.h"
 #include "engine/SceneManager.h"
+#include "engine/UnclippedTarget.h"
 #include "core/DebugLog.h"
 
 #include <Ogre.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <cstdio>
 
@@ -75,6 +77,32 @@ void MakeDrawnPixelsOpaque(const Ogre::TexturePtr& texture, const Ogre::ColourVa
     for (uint32_t& pixel : pixels)
         if (pixel != packed) pixel |= alphaMask;
     buffer->blitFromMemory(box);
+}
+
+// Models differ in size and in where their origin lies, so a fixed camera shows one body whole and cuts another or
+// loses it in the distance. The camera keeps the direction the caller gave (from its position towards the look-at
+// point) and is moved along it until the whole clone, turned any way about its upright axis, fits the picture with a
+// small border, its middle in the picture's middle.
+void FrameWholeModel(const Ogre::Camera& camera, SDK::IEntity* body, Ogre::Vector3& position, Ogre::Vector3& target) {
+    Ogre::SceneNode* node = body ? body->GetSceneNode() : nullptr;
+    if (!node) return;
+    node->_update(true, false);
+    const Ogre::AxisAlignedBox& box = node->_getWorldAABB();
+    if (!box.isFinite()) return;
+    const Ogre::Vector3 size = box.getSize();
+    const float height = size.y;
+    const float across = std::sqrt(size.x * size.x + size.z * size.z);
+    if (height <= 0 && across <= 0) return;
+    Ogre::Vector3 direction = target - position;
+    if (direction.isZeroLength()) direction = Ogre::Vector3::NEGATIVE_UNIT_Z;
+    direction.normalise();
+    constexpr float kBorder = 1.1f;
+    const float halfFovY = camera.getFOVy().valueRadians() / 2.0f;
+    const float aspect = camera.getAspectRatio() > 0 ? camera.getAspectRatio() : 1.0f;
+    const float tanY = std::tan(halfFovY), tanX = tanY * aspect;
+    const float distance = std::max(height / 2.0f * kBorder / tanY, across / 2.0f * kBorder / tanX) + across / 2.0f;
+    target = box.getCenter();
+    position = target - direction * distance;
 }
 
 } // namespace
@@ -198,11 +226,6 @@ void SceneSnapshot::TakeSnap(SceneManager* scene, SDK::SnapArgument* argument) {
 
         Ogre::Camera* camera = argument->sceneManager->createCamera(kCameraName);
         argument->camera = camera;
-        Ogre::SceneNode* eye = argument->sceneManager->getRootSceneNode()->createChildSceneNode();
-        eye->attachObject(camera);
-        eye->setPosition(argument->cameraPosition);
-        if (argument->lookAt != argument->cameraPosition)
-            eye->lookAt(argument->lookAt, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
         if (Ogre::Camera* settings = argument->settingsCamera) {
             argument->nearClip = settings->getNearClipDistance();
             argument->farClip = settings->getFarClipDistance();
@@ -215,6 +238,8 @@ void SceneSnapshot::TakeSnap(SceneManager* scene, SDK::SnapArgument* argument) {
         if (argument->farClip != 0) camera->setFarClipDistance(argument->farClip);
         if (argument->aspect != 0) camera->setAspectRatio(argument->aspect);
         if (argument->fieldOfView != 0) camera->setFOVy(Ogre::Radian(argument->fieldOfView));
+        argument->sceneManager->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
+        FrameModel(*argument);
 
         auto& textures = Ogre::TextureManager::getSingleton();
         Ogre::TexturePtr texture =
@@ -238,6 +263,7 @@ void SceneSnapshot::TakeSnap(SceneManager* scene, SDK::SnapArgument* argument) {
         viewport->setClearEveryFrame(true, Ogre::FBT_COLOUR | Ogre::FBT_DEPTH);
         viewport->setBackgroundColour(argument->background);
         target->setAutoUpdated(true);
+        DrawUnclipped(*target);
 
         if (argument->renderNow) {
             // Only the snapshot's target: a whole engine frame here would run the game's frame callbacks again
@@ -267,6 +293,15 @@ void SceneSnapshot::TakeSnap(SceneManager* scene, SDK::SnapArgument* argument) {
     }
 }
 
+void SceneSnapshot::FrameModel(const SDK::SnapArgument& argument) {
+    Ogre::SceneNode* eye = argument.camera ? argument.camera->getParentSceneNode() : nullptr;
+    if (!eye) return;
+    Ogre::Vector3 position = argument.cameraPosition, middle = argument.lookAt;
+    FrameWholeModel(*argument.camera, argument.OutCE ? argument.OutCE->Body : nullptr, position, middle);
+    eye->setPosition(position);
+    if (middle != position) eye->lookAt(middle, Ogre::Node::TS_WORLD, Ogre::Vector3::NEGATIVE_UNIT_Z);
+}
+
 void SceneSnapshot::ReleaseSnap(SceneManager* scene, SDK::SnapArgument* argument) {
     if (!argument) return;
     try {
@@ -288,6 +323,30 @@ void SceneSnapshot::ReleaseSnap(SceneManager* scene, SDK::SnapArgument* argument
     } catch (const Ogre::Exception& e) {
         DebugPrint2("%s\n", e.getDescription().c_str());
     }
+}
+
+SceneSnapshot::Coverage SceneSnapshot::DrawnPixels(const std::string& name, const Ogre::ColourValue& background) {
+    Coverage coverage;
+    Ogre::TexturePtr texture =
+        Ogre::TextureManager::getSingleton().getByName(name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+    if (!texture) return coverage;
+    const uint32_t width = texture->getWidth(), height = texture->getHeight();
+    std::vector<uint32_t> pixels(size_t(width) * height, 0);
+    try {
+        texture->getBuffer()->blitToMemory(Ogre::PixelBox(width, height, 1, Ogre::PF_R8G8B8A8, pixels.data()));
+    } catch (const Ogre::Exception& e) {
+        DebugPrint2("%s\n", e.getDescription().c_str());
+        return coverage;
+    }
+    uint32_t clear = 0;
+    Ogre::PixelUtil::packColour(background, Ogre::PF_R8G8B8A8, &clear);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            if (pixels[size_t(y) * width + x] == clear) continue;
+            ++coverage.drawn;
+            coverage.edge += x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+        }
+    return coverage;
 }
 
 namespace {
@@ -314,7 +373,8 @@ Ogre::CompositionPass* AddQuad(Ogre::CompositionTargetPass* target, const char* 
     Ogre::CompositionPass* pass = target->createPass(Ogre::CompositionPass::PT_RENDERQUAD);
     pass->setMaterialName(material);
     int index = 0;
-    for (const char* input : inputs) pass->setInput(index++, input);
+    for (const char* input : inputs)
+        pass->setInput(index++, input);
     return pass;
 }
 
@@ -344,8 +404,8 @@ void SceneSnapshot::SetupCompositors(SDK::ICamera* camera) {
             Ogre::CompositionTechnique* t = compositors.create("Heat Vision", group)->createTechnique();
             AddScreenTextures(t, {"scene", "temp"});
             AddTargetPass(t, Ogre::CompositionTargetPass::IM_PREVIOUS, "scene");
-            AddQuad(AddTargetPass(t, Ogre::CompositionTargetPass::IM_NONE, "temp"),
-                    "Compositor/HeatVision/LightToHeat", {"scene"})
+            AddQuad(AddTargetPass(t, Ogre::CompositionTargetPass::IM_NONE, "temp"), "Compositor/HeatVision/LightToHeat",
+                    {"scene"})
                 ->setIdentifier(0xdeadbabe);
             Ogre::CompositionTargetPass* out = t->getOutputTargetPass();
             out->setInputMode(Ogre::CompositionTargetPass::IM_NONE);

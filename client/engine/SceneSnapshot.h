@@ -53,6 +53,8 @@ struct SnapArgument {
     uint8_t opaque = 0;
     int size = 128;
     int height = 128;
+    // The direction of view, from the position towards the look-at point: the snapshot places its camera on that
+    // line so that the whole clone fits the picture, centred.
     Ogre::Vector3 cameraPosition{0, 0, 10};
     Ogre::Vector3 lookAt{0, 0, 0};
     float pitch = 0, yaw = 0, roll = 0; // degrees
@@ -82,6 +84,16 @@ public:
 
     static void TakeSnap(SceneManager* scene, SDK::SnapArgument* argument);
     static void ReleaseSnap(SceneManager* scene, SDK::SnapArgument* argument);
+    // Places the camera of a live snapshot so that its clone with all it carries fits the picture: TakeSnap does it
+    // for the bare clone, its caller again once it has bound the weapons to the clone's bones.
+    static void FrameModel(const SDK::SnapArgument& argument);
+    // The pixels of a snapshot texture that differ from its background as last drawn: all of them, and those on the
+    // picture's outermost rows and columns (a model framed whole leaves them clear).
+    struct Coverage {
+        size_t drawn = 0;
+        size_t edge = 0;
+    };
+    static Coverage DrawnPixels(const std::string& texture, const Ogre::ColourValue& background);
     // Imagesets registered for snapshot textures; they stay for the next snapshot of the same name.
     static const std::vector<std::string>& GetImagesets();
     // The interface's registration of a new snapshot texture as an image of the same name (true when registered);

@@ -353,11 +353,8 @@ void RenderRoleSnapshot(SDK::SnapArgument& args, const char* windowName, const c
         args.size = int(window->getPixelSize().d_width);
         args.height = int(window->getPixelSize().d_height);
         args.RenderParts = 8;
-        // The framing is made for a body 1.5 units tall; a taller or shorter model is framed alike.
-        const float height = me->GetHeight();
-        const float scale = height > 0.1f ? height / 1.5f : 1.0f;
-        args.cameraPosition = Ogre::Vector3(0, 0.75f * scale, 2.0f * scale);
-        args.lookAt = Ogre::Vector3(0, 0.75f * scale, -10.0f);
+        args.cameraPosition = Ogre::Vector3(0, 0.75f, 2.0f);
+        args.lookAt = Ogre::Vector3(0, 0.75f, -10.0f);
         args.yaw = 45;
         args.pitch = args.roll = 0;
         args.nearClip = 0.1f;
@@ -366,6 +363,7 @@ void RenderRoleSnapshot(SDK::SnapArgument& args, const char* windowName, const c
         args.keepSource = 0;
         args.renderNow = 0;
     }
+    me->EnsureBodyModel();
     args.source = me->GetEntity();
     args.extra1 = me->GetWeaponLeft();
     args.extra2 = me->GetWeaponRight();
@@ -383,6 +381,7 @@ void RenderRoleSnapshot(SDK::SnapArgument& args, const char* windowName, const c
     pUtl->GetPhyleWeaponBind(me->GetPhyle(), right, left);
     if (args.OutCE->extra1) pUtl->BindWeapon(args.OutCE->Body, left, args.OutCE->extra1);
     if (args.OutCE->extra2) pUtl->BindWeapon(args.OutCE->Body, right, args.OutCE->extra2);
+    SceneSnapshot::FrameModel(args);
 }
 
 void RotateCharacterModel(float frameTime) {

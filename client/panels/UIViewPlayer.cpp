@@ -8,6 +8,7 @@
 #include "core/Utility.h"
 #include "engine/Entity.h"
 #include "engine/SceneManager.h"
+#include "engine/SceneSnapshot.h"
 #include "items/Item.h"
 #include "items/ItemIcon.h"
 #include "items/ItemInfo.h"
@@ -147,6 +148,7 @@ void UIViewPlayer::BuildModel() {
     RoleRecord character;
     std::memcpy(&character, m_record.data() + kCharacter, sizeof character);
     player->SetAllParts(&character);
+    player->EnsureBodyModel();
     m_snap.source = entity;
     m_snap.extra1 = player->GetWeaponLeft();
     m_snap.extra2 = player->GetWeaponRight();
@@ -165,6 +167,7 @@ void UIViewPlayer::BuildModel() {
             if (m_snap.OutCE->extra1) pUtl->BindWeapon(m_snap.OutCE->Body, left, m_snap.OutCE->extra1);
             if (m_snap.OutCE->extra2) pUtl->BindWeapon(m_snap.OutCE->Body, right, m_snap.OutCE->extra2);
         }
+        SceneSnapshot::FrameModel(m_snap);
     }
     m_snap.source = m_snap.extra1 = m_snap.extra2 = nullptr;
     pObjectMgr->ReleaseObject(out);

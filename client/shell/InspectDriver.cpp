@@ -13,6 +13,7 @@
 
 #include "core/DebugLog.h"
 #include "engine/Entity.h"
+#include "engine/SceneSnapshot.h"
 #include "items/ItemSlotManager.h"
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
@@ -132,6 +133,12 @@ bool SelectSearchRow(int32_t id) {
     return false;
 }
 
+// A model picture as the player sees it: drawn (some of its pixels covered) and whole (its border left clear).
+std::string Picture(const std::string& texture) {
+    const SceneSnapshot::Coverage coverage = SceneSnapshot::DrawnPixels(texture, Ogre::ColourValue(0, 0, 0, 0));
+    return "drawn " + std::to_string(int(coverage.drawn > 200)) + " whole " + std::to_string(int(coverage.edge == 0));
+}
+
 // One step; true when it is done and the next may follow.
 bool Step(InspectDriver& d) {
     switch (d.step) {
@@ -185,6 +192,7 @@ bool Step(InspectDriver& d) {
         d.AskShot("repute.png");
         return true;
     case 6:
+        DebugPrint("autologin: inspect role picture %s\n", Picture("RenWuImg").c_str());
         gUIRepute.Hide();
         gpGameUIWnd->ToggleCharacterWindow(true);
         OpenTargetMenu(5001, "Rowan");
@@ -203,6 +211,8 @@ bool Step(InspectDriver& d) {
     case 8:
         // Both turn buttons held: the left one wins.
         if (d.frames != 100) {
+            DebugPrint("autologin: inspect player picture %s\n",
+                       Picture(gUIViewPlayer.GetSnapshot().textureName).c_str());
             PressTurn("VP/Role/left", true);
             PressTurn("VP/Role/right", true);
             d.frames = 100;
@@ -241,6 +251,7 @@ bool Step(InspectDriver& d) {
     case 12:
         // The request of the same kind waits out its three seconds.
         if (pNet && pNet->IsMsgLocked(0x310002)) return false;
+        DebugPrint("autologin: inspect pet picture %s\n", Picture(gUIViewPet.GetSnapshot().textureName).c_str());
         gUIViewPet.Hide();
         OpenTargetMenu(5002, "Mira");
         DriverClickWindow("MaI/CKPET");

@@ -519,6 +519,10 @@ void CPlayer::SetFaceExpression(int32_t expression) {
                             CUtility::FormatSexPartTexture(buffer, m_nSex, record.Int(24), record.Int(28), expression));
 }
 
+void CPlayer::OpenEyes() {
+    if (!m_bEyesOpen) SetFaceExpression(1);
+}
+
 void CPlayer::UpdateBlink(float interval) {
     if (!IsObjectValid(this) || !m_pEntity->GetPart(1)) return;
     m_fBlinkClock += FrameTime();

@@ -98,6 +98,9 @@ public:
     void SetAllParts(const RoleRecord* record);
     void HideAllParts();
     void SetFaceExpression(int32_t expression);
+    // The open-eyed face unless it shows already: a picture of the model is never taken mid-blink.
+    void OpenEyes();
+    void EnsureBodyModel() { OpenEyes(); }
     void UpdateBlink(float interval);
     int32_t GetBlinkPhase() const { return m_nBlinkPhase; }
     bool AreEyesOpen() const { return m_bEyesOpen; }

@@ -784,8 +784,8 @@ void CPlayer::UpdateInScene(float seconds) {
     Step(__LINE__, [&] {
         if (IsEntityVisible() && m_nState == 1)
             UpdateBlink(4.0f);
-        else if (!m_bEyesOpen)
-            SetFaceExpression(1);
+        else
+            OpenEyes();
     });
     // Another player replays the server's moves, one record per frame.
     if (!local) Step(__LINE__, [&] { mode2 ? ReplayGridMove() : ReplaySideMove(); });

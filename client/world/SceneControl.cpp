@@ -16,6 +16,7 @@
 #include "engine/EngineInterface.h"
 #include "engine/ResourceManager.h"
 #include "engine/SceneManager.h"
+#include "engine/UnclippedTarget.h"
 #include "engine/sound/SoundManager.h"
 #include "net/DispatchTargets.h"
 #include "ui/OgreCegui.h"
@@ -80,15 +81,6 @@ void SlabTopCentre(SDK::IEntity* entity, float& x, float& y, float& z) {
     y = box.getMaximum().y;
     z = box.getCenter().z;
 }
-
-// The interface draws after the scene with its own clipping rectangles and leaves the last one set; the scene's
-// viewport must start unclipped, or only the last interface window's rectangle of it would be drawn.
-class SceneViewportListener : public Ogre::RenderTargetListener {
-public:
-    void preViewportUpdate(const Ogre::RenderTargetViewportEvent&) override {
-        if (Ogre::RenderSystem* system = Ogre::Root::getSingleton().getRenderSystem()) system->setScissorTest(false);
-    }
-};
 
 bool Resource(const std::string& name) {
     SDK::IResourceManager* resources = SDK::IResourceManager::GetInstance();
@@ -167,8 +159,7 @@ void CSceneControl::CreateCamera() {
     SDK::IEngineInterface* engine = SDK::IEngineInterface::GetInstance();
     engine->EnableShadows(false);
     m_pCamera = scene->CreateCamera("main_camera", 1.0f, 1000.0f);
-    static SceneViewportListener listener;
-    if (Ogre::RenderWindow* window = engine->GetRenderWindow()) window->addListener(&listener);
+    if (Ogre::RenderWindow* window = engine->GetRenderWindow()) DrawUnclipped(*window);
     if (m_pCamera && engine->GetHeight() > 0)
         m_pCamera->SetAspectRatio(float(engine->GetWidth()) / float(engine->GetHeight()));
 }
