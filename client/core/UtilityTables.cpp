@@ -48,6 +48,78 @@ bool OpenTable(CDcDatabase& database, const char* name) {
     return database.Open(path.c_str(), DC_OPEN_READONLY, true);
 }
 
+// Reads every row of a data file's query into a fresh table, handed over only when the file opens and the query
+// prepares: a load that fails keeps the table read before.
+template <class Table, class Row> bool LoadTable(const char* file, const char* sql, Table& table, Row readRow) {
+    CDcDatabase database;
+    Table rows;
+    if (!OpenTable(database, file) ||
+        !ReadRows(database, sql, [&](CDcStatement& statement) { readRow(statement, rows); }))
+        return false;
+    table = std::move(rows);
+    return true;
+}
+
+// A table of records keyed by their first column, the id.
+template <class Info>
+bool LoadById(const char* file, const char* sql, std::map<int32_t, Info>& table, Info (*read)(CDcStatement&)) {
+    return LoadTable(file, sql, table, [read](CDcStatement& statement, std::map<int32_t, Info>& rows) {
+        Info info = read(statement);
+        const int32_t id = info.nId;
+        rows[id] = std::move(info);
+    });
+}
+
+EnemyInfo ReadEnemy(CDcStatement& statement) {
+    EnemyInfo info;
+    info.nId = statement.GetInt();
+    info.szName = statement.GetText();
+    info.nLevel = statement.GetInt();
+    info.szMesh = statement.GetText();
+    info.fSpeed = statement.GetFloat();
+    info.fScale = statement.GetFloat();
+    info.fValue6 = statement.GetFloat();
+    info.fValue7 = statement.GetFloat();
+    info.fValue8 = statement.GetFloat();
+    info.szSound9 = statement.GetText();
+    info.szSound10 = statement.GetText();
+    info.szSound11 = statement.GetText();
+    info.nElement1 = statement.GetInt();
+    info.nElement2 = statement.GetInt();
+    return info;
+}
+
+PetInfo ReadPet(CDcStatement& statement) {
+    PetInfo info;
+    info.nId = statement.GetInt();
+    for (std::string& text : info.szText)
+        text = statement.GetText();
+    return info;
+}
+
+// The mount's list column holds up to ten comma-separated numbers.
+PetMountInfo ReadPetMount(CDcStatement& statement) {
+    PetMountInfo info;
+    info.nId = statement.GetInt();
+    info.szName = statement.GetText();
+    info.nSpeed = statement.GetInt();
+    info.nMountValue = statement.GetInt();
+    info.nBuffId = statement.GetInt();
+    info.nTransformSeconds = statement.GetInt();
+    info.nNeedLevel = statement.GetInt();
+    const std::string list = statement.GetText();
+    size_t start = 0;
+    for (int i = 0; i < 10 && start <= list.size(); ++i) {
+        const size_t comma = list.find(',', start);
+        const std::string entry = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        info.nList[i] = std::atoi(entry.c_str());
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    info.szText = statement.GetText();
+    return info;
+}
+
 CDcDatabase& NpcDb() {
     static CDcDatabase database;
     return database;
@@ -134,85 +206,22 @@ bool OpenEventDb() {
 }
 
 bool CUtility::LoadEnemies() {
-    CDcDatabase database;
-    if (!OpenTable(database, "enemy.dc")) return false;
-    std::map<int32_t, EnemyInfo> enemies;
-    if (!ReadRows(database, "select * from ememy", [&](CDcStatement& statement) {
-            EnemyInfo info;
-            info.nId = statement.GetInt();
-            info.szName = statement.GetText();
-            info.nLevel = statement.GetInt();
-            info.szMesh = statement.GetText();
-            info.fSpeed = statement.GetFloat();
-            info.fScale = statement.GetFloat();
-            info.fValue6 = statement.GetFloat();
-            info.fValue7 = statement.GetFloat();
-            info.fValue8 = statement.GetFloat();
-            info.szSound9 = statement.GetText();
-            info.szSound10 = statement.GetText();
-            info.szSound11 = statement.GetText();
-            info.nElement1 = statement.GetInt();
-            info.nElement2 = statement.GetInt();
-            enemies[info.nId] = std::move(info);
-        }))
-        return false;
-    m_mapEnemies = std::move(enemies);
-    return true;
+    return LoadById("enemy.dc", "select * from ememy", m_mapEnemies, ReadEnemy);
 }
 
 bool CUtility::LoadPets() {
-    CDcDatabase database;
-    if (!OpenTable(database, "pet.dc")) return false;
-    std::map<int32_t, PetInfo> pets;
-    if (!ReadRows(database, "select * from pet", [&](CDcStatement& statement) {
-            PetInfo info;
-            info.nId = statement.GetInt();
-            for (std::string& text : info.szText)
-                text = statement.GetText();
-            pets[info.nId] = std::move(info);
-        }))
-        return false;
-    m_mapPets = std::move(pets);
-    return true;
+    return LoadById("pet.dc", "select * from pet", m_mapPets, ReadPet);
 }
 
 bool CUtility::LoadPetMounts() {
-    CDcDatabase database;
-    if (!OpenTable(database, "petmount.dc")) return false;
-    std::map<int32_t, PetMountInfo> mounts;
-    if (!ReadRows(database, "select * from pet_mount", [&](CDcStatement& statement) {
-            PetMountInfo info;
-            info.nId = statement.GetInt();
-            info.szName = statement.GetText();
-            info.nSpeed = statement.GetInt();
-            info.nMountValue = statement.GetInt();
-            info.nBuffId = statement.GetInt();
-            info.nTransformSeconds = statement.GetInt();
-            info.nNeedLevel = statement.GetInt();
-            const std::string list = statement.GetText();
-            size_t start = 0;
-            for (int i = 0; i < 10 && start <= list.size(); ++i) {
-                const size_t comma = list.find(',', start);
-                const std::string entry =
-                    list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-                info.nList[i] = std::atoi(entry.c_str());
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-            info.szText = statement.GetText();
-            mounts[info.nId] = std::move(info);
-        }))
-        return false;
-    m_mapPetMounts = std::move(mounts);
-    return true;
+    return LoadById("petmount.dc", "select * from pet_mount", m_mapPetMounts, ReadPetMount);
 }
 
 bool CUtility::LoadStringFilter() {
-    CDcDatabase database;
     std::vector<std::string> words;
-    if (!OpenTable(database, "StringFilter.dc") ||
-        !ReadRows(database, "select stringText from stringfilter",
-                  [&](CDcStatement& statement) { words.push_back(statement.GetText()); }))
+    if (!LoadTable(
+            "StringFilter.dc", "select stringText from stringfilter", words,
+            [](CDcStatement& statement, std::vector<std::string>& rows) { rows.push_back(statement.GetText()); }))
         return false;
     SetBannedWords(std::move(words));
     return true;
@@ -229,26 +238,23 @@ void CUtility::SetBannedWords(std::vector<std::string> words) {
 }
 
 bool CUtility::LoadSmilies() {
-    CDcDatabase database;
-    return OpenTable(database, "Object.dc") &&
-           ReadRows(database, "Select Text, Anim, Face From Smilies order by rowid", [&](CDcStatement& statement) {
-               SmileyInfo info;
-               info.szText = statement.GetText();
-               info.nAnim = statement.GetInt();
-               info.nFace = statement.GetInt();
-               m_vecSmilies.push_back(std::move(info));
-           });
+    return LoadTable("Object.dc", "Select Text, Anim, Face From Smilies order by rowid", m_vecSmilies,
+                     [](CDcStatement& statement, std::vector<SmileyInfo>& rows) {
+                         SmileyInfo info;
+                         info.szText = statement.GetText();
+                         info.nAnim = statement.GetInt();
+                         info.nFace = statement.GetInt();
+                         rows.push_back(std::move(info));
+                     });
 }
 
 bool CUtility::LoadMapTypes() {
-    gMapTypes.clear();
-    CDcDatabase database;
-    return OpenTable(database, "map.dc") &&
-           ReadRows(database, "select * from MapTypeDefine", [](CDcStatement& statement) {
-               const int32_t type = statement.GetInt();
-               const int32_t map = statement.GetInt();
-               gMapTypes[map] = type;
-           });
+    return LoadTable("map.dc", "select * from MapTypeDefine", gMapTypes,
+                     [](CDcStatement& statement, std::map<int32_t, int32_t>& rows) {
+                         const int32_t type = statement.GetInt();
+                         const int32_t map = statement.GetInt();
+                         rows[map] = type;
+                     });
 }
 
 // ---- Lookups

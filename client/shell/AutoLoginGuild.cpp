@@ -4,6 +4,7 @@
 // button. It logs the texts over the heads of the local player and the village's two players as they change.
 #include "gameui/Adventure.h"
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 #include "gameui/NpcShop.h"
 #include "handlers/MsgUnion.h"
 
@@ -146,7 +147,7 @@ void RunGuildDriver(float seconds) {
     static GuildDriver g;
     if (!g.checked) {
         g.checked = true;
-        const char* title = std::getenv("SUNHOLLOW_AUTOLOGIN_GUILD");
+        const char* title = DriverSetting("SUNHOLLOW_AUTOLOGIN_GUILD");
         g.title = title ? std::atoi(title) : 0;
     }
     if (g.title <= 0) return;

@@ -5,6 +5,7 @@
 // an expulsion, the notice and an invitation, a rank's title, the building's new look and the storage with its
 // history and an amount paid in.
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 
 #include "core/DebugLog.h"
 #include "core/Utility.h"
@@ -33,19 +34,10 @@ namespace {
 
 constexpr float kPause = 1.2f;
 
-struct MailGuildDriver {
-    bool checked = false;
-    bool enabled = false;
-    int step = 0;
-    float wait = 0.0f;
+struct MailGuildDriver : DriverSteps {
     std::string tipImage;
     int tipChanges = 0;
 };
-
-bool Visible(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window && window->isEffectiveVisible();
-}
 
 void SetText(const char* name, const char* utf8) {
     if (CEGUI::Window* window = ui::FindWindow(name)) window->setText(ui::Utf8String(utf8));
@@ -138,7 +130,7 @@ bool MailStep(MailGuildDriver& d) {
     case 5: {
         const sql_mail_t* mail = gUIMail.FindMail(20);
         if (!mail || !(mail->byFlags & MAIL_TAKEN)) return false;
-        DebugPrint("autologin: mail 20 taken, area %s\n", Visible("ReadMail/5") ? "shown" : "hidden");
+        DebugPrint("autologin: mail 20 taken, area %s\n", DriverShown("ReadMail/5") ? "shown" : "hidden");
         Tick(("mail/num/chk/" + std::to_string(gUIMail.RowOfMail(4))).c_str(), true);
         Tick(("mail/num/chk/" + std::to_string(gUIMail.RowOfMail(5))).c_str(), true);
         return DriverClickWindow("CloseBtn") && DriverClickWindow("DelSelectedMail");
@@ -207,7 +199,7 @@ bool MailStep(MailGuildDriver& d) {
 bool GuildStep(MailGuildDriver& d) {
     switch (d.step) {
     case 17:
-        if (!Visible("DLG/CRU")) return false;
+        if (!DriverShown("DLG/CRU")) return false;
         SetText("EDT/CRU/Name", "Elm Hall");
         DebugPrint("autologin: guild creation dialog shown\n");
         return DriverClickWindow("CRU/QDBtn");
@@ -303,12 +295,7 @@ bool GuildStep(MailGuildDriver& d) {
 
 void RunMailGuildDriver(float seconds) {
     static MailGuildDriver d;
-    if (!d.checked) {
-        d.checked = true;
-        const char* flag = std::getenv("SUNHOLLOW_AUTOLOGIN_MAILGUILD");
-        d.enabled = flag && std::atoi(flag) > 0;
-    }
-    if (!d.enabled) return;
+    if (!d.Start("SUNHOLLOW_AUTOLOGIN_MAILGUILD")) return;
     // The tip's blink is watched every frame.
     if (CEGUI::Window* tip = ui::FindWindow("SM/mailtipBtn")) {
         const std::string image = tip->getProperty("NormalImage").c_str();
@@ -317,10 +304,5 @@ void RunMailGuildDriver(float seconds) {
             ++d.tipChanges;
         }
     }
-    d.wait += seconds;
-    if (d.wait < kPause) return;
-    if (d.step < 17 ? MailStep(d) : GuildStep(d)) {
-        ++d.step;
-        d.wait = 0.0f;
-    }
+    d.Run(seconds, kPause, [] { return d.step < 17 ? MailStep(d) : GuildStep(d); });
 }

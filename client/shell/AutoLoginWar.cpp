@@ -4,6 +4,7 @@
 // team's damage, its prize, a second start, the world map of panel 32 and a timed limit. At every step it logs what
 // the panels show, so that the test waits on those lines.
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 
 #include "gameui/UIWorldMap.h"
 #include "gameui/WorldMaps.h"
@@ -35,46 +36,13 @@ constexpr float kPause = 1.5f;
 constexpr float kPicturePause = 4.5f;
 constexpr int kPictureSteps[] = {2, 6, 8, 12, 14, 17, 22};
 
-struct WarDriver {
-    bool checked = false;
-    bool enabled = false;
-    int step = 0;
-    float wait = 0.0f;
-    std::string last;
+struct WarDriver : DriverSteps {
     bool popupSeen = false;
 };
-
-std::string Text(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window ? window->getText().c_str() : "";
-}
-
-bool Shown(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window && window->isEffectiveVisible();
-}
 
 void Phase(int32_t phase) {
     if (pNet) pNet->SendMsg(kPhaseRequest, phase, nullptr, 0);
     DebugPrint("autologin: war phase %d asked\n", int(phase));
-}
-
-// Logs the line once (the same state is not logged every frame).
-void Log(WarDriver& d, const std::string& line) {
-    if (line == d.last) return;
-    d.last = line;
-    DebugPrint("autologin: %s\n", line.c_str());
-}
-
-// A button's click as the interface delivers it: the shared village keeps other windows open (loot rolls, the chat)
-// that may lie over a panel and take a mouse click.
-bool Press(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    if (!window || !window->isEffectiveVisible()) return false;
-    CEGUI::WindowEventArgs args(window);
-    window->fireEvent(CEGUI::PushButton::EventClicked, args, CEGUI::PushButton::EventNamespace);
-    DebugPrint("autologin: pressed %s\n", name);
-    return true;
 }
 
 void SelectRow(int32_t id) {
@@ -109,7 +77,7 @@ int StarsShown(const char* pattern) {
     for (int i = 1; i <= 5; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, pattern, i);
-        stars += Shown(name);
+        stars += DriverShown(name);
     }
     return stars;
 }
@@ -120,7 +88,7 @@ std::string Bars() {
         CEGUI::Window* bar = ui::FindWindow("ScoBarImage" + std::to_string(n));
         char part[96];
         std::snprintf(part, sizeof part, "%s'%s' %.2f", n > 1 ? ", " : "",
-                      Text(("ScoBarText" + std::to_string(n)).c_str()).c_str(),
+                      DriverText(("ScoBarText" + std::to_string(n)).c_str()).c_str(),
                       bar ? double(bar->getWidth().d_scale) : -1.0);
         bars += part;
     }
@@ -135,50 +103,52 @@ bool Step(WarDriver& d) {
     case 1: { // the offered row is white, the other grey; join it alone
         const UIWar::WarRow *first = Row(0), *second = Row(1);
         if (!first || !second || !first->IsEnabled()) return false;
-        Log(d, "war rows enabled " + std::to_string(first->IsEnabled()) + " " + std::to_string(second->IsEnabled()));
+        DriverLog(d,
+                  "war rows enabled " + std::to_string(first->IsEnabled()) + " " + std::to_string(second->IsEnabled()));
         SelectRow(first->id);
-        return Press("WAR/SinglePDBtn");
+        return DriverPress("WAR/SinglePDBtn", false);
     }
     case 2: // queued: the mark shows
         if (!Row(0) || Row(0)->queueMode != 1) return false;
-        Log(d, "war queued mark '" + std::string(Row(0)->cells[2]->getText().c_str()) + "'");
+        DriverLog(d, "war queued mark '" + std::string(Row(0)->cells[2]->getText().c_str()) + "'");
         return true;
     case 3:
-        return Press("WAR/CancelPDBtn");
+        return DriverPress("WAR/CancelPDBtn", false);
     case 4:
         if (Row(0)->queueMode != 0) return false;
-        Log(d, "war queue left mark '" + std::string(Row(0)->cells[2]->getText().c_str()) + "'");
+        DriverLog(d, "war queue left mark '" + std::string(Row(0)->cells[2]->getText().c_str()) + "'");
         SelectRow(Row(0)->id);
-        return Press("WAR/SinglePDBtn");
+        return DriverPress("WAR/SinglePDBtn", false);
     case 5:
         if (Row(0)->queueMode != 1) return false;
         gUIWar.Hide();
         Phase(1);
         return true;
     case 6: { // the battle: three markers, a kill, the time left
-        if (!gUIWar.IsActive() || MarkersAttached() < 3 || Text("WarInfo/Text1") != "1") return false;
+        if (!gUIWar.IsActive() || MarkersAttached() < 3 || DriverText("WarInfo/Text1") != "1") return false;
         CPlayer* me = pObjectMgr ? dynamic_cast<CPlayer*>(pObjectMgr->GetMe().get()) : nullptr;
-        Log(d, "war battle markers " + std::to_string(MarkersAttached()) + " targets " +
-                   std::to_string(me ? me->GetFightTargetCount() : 0) + " kills " + Text("WarInfo/Text1") + " deaths " +
-                   Text("WarInfo/Text2") + " time '" + Text("WarInfo/TimeText") + "'");
+        DriverLog(d, "war battle markers " + std::to_string(MarkersAttached()) + " targets " +
+                         std::to_string(me ? me->GetFightTargetCount() : 0) + " kills " + DriverText("WarInfo/Text1") +
+                         " deaths " + DriverText("WarInfo/Text2") + " time '" + DriverText("WarInfo/TimeText") + "'");
         return true;
     }
     case 7:
         Phase(2);
         return true;
     case 8: { // the result with its winner and countdown
-        if (!gUIWarResult.IsVisible() || Text("WarResult/RestTime").empty()) return false;
+        if (!gUIWarResult.IsVisible() || DriverText("WarResult/RestTime").empty()) return false;
         auto* list = dynamic_cast<CEGUI::MultiColumnList*>(ui::FindWindow("WarResult/MutiList"));
-        Log(d, "war result title '" + Text("DLG/WarResult") + "' rows " +
-                   std::to_string(list ? list->getRowCount() : 0) + " rest '" + Text("WarResult/RestTime") + "'");
+        DriverLog(d, "war result title '" + DriverText("DLG/WarResult") + "' rows " +
+                         std::to_string(list ? list->getRowCount() : 0) + " rest '" + DriverText("WarResult/RestTime") +
+                         "'");
         return true;
     }
     case 9:
-        Log(d, "war result rest now '" + Text("WarResult/RestTime") + "'");
-        return Press("WarResult/Exit");
+        DriverLog(d, "war result rest now '" + DriverText("WarResult/RestTime") + "'");
+        return DriverPress("WarResult/Exit", false);
     case 10: // the server's second table has no winner
-        if (Text("DLG/WarResult").find("平局") == std::string::npos) return false;
-        Log(d, "war result title '" + Text("DLG/WarResult") + "'");
+        if (DriverText("DLG/WarResult").find("平局") == std::string::npos) return false;
+        DriverLog(d, "war result title '" + DriverText("DLG/WarResult") + "'");
         gUIWarResult.Hide();
         Phase(3);
         return true;
@@ -194,13 +164,14 @@ bool Step(WarDriver& d) {
         return true;
     }
     case 12: { // stars, counts, the bar, the team's bars, a critical hit
-        if (Text("ScoBarText1").empty() || !d.popupSeen) return false;
+        if (DriverText("ScoBarText1").empty() || !d.popupSeen) return false;
         CEGUI::Window* bar = ui::FindWindow("TimerBar/Image");
         char line[512];
         std::snprintf(line, sizeof line, "dungeon timer stars %d monsters %s kills %s bar %.2f left %s, bars %s",
-                      StarsShown("CopyTimer/Star%d"), Text("CopyTimer/Txt2").c_str(), Text("CopyTimer/Txt1").c_str(),
-                      bar ? double(bar->getWidth().d_scale) : -1.0, Text("TimerBar/Txt").c_str(), Bars().c_str());
-        Log(d, line);
+                      StarsShown("CopyTimer/Star%d"), DriverText("CopyTimer/Txt2").c_str(),
+                      DriverText("CopyTimer/Txt1").c_str(), bar ? double(bar->getWidth().d_scale) : -1.0,
+                      DriverText("TimerBar/Txt").c_str(), Bars().c_str());
+        DriverLog(d, line);
         return true;
     }
     case 13: { // the bar ran down, the popup faded
@@ -208,17 +179,17 @@ bool Step(WarDriver& d) {
         CEGUI::Window* bar = ui::FindWindow("TimerBar/Image");
         char line[128];
         std::snprintf(line, sizeof line, "dungeon bar later %.2f left %s, critical popup gone",
-                      bar ? double(bar->getWidth().d_scale) : -1.0, Text("TimerBar/Txt").c_str());
-        Log(d, line);
+                      bar ? double(bar->getWidth().d_scale) : -1.0, DriverText("TimerBar/Txt").c_str());
+        DriverLog(d, line);
         Phase(4);
         return true;
     }
     case 14: // the prize
         if (!gUICopyResult.IsVisible() || GainIcons() == 0) return false;
-        Log(d, "dungeon result stars " + std::to_string(StarsShown("CopyResult/Star%d")) + " time '" +
-                   Text("CopyResult/Txt3") + "' count " + Text("CopyResult/Txt4") + " score " +
-                   Text("CopyResult/Txt5") + " rewards " + std::to_string(GainIcons()) + " rest '" +
-                   Text("CopyResult/Timetxt") + "'");
+        DriverLog(d, "dungeon result stars " + std::to_string(StarsShown("CopyResult/Star%d")) + " time '" +
+                         DriverText("CopyResult/Txt3") + "' count " + DriverText("CopyResult/Txt4") + " score " +
+                         DriverText("CopyResult/Txt5") + " rewards " + std::to_string(GainIcons()) + " rest '" +
+                         DriverText("CopyResult/Timetxt") + "'");
         return true;
     case 15:
         gUICopyResult.Hide();
@@ -226,7 +197,7 @@ bool Step(WarDriver& d) {
         return true;
     case 16: // a second start empties the reward slots
         if (!gUICopyResult.IsRunning()) return false;
-        Log(d, "dungeon restarted rewards " + std::to_string(GainIcons()));
+        DriverLog(d, "dungeon restarted rewards " + std::to_string(GainIcons()));
         gUICopyResult.OnCloseClicked();
         Phase(5);
         return true;
@@ -241,20 +212,20 @@ bool Step(WarDriver& d) {
                           double(area->getPixelPosition().d_x), double(area->getPixelPosition().d_y));
             regions += part;
         }
-        Log(d, "world map slot " + std::to_string(gUIWorldMap.m_nTeleportMode) + " regions" + regions);
+        DriverLog(d, "world map slot " + std::to_string(gUIWorldMap.m_nTeleportMode) + " regions" + regions);
         return true;
     }
     case 18:
-        return Press("ThemeMap1");
+        return DriverPress("ThemeMap1", false);
     case 19: { // region 1's page with its doors; the first door teleports, a second click within 3 s sends nothing
         CEGUI::Window* door = ui::FindWindow("LM.Icon.102");
-        if (!Shown("LinkMap") || !door || !door->isEffectiveVisible()) return false;
-        Log(d, "world map region page shown, door to 102");
-        Press("LM.Icon.102");
+        if (!DriverShown("LinkMap") || !door || !door->isEffectiveVisible()) return false;
+        DriverLog(d, "world map region page shown, door to 102");
+        DriverPress("LM.Icon.102", false);
         return true;
     }
     case 20:
-        Log(d, std::string("world map closed ") + (IsWorldMapVisible() ? "no" : "yes"));
+        DriverLog(d, std::string("world map closed ") + (IsWorldMapVisible() ? "no" : "yes"));
         // A second teleport within the 3 s lock sends nothing.
         if (CEGUI::Window* door = ui::FindWindow("LM.Icon.102")) {
             CEGUI::WindowEventArgs args(door);
@@ -263,18 +234,19 @@ bool Step(WarDriver& d) {
         Phase(6);
         return true;
     case 21: // the timed limit
-        if (!gUIPlayerTimer.IsVisible() || !Shown("PlayerTimer/timer/timer0")) return false;
-        Log(d, "player timer shown, bonus '" + Text("PlayerTimer/BonusTxt") + "'");
+        if (!gUIPlayerTimer.IsVisible() || !DriverShown("PlayerTimer/timer/timer0")) return false;
+        DriverLog(d, "player timer shown, bonus '" + DriverText("PlayerTimer/BonusTxt") + "'");
         return true;
     case 22:
-        if (!Shown("PlayerTimer/CountDown")) return false;
-        Log(d, "player timer countdown picture shown");
+        if (!DriverShown("PlayerTimer/CountDown")) return false;
+        DriverLog(d, "player timer countdown picture shown");
         return true;
     case 23:
         if (gUIPlayerTimer.GetStartTick() != 0) return false;
         // On a map of type 1 the panel would stay with its last digit.
-        Log(d, std::string("player timer ended ") +
-                   (gUIPlayerTimer.IsVisible() ? "shown at '" + Text("PlayerTimer/timer/timer0") + "'" : "closed"));
+        DriverLog(d, std::string("player timer ended ") +
+                         (gUIPlayerTimer.IsVisible() ? "shown at '" + DriverText("PlayerTimer/timer/timer0") + "'"
+                                                     : "closed"));
         return true;
     default:
         return false;
@@ -285,22 +257,9 @@ bool Step(WarDriver& d) {
 
 void RunWarDriver(float seconds) {
     static WarDriver d;
-    if (!d.checked) {
-        d.checked = true;
-        const char* value = std::getenv("SUNHOLLOW_AUTOLOGIN_WAR");
-        d.enabled = value && std::atoi(value) > 0;
-        // The village's players, the team and the role's items arrive first.
-        d.wait = -6.0f;
-    }
-    if (!d.enabled) return;
+    // The village's players, the team and the role's items arrive first.
+    if (!d.Start("SUNHOLLOW_AUTOLOGIN_WAR", -6.0f)) return;
     // The critical popup lasts about a second: it is watched every frame.
     if (gUIAttackBaoji.IsVisible()) d.popupSeen = true;
-    d.wait += seconds;
-    float pause = kPause;
-    for (int step : kPictureSteps)
-        if (d.step == step + 1) pause = kPicturePause;
-    if (d.wait < pause) return;
-    if (!Step(d)) return;
-    ++d.step;
-    d.wait = 0.0f;
+    d.Run(seconds, DriverPause(d.step, kPause, kPicturePause, kPictureSteps), [] { return Step(d); });
 }

@@ -5,6 +5,7 @@
 #include "shell/FriendDriver.h"
 
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 #include "gameui/FriendList.h"
 
 #include "core/DebugLog.h"
@@ -22,15 +23,10 @@ namespace {
 
 constexpr float kStepSeconds = 1.2f;
 
-struct FriendDriver {
-    bool checked = false;
-    bool enabled = false;
-    int step = 0;
-    float waited = 0.0f;
-};
+struct FriendDriver : DriverSteps {};
 
-const char* const kListNames[5] = {"JU/Panel/leftBK", "JU/Panel/RightBK", "DLG/SlaveryScrollPane",
-                                   "DLG/SlaveryOwner", "JU/Panel/Ememy"};
+const char* const kListNames[5] = {"JU/Panel/leftBK", "JU/Panel/RightBK", "DLG/SlaveryScrollPane", "DLG/SlaveryOwner",
+                                   "JU/Panel/Ememy"};
 
 CEGUI::MultiColumnList* List(int32_t tab) {
     return dynamic_cast<CEGUI::MultiColumnList*>(ui::FindWindow(kListNames[tab]));
@@ -50,8 +46,8 @@ void LogLists() {
         std::string rows;
         for (uint32_t row = 0; row < list->getRowCount(); ++row) {
             rows += " [" + Cell(list, row, 0) + "|" + Cell(list, row, 1) + "|" + Cell(list, row, 4) + "|";
-            const auto* item = dynamic_cast<const CEGUI::ListboxTextItem*>(
-                list->getItemAtGridReference(CEGUI::MCLGridRef(row, 0)));
+            const auto* item =
+                dynamic_cast<const CEGUI::ListboxTextItem*>(list->getItemAtGridReference(CEGUI::MCLGridRef(row, 0)));
             rows += item && item->getTextColours().d_top_left.getGreen() > 0.9f ? "online]" : "offline]";
         }
         DebugPrint("autologin: friends %s:%s\n", tabs[tab], rows.c_str());
@@ -95,7 +91,8 @@ void LogNickname(int32_t playerId) {
 // One step a turn; false while the step waits for its condition.
 bool Step(FriendDriver& d) {
     switch (d.step) {
-    case 0: return pGameCtrl && pGameCtrl->IsInWorld() && pGameCtrl->m_vecFriends.size() >= 5;
+    case 0:
+        return pGameCtrl && pGameCtrl->IsInWorld() && pGameCtrl->m_vecFriends.size() >= 5;
     case 1:
         if (!DriverClickWindow("BTN/SYS/JY")) return false;
         LogLists();
@@ -107,16 +104,19 @@ bool Step(FriendDriver& d) {
     case 3:
         LogLists();
         return MenuAction(kTabFriends, "Bo", "Fri/HMD");
-    case 4: return AnswerDialog();
+    case 4:
+        return AnswerDialog();
     case 5:
         LogLists();
         if (!SelectRow(kTabBlacklist, "Cid")) return false;
         return DriverClickWindow("JU/SCHY");
-    case 6: return AnswerDialog();
+    case 6:
+        return AnswerDialog();
     case 7:
         LogLists();
         return MenuAction(kTabFriends, "Mira", "Fri/BUY");
-    case 8: return AnswerDialog();
+    case 8:
+        return AnswerDialog();
     case 9:
         if (!MenuAction(kTabSlaves, "Mira", "Sla/xgnc")) return false;
         if (CEGUI::Window* edit = ui::FindWindow("DLG/Input/edt")) {
@@ -126,14 +126,16 @@ bool Step(FriendDriver& d) {
         // Typed as the window messages bring characters: in the game code page, a double-byte character in two.
         if (const char* name = Utf8ToCodePage("\xE5\xB0\x8F\xE7\xB1\xB3", -1, nullptr)) DriverTypeText(name);
         return true;
-    case 10: return DriverClickWindow("DLG/Input/OK");
+    case 10:
+        return DriverClickWindow("DLG/Input/OK");
     case 11:
         LogLists();
         LogNickname(5002);
         SelectFriendTab(kTabSlaves);
         DebugPrint("autologin: friends done\n");
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -141,14 +143,6 @@ bool Step(FriendDriver& d) {
 
 void RunFriendDriver(float seconds) {
     static FriendDriver d;
-    if (!d.checked) {
-        d.checked = true;
-        d.enabled = std::getenv("SUNHOLLOW_NONINTERACTIVE") && std::getenv("SUNHOLLOW_AUTOLOGIN_FRIENDS");
-    }
-    if (!d.enabled || d.step > 11) return;
-    d.waited += seconds;
-    if (d.waited < kStepSeconds) return;
-    if (!Step(d)) return;
-    d.waited = 0.0f;
-    ++d.step;
+    if (!d.Start("SUNHOLLOW_AUTOLOGIN_FRIENDS") || d.step > 11) return;
+    d.Run(seconds, kStepSeconds, [] { return Step(d); });
 }

@@ -1,6 +1,7 @@
 #include "shell/InspectDriver.h"
 
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 #include "gameui/GameUIWnd.h"
 #include "gameui/SystemChat.h"
 #include "panels/UILevelTip.h"
@@ -28,32 +29,10 @@ namespace {
 
 constexpr float kStepSeconds = 1.0f;
 
-struct InspectDriver {
-    bool checked = false;
-    bool enabled = false;
-    int step = 0;
-    float waited = 0.0f;
+struct InspectDriver : DriverSteps {
     int frames = 0;
     int lit = 0;
 };
-
-std::string Text(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window ? window->getText().c_str() : "";
-}
-
-bool Shown(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window && window->isEffectiveVisible();
-}
-
-std::string LastTip() {
-    const auto& lines = gUIQueryChat.Lines(32);
-    if (lines.empty()) return "";
-    const std::string line = lines.back().c_str();
-    const size_t marks = line.rfind(']');
-    return marks == std::string::npos ? line : line.substr(marks + 1);
-}
 
 size_t PaneLines() {
     auto* pane = dynamic_cast<CEGUI::Listbox*>(ui::FindWindow("LevelTip/DesPane"));
@@ -153,17 +132,12 @@ bool SelectSearchRow(int32_t id) {
     return false;
 }
 
-std::string gPendingShot;
-
-void Shot(const char* name) {
-    gPendingShot = name;
-}
-
 // One step; true when it is done and the next may follow.
 bool Step(InspectDriver& d) {
     switch (d.step) {
     case 0:
-        if (Shown("ScrMask") || !pGameCtrl->FindPlayerInfo(5001, false) || !pGameCtrl->FindPlayerInfo(5002, false))
+        if (DriverShown("ScrMask") || !pGameCtrl->FindPlayerInfo(5001, false) ||
+            !pGameCtrl->FindPlayerInfo(5002, false))
             return false;
         SetLevelUpTipSetting("false");
         DebugPrint("autologin: inspect in world, tip at once %d\n", int(UILevelTip::byShowAtOnce));
@@ -176,14 +150,14 @@ bool Step(InspectDriver& d) {
             d.lit += ui::GetProperty(ui::FindWindow("SM/LevelTip"), "NormalImage") == "MainUI13/LevelUpTip1";
             ++d.frames;
             d.waited = kStepSeconds;
-            if (d.frames == 4) Shot("leveltip_blink.png");
+            if (d.frames == 4) d.AskShot("leveltip_blink.png");
             return false;
         }
         DebugPrint("autologin: inspect tip pending, panel %d, lit %d of 10\n", int(gUILevelTip.IsVisible()), d.lit);
         DriverClickWindow("SM/LevelTip");
         DebugPrint("autologin: inspect tip shown %d, lines %d, pending %d\n", int(gUILevelTip.IsVisible()),
                    int(PaneLines()), int(gUILevelTip.IsTipPending()));
-        Shot("leveltip.png");
+        d.AskShot("leveltip.png");
         return true;
     case 2:
         gUILevelTip.Hide();
@@ -194,7 +168,7 @@ bool Step(InspectDriver& d) {
         if (!gUILevelTip.IsVisible()) return false;
         DebugPrint("autologin: inspect tip at once, lines %d, pending %d\n", int(PaneLines()),
                    int(gUILevelTip.IsTipPending()));
-        Shot("leveltip_atonce.png");
+        d.AskShot("leveltip_atonce.png");
         return true;
     case 4:
         gUILevelTip.Hide();
@@ -202,13 +176,13 @@ bool Step(InspectDriver& d) {
         return true;
     case 5:
         if (pGameCtrl->m_nArrMyValues[118] != 7) return false;
-        DebugPrint("autologin: inspect repute gain line %s\n", LastTip().c_str());
+        DebugPrint("autologin: inspect repute gain line %s\n", DriverLastTip().c_str());
         gpGameUIWnd->ToggleCharacterWindow(false);
         DriverClickWindow("ReW/Repute");
         DebugPrint("autologin: inspect repute shown %d, 111 %s, 112 %s, 114 %s, 118 %s, stars %s\n",
                    int(gUIRepute.IsVisible()), ReputeRow(111).c_str(), ReputeRow(112).c_str(), ReputeRow(114).c_str(),
-                   ReputeRow(118).c_str(), Text("Repute/CurStarNum").c_str());
-        Shot("repute.png");
+                   ReputeRow(118).c_str(), DriverText("Repute/CurStarNum").c_str());
+        d.AskShot("repute.png");
         return true;
     case 6:
         gUIRepute.Hide();
@@ -220,10 +194,10 @@ bool Step(InspectDriver& d) {
         if (!gUIViewPlayer.IsVisible()) return false;
         const SDK::SnapArgument& snap = gUIViewPlayer.GetSnapshot();
         DebugPrint("autologin: inspect player %s, price %s, icons %d, picture %d, weapons %d %d\n",
-                   Text("DLG/VP/nickname").c_str(), Text("DLG/VP/SlaveryPrice").c_str(), EquipIcons(),
+                   DriverText("DLG/VP/nickname").c_str(), DriverText("DLG/VP/SlaveryPrice").c_str(), EquipIcons(),
                    int(snap.OutCE && snap.OutCE->Body), int(snap.OutCE && snap.OutCE->extra1),
                    int(snap.OutCE && snap.OutCE->extra2));
-        Shot("viewplayer.png");
+        d.AskShot("viewplayer.png");
         return true;
     }
     case 8:
@@ -239,14 +213,14 @@ bool Step(InspectDriver& d) {
         PressTurn("VP/Role/left", false);
         PressTurn("VP/Role/right", false);
         HoverWindow("SLT/VP/6");
-        Shot("viewplayer_turned.png");
+        d.AskShot("viewplayer_turned.png");
         return true;
     case 9:
         DebugPrint("autologin: inspect tooltip %d\n", int(!GetTooltipText().empty()));
         DriverClickWindow("VP/Repute");
         DebugPrint("autologin: inspect player repute %d, 111 %s, 113 %s, stars %s\n", int(gUIRepute.IsVisible()),
-                   ReputeRow(111).c_str(), ReputeRow(113).c_str(), Text("Repute/CurStarNum").c_str());
-        Shot("viewplayer_repute.png");
+                   ReputeRow(111).c_str(), ReputeRow(113).c_str(), DriverText("Repute/CurStarNum").c_str());
+        d.AskShot("viewplayer_repute.png");
         return true;
     case 10:
         gUIRepute.Hide();
@@ -259,9 +233,9 @@ bool Step(InspectDriver& d) {
         if (!gUIViewPet.IsVisible()) return false;
         const SDK::SnapArgument& snap = gUIViewPet.GetSnapshot();
         DebugPrint("autologin: inspect pet stars %s, exp %s, hl %s, skills %s, class %s, picture %d\n", Stars().c_str(),
-                   Text("ViewPetEXP/EXPTEXT").c_str(), Text("ViewPetHL/HLTEXT").c_str(), SkillIcons().c_str(),
-                   Text("ViewPet/Panel/Text").c_str(), int(snap.OutCE && snap.OutCE->Body));
-        Shot("viewpet.png");
+                   DriverText("ViewPetEXP/EXPTEXT").c_str(), DriverText("ViewPetHL/HLTEXT").c_str(),
+                   SkillIcons().c_str(), DriverText("ViewPet/Panel/Text").c_str(), int(snap.OutCE && snap.OutCE->Body));
+        d.AskShot("viewpet.png");
         return true;
     }
     case 12:
@@ -274,8 +248,8 @@ bool Step(InspectDriver& d) {
     case 13: {
         if (!gUIViewPet.IsVisible()) return false;
         DebugPrint("autologin: inspect second pet stars %s, exp %s, class %s\n", Stars().c_str(),
-                   Text("ViewPetEXP/EXPTEXT").c_str(), Text("ViewPet/Panel/Text").c_str());
-        Shot("viewpet2.png");
+                   DriverText("ViewPetEXP/EXPTEXT").c_str(), DriverText("ViewPet/Panel/Text").c_str());
+        d.AskShot("viewpet2.png");
         return true;
     }
     case 14:
@@ -288,12 +262,12 @@ bool Step(InspectDriver& d) {
         DriverClickWindow("SM/SS");
         DebugPrint("autologin: inspect search list %d, rows %s\n", int(gUISearchList.IsVisible()),
                    SearchRows().c_str());
-        Shot("searchlist.png");
+        d.AskShot("searchlist.png");
         return true;
     case 16:
         SelectSearchRow(5004);
         gUISearchList.ShowPopup(CEGUI::UVector2(CEGUI::UDim(0, 700), CEGUI::UDim(0, 300)));
-        Shot("searchlist_menu.png");
+        d.AskShot("searchlist_menu.png");
         return true;
     case 17:
         SelectSearchRow(5004);
@@ -305,8 +279,8 @@ bool Step(InspectDriver& d) {
         SelectSearchRow(5003);
         gUISearchList.ShowPopup(CEGUI::UVector2(CEGUI::UDim(0, 700), CEGUI::UDim(0, 300)));
         DriverClickWindow("Search/MY");
-        DebugPrint("autologin: inspect whisper target %d %s, menu %d\n", int(gWhisperTargetId), Text("CHT/0").c_str(),
-                   int(Shown("Search/POPUP")));
+        DebugPrint("autologin: inspect whisper target %d %s, menu %d\n", int(gWhisperTargetId),
+                   DriverText("CHT/0").c_str(), int(DriverShown("Search/POPUP")));
         return true;
     case 18:
         SelectSearchRow(5004);
@@ -324,21 +298,9 @@ bool Step(InspectDriver& d) {
 
 void RunInspectDriver(float seconds) {
     static InspectDriver d;
-    if (!d.checked) {
-        d.checked = true;
-        const char* flag = std::getenv("SUNHOLLOW_AUTOLOGIN_INSPECT");
-        d.enabled = std::getenv("SUNHOLLOW_NONINTERACTIVE") && flag && std::string(flag) == "1";
-    }
-    if (!d.enabled || !pGameCtrl || !pGameCtrl->IsInWorld() || !pGameCtrl->m_stMyCharInfo || !gpGameUIWnd) return;
+    if (!d.Start("SUNHOLLOW_AUTOLOGIN_INSPECT") || !pGameCtrl || !pGameCtrl->IsInWorld() ||
+        !pGameCtrl->m_stMyCharInfo || !gpGameUIWnd)
+        return;
     if (d.step > 18) return;
-    d.waited += seconds;
-    if (d.waited < kStepSeconds) return;
-    if (!gPendingShot.empty()) {
-        DriverSaveShot(gPendingShot.c_str());
-        gPendingShot.clear();
-    }
-    if (Step(d)) {
-        ++d.step;
-        d.waited = 0.0f;
-    }
+    d.Run(seconds, kStepSeconds, [] { return Step(d); });
 }

@@ -1,6 +1,7 @@
 #include "shell/LockDriver.h"
 
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 #include "gameui/GameUIWnd.h"
 #include "panels/SoftKeyboard.h"
 #include "panels/UIBag.h"
@@ -26,12 +27,8 @@ namespace {
 constexpr float kStepSeconds = 1.0f;
 constexpr float kKeySeconds = 0.4f;
 
-struct LockDriver {
-    bool checked = false;
-    bool enabled = false;
+struct LockDriver : DriverSteps {
     std::string password;
-    int step = 0;
-    float waited = 0.0f;
     bool figureShown = false;
     bool loginChecked = false;
     size_t typed = 0;
@@ -46,24 +43,10 @@ bool Pause(LockDriver& d) {
     return d.paused;
 }
 
-bool Shown(const char* name) {
-    CEGUI::Window* window = ui::FindWindow(name);
-    return window && window->isEffectiveVisible();
-}
-
 std::string Pending(const char* key) {
     for (ConfigItem* item : ConfigItem::Registry())
         if (item->GetKey() == key) return item->GetPending();
     return "";
-}
-
-// The last system line of the chat without its time and channel marks ("[12:00:00][...]").
-std::string LastTip() {
-    const auto& lines = gUIQueryChat.Lines(32);
-    if (lines.empty()) return "";
-    const std::string line = lines.back().c_str();
-    const size_t marks = line.rfind(']');
-    return marks == std::string::npos ? line : line.substr(marks + 1);
 }
 
 void ClickTab(size_t index) {
@@ -71,7 +54,7 @@ void ClickTab(size_t index) {
     if (index < tabs.size() && tabs[index].button) DriverClickWindow(tabs[index].button->getName().c_str());
     std::string pages;
     for (int page = 0; page < 3; ++page)
-        pages += Shown(("CFG/Tab" + std::to_string(page)).c_str()) ? '1' : '0';
+        pages += DriverShown(("CFG/Tab" + std::to_string(page)).c_str()) ? '1' : '0';
     DebugPrint("autologin: lock settings tab %d of %d, pages %s\n", int(index), int(tabs.size()), pages.c_str());
 }
 
@@ -102,40 +85,27 @@ bool TypeNextKey(LockDriver& d) {
     return true;
 }
 
-// The picture is taken at the next step, once the frame after the step's clicks has been drawn.
-std::string gPendingShot;
-
-void Shot(const char* name) {
-    gPendingShot = name;
-}
-
-void TakePendingShot() {
-    if (gPendingShot.empty()) return;
-    DriverSaveShot(gPendingShot.c_str());
-    gPendingShot.clear();
-}
-
 // One step; true when it is done and the next may follow.
 bool Step(LockDriver& d) {
     int32_t* lock = pGameCtrl->m_stMyCharInfo->nLockFlags;
     switch (d.step) {
     case 0:
         // The loading screen gone and the server's settings (with the tabs) arrived.
-        if (Shown("ScrMask") || gUIConfig.GetTabs().empty()) return false;
+        if (DriverShown("ScrMask") || gUIConfig.GetTabs().empty()) return false;
         DebugPrint("autologin: lock state %d %d %d, settings tabs %d\n", int(lock[0]), int(lock[1]), int(lock[2]),
                    int(gUIConfig.GetTabs().size()));
         gpGameUIWnd->ToggleSystemMenu(false);
         DriverClickWindow("BTN/SYSTEM/XX");
         ClickTab(0);
-        Shot("settings_tab0.png");
+        d.AskShot("settings_tab0.png");
         return true;
     case 1:
         ClickTab(1);
-        Shot("settings_tab1.png");
+        d.AskShot("settings_tab1.png");
         return true;
     case 2:
         ClickTab(2);
-        Shot("settings_tab2.png");
+        d.AskShot("settings_tab2.png");
         return true;
     case 3:
         ClickTab(1);
@@ -143,9 +113,9 @@ bool Step(LockDriver& d) {
         DebugPrint("autologin: lock settings SoundEffect %s, press Escape\n", Pending("SoundEffect").c_str());
         return true;
     case 4:
-        if (!Shown("CFG/NS")) return false;
+        if (!DriverShown("CFG/NS")) return false;
         if (Pause(d)) {
-            Shot("settings_question.png");
+            d.AskShot("settings_question.png");
             return false;
         }
         DriverClickWindow("CFG/NS/OK");
@@ -161,20 +131,21 @@ bool Step(LockDriver& d) {
         DebugPrint("autologin: lock settings saved, SoundEffect %s\n", Pending("SoundEffect").c_str());
         return true;
     case 6:
-        if (!Shown("BaG/WND")) DriverClickWindow("BTN/SYS/BG");
+        if (!DriverShown("BaG/WND")) DriverClickWindow("BTN/SYS/BG");
         DriverClickWindow("BaG/LOCK");
         DebugPrint("autologin: lock panel %s, set %d unlock %d, boxes %s\n", gUILock.IsVisible() ? "open" : "closed",
-                   int(Shown("LOCK/Btn/SZMM")), int(Shown("LOCK/Btn/LSJS")), Ticked().c_str());
-        Shot("lock_overview.png");
+                   int(DriverShown("LOCK/Btn/SZMM")), int(DriverShown("LOCK/Btn/LSJS")), Ticked().c_str());
+        d.AskShot("lock_overview.png");
         return true;
     case 7:
         DriverClickWindow("LOCK/Btn/SZBH");
-        DebugPrint("autologin: lock protection page %d, tip %s\n", int(Shown("LOCK/Panle/SZBH")), LastTip().c_str());
+        DebugPrint("autologin: lock protection page %d, tip %s\n", int(DriverShown("LOCK/Panle/SZBH")),
+                   DriverLastTip().c_str());
         return true;
     case 8: {
         if (Pause(d)) {
             DriverClickWindow("LOCK/Btn/LSJS");
-            Shot("lock_unlock.png");
+            d.AskShot("lock_unlock.png");
             return false;
         }
         DriverClickWindow("LOCK/Panle/LSJS/Password1");
@@ -183,7 +154,7 @@ bool Step(LockDriver& d) {
                    gSoftKeyboard.IsVisible() ? "shown" : "hidden", double(at.d_x.d_scale), double(at.d_x.d_offset),
                    double(at.d_y.d_scale), double(at.d_y.d_offset), int(SoftKeyboard::kKeyCount),
                    gSoftKeyboard.GetKeys());
-        Shot("lock_keyboard.png");
+        d.AskShot("lock_keyboard.png");
         return true;
     }
     case 9: {
@@ -199,7 +170,7 @@ bool Step(LockDriver& d) {
                        std::equal(d.password.begin(), d.password.end(), typed.begin(), [](char a, CEGUI::utf32 b) {
                            return CEGUI::utf32(static_cast<unsigned char>(a)) == b;
                        })));
-        Shot("lock_typed.png");
+        d.AskShot("lock_typed.png");
         return true;
     }
     case 10:
@@ -209,7 +180,7 @@ bool Step(LockDriver& d) {
         return true;
     case 11:
         if (lock[1] != 2) return false;
-        DebugPrint("autologin: lock unlocked, tip %s\n", LastTip().c_str());
+        DebugPrint("autologin: lock unlocked, tip %s\n", DriverLastTip().c_str());
         return true;
     case 12:
         // Protections 1 and 3 only: the login's protection 2 is taken off.
@@ -217,22 +188,22 @@ bool Step(LockDriver& d) {
         if (Ticked()[1] == '1') DriverClickWindow("LOCK/Panle/SZBH/Checkbox/2");
         DriverClickWindow("LOCK/Panle/SZBH/Checkbox/1");
         DriverClickWindow("LOCK/Panle/SZBH/Checkbox/3");
-        Shot("lock_protect.png");
+        d.AskShot("lock_protect.png");
         DriverClickWindow("LOCK/Panle/SZBH/OKBtn");
         return true;
     case 13:
         if (lock[2] != 5) return false;
-        DebugPrint("autologin: lock protections %d, tip %s\n", int(lock[2]), LastTip().c_str());
+        DebugPrint("autologin: lock protections %d, tip %s\n", int(lock[2]), DriverLastTip().c_str());
         DriverClickWindow("LOCK/Btn/XGMM");
-        Shot("lock_change.png");
+        d.AskShot("lock_change.png");
         return true;
     case 14:
         DriverClickWindow("LOCK/Btn/QXMM");
-        Shot("lock_cancel.png");
+        d.AskShot("lock_cancel.png");
         return true;
     case 15:
         DriverClickWindow("LOCK/Btn/SZMM");
-        Shot("lock_set.png");
+        d.AskShot("lock_set.png");
         return true;
     case 16:
         DriverClickWindow("LOCK/Btn/FH");
@@ -260,26 +231,22 @@ void WatchFigure(LockDriver& d) {
 
 void RunLockDriver(float seconds) {
     static LockDriver d;
-    if (!d.checked) {
-        d.checked = true;
-        const char* password = std::getenv("SUNHOLLOW_AUTOLOGIN_LOCK");
-        d.enabled = std::getenv("SUNHOLLOW_NONINTERACTIVE") && password && *password;
-        if (d.enabled) {
-            d.password = password;
-            platform::dbghelp::MarkSecret(d.password.data(), d.password.size());
-        }
+    if (!d.checked &&
+        d.Start([](const char* variable) { return DriverSetting(variable) != nullptr; }, "SUNHOLLOW_AUTOLOGIN_LOCK")) {
+        d.password = DriverSetting("SUNHOLLOW_AUTOLOGIN_LOCK");
+        platform::dbghelp::MarkSecret(d.password.data(), d.password.size());
     }
     if (!d.enabled || !pGameCtrl) return;
     if (CGameControl::GetGameState() == GameStateId::Login && d.step > 17 && !d.loginChecked) {
         d.loginChecked = true;
-        DebugPrint("autologin: lock login screen, question %s\n", Shown("CFG/NS") ? "shown" : "none");
+        DebugPrint("autologin: lock login screen, question %s\n", DriverShown("CFG/NS") ? "shown" : "none");
         return;
     }
     if (!pGameCtrl->IsInWorld() || !pGameCtrl->m_stMyCharInfo || d.step > 17) return;
     WatchFigure(d);
-    d.waited += seconds;
-    if (d.waited < kStepSeconds) return;
     if (d.step == 17) {
+        d.waited += seconds;
+        if (d.waited < kStepSeconds) return;
         // After the figure has been shown and hidden again: a change pending, then back to the login screen.
         static bool seen = false;
         seen = seen || d.figureShown;
@@ -292,9 +259,5 @@ void RunLockDriver(float seconds) {
         CGameControl::ReturnToLogin();
         return;
     }
-    TakePendingShot();
-    if (Step(d)) {
-        ++d.step;
-        d.waited = 0.0f;
-    }
+    d.Run(seconds, kStepSeconds, [] { return Step(d); });
 }

@@ -16,6 +16,7 @@
 #include "panels/UIWeb.h"
 #include "panels/WebPopup.h"
 #include "shell/AutoLogin.h"
+#include "shell/DriverSteps.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
@@ -31,11 +32,7 @@ namespace {
 constexpr float kStepSeconds = 1.5f;
 constexpr int32_t kRowan = 5001;
 
-struct Driver {
-    bool checked = false;
-    bool enabled = false;
-    int step = 0;
-    float waited = 0.0f;
+struct Driver : DriverSteps {
     bool steadySeen = false, blinkSeen = false;
     size_t lines = 0;
     int channel = 0;
@@ -269,15 +266,7 @@ bool Step(Driver& d) {
 
 void RunPrivateChatDriver(float seconds) {
     static Driver d;
-    if (!d.checked) {
-        d.checked = true;
-        d.enabled = std::getenv("SUNHOLLOW_NONINTERACTIVE") && std::getenv("SUNHOLLOW_AUTOLOGIN_PRIVATECHAT");
-    }
-    if (!d.enabled || d.step > 19) return;
-    d.waited += seconds;
+    if (!d.Start("SUNHOLLOW_AUTOLOGIN_PRIVATECHAT") || d.step > 19) return;
     // The blink and the screens after the world are watched every frame; the other steps wait their turn.
-    if (d.step != 0 && d.step != 19 && d.waited < kStepSeconds) return;
-    if (!Step(d)) return;
-    d.waited = 0.0f;
-    ++d.step;
+    d.Run(seconds, d.step == 0 || d.step == 19 ? 0.0f : kStepSeconds, [] { return Step(d); });
 }

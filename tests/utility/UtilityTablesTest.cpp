@@ -125,6 +125,51 @@ TEST_F(UtilityTables, EmptySmileyTextKeepsItsPlace) {
     EXPECT_EQ(m_utility.GetSmilies()[2].nFace, 4);
 }
 
+// Each table read again from a file whose query no longer prepares keeps what it held; read again from a good file
+// it holds that file's rows alone (the emoticons are not appended twice).
+TEST_F(UtilityTables, AReloadThatFailsKeepsTheTable) {
+    Make("enemy.dc", R"(create table ememy (id, name, level, mesh, speed, scale, f6, f7, f8, s9, s10, s11, e1, e2);
+        insert into ememy values (5001, 'boar', 3, 'm', 0, 1, 0, 0, 0, '', '', '', 0, 0);)");
+    Make("pet.dc",
+         "create table pet (id, t1, t2, t3, t4, t5, t6); insert into pet values (301, 'a', '', '', '', '', '');");
+    Make("petmount.dc", R"(create table pet_mount (id, name, c2, c3, c4, c5, c6, list, text);
+        insert into pet_mount values (401, 'horse', 0, 0, 0, 0, 0, '', '');)");
+    Make("StringFilter.dc", "create table stringfilter (stringText); insert into stringfilter values ('bad');");
+    Make("Object.dc",
+         "create table Smilies (Text, Anim, Face); insert into Smilies values ('/a', 1, 2), ('/b', 3, 4);");
+    Make("Map.dc", "create table MapTypeDefine (type, map_id); insert into MapTypeDefine values (3, 101);");
+    const struct {
+        const char* file;
+        const char* table;
+        bool (CUtility::*load)();
+    } loaders[] = {{"enemy.dc", "ememy", &CUtility::LoadEnemies},
+                   {"pet.dc", "pet", &CUtility::LoadPets},
+                   {"petmount.dc", "pet_mount", &CUtility::LoadPetMounts},
+                   {"StringFilter.dc", "stringfilter", &CUtility::LoadStringFilter},
+                   {"Object.dc", "Smilies", &CUtility::LoadSmilies},
+                   {"Map.dc", "MapTypeDefine", &CUtility::LoadMapTypes}};
+    for (const auto& loader : loaders)
+        ASSERT_TRUE((m_utility.*loader.load)()) << loader.file;
+    ASSERT_TRUE((m_utility.*loaders[4].load)()); // the emoticons twice
+
+    const auto expectTables = [this](const char* when) {
+        EnemyInfo* enemy = nullptr;
+        EXPECT_TRUE(m_utility.FindEnemy(5001, enemy)) << when;
+        EXPECT_EQ(m_utility.GetPet(301).szText[0], "a") << when;
+        EXPECT_TRUE(m_utility.HasPetMount(401)) << when;
+        EXPECT_EQ(m_utility.GetBannedWords(), std::vector<std::string>{"bad"}) << when;
+        EXPECT_EQ(m_utility.GetSmilies().size(), 2u) << when;
+        EXPECT_TRUE(CUtility::IsMapOfType(101, 3)) << when;
+    };
+    expectTables("loaded");
+
+    for (const auto& loader : loaders) {
+        Make(loader.file, (std::string("alter table ") + loader.table + " rename to gone;").c_str());
+        EXPECT_FALSE((m_utility.*loader.load)()) << loader.file;
+    }
+    expectTables("after the failed reload");
+}
+
 int32_t Map101() {
     return 101;
 }

@@ -11,19 +11,20 @@
 //
 // What the pictures show (looked at when the test was written): mall_grid.png the mall's frame in the middle of the
 // window with six category tabs on top (the seventh category has none), two sub tabs, twelve cells in three columns
-// with icons, names, price labels of both currencies, gold discount figures ("8折", "10折"; the free scroll has none)
-// and buy buttons (gift buttons only on the gold offers), the ten page buttons below, ten best-sellers on the right
-// (the two-word names on two lines within their column), the currencies at the bottom left and the toolbar under it;
-// the preview frame on the left is empty, as the role is not made yet. mall_page2.png the same frame with one cell,
-// the wings. mall_tryon.png the mall with the hat's and the sword's icons in their try-on positions and the role's
-// blocky sample model, a quarter turned, in the preview frame. mall_confirm.png the confirmation over the mall: the
-// potion pack's two rows (quantities 15 and 3, "8折") with their icons, the empty rows below and the total 150.
-// mall_present.png the gift dialog with Bo chosen in its friend box, the refused gift's notice "购买失败，请稍后再试。"
-// above the mall. mall_gifts.png the gifts bar over the mall's right side: Mira, Bo and Tamsin with their offers'
-// icons, names, the date 3/7/2009 and counts, seventeen empty cells. mall_single.png the count dialog with the
-// stone's icon, the count 2, the price tip and the currency 1300 (after the gift to Bo). mall_offline.png the
-// offline panel over the mall: the tip "你有10.0小时离线时间。" and three rows (Pill 20 3 500 3, Big Pill 68 12 5000
-// 0, Small Pill 10 0 100 0; the role has level 0).
+// with icons, names ("Festive Trousers" and "Festive Sleeves" on two lines), price labels of both
+// currencies below the names, gold discount figures ("8折", "10折"; the free scroll has none) and buy buttons (gift
+// buttons only on the gold offers), the ten page buttons below, ten best-sellers on the right (the two-word names on
+// two lines within their column), the currencies at the bottom left and the toolbar under it; the preview frame on the
+// left is empty, as the role is not made yet. mall_page2.png the same frame with one cell, the wings. mall_tryon.png
+// the mall with the hat's and the sword's icons in their try-on positions and the role's blocky sample model, a quarter
+// turned, in the preview frame. mall_confirm.png the confirmation over the mall: the potion pack's two rows (quantities
+// 15 and 3, "8折") with their icons, the empty rows below and the total 150. mall_present.png the gift dialog with Bo
+// chosen in its friend box, the refused gift's notice "购买失败，请稍后再试。" above the mall. mall_gifts.png the gifts
+// bar over the mall's right side: Mira, Bo and Tamsin with their offers' icons, names, the date 3/7/2009 and counts,
+// seventeen empty cells. mall_single.png the count dialog with the stone's icon, the count 2, the price tip and the
+// currency 1300 (after the gift to Bo). mall_offline.png the offline panel over the mall: the tip
+// "你有10.0小时离线时间。" and three rows (Pill 20 3 500 3, Big Pill 68 12 5000 0, Small Pill 10 0 100 0; the role has
+// level 0).
 #include "../ItemWindow.h"
 
 #include "gameui/ShortcutBar.h"
