@@ -453,7 +453,7 @@ bool OnPlayerFightUnitData(uint32_t msgId, int32_t, const char* pchData, int32_t
 
 bool ApplyItemBaseData(int32_t itemId, ItemVariable* variable) {
     if (!variable) return false;
-    std::unique_ptr<ItemInfo> info(ReadItemInfo(itemId));
+    const ItemInfo* info = FindItemInfo(itemId);
     if (!info) {
         DebugPrint("ApplyItemBaseData: item %d has no row (pSt)\n", int(itemId));
         return false;
@@ -469,7 +469,6 @@ bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
     for (int32_t i = 0; i < count; ++i) {
         const ItemEntry& entry = records[i];
         if (entry.dwCode == 0) continue;
-        DebugPrint2("saveItem id %d\n", int(entry.ItemId()));
         // An item whose slot its container does not have is not made at all: no item lives without its icon.
         if (!gItemSlotManager.GetSlot(kind, entry.nSlot)) {
             NetLogDropWarning("warning: item %d dropped: container %d has no slot %d\n", int(entry.ItemId()), int(kind),

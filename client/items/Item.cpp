@@ -298,7 +298,7 @@ int32_t ItemWeapon::GetAddonValue(int32_t addon) {
 // ---- ItemWeaponVar
 
 ItemWeaponVar::ItemWeaponVar(const ItemBlock& block) : ItemWeapon(block.itemId), m_block(block) {
-    ItemInfo* record = GetItemInfo();
+    const ItemInfo* record = FindItemInfo(GetId());
     if (!record || record->cooldownGroup <= 0 || record->cooldownTime <= 0) return;
     m_pCooldown = new ItemCoolDown(static_cast<float>(record->cooldownTime));
     for (const CooldownEntry& entry : gFightCooldowns) {

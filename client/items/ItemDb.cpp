@@ -3,8 +3,12 @@
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 CDcDatabase& ItemDb() {
@@ -50,15 +54,23 @@ bool QueryItemColumn(int32_t id, const char* column, CDcStatement& statement) {
 
 } // namespace
 
-ItemInfo* ReadItemInfo(int32_t id) {
-    if (!OpenItemDb()) return nullptr;
-    // Prepared once for the run; closing the database empties it, and the next call prepares it again.
-    static CDcStatement statement;
-    if (!statement.IsPrepared() &&
-        !ItemDb().Prepare("select item.*, NameColor.String from item, NameColor where ID = ?1 and "
-                          "NameColor.NameColor = item.Quality",
-                          statement))
-        return nullptr;
+namespace {
+
+// The records read so far by id (null for an id without a row). Item lists name few ids many times; the table
+// changes only in tests and tools, which write through the same connection and so move its change count.
+struct RecordCache {
+    sqlite3* db = nullptr;
+    int changes = -1;
+    std::unordered_map<int32_t, std::unique_ptr<ItemInfo>> rows;
+};
+
+// Never destroyed: items freed at exit may still look their records up.
+RecordCache& Cache() {
+    static auto* cache = new RecordCache;
+    return *cache;
+}
+
+ItemInfo* QueryItemInfo(CDcStatement& statement, int32_t id) {
     statement.Reset();
     statement.BindInt64(1, id);
     if (!statement.Step()) return nullptr;
@@ -118,6 +130,38 @@ ItemInfo* ReadItemInfo(int32_t id) {
         info->propValues[i] = std::atoi(values[i].c_str());
     }
     return info;
+}
+
+} // namespace
+
+const ItemInfo* FindItemInfo(int32_t id) {
+    if (!OpenItemDb()) return nullptr;
+    RecordCache& cache = Cache();
+    // Prepared once for the run; closing the database empties it, and the next call prepares it again (and
+    // forgets what the closed database held).
+    static CDcStatement statement;
+    if (!statement.IsPrepared()) {
+        cache.rows.clear();
+        if (!ItemDb().Prepare("select item.*, NameColor.String from item, NameColor where ID = ?1 and "
+                              "NameColor.NameColor = item.Quality",
+                              statement))
+            return nullptr;
+    }
+    sqlite3* db = ItemDb().Handle();
+    const int changes = db ? sqlite3_total_changes(db) : -1;
+    if (cache.db != db || cache.changes != changes) {
+        cache.rows.clear();
+        cache.db = db;
+        cache.changes = changes;
+    }
+    auto [it, added] = cache.rows.try_emplace(id);
+    if (added) it->second.reset(QueryItemInfo(statement, id));
+    return it->second.get();
+}
+
+ItemInfo* ReadItemInfo(int32_t id) {
+    const ItemInfo* record = FindItemInfo(id);
+    return record ? new ItemInfo(*record) : nullptr;
 }
 
 int32_t EquipPartToSlot(int32_t part) {

@@ -68,6 +68,17 @@ const char* EdgeImage(int32_t quality) {
     }
 }
 
+// Never destroyed: icons are freed at exit by the item list's own static, after a static of this file could be gone.
+std::vector<ItemIcon*>& Waiting() {
+    static auto* icons = new std::vector<ItemIcon*>;
+    return *icons;
+}
+
+void StopWaiting(ItemIcon* icon) {
+    auto& icons = Waiting();
+    if (auto it = std::find(icons.begin(), icons.end(), icon); it != icons.end()) icons.erase(it);
+}
+
 void SubscribeHover(CEGUI::Window* window) {
     ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventMouseMove, CEGUI::Event::Subscriber(&OnCarriedIconMove));
     ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventMouseEntersArea, CEGUI::Event::Subscriber(&OnItemIconHover));
@@ -79,8 +90,14 @@ void SubscribeHover(CEGUI::Window* window) {
 
 // ---- ItemIconBase
 
+CEGUI::Window* ItemIconBase::GetPicture() const {
+    if (m_bWaiting) const_cast<ItemIconBase*>(this)->MakeWindows();
+    return m_pPicture;
+}
+
 CEGUI::Window* ItemIconBase::GetPictureChild(uint32_t id) const {
-    return IsWindowAlive(m_pPicture) ? FindChildById(m_pPicture, id) : nullptr;
+    CEGUI::Window* picture = GetPicture();
+    return IsWindowAlive(picture) ? FindChildById(picture, id) : nullptr;
 }
 
 void FillIconText(Item* item, int32_t kind, CEGUI::Window* line, const CEGUI::String* callerText) {
@@ -157,8 +174,8 @@ void ItemIconBase::CreatePicWindow(Item* item, const ItemIconStyle& style) {
     }
 
     if (item->GetType() == ITEM_WEAPON_VAR || item->GetType() == 5) {
-        // Read fresh: the icon must not hold on to a record its item may free.
-        std::unique_ptr<ItemInfo> record(ReadItemInfo(item->GetId()));
+        // Looked up here: the icon must not hold on to a record its item may free.
+        const ItemInfo* record = FindItemInfo(item->GetId());
         if (record && record->quality >= 2) {
             const auto edgeStart = Clock::now();
             CEGUI::Window* edge = CreateOverlay("EDG/", ui::kIdEdge, m_pPicture);
@@ -197,8 +214,6 @@ void ReleaseItemPicture(ItemIconBase* icon) {
 // ---- ItemIcon
 
 void ItemIcon::BuildWindows(Item* item, const ItemIconStyle& style) {
-    m_pItem = item;
-    item->AddIcon(this);
     CreatePicWindow(item, style);
 
     const CEGUI::String suffix = MakeAutoName("");
@@ -231,8 +246,49 @@ void ItemIcon::BuildWindows(Item* item, const ItemIconStyle& style) {
     }
 }
 
+ItemIcon::~ItemIcon() {
+    if (m_bWaiting) StopWaiting(this);
+}
+
 void ItemIcon::Create(Item* item, const ItemIconStyle& style) {
+    m_pItem = item;
+    item->AddIcon(this);
     BuildWindows(item, style);
+}
+
+void ItemIcon::CreateWaiting(Item* item, const ItemIconStyle& style) {
+    m_pItem = item;
+    item->AddIcon(this);
+    m_style.showCount = style.showCount;
+    m_style.hoverEvents = style.hoverEvents;
+    m_style.cooldownOverlay = style.cooldownOverlay;
+    m_style.draggable = style.draggable;
+    m_bHover = style.hoverEvents;
+    m_bWaiting = true;
+    Waiting().push_back(this);
+}
+
+void ItemIcon::MakeWindows() {
+    if (!m_bWaiting) return;
+    m_bWaiting = false;
+    StopWaiting(this);
+    if (!m_pItem) return;
+    // The state set while waiting (disabled, dragging off) is applied to the new windows.
+    const bool enabled = m_bEnabled != 0;
+    BuildWindows(m_pItem, m_style);
+    if (!enabled) SetEnabled(false);
+    Refresh(true);
+    CEGUI::Window* slotWindow = m_pSlot ? m_pSlot->GetWindow() : nullptr;
+    if (slotWindow && m_pOuter && m_pOuter->getParent() != slotWindow) slotWindow->addChild(m_pOuter);
+}
+
+CEGUI::Window* ItemIcon::GetWindow() const {
+    if (m_bWaiting) const_cast<ItemIcon*>(this)->MakeWindows();
+    return m_pOuter;
+}
+
+const std::vector<ItemIcon*>& ItemIcon::WaitingIcons() {
+    return Waiting();
 }
 
 int32_t ItemIcon::GetCount() const {
@@ -246,6 +302,10 @@ bool ItemIcon::Use() {
 
 void ItemIcon::SetEnabled(bool enabled) {
     if ((m_bEnabled != 0) == enabled) return;
+    if (m_bWaiting) {
+        m_bEnabled = enabled ? 1 : 0;
+        return;
+    }
     auto* drag = static_cast<CEGUI::DragContainer*>(m_pOuter);
     if (enabled) {
         if (CEGUI::Window* mask = GetPictureChild(ui::kIdDisabled)) DestroyGuiWindow(mask);
@@ -262,6 +322,8 @@ void ItemIcon::SetEnabled(bool enabled) {
 }
 
 void ItemIcon::Refresh(bool force) {
+    // A waiting icon shows the item's state when its windows are made.
+    if (m_bWaiting) return;
     const bool visible = m_pPicture && m_pPicture->isEffectiveVisible();
     if (force || visible) RefreshCooldown();
     if (force || visible) RefreshCount();
@@ -276,6 +338,7 @@ void ItemIcon::RefreshCooldown() {
         pErrorReporter->ReportAssert("GetItem()", __FILE__, __LINE__, true);
         return;
     }
+    if (m_bWaiting) return;
     SkillCoolDown* cooldown = m_pItem->GetCooldown();
     CEGUI::Window* overlay = GetPictureChild(ui::kIdCooldown);
     if (!cooldown || !overlay || !overlay->isVisible()) return;
@@ -285,12 +348,17 @@ void ItemIcon::RefreshCooldown() {
 }
 
 void ItemIcon::Destroy() {
+    if (m_bWaiting) {
+        m_bWaiting = false;
+        StopWaiting(this);
+    }
     DestroyPicture();
     DestroyGuiWindow(m_pOuter);
     m_pOuter = nullptr;
 }
 
 void ItemIcon::EnableDrag(bool enabled) {
+    if (m_bWaiting) m_style.draggable = enabled;
     auto* drag = static_cast<CEGUI::DragContainer*>(m_pOuter);
     if (!drag) return;
     drag->setDraggingEnabled(enabled);
@@ -322,22 +390,45 @@ int32_t ItemIcon::SetCountText(int32_t n) {
 }
 
 void ItemIcon::ShowCount(int32_t n) {
-    if (!GetPictureChild(ui::kIdCount)) return;
+    if (m_bWaiting || !GetPictureChild(ui::kIdCount)) return;
     ShowCountText(n);
     if (n == 0 && GetKind() == ICON_GROUP && m_pSlot) m_pSlot->DetachIcon();
 }
 
 void ItemIcon::SetPictureUserData(void* value) {
-    if (m_pPicture) m_pPicture->setUserData(value);
+    if (CEGUI::Window* picture = GetPicture()) picture->setUserData(value);
 }
 
 void* ItemIcon::GetPictureUserData() const {
-    return m_pPicture ? m_pPicture->getUserData() : nullptr;
+    CEGUI::Window* picture = GetPicture();
+    return picture ? picture->getUserData() : nullptr;
 }
 
 // ---- ItemGroupIcon
 
+namespace {
+std::vector<ItemGroupIcon*>& LiveGroups() {
+    static auto* icons = new std::vector<ItemGroupIcon*>;
+    return *icons;
+}
+} // namespace
+
+ItemGroupIcon::ItemGroupIcon() {
+    LiveGroups().push_back(this);
+}
+
+ItemGroupIcon::~ItemGroupIcon() {
+    auto& icons = LiveGroups();
+    if (auto it = std::find(icons.begin(), icons.end(), this); it != icons.end()) icons.erase(it);
+}
+
+const std::vector<ItemGroupIcon*>& ItemGroupIcon::LiveIcons() {
+    return LiveGroups();
+}
+
 void ItemGroupIcon::CreateGroup(Item* item, const ItemIconStyle& style) {
+    m_pItem = item;
+    item->AddIcon(this);
     BuildWindows(item, style);
     m_vecItems.push_back(item);
     std::vector<Item*> same;
@@ -490,6 +581,13 @@ ItemIconBase* ItemIconFactory::Create(Item* item, const ItemIconStyle& style) {
     }
     icon->Create(item, style);
     icon->Refresh(true);
+    return icon;
+}
+
+ItemIconBase* ItemIconFactory::CreateWaiting(Item* item, const ItemIconStyle& style) {
+    if (!item || style.GetIconKind() != ICON_PLAIN) return Create(item, style);
+    auto* icon = new ItemIcon();
+    icon->CreateWaiting(item, style);
     return icon;
 }
 

@@ -55,9 +55,14 @@ public:
     virtual void SetSlot(ItemSlot* slot) {}
 
     Item* GetItem() const { return m_pItem; }
-    CEGUI::Window* GetPicture() const { return m_pPicture; }
+    // The picture (made first when the icon waits for its windows).
+    CEGUI::Window* GetPicture() const;
     // The picture's child of that window id, or null.
     CEGUI::Window* GetPictureChild(uint32_t id) const;
+    // An icon of a container that is not shown keeps its item and slot but has no windows yet: they are made when
+    // the slot shows (ItemSlotManager::MakeShownWindows) or when anything asks for them.
+    bool IsWaitingForWindows() const { return m_bWaiting; }
+    virtual void MakeWindows() {}
     // The number a stall's goods icon carries for the purchase request (set by the stall browser).
     int32_t m_nStallNumber = 0;
 
@@ -71,10 +76,12 @@ protected:
     CEGUI::Window* m_pPicture = nullptr;
     Item* m_pItem = nullptr;
     CEGUI::Window* m_pOuter = nullptr;
+    bool m_bWaiting = false;
 };
 
 class ItemIcon : public ItemIconBase {
 public:
+    ~ItemIcon() override;
     int32_t GetKind() const override { return ICON_PLAIN; }
     int32_t GetCount() const override;
     ItemSlot* GetSlot() const override { return m_pSlot; }
@@ -82,12 +89,17 @@ public:
     void SetEnabled(bool enabled) override;
     bool IsEnabled() const override { return m_bEnabled != 0; }
     void Refresh(bool force) override;
-    CEGUI::Window* GetWindow() const override { return m_pOuter; }
+    CEGUI::Window* GetWindow() const override;
     void Create(Item* item, const ItemIconStyle& style) override;
+    // Takes the item and the style; the windows come with MakeWindows.
+    void CreateWaiting(Item* item, const ItemIconStyle& style);
+    void MakeWindows() override;
     void Destroy() override;
     void RefreshCount() override;
     void SetSlot(ItemSlot* slot) override { m_pSlot = slot; }
     virtual void RefreshCooldown();
+    // The icons waiting for their windows.
+    static const std::vector<ItemIcon*>& WaitingIcons();
 
     void EnableDrag(bool enabled);
     // n below 2 hides the count; otherwise shows it. Returns n (1 without a count window).
@@ -103,11 +115,15 @@ protected:
 
     bool m_bHover = false;
     ItemSlot* m_pSlot = nullptr;
+    // What a waiting icon is built with.
+    ItemIconStyle m_style;
 };
 
 // One icon for every live item of one id and kind (potions of one sort on the shortcut bar).
 class ItemGroupIcon : public ItemIcon {
 public:
+    ItemGroupIcon();
+    ~ItemGroupIcon() override;
     int32_t GetKind() const override { return ICON_GROUP; }
     int32_t GetCount() const override;
     bool Use() override;
@@ -122,6 +138,8 @@ public:
     // Drops the first item of count 0; true when items remain after that drop (false when none had count 0).
     bool DropEmptyItem();
     const std::vector<Item*>& GetItems() const { return m_vecItems; }
+    // Every group icon alive: a new item looks for the groups of its id here, not through every item.
+    static const std::vector<ItemGroupIcon*>& LiveIcons();
 
 private:
     std::vector<Item*> m_vecItems;
@@ -145,6 +163,8 @@ public:
 class ItemIconFactory {
 public:
     ItemIconBase* Create(Item* item, const ItemIconStyle& style);
+    // A plain icon without windows (see ItemIconBase::IsWaitingForWindows); other kinds are made at once.
+    ItemIconBase* CreateWaiting(Item* item, const ItemIconStyle& style);
     // Takes the icon out of its slot, destroys its windows and frees it; null is ignored.
     void Release(ItemIconBase* icon);
     // The icon's item destroys the icon.

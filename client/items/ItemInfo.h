@@ -82,6 +82,8 @@ bool OpenItemDb();
 
 // A new record of the id (the caller owns it), or null without a database or a row.
 ItemInfo* ReadItemInfo(int32_t id);
+// The record of the id as read once, or null; valid until the next read (a change to the table drops it).
+const ItemInfo* FindItemInfo(int32_t id);
 // The equipment slot (kind 1 index) of a part code; 20 for a code that is no equipment part.
 int32_t EquipPartToSlot(int32_t part);
 

@@ -32,13 +32,18 @@ const std::list<Item*>& ItemManager::Items() {
 
 ItemIconBase* ItemManager::AddItem(Item* item, const ItemIconStyle& style, const ItemSlotPos& pos) {
     if (!item) return nullptr;
-    ItemIconBase* icon = CreateItemIcon(item, style);
+    ItemIconBase* icon = ItemSlotManager::MayWaitForWindows(gItemSlotManager.GetSlot(pos))
+                             ? gItemIconFactory.CreateWaiting(item, style)
+                             : CreateItemIcon(item, style);
     if (icon) gItemSlotManager.PutIcon(icon, pos);
-    for (Item* other : List()) {
-        if (other->GetType() != item->GetType() || other->GetId() != item->GetId()) continue;
-        const std::vector<ItemIconBase*> icons = other->GetIcons();
-        for (ItemIconBase* groupIcon : icons)
-            if (groupIcon->GetKind() == ICON_GROUP) static_cast<ItemGroupIcon*>(groupIcon)->AddItem(item);
+    // The group icons that count items of this id and kind take it in, each once and refreshed once (a group of no
+    // item counts nothing). A new group icon that gathered other stacks is among them: now in its slot, its own
+    // stack counts too; alone it keeps the count it was made with.
+    const std::vector<ItemGroupIcon*> groups = ItemGroupIcon::LiveIcons();
+    for (ItemGroupIcon* group : groups) {
+        if (group->GetItems().size() < (group == icon ? 2u : 1u)) continue;
+        Item* member = group->GetItems().front();
+        if (member->GetType() == item->GetType() && member->GetId() == item->GetId()) group->AddItem(item);
     }
     List().push_back(item);
     return icon;

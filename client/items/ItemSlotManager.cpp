@@ -13,6 +13,7 @@
 #include "core/GameDefs.h"
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/GlobalEventSet.h>
 
 #include <string>
 
@@ -52,12 +53,34 @@ public:
     }
 };
 
-// Grid slots own their run-time windows.
+// Grid slots own their run-time windows, five to a row in their pane. A pane that is not shown gets its slot
+// windows when it shows (ItemSlotManager::MakeShownWindows): the lists that build the grids come far more often.
 class GridItemSlot : public ItemSlot {
 public:
-    using ItemSlot::ItemSlot;
+    GridItemSlot(int32_t kind, int32_t index, CEGUI::Window* parent, bool later)
+        : ItemSlot(kind, index, nullptr), m_pParent(parent) {
+        m_bWindowLater = later;
+        if (!later) MakeWindow();
+    }
     int32_t GetKind() const override { return m_nKind; }
     ~GridItemSlot() override { DestroyGuiWindow(m_pWindow); }
+    CEGUI::Window* GetParent() const { return m_pParent; }
+
+protected:
+    void MakeWindow() override {
+        m_bWindowLater = false;
+        CEGUI::Window* window = CreateSlotWindow(nullptr);
+        if (m_pParent && IsWindowAlive(m_pParent)) m_pParent->addChild(window);
+        window->setAlwaysOnTop(true);
+        window->setPosition(
+            CEGUI::UVector2(CEGUI::UDim(0, (m_nIndex % 5) * 36.0f), CEGUI::UDim(0, (m_nIndex / 5) * 36.0f)));
+        ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventDragDropItemDropped,
+                                   CEGUI::Event::Subscriber(&OnItemDroppedOnSlot));
+        TakeWindow(window);
+    }
+
+private:
+    CEGUI::Window* m_pParent = nullptr;
 };
 
 // Skill-list slots and NPC shop goods sit in icon frames that go with them.
@@ -69,6 +92,23 @@ public:
         if (IsWindowAlive(m_pWindow)) DestroyWindowAndRelayout(m_pWindow);
     }
 };
+
+CEGUI::Event::Connection gShownWatch;
+
+bool OnAnyWindowShown(const CEGUI::EventArgs&) {
+    ItemSlotManager::MakeShownWindows();
+    return false;
+}
+
+// A parent's show makes its children shown without an event of theirs: every shown window is looked at.
+bool WatchShownWindows() {
+    if (gShownWatch.isValid() && gShownWatch->connected()) return true;
+    auto* events = CEGUI::GlobalEventSet::getSingletonPtr();
+    if (!events) return false;
+    gShownWatch = events->subscribeEvent(CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventShown,
+                                         CEGUI::Event::Subscriber(&OnAnyWindowShown));
+    return true;
+}
 
 CEGUI::String Decimal(int32_t value) {
     return CEGUI::PropertyHelper<int>::toString(value);
@@ -91,6 +131,24 @@ ItemSlot::~ItemSlot() {
     if (IsWindowAlive(m_pWindow) && m_pWindow->getUserData() == this) m_pWindow->setUserData(m_pPreviousUserData);
 }
 
+void ItemSlot::TakeWindow(CEGUI::Window* window) {
+    m_pWindow = window;
+    if (!window) return;
+    m_pPreviousUserData = window->getUserData();
+    window->setUserData(this);
+    if (!m_pIcon) return;
+    if (!m_pIcon->IsWaitingForWindows()) {
+        if (CEGUI::Window* iconWindow = m_pIcon->GetWindow()) window->addChild(iconWindow);
+    } else if (IsShown()) {
+        m_pIcon->MakeWindows();
+    }
+    FillIconFrame(window, m_pIcon->GetItem());
+}
+
+bool ItemSlot::IsShown() const {
+    return m_pWindow && m_pWindow->isEffectiveVisible();
+}
+
 Item* ItemSlot::GetItem() const {
     return m_pIcon ? m_pIcon->GetItem() : nullptr;
 }
@@ -106,9 +164,14 @@ void ItemSlot::SetIcon(ItemIconBase* icon) {
     if (!icon) return;
     // An icon shows in one slot at a time.
     if (ItemSlot* previous = icon->GetSlot(); previous && previous != this) previous->ForgetIcon(icon);
-    if (m_pWindow && icon->GetWindow()) m_pWindow->addChild(icon->GetWindow());
     icon->SetSlot(this);
     m_pIcon = icon;
+    if (icon->IsWaitingForWindows()) {
+        // Its windows come when the slot shows; a shown slot makes them now (they attach to this window).
+        if (IsShown()) icon->MakeWindows();
+    } else if (m_pWindow && icon->GetWindow()) {
+        m_pWindow->addChild(icon->GetWindow());
+    }
     FillIconFrame(m_pWindow, icon->GetItem());
 }
 
@@ -125,7 +188,8 @@ ItemIconBase* ItemSlot::DetachPlain() {
 
 void ItemSlot::ForgetIcon(ItemIconBase* icon) {
     if (!icon || icon != m_pIcon) return;
-    if (IsWindowAlive(m_pWindow) && IsWindowAlive(icon->GetWindow()) && icon->GetWindow()->getParent() == m_pWindow)
+    if (!icon->IsWaitingForWindows() && IsWindowAlive(m_pWindow) && IsWindowAlive(icon->GetWindow()) &&
+        icon->GetWindow()->getParent() == m_pWindow)
         m_pWindow->removeChild(icon->GetWindow());
     icon->SetSlot(nullptr);
     m_pIcon = nullptr;
@@ -270,6 +334,52 @@ void ItemSlotManager::DimSlotIcon(const ItemSlotPos& pos) {
     }
 }
 
+// ---- windows made when shown
+
+bool ItemSlotManager::MayWaitForWindows(const ItemSlot* slot) {
+    if (!slot || slot->IsShown()) return false;
+    switch (slot->GetKindField()) {
+    case FST_NONE:
+    case FST_EQUIP:
+    case FST_BAG:
+    case FST_STOR_:
+    case FST_UNI_STOR:
+        return WatchShownWindows();
+    default:
+        return false;
+    }
+}
+
+void ItemSlotManager::MakeShownWindows() {
+    // Making windows may show pooled ones: that show is part of this pass.
+    static bool running = false;
+    if (running) return;
+    running = true;
+    for (int32_t kind : {FST_BAG, FST_NONE, FST_STOR_, FST_UNI_STOR}) {
+        CEGUI::Window* checked = nullptr;
+        bool shown = false;
+        for (ItemSlot* slot : gItemSlotManager.m_vecSlots[kind]) {
+            if (!slot || !slot->IsWindowLater()) continue;
+            CEGUI::Window* parent = static_cast<GridItemSlot*>(slot)->GetParent();
+            if (parent != checked || !checked) {
+                checked = parent;
+                shown = !parent || (IsWindowAlive(parent) && parent->isEffectiveVisible());
+            }
+            if (shown) slot->GetWindow();
+        }
+    }
+    const std::vector<ItemIcon*>& waiting = ItemIcon::WaitingIcons();
+    for (size_t i = 0; i < waiting.size();) {
+        ItemIcon* icon = waiting[i];
+        ItemSlot* slot = icon->GetSlot();
+        if (slot && slot->IsShown())
+            icon->MakeWindows(); // leaves the list
+        else
+            ++i;
+    }
+    running = false;
+}
+
 // ---- grids
 
 int32_t ItemSlotManager::ClampCapacity(int32_t kind, int32_t n) const {
@@ -284,15 +394,9 @@ int32_t ItemSlotManager::ClampCapacity(int32_t kind, int32_t n) const {
 void ItemSlotManager::BuildGrid(CEGUI::Window* parent, int32_t from, int32_t n, int32_t kind) {
     if (!IsGridKind(kind)) return;
     n = ClampCapacity(kind, n);
-    for (int32_t i = from; i < n; ++i) {
-        CEGUI::Window* window = CreateSlotWindow(nullptr);
-        if (parent) parent->addChild(window);
-        window->setAlwaysOnTop(true);
-        window->setPosition(CEGUI::UVector2(CEGUI::UDim(0, (i % 5) * 36.0f), CEGUI::UDim(0, (i / 5) * 36.0f)));
-        ui::SubscribeEventIfAbsent(window, CEGUI::Window::EventDragDropItemDropped,
-                                   CEGUI::Event::Subscriber(&OnItemDroppedOnSlot));
-        RegisterSlot(new GridItemSlot(kind, i, window));
-    }
+    const bool later = parent && !parent->isEffectiveVisible() && WatchShownWindows();
+    for (int32_t i = from; i < n; ++i)
+        RegisterSlot(new GridItemSlot(kind, i, parent, later));
 }
 
 void ItemSlotManager::SetBagCapacity(int32_t n) {

@@ -59,7 +59,15 @@ public:
     // The slot lets go of the icon without anything else (the icon is being freed or moved).
     void ForgetIcon(ItemIconBase* icon);
 
-    CEGUI::Window* GetWindow() const { return m_pWindow; }
+    // The slot's window; a grid slot whose pane has not shown yet makes it now.
+    CEGUI::Window* GetWindow() const {
+        if (!m_pWindow && m_bWindowLater) const_cast<ItemSlot*>(this)->MakeWindow();
+        return m_pWindow;
+    }
+    // A slot made without its window: it comes with the first show of its pane or the first GetWindow.
+    bool IsWindowLater() const { return m_bWindowLater; }
+    // The slot's window is on screen (it and every parent visible).
+    bool IsShown() const;
     ItemIconBase* GetIcon() const { return m_pIcon; }
     int32_t GetKindField() const { return m_nKind; }
     int32_t GetIndex() const { return m_nIndex; }
@@ -67,12 +75,16 @@ public:
 
 protected:
     ItemIconBase* DetachPlain();
+    virtual void MakeWindow() {}
+    // The window made later becomes the slot's; the icon shown so far is put into it.
+    void TakeWindow(CEGUI::Window* window);
 
     CEGUI::Window* m_pWindow = nullptr;
     ItemIconBase* m_pIcon = nullptr;
     int32_t m_nKind = 0;
     int32_t m_nIndex = 0;
     void* m_pPreviousUserData = nullptr;
+    bool m_bWindowLater = false;
 };
 
 class ItemSlotManager {
@@ -128,6 +140,12 @@ public:
     int32_t GetGuildCapacity() const { return m_nGuildCapacity; }
     // The number of positions of a kind (0 for kinds outside 0..38).
     static int32_t KindSize(int32_t kind);
+
+    // An item put into that slot while it is not shown gets an icon that waits for its windows: the player's
+    // containers (bag, equipment, storage, guild storage) fill from the server's lists far more often than they show.
+    static bool MayWaitForWindows(const ItemSlot* slot);
+    // Makes the windows of the waiting icons whose slots show now (called for every window shown).
+    static void MakeShownWindows();
 
 private:
     // Builds the grid slots [from, n) of a grid kind in the parent, five to a row.

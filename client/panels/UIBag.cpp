@@ -18,6 +18,7 @@
 #include "panels/UIStorage.h"
 #include "shell/GameControl.h"
 #include "ui/CeguiLayer.h"
+#include "ui/WidgetFactory.h"
 
 #include <CEGUI/CEGUI.h>
 
@@ -254,6 +255,9 @@ void UIBag::OnReset() {
 
 int32_t UIBag::AddPane(int32_t kind) {
     if (kind == FST_BAG) {
+        // Every item list asks for the page: its caption is looked up only while the tab is missing.
+        for (const TabRecord& tab : GetTabs())
+            if (tab.page == 0 && IsWindowAlive(tab.button)) return 0;
         AddTabPage(ui::Utf8String(GetErrorTextUtf8(kBagPageCaption).c_str()), 0, 0);
         return 0;
     }

@@ -279,6 +279,13 @@ bool GuildStep(MailGuildDriver& d) {
         if (gUIUnion.GetBaseData().nMoney != 8300 || gUIGHStorHis.Records().size() < 4) return false;
         DebugPrint("autologin: storage money %s\n", ui::FindWindow("GHSto/TEX1")->getText().c_str());
         return true;
+    case 34:
+        // The test ends the client from here: the storage grid still holds its items.
+        gUIMail.Show();
+        gUIUnion.Show();
+        DebugPrint("autologin: storage %s, mail %s, guild %s at the exit\n", gUIGHSto.IsVisible() ? "shown" : "hidden",
+                   gUIMail.IsVisible() ? "shown" : "hidden", gUIUnion.IsVisible() ? "shown" : "hidden");
+        return true;
     default:
         return false;
     }

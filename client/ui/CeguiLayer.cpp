@@ -188,6 +188,11 @@ CEGUI::Window* WindowRegistry::Find(const CEGUI::String& name) {
     return it == reg.byName.end() ? nullptr : it->second;
 }
 
+bool WindowRegistry::Contains(const CEGUI::Window* window) {
+    auto& reg = Registry();
+    return reg.installed && reg.byWindow.count(window) != 0;
+}
+
 size_t WindowRegistry::Count() {
     return Registry().byName.size();
 }

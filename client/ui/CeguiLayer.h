@@ -44,6 +44,9 @@ public:
     static bool IsInstalled();
 
     static CEGUI::Window* Find(const CEGUI::String& name);
+    // Whether the window is alive, by the registry's own table (the window manager's own test walks every window);
+    // false while the registry is not installed.
+    static bool Contains(const CEGUI::Window* window);
     static size_t Count();
 };
 

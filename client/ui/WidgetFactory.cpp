@@ -158,7 +158,9 @@ void DestroyGuiWindow(CEGUI::Window* window) {
 
 bool IsWindowAlive(const CEGUI::Window* window) {
     auto* wm = CEGUI::WindowManager::getSingletonPtr();
-    return window && wm && wm->isAlive(window);
+    if (!window || !wm) return false;
+    if (ui::WindowRegistry::IsInstalled()) return ui::WindowRegistry::Contains(window);
+    return wm->isAlive(window);
 }
 
 void* GetSlotUserData(CEGUI::Window* window) {

@@ -107,6 +107,19 @@ TEST_F(ItemRecords, PropertyListsOfAnyLength) {
     EXPECT_EQ(item.GetPropertyValue(9), -1);
 }
 
+TEST_F(ItemRecords, ARecordReadBeforeAChangeOfTheTableIsReadAgain) {
+    // Missing, then added: the id read as absent is found once its row exists.
+    EXPECT_EQ(FindItemInfo(9103), nullptr);
+    AddRow(9103, "1", "10");
+    ASSERT_NE(FindItemInfo(9103), nullptr);
+    EXPECT_EQ(FindItemInfo(9103)->propValues[0], 10);
+    ASSERT_TRUE(ItemDb().Execute("update item set [叠加数量] = 7 where ID = 9103"));
+    std::unique_ptr<ItemInfo> changed(ReadItemInfo(9103));
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->stackSize, 7);
+    EXPECT_EQ(FindItemInfo(9103)->stackSize, 7);
+}
+
 TEST_F(ItemRecords, AnIdWithoutARowAnswersTheBaseValues) {
     ItemWeapon missing(9999);
     CEGUI::String name = "x";

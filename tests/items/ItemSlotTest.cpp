@@ -5,6 +5,7 @@
 #include "panels/UIBag.h"
 
 #include "ui/CeguiLayer.h"
+#include "ui/WidgetFactory.h"
 
 #include "core/GameDefs.h"
 
@@ -157,6 +158,47 @@ TEST_F(ItemSlots, GridsGrowFiveToARow) {
     gItemSlotManager.SetContainerCapacities(101, 0, 10);
     EXPECT_EQ(pane->getChildCount(), before);
     EXPECT_EQ(pane->getChildCount(), 101u);
+}
+
+TEST_F(ItemSlots, AHiddenGridMakesItsWindowsWhenItShows) {
+    CEGUI::Window* pane = ui::FindWindow("BaG/Pane0");
+    CEGUI::Window* storagePane = ui::FindWindow("Stor/Pane0");
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(storagePane, nullptr);
+    pane->hide();
+    storagePane->hide();
+    gItemSlotManager.SetContainerCapacities(10, 0, 4);
+    ItemIconBase* potions = Put(2001, 5, FST_BAG, 2);
+    ItemIconBase* helmet = Put(1102, 1, FST_BAG, 7);
+    helmet->SetEnabled(false);
+    EXPECT_EQ(pane->getChildCount(), 0u) << "a hidden pane gets no slot windows";
+    EXPECT_TRUE(potions->IsWaitingForWindows());
+    EXPECT_EQ(gItemSlotManager.GetItem(FST_BAG, 2)->GetCount(), 5) << "the item and its slot are there";
+    EXPECT_EQ(gItemSlotManager.CountFreeSlots(FST_BAG), 8);
+
+    // Showing an ancestor shows the pane: its slots and icons are made then, in their places and states.
+    pane->getParent()->hide();
+    pane->show();
+    EXPECT_EQ(pane->getChildCount(), 0u);
+    pane->getParent()->show();
+    EXPECT_EQ(pane->getChildCount(), 10u);
+    ItemSlot* slot = gItemSlotManager.GetSlot(FST_BAG, 7);
+    EXPECT_FLOAT_EQ(slot->GetWindow()->getXPosition().d_offset, 72.0f);
+    EXPECT_FLOAT_EQ(slot->GetWindow()->getYPosition().d_offset, 36.0f);
+    EXPECT_EQ(slot->GetWindow()->getUserData(), slot);
+    EXPECT_FALSE(potions->IsWaitingForWindows());
+    EXPECT_EQ(potions->GetWindow()->getParent(), gItemSlotManager.GetSlot(FST_BAG, 2)->GetWindow());
+    ASSERT_NE(potions->GetPictureChild(ui::kIdCount), nullptr);
+    EXPECT_EQ(potions->GetPictureChild(ui::kIdCount)->getText(), "5");
+    EXPECT_FALSE(helmet->IsEnabled());
+    EXPECT_NE(helmet->GetPictureChild(ui::kIdDisabled), nullptr) << "disabled while waiting: masked when made";
+
+    // An icon asked for its window makes it at once, without its pane showing.
+    ItemIconBase* stored = Put(2002, 3, FST_STOR_, 1);
+    EXPECT_TRUE(stored->IsWaitingForWindows());
+    ASSERT_NE(stored->GetWindow(), nullptr);
+    EXPECT_EQ(stored->GetWindow()->getParent(), gItemSlotManager.GetSlot(FST_STOR_, 1)->GetWindow());
+    storagePane->show();
 }
 
 TEST_F(ItemSlots, AnIndexOutsideItsKindIsRefused) {

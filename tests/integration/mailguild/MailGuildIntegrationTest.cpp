@@ -32,6 +32,7 @@
 // After the test framework: the X headers define words it uses.
 #include "../XKeyboard.h"
 
+#include <csignal>
 #include <filesystem>
 
 using integration::WaitFor;
@@ -92,7 +93,13 @@ TEST(MailGuild, TheMailboxAndTheGuildScreens) {
     ASSERT_TRUE(WaitFor(client, "autologin: storage money 8300", 10)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "guild_storage.png").string()));
 
+    // The orderly exit with the storage's items in their grid and the mail and guild panels open (in a sanitized
+    // build, a freed window or item touched on the way out ends the client with a report instead).
+    ASSERT_TRUE(WaitFor(client, "autologin: storage shown, mail shown, guild shown at the exit", 10)) << client.Log();
+    ASSERT_EQ(::kill(client.pid, SIGTERM), 0);
+    EXPECT_EQ(client.Wait(120), 0) << client.Log();
     const std::string text = client.Log();
+    EXPECT_EQ(text.find("AddressSanitizer"), std::string::npos) << text;
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find("Except function"), std::string::npos) << text;
     EXPECT_EQ(text.find("warning: MsgUnion"), std::string::npos) << "every guild message added up";
