@@ -466,6 +466,8 @@ bool ApplyItemBaseData(int32_t itemId, ItemVariable* variable) {
 bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
     if (!records) return true;
     ItemIconStyle style;
+    // One trace line per container names the items it keeps (a line per item cost more than the items' making).
+    std::string saved;
     for (int32_t i = 0; i < count; ++i) {
         const ItemEntry& entry = records[i];
         if (entry.dwCode == 0) continue;
@@ -477,7 +479,9 @@ bool SaveItem(int32_t kind, int32_t count, const ItemEntry* records) {
         }
         ItemManager::DestroySlotItem({kind, entry.nSlot});
         ItemManager::CreateWeaponVarItem(ItemBlockOf(entry), style, {kind, entry.nSlot});
+        saved += ' ' + std::to_string(entry.ItemId());
     }
+    if (!saved.empty()) DebugPrint2("saveItem kind %d ids%s\n", int(kind), saved.c_str());
     return true;
 }
 

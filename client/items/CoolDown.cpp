@@ -1,5 +1,7 @@
 #include "items/CoolDown.h"
 
+#include <algorithm>
+
 #include "items/ItemIcon.h"
 #include "items/ItemSlotManager.h"
 
@@ -74,7 +76,8 @@ void SkillCoolDown::StartPublic(float seconds) {
 
 float SkillCoolDown::GetProgress() const {
     if (m_fDuration == 0.0f || m_fRemaining == 0.0f) return 0.0f;
-    return (m_fDuration - m_fRemaining) / m_fDuration;
+    // A remaining time the server sends can exceed the duration the tables give: the wipe starts full, never below.
+    return std::clamp((m_fDuration - m_fRemaining) / m_fDuration, 0.0f, 1.0f);
 }
 
 void ItemCoolDown::Start() {

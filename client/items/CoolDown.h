@@ -22,7 +22,7 @@ public:
     // Advances by dt seconds; true when a further 4 % of the duration passed since the last redraw.
     bool Tick(float dt);
     void StartPublic(float seconds);
-    // (duration - remaining) / duration; 0 when either is 0.
+    // (duration - remaining) / duration within 0..1; 0 when either is 0.
     float GetProgress() const;
     bool IsReady() const { return m_fRemaining == 0.0f; }
 

@@ -2,6 +2,8 @@
 
 #include "panels/UICopyResult.h"
 
+#include "core/Arith.h"
+
 #include "ui/CeguiLayer.h"
 #include "ui/UIServices.h"
 #include "ui/WidgetFactory.h"
@@ -55,18 +57,19 @@ void UICopyTimer::SetStarTimes(int32_t start, const int32_t ends[kTiers]) {
         ++i;
     if (i == kTiers) return;
     m_nTier = kTiers - i;
-    m_nTierLength = i == 0 ? ends[0] : ends[i] - ends[i - 1];
+    // The tier ends come from the server: differences saturate instead of overflowing.
+    m_nTierLength = i == 0 ? ends[0] : SaturatingSub(ends[i], ends[i - 1]);
     m_nTierBase = i == 0 ? 0 : ends[i - 1];
     m_fRemaining = float(ends[i] - elapsed);
     UICopyResult::ShowStars("CopyTimer/Star%d", m_nTier);
 }
 
 void UICopyTimer::SetStarTime(int32_t tier, int32_t end) {
-    const int32_t elapsed = int32_t(double(m_nTierBase) + m_nTierLength - m_fRemaining + 0.5);
+    const int32_t elapsed = ClampToInt32(double(m_nTierBase) + m_nTierLength - m_fRemaining + 0.5);
     if (tier == m_nTier) {
-        m_nTierLength = end - elapsed;
+        m_nTierLength = SaturatingSub(end, elapsed);
         m_nTierBase = elapsed;
-        m_fRemaining = float(end - elapsed);
+        m_fRemaining = float(int64_t(end) - elapsed);
         return;
     }
     if (tier == kTiers) {
@@ -74,8 +77,8 @@ void UICopyTimer::SetStarTime(int32_t tier, int32_t end) {
         m_fRemaining = float(end);
     } else {
         m_nTierBase = elapsed;
-        m_nTierLength = end - elapsed;
-        m_fRemaining = float(end - elapsed);
+        m_nTierLength = SaturatingSub(end, elapsed);
+        m_fRemaining = float(int64_t(end) - elapsed);
     }
     m_nTier = tier;
     UICopyResult::ShowStars("CopyTimer/Star%d", tier);

@@ -4,6 +4,7 @@
 #include "panels/PetDb.h"
 #include "panels/UIPet2.h"
 
+#include "core/Arith.h"
 #include "core/DcDatabase.h"
 #include "core/DebugLog.h"
 #include "core/TextConv.h"
@@ -112,7 +113,8 @@ bool UIPetBreed::OnOkClicked() {
 }
 
 void UIPetBreed::StartBreedTimer(int32_t seconds) {
-    m_nTimerLength = seconds * 1000;
+    // The length comes from the server: a count of seconds past 24 days saturates instead of overflowing.
+    m_nTimerLength = SaturatingMul(seconds, 1000);
     m_dwTimerStart = GetTickCount();
     ShowDescribe(int32_t(m_dwTimerStart % 7 + 1));
     s_bCountdownPending = true;

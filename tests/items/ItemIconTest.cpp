@@ -130,6 +130,9 @@ TEST(Cooldowns, CellAndTickArithmetic) {
     cooldown.SetRemaining(0.001f);
     CooldownMaskCell(cooldown, column, row);
     EXPECT_EQ(column * 10 + row, 44u) << "cell 24 at most";
+    cooldown.SetRemaining(12.5f);
+    CooldownMaskCell(cooldown, column, row);
+    EXPECT_EQ(column * 10 + row, 0u) << "a remaining time above the duration (server data) gives the full mask";
 
     // Redraws come every 4 % of the duration: about every 0.4 s of a 10 s cooldown.
     ItemCoolDown ticking(10.0f);

@@ -80,8 +80,11 @@ TEST(PlayerSync, TheRolesDataAndTwoPlayersWhoWalkStallLeaveAndComeBack) {
     EXPECT_EQ(text.find("[message box]"), std::string::npos) << text;
     EXPECT_EQ(text.find(" dropped message 0x"), std::string::npos) << "no message of the scenario is dropped: " << text;
     // Items into the bag (potions, mana, helmet, wings), the equipment (sword, coat) and the storage (scrolls).
+    std::string saved;
+    for (size_t at = text.find("saveItem kind "); at != std::string::npos; at = text.find("saveItem kind ", at + 1))
+        saved += text.substr(at, text.find('\n', at) - at) + " \n";
     for (int id : {2001, 2002, 1102, 2101, 1001, 1101, 2003})
-        EXPECT_NE(text.find("saveItem id " + std::to_string(id) + "\n"), std::string::npos) << id;
+        EXPECT_NE(saved.find(" " + std::to_string(id) + " "), std::string::npos) << id << saved;
     for (int id : {2001, 2002, 1102, 2101, 2003})
         EXPECT_EQ(text.find("warning: item " + std::to_string(id) + " dropped"), std::string::npos) << id;
     // Both players made once; Rowan's return shows the kept object again (an update, not a second load).
