@@ -56,8 +56,9 @@ bool QueryItemColumn(int32_t id, const char* column, CDcStatement& statement) {
 
 namespace {
 
-// The records read so far by id (null for an id without a row). Item lists name few ids many times; the table
-// changes only in tests and tools, which write through the same connection and so move its change count.
+// The records read so far by id. Item lists name few ids many times; an id without a row is not kept, so ids a peer
+// makes up cannot grow the cache beyond the table's rows. The table changes only in tests and tools, which write
+// through the same connection and so move its change count.
 struct RecordCache {
     sqlite3* db = nullptr;
     int changes = -1;
@@ -154,9 +155,10 @@ const ItemInfo* FindItemInfo(int32_t id) {
         cache.db = db;
         cache.changes = changes;
     }
-    auto [it, added] = cache.rows.try_emplace(id);
-    if (added) it->second.reset(QueryItemInfo(statement, id));
-    return it->second.get();
+    if (auto it = cache.rows.find(id); it != cache.rows.end()) return it->second.get();
+    std::unique_ptr<ItemInfo> record(QueryItemInfo(statement, id));
+    if (!record) return nullptr;
+    return cache.rows.emplace(id, std::move(record)).first->second.get();
 }
 
 ItemInfo* ReadItemInfo(int32_t id) {
