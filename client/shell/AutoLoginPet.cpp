@@ -238,8 +238,8 @@ bool Step(PetDriver& d) {
     case 6:
         return OfferGood(FST_BAG, 1, "40");
     case 7: {
-        // The stall and the pet list exclude each other (their window types), so no pointer carries a pet row onto
-        // the sale slot: the pet goes there through the drop handler's request.
+        // Pet icons do not drag and the stall and the pet list exclude each other (their window types), so no
+        // pointer carries a pet row onto the sale slot: the pet goes there through the drop handler's request.
         if (!gItemSlotManager.GetItem(kSaleSlotKind, 0))
             ItemExchange::RequestMove(gItemSlotManager.GetSlot(FST_PET, 1), gItemSlotManager.GetSlot(kSaleSlotKind, 0));
         if (!gItemSlotManager.GetItem(kSaleSlotKind, 0)) return false;
