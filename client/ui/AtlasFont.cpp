@@ -17,6 +17,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <map>
 #include <vector>
 
 namespace ui {
@@ -27,6 +28,26 @@ namespace {
 constexpr unsigned kGlyphPad = 2;
 constexpr float kFreeTypeUnit = 1.0f / 64.0f; // 26.6 fixed point
 
+// The face files the fonts read, one copy each while a font uses it.
+std::shared_ptr<const std::string> SharedFaceFile(const CEGUI::String& key, const CEGUI::RawDataContainer& loaded) {
+    static std::map<CEGUI::String, std::weak_ptr<const std::string>> files;
+    if (std::shared_ptr<const std::string> kept = files[key].lock()) return kept;
+    auto copy =
+        std::make_shared<const std::string>(reinterpret_cast<const char*>(loaded.getDataPtr()), loaded.getSize());
+    files[key] = copy;
+    return copy;
+}
+
+// The faces made here come from a library of their own (the base's is private to it); it lives as long as the
+// program, so that a face is always freed before it.
+FT_Library FaceLibrary() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
 } // namespace
 
 AtlasFont::AtlasFont(const CEGUI::String& name, float pointSize, bool antiAliased, const CEGUI::String& fontFile,
@@ -34,7 +55,9 @@ AtlasFont::AtlasFont(const CEGUI::String& name, float pointSize, bool antiAliase
                      const CEGUI::Sizef& nativeResolution, float lineSpacing)
     : CEGUI::FreeTypeFont(name, pointSize, antiAliased, fontFile, resourceGroup, autoScaled, nativeResolution,
                           lineSpacing) {
-    HidePageBits(); // the base constructor loaded the face through its own updateFont
+    // The base constructor loaded the face through its own updateFont.
+    ShareFaceData();
+    HidePageBits();
 }
 
 AtlasFont::~AtlasFont() {
@@ -53,7 +76,36 @@ void AtlasFont::updateFont() {
     m_texture = nullptr;
     m_x = m_y = m_rowHeight = 0;
     FreeTypeFont::updateFont();
+    ShareFaceData();
     HidePageBits();
+}
+
+// The face is set to the size the base set on its own (point size, scaling, the renderer's resolution); when any step
+// fails the base's face and copy stay.
+void AtlasFont::ShareFaceData() {
+    if (!d_fontFace || !d_fontData.getDataPtr() || !FaceLibrary()) return;
+    const CEGUI::String group = d_resourceGroup.empty() ? getDefaultResourceGroup() : d_resourceGroup;
+    std::shared_ptr<const std::string> data = SharedFaceFile(group + "/" + d_filename, d_fontData);
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(FaceLibrary(), reinterpret_cast<const FT_Byte*>(data->data()), FT_Long(data->size()), 0,
+                           &face) != 0)
+        return;
+    const CEGUI::Vector2f dpi = CEGUI::System::getSingleton().getRenderer()->getDisplayDPI();
+    float width = d_ptSize * 64.0f;
+    float height = width;
+    if (d_autoScaled != CEGUI::ASM_Disabled) {
+        width *= d_horzScaling;
+        height *= d_vertScaling;
+    }
+    if (!face->charmap ||
+        FT_Set_Char_Size(face, FT_F26Dot6(width), FT_F26Dot6(height), FT_UInt(dpi.d_x), FT_UInt(dpi.d_y)) != 0) {
+        FT_Done_Face(face);
+        return;
+    }
+    FT_Done_Face(d_fontFace);
+    d_fontFace = face;
+    m_faceData = std::move(data);
+    CEGUI::System::getSingleton().getResourceProvider()->unloadRawDataContainer(d_fontData);
 }
 
 const CEGUI::FontGlyph* AtlasFont::findFontGlyph(CEGUI::utf32 codepoint) const {

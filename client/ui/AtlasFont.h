@@ -4,13 +4,15 @@
 #include <CEGUI/FreeTypeFont.h>
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
 namespace ui {
 
 // A FreeType font whose glyphs are drawn when a text first needs each one, packed into textures it shares, instead of
 // a texture per block of 256 code points drawn whole for the first glyph of the block: a screen of Chinese text
 // touches most blocks of the range, and every size drew them all. Metrics and glyph images (size, offset, advance)
-// are the stock font's.
+// are the stock font's. The fonts of one face file share one copy of the file.
 class AtlasFont : public CEGUI::FreeTypeFont {
 public:
     static constexpr unsigned kTextureSize = 512;
@@ -22,12 +24,16 @@ public:
 
     size_t GlyphsDrawn() const { return m_drawn; }
     size_t TextureCount() const { return d_glyphTextures.size(); }
+    // The copy of the face file the face reads; null while the face reads the base's own copy.
+    const void* FaceFileCopy() const { return m_faceData ? m_faceData->data() : nullptr; }
 
 protected:
     const CEGUI::FontGlyph* findFontGlyph(CEGUI::utf32 codepoint) const override;
     void updateFont() override;
 
 private:
+    // Puts the face over the file's copy shared by every size of it, and lets the base's own copy go.
+    void ShareFaceData();
     // Takes the base's page bits away, so that it never draws a block; they go back to it for its own clean-up.
     void HidePageBits();
     void DrawGlyph(CodepointMap::iterator glyph) const;
@@ -37,6 +43,7 @@ private:
     void OpenTexture() const;
 
     uint* m_pageBits = nullptr;
+    std::shared_ptr<const std::string> m_faceData;
     mutable CEGUI::Texture* m_texture = nullptr;
     mutable unsigned m_x = 0;
     mutable unsigned m_y = 0;

@@ -37,6 +37,8 @@ struct SizeCase {
 };
 
 TEST_F(AtlasFontTest, MeasuresAndPlacesEveryGlyphAsTheStockFontAndDrawsOnlyThoseAsked) {
+    const ui::AtlasFont other("AtlasOther", 20, true, kFace, "GUIFonts", CEGUI::ASM_Disabled, CEGUI::Sizef(1024, 768));
+    ASSERT_NE(other.FaceFileCopy(), nullptr);
     for (const SizeCase c : {SizeCase{8, true}, SizeCase{12, true}, SizeCase{14, true}, SizeCase{12, false}}) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << (c.antiAlias ? " smooth" : " mono"));
         const CEGUI::Sizef native(1024, 768);
@@ -58,6 +60,7 @@ TEST_F(AtlasFontTest, MeasuresAndPlacesEveryGlyphAsTheStockFontAndDrawsOnlyThose
         // The stock font drew every glyph of each block it touched; this one drew the text's glyphs, once each.
         EXPECT_EQ(atlas.GlyphsDrawn(), distinct.size());
         EXPECT_EQ(atlas.TextureCount(), 1u);
+        EXPECT_EQ(atlas.FaceFileCopy(), other.FaceFileCopy()) << "one copy of the file for every size";
     }
 }
 
