@@ -40,8 +40,8 @@ public:
     // ---- Data tables (UtilityTables.cpp)
 
     // The controller's start-up, in this order. Each loader reads its database once; false when its query fails.
-    bool LoadDataTables();    // enemies, pets, mounts, banned words, then the enumeration texts
-    bool LoadSceneTables();   // emoticons, the quest and event databases, the map types
+    bool LoadDataTables();  // enemies, pets, mounts, banned words, then the enumeration texts
+    bool LoadSceneTables(); // emoticons, the quest and event databases, the map types
     bool LoadEnemies();
     bool LoadPets();
     bool LoadPetMounts();
@@ -55,7 +55,7 @@ public:
     bool FindEnemy(int32_t id, EnemyInfo*& info);
     bool HasPet(int32_t id) const { return m_mapPets.count(id) != 0; }
     bool HasPetMount(int32_t id) const { return m_mapPetMounts.count(id) != 0; }
-    // An id not cached is a fatal report.
+    // An id not cached is logged and gives an empty record (the ids come from the server).
     const PetInfo& GetPet(int32_t nPetId);
     const PetMountInfo& GetPetMount(int32_t nPetId);
     // The first mount in id order whose column 4 is value, or null.
@@ -69,7 +69,7 @@ public:
     // The same for an NPC of one scene; the third flag is left as it was.
     bool GetNpcInfoInScene(int32_t npcId, int32_t sceneId, NpcInfoRow& row);
     void GetSceneNpcIds(int32_t sceneId, std::vector<int32_t>& ids);
-    // The map_link row of a departure map; a missing row is a fatal report.
+    // The map_link row of a departure map; a missing row is logged and false.
     bool GetMapLink(int32_t mapId, MapLinkInfo& info);
     // True when the current map has that type; a map without a type is false.
     bool IsCurrentMapType(int32_t type) const;
@@ -86,7 +86,8 @@ public:
     int32_t m_nKacc = 0;
     int32_t m_nKdod = 0;
 
-    // Weapon binding from Fight.dc (only once the fight data opened it); a failed query is a fatal report.
+    // Weapon binding from Fight.dc (only once the fight data opened it); data without the table or a race without a
+    // row is logged and keeps right and left as they are.
     void GetPhyleWeaponBind(int32_t phyle, int32_t& right, int32_t& left);
     void BindWeapon(SDK::IEntity* character, int32_t bindType, SDK::IEntity* weapon);
     void BindWeaponToBone(SDK::IEntity* character, int32_t bindType, SDK::IEntity* weapon);
@@ -123,7 +124,6 @@ protected:
     std::map<int32_t, PetMountInfo> m_mapPetMounts;
     std::vector<std::string> m_vecBannedWords;
 };
-
 
 extern CUtility* pUtl;
 
@@ -186,9 +186,9 @@ void LoadTextConstants();
 size_t TextConstantCount();
 
 // The three texts the shell shows: first connection failed, connection lost, the per-frame window title.
-extern const CTextConstant gTextConnectFailed;   // 3000003
-extern const CTextConstant gTextConnectionLost;  // 3000326
-extern const CTextConstant gTextWindowTitle;     // 3000340
+extern const CTextConstant gTextConnectFailed;  // 3000003
+extern const CTextConstant gTextConnectionLost; // 3000326
+extern const CTextConstant gTextWindowTitle;    // 3000340
 
 // ---- Enumeration names, cached once by LoadEnumTexts
 
@@ -202,17 +202,17 @@ void CacheEnumTextRange(int first, int last, int base);
 void LoadEnumTexts();
 
 // Each takes a small code and gives UTF-8 text that lives as long as the cache; an unknown code gives "".
-const char* GetJobName(int profession);        // 0..28 -> 2010000 + v
-const char* GetItemPropText(int property);     // 1..32, 38, 39, 100..121, and six fixed pet/recipe labels
-const char* GetEnumText205(int code);          // 1..5
+const char* GetJobName(int profession);    // 0..28 -> 2010000 + v
+const char* GetItemPropText(int property); // 1..32, 38, 39, 100..121, and six fixed pet/recipe labels
+const char* GetEnumText205(int code);      // 1..5
 // The value text of an item property: "<value>%" for 16, 105, 106 and 110, empty for 130..133, 212 and 213, else the
 // decimal value. A text of its own per call: a tooltip holds several at once.
 std::string FormatPropertyValue(int property, int value);
-const char* GetEnumText206(int code);          // 0..3 -> 2060000 + v; 20..23 -> 2070000 + v
-const char* GetEnumText208(int code);          // 1..4
-const char* GetEnumText209(int code);          // 0, 1, 30
-const char* GetEnumText210(int code);          // 0..7 (0 and 1 are never loaded: empty)
-const char* GetEnumText211(int code);          // 1..3
+const char* GetEnumText206(int code); // 0..3 -> 2060000 + v; 20..23 -> 2070000 + v
+const char* GetEnumText208(int code); // 1..4
+const char* GetEnumText209(int code); // 0, 1, 30
+const char* GetEnumText210(int code); // 0..7 (0 and 1 are never loaded: empty)
+const char* GetEnumText211(int code); // 1..3
 
 // The event database Event.dc (map event areas), opened read-only by the scene tables; an open one is closed first.
 // False when it does not open: the maps then have no event areas.

@@ -152,11 +152,6 @@ void ShowElementPictures(int32_t enemyKind) {
     }
 }
 
-void FillTargetBars(const CBaseObject& object) {
-    CGameUIWnd::SetHeadBar(Find("ICONS/BAR1"), Find("ICONS/BAR1/HPVAL"), object.GetHP(), object.GetMaxHP());
-    CGameUIWnd::SetHeadBar(Find("ICONS/BAR2"), Find("ICONS/BAR2/MPVAL"), object.GetMP(), object.GetMaxMP());
-}
-
 // ---- Handlers
 
 const CEGUI::MouseEventArgs& Mouse(const CEGUI::EventArgs& args) {
@@ -426,7 +421,8 @@ void CGameUIWnd::ShowSelectedObjectIcon(CBaseObject* object) {
         picture = std::to_string(second) + ".dds";
     }
     LoadTargetPicture(picture);
-    FillTargetBars(*object);
+    // The object fills the frame's HP and MP bars from its own values.
+    object->UpdateHPMPBars();
     SetTargetFrameVisible(true);
     // NPCs with quest marks and mounts carry no buffs to show.
     if (kind != 3 && kind != 7) REPORTED_STEP(gTargetBuffIconStrip.SetBuffs(id, kind));

@@ -6,6 +6,7 @@
 #include "gameui/UINoticeBoard.h"
 #include "gameui/chatwindow/ChatWindow.h"
 #include "gameui/ServerTip.h"
+#include "panels/PanelServices.h"
 #include "panels/UIFriendChatManager.h"
 #include "panels/UILaBa.h"
 #include "panels/UIQueryChat.h"
@@ -1092,8 +1093,11 @@ bool ShowItemInfoInChat(uint32_t, int32_t param, const char* data, int32_t lengt
             }
             std::memcpy(record.instance, data + 8, sizeof record.instance);
         } else {
-            // The item's own values stand in; its base data fills them once the item records offer it.
-            std::memset(record.instance, 0, sizeof record.instance);
+            // Without the owner's values the item's base data stands in (its full durability, its binding).
+            ItemVariable base{};
+            gPanelServices.ApplyItemBaseData(itemId, &base);
+            static_assert(sizeof base == sizeof record.instance);
+            std::memcpy(record.instance, &base, sizeof base);
         }
         record.state = 2;
     }

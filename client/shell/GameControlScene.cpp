@@ -2,6 +2,7 @@
 #include "shell/GameControl.h"
 
 #include "shell/TickHost.h"
+#include "shell/states/GameStates.h"
 
 #include "gameui/Adventure.h"
 #include "gameui/BuffIconStrip.h"
@@ -176,6 +177,8 @@ void CGameControl::ResumeEntryAfterFightRecord() {
     if (!m_bEntryAwaitsFightRecord) return;
     DebugPrint2("EnterScene: the fight record has come, the entry goes on\n");
     EnterScene();
+    // The state's own check ran before the player existed.
+    gStateEnterScene.ShowKeyHelpOnFirstEntry();
 }
 
 void CGameControl::ShowOwnPartWindows(CPlayer& me) {

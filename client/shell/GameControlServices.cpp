@@ -106,6 +106,7 @@ void CreateWorldServices() {
     gSceneServices.ShowNoticeText = [](const CEGUI::String& text, const char* colour) {
         gUINoticeBoard.ShowNoticeText(text, colour);
     };
+    gSceneServices.AddChatMessage = &AddChatMessage;
     gSceneServices.SetHeadBar = [](const char* bar, const char* text, int32_t current, int32_t maximum) {
         CGameUIWnd::SetHeadBar(ui::FindWindow(bar), ui::FindWindow(text), current, maximum);
     };

@@ -629,8 +629,7 @@ void CNpc::SubscribeClick(const char* windowName, bool (*handler)(CNpc* npc)) {
 void CNpc::UpdateHeadBars() {
     std::shared_ptr<CBaseObject> me = pObjectMgr ? pObjectMgr->GetMe() : nullptr;
     if (me && me->GetAttackObject().lock().get() != this) return;
-    gSceneServices.SetHeadBar("ICONS/BAR1", "ICONS/BAR1/HPVAL", m_nHP, m_nMaxHP);
-    gSceneServices.SetHeadBar("ICONS/BAR2", "ICONS/BAR2/MPVAL", m_nMP, m_nMaxMP);
+    UpdateHPMPBars();
 }
 
 void CNpc::GetGridPosition(uint16_t& column, uint16_t& row) {

@@ -1,6 +1,7 @@
 #include "world/ObjectEffect.h"
 
 #include "world/BaseObject.h"
+#include "world/EquipLoader.h"
 #include "world/ObjectManager.h"
 #include "world/Player.h"
 
@@ -261,6 +262,8 @@ void CBaseObject::RestoreAppearance(bool force) {
     if (!record) return;
     RunReportedStep(kSource, __LINE__, [&] { player->SetAllParts(record, false); });
     RunReportedStep(kSource, __LINE__, [&] { player->RemovePart(11); });
+    // Parts still queued for this player (a dress of "item" on another player) would dress it again afterwards.
+    RunReportedStep(kSource, __LINE__, [&] { ExpireChangeEquipRequests(m_nID); });
     if (!m_strTransformSpec.empty()) Transform(m_strTransformSpec);
     SceneManager* scene = SceneManager::GetInstancePtr();
     for (SDK::IEntity* attached : m_vecAttachedMeshes) {

@@ -980,12 +980,13 @@ void CPlayer::SendMove(uint32_t msgId, int32_t word, int32_t direction) {
 }
 
 void CPlayer::MoveByKey(int32_t d) {
+    // The refusals go to the chat's debug channel, which the player sees only with that channel switched on.
     if (!m_bMoveFlag) {
-        DebugPrint2("GetCanMoveFlag()=false\n");
+        gSceneServices.AddChatMessage("GetCanMoveFlag()=false\n", 2, 64);
         return;
     }
     if (m_bInSale) {
-        DebugPrint2("GetIsInSale()=true\n");
+        gSceneServices.AddChatMessage("GetIsInSale()=true\n", 2, 64);
         return;
     }
     if ((d == 1 || d == 2) && (m_nWalkState == 3 || m_nWalkState == 4)) return;
@@ -999,7 +1000,7 @@ void CPlayer::MoveByKey(int32_t d) {
     }
     if (!InSceneForMoves()) {
         DebugPrint2("getisjump is %d, getisFalling is %d, byVal is %d\n", int(m_bJumping), int(m_bFalling), int(d));
-        DebugPrint2("disallow move : player state error\n");
+        gSceneServices.AddChatMessage("disallow move : player state error\n", 64, 2);
         return;
     }
     if (d == m_nWalkState) return;

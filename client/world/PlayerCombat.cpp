@@ -723,8 +723,7 @@ void CPlayer::UpdateHeadBars() {
     if (pGameCtrl) SetBar("ICON/BAR3", "ICON/BAR3/Val", pGameCtrl->m_nVitality, pGameCtrl->m_nVitalityLimit);
     std::shared_ptr<CBaseObject> target = m_wpAttackObject.lock();
     if (!target) return;
-    SetBar("ICONS/BAR1", "ICONS/BAR1/HPVAL", target->GetHP(), target->GetMaxHP());
-    SetBar("ICONS/BAR2", "ICONS/BAR2/MPVAL", target->GetMP(), target->GetMaxMP());
+    target->UpdateHPMPBars();
 }
 
 bool CPlayer::CollectNearby() {

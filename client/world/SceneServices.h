@@ -62,6 +62,8 @@ struct SceneServices {
     // The player's fight: the refusal notice, the head-frame bars (windows by name; "%d/%d"), the object of the
     // target frame (id 0 none) and the team's slots (0 the local player, 1..3 members, -1 anyone else).
     Hook<void(const CEGUI::String& text, const char* colour)> ShowNoticeText{"SceneServices.ShowNoticeText"};
+    // A line of the client's own in the chat box (display flags, chat type): the movement key's refusals.
+    Hook<void(const std::string& text, int flags, int type)> AddChatMessage{"SceneServices.AddChatMessage"};
     Hook<void(int32_t& id, int32_t& kind)> GetSelectedObject{"SceneServices.GetSelectedObject"};
     Hook<int32_t(int32_t playerId)> FindTeamMemberIndex{"SceneServices.FindTeamMemberIndex"};
     Hook<int32_t(int32_t slot)> GetTeamMemberId{"SceneServices.GetTeamMemberId"};

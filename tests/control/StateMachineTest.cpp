@@ -61,7 +61,8 @@ TEST_F(ControlTest, SceneChangePassesExitThenEnterAndHandsTheFinishToTheNextTick
     machine.ChangeState(&gStateEnterScene);
     EXPECT_TRUE(machine.IsCurrentState(&gStateEnterScene));
     EXPECT_EQ(control->GetPendingAction(), PENDING_FINISH_SCENE_ENTER);
-    EXPECT_FALSE(gStateEnterScene.m_bFirstEnter);
+    // The entry waits for the fight record: the first entry's key help check is kept until a player stands there.
+    EXPECT_TRUE(gStateEnterScene.m_bFirstEnter);
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 

@@ -4,6 +4,7 @@
 #include "GameUiFixture.h"
 
 #include "gameui/ChatMarkup.h"
+#include "items/ItemInfo.h"
 #include "gameui/SystemChat.h"
 #include "gameui/chatwindow/ChatWindow.h"
 #include "panels/UIUnion.h"
@@ -58,6 +59,21 @@ protected:
         return platform::text::GbkToUtf8(payload.substr(0, payload.find('\0')));
     }
     static std::string Text(int id) { return GetErrorTextUtf8(id); }
+    // One chat line holding the equipment link, with the mouse resting on it; the link's element, or null.
+    static const RTElement* HoverLink(const char* line) {
+        auto* list = dynamic_cast<CEGUI::Listbox*>(Win("CHT/LIST"));
+        list->resetList();
+        AppendChatListLine("CHT/LIST", line, CEGUI::ColourRect(CEGUI::Colour(0xFFFFFFFF)));
+        auto* item = static_cast<CEGUIListboxRichTextItem*>(list->getListboxItemFromIndex(0));
+        if (item->Elements().Size() < 1 || item->Elements()[0].kind != RT_EQUIPMENT || !item->Elements()[0].equip)
+            return nullptr;
+        CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+        list->show();
+        const CEGUI::Rectf area = list->getUnclippedInnerRect().get();
+        context.injectMousePosition(area.left() + 4, area.top() + 6);
+        item->OnHover(true, CEGUI::Vector2f(area.left() + 4, area.top() + 6));
+        return &item->Elements()[0];
+    }
 };
 
 TEST_F(ChatInput, PrefixesAliasesAndCommandsPickTheChannel) {
@@ -240,20 +256,10 @@ TEST_F(ChatInput, RegisteredItemNamesGoOutAsTheirLinksOnce) {
 }
 
 TEST_F(ChatInput, AHoveredEquipmentLinkFetchesItsDataAndAWrongReplyIsDropped) {
-    auto* list = dynamic_cast<CEGUI::Listbox*>(Win("CHT/LIST"));
-    list->resetList();
-    AppendChatListLine("CHT/LIST", "#EQP1001.7.3.2 ", CEGUI::ColourRect(CEGUI::Colour(0xFFFFFFFF)));
-    auto* item = static_cast<CEGUIListboxRichTextItem*>(list->getListboxItemFromIndex(0));
-    ASSERT_GE(item->Elements().Size(), 1u);
-    const RTElement& link = item->Elements()[0];
-    ASSERT_EQ(link.kind, RT_EQUIPMENT);
-    ASSERT_NE(link.equip, nullptr);
     // The mouse rests on the link: its owner, item and slot are asked for, once while the answer is pending.
-    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
-    list->show();
-    const CEGUI::Rectf area = list->getUnclippedInnerRect().get();
-    context.injectMousePosition(area.left() + 4, area.top() + 6);
-    item->OnHover(true, CEGUI::Vector2f(area.left() + 4, area.top() + 6));
+    const RTElement* hovered = HoverLink("#EQP1001.7.3.2 ");
+    ASSERT_NE(hovered, nullptr);
+    const RTElement& link = *hovered;
     ASSERT_EQ(CountSent(0x140021), 1u);
     EXPECT_EQ(client.sent.back().param, 7);
     int32_t asked[2] = {};
@@ -271,6 +277,20 @@ TEST_F(ChatInput, AHoveredEquipmentLinkFetchesItsDataAndAWrongReplyIsDropped) {
     EXPECT_EQ(link.equip->state, 2);
     EXPECT_EQ(link.equip->instance[0], 0x5A);
     EXPECT_FALSE(pErrorReporter->IsFatal());
+}
+
+TEST_F(ChatInput, ALinkedItemWithoutItsOwnersValuesShowsItsBaseData) {
+    const RTElement* link = HoverLink("#EQP1001.7.3.2 ");
+    ASSERT_NE(link, nullptr);
+    ASSERT_EQ(CountSent(0x140021), 1u);
+    // The flag clear: no values follow, the item's catalogue row gives its full durability (100 for item 1001).
+    const int32_t head[2] = {3, 1001 << 16};
+    net.DispatchMsg(0x140021, 0, reinterpret_cast<const char*>(head), int32_t(sizeof head));
+    ASSERT_EQ(link->equip->state, 2);
+    ItemVariable shown{};
+    std::memcpy(&shown, link->equip->instance, sizeof shown);
+    EXPECT_EQ(shown.curWear, 100);
+    EXPECT_FALSE(shown.IsBound());
 }
 
 TEST_F(ChatInput, AnEmptyOrShortItemReplyIsDroppedWithAWarningAndNoReport) {

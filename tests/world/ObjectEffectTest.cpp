@@ -2,6 +2,7 @@
 // transforms and their refusal, the scale effect and its restoration, rotation texts.
 #include "EffectFixture.h"
 
+#include "world/EquipLoader.h"
 #include "world/ObjectEffect.h"
 
 #include <Ogre.h>
@@ -103,6 +104,21 @@ TEST_F(EffectScene, TransformIsRefusedUntilTheAppearanceIsRestored) {
     me->Transform("item:1|2|3|4|5|6|7|8|9");
     EXPECT_TRUE(me->GetTransformSpec().empty());
     EXPECT_FALSE(pErrorReporter->IsFatal()) << "nine values are logged, not fatal";
+
+    // Another player's dress goes through the part loader; restoring him lets none of it apply afterwards.
+    auto* info = new sql_load_char_list_t();
+    info->nId = 8;
+    game.StorePlayerInfo(info);
+    std::shared_ptr<CBaseObject> other = Add("role.8", "GGBody.mesh", 5, false);
+    other->SetID(8);
+    ChangeEquipPartLoader::ClearRequests();
+    other->Transform("item:1001|0|0|0|0|0|0|0|0|0");
+    ASSERT_EQ(ChangeEquipPartLoader::Requests().size(), 1u);
+    EXPECT_FALSE(ChangeEquipPartLoader::Requests().front().expired);
+    UndoTransform(other.get(), "item:1001|0|0|0|0|0|0|0|0|0");
+    ASSERT_EQ(ChangeEquipPartLoader::Requests().size(), 1u);
+    EXPECT_TRUE(ChangeEquipPartLoader::Requests().front().expired) << "the queued dress is called off";
+    ChangeEquipPartLoader::ClearRequests();
 }
 
 TEST_F(EffectScene, ScaleEffectAndItsRestoration) {

@@ -11,7 +11,9 @@
 #include "world/Player.h"
 #include "world/SceneControl.h"
 
+#include "gameui/SystemChat.h"
 #include "gameui/UINoticeBoard.h"
+#include "panels/UIQueryChat.h"
 #include "handlers/MsgSquad.h"
 #include "shell/GameControl.h"
 #include "shell/GameControlServices.h"
@@ -407,6 +409,24 @@ TEST_F(PlayerCombatTest, SkillKeysByClassAndTheBareHandedNormalAttack) {
     for (const Case& c : cases)
         EXPECT_EQ(me->GetSkillKey(c.skill, true), c.key) << c.skill;
     EXPECT_EQ(me->GetWeaponSkill(), GetIdRange5Last());
+}
+
+TEST_F(PlayerCombatTest, RefusedMovementKeysReachTheChatsDebugChannel) {
+    const uint32_t filter = gChatFilter;
+    gChatFilter |= CHAT_DEBUG;
+    const size_t before = gUIQueryChat.Lines(CHAT_DEBUG).size();
+    me->SetMoveFlag(false);
+    me->MoveByKey(4);
+    me->SetMoveFlag(true);
+    me->SetInSale(true);
+    me->MoveByKey(4);
+    me->SetInSale(false);
+    gChatFilter = filter;
+    const auto& lines = gUIQueryChat.Lines(CHAT_DEBUG);
+    ASSERT_EQ(lines.size(), before + 2);
+    EXPECT_NE(std::string(lines[before].c_str()).find("GetCanMoveFlag()=false"), std::string::npos);
+    EXPECT_NE(std::string(lines[before + 1].c_str()).find("GetIsInSale()=true"), std::string::npos);
+    EXPECT_NE(me->GetType(), 4) << "neither key moved the player";
 }
 
 TEST_F(PlayerCombatTest, TeamMemberSlotsAndTheirMenuKeys) {

@@ -54,6 +54,8 @@ public:
     void Enter() override;
     void Leave() override;
     const char* Name() const override { return "gStateEnterScene"; }
+    // The key help of a new character, once per first entry, as soon as the local player exists.
+    void ShowKeyHelpOnFirstEntry();
 
     // True until the first scene entry after start-up or after a return to the login screen through the exit panel.
     bool m_bFirstEnter = true;

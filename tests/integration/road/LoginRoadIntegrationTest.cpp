@@ -48,6 +48,7 @@ TEST(LoginRoad, NewAccountCreatesRenamesAndEntersTheVillage) {
                                "> SEND: Msg: 0x110014,",
                                "> SEND: Msg: 0x110005, Param:2001,",
                                "gStateEnterScene Enter",
+                               "EnterScene: the fight record has come, the entry goes on",
                                "*********KeyCfg_Show End",
                                "< RECV: Msg: 0x00010010, Param: 3000900",
                                "< RECV: Msg: 0x00270000",
