@@ -72,6 +72,7 @@
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreStringConverter.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -273,20 +274,27 @@ void CGameControl::ReturnToLogin(bool reloadNetwork) {
     // screen stands over it from the first moment and moves a step with each part; the login screen ends it.
     REPORTED_STEP(pSceneCtrl->BeginLoading(pSceneCtrl->GetMapIndex()));
     LoadingScreen::SetTotal(5.0f);
-    const auto done = [] {
+    auto last = std::chrono::steady_clock::now();
+    std::string times;
+    const auto done = [&last, &times](const char* step) {
+        const auto now = std::chrono::steady_clock::now();
+        times += " " + std::string(step) + " " +
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()) + " ms";
         LoadingScreen::Advance(1.0f);
         LoadingScreen::Redraw();
+        last = std::chrono::steady_clock::now();
     };
     REPORTED_STEP(CloseAllGameUI());
-    done();
+    done("interface");
     REPORTED_STEP(pSceneCtrl->ChangeScene());
-    done();
+    done("scene");
     REPORTED_STEP(pSceneCtrl->LoadSelectScene(1));
-    done();
+    done("selection scene");
     REPORTED_STEP(ConnectServer(reloadNetwork));
-    done();
+    done("connection");
     REPORTED_STEP(Reset());
-    done();
+    done("reset");
+    DebugPrint("return to login:%s\n", times.c_str());
 }
 
 void CGameControl::Shutdown() {
