@@ -593,8 +593,11 @@ ItemIconBase* ItemIconFactory::CreateWaiting(Item* item, const ItemIconStyle& st
 
 void ItemIconFactory::Release(ItemIconBase* icon) {
     if (!icon) return;
-    // No slot keeps an icon that is freed.
-    if (ItemSlot* slot = icon->GetSlot()) slot->ForgetIcon(icon);
+    // No slot keeps an icon that is freed, nor the dimmed picture of its item.
+    if (ItemSlot* slot = icon->GetSlot()) {
+        slot->RemoveDimmedPicture();
+        slot->ForgetIcon(icon);
+    }
     icon->Destroy();
     delete icon;
 }

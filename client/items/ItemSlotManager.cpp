@@ -196,6 +196,13 @@ void ItemSlot::ForgetIcon(ItemIconBase* icon) {
     FillIconFrame(m_pWindow, nullptr);
 }
 
+void ItemSlot::RemoveDimmedPicture() {
+    if (!IsWindowAlive(m_pWindow)) return;
+    for (size_t i = m_pWindow->getChildCount(); i-- > 0;)
+        if (CEGUI::Window* child = m_pWindow->getChildAtIdx(i); child->getID() == ui::kIdDimmed)
+            DestroyGuiWindow(child);
+}
+
 void ItemSlot::ClearIcon() {
     if (!m_pIcon) return;
     if (Item* item = m_pIcon->GetItem()) {
@@ -328,7 +335,10 @@ void ItemSlotManager::DimSlotIcon(const ItemSlotPos& pos) {
     ItemSlot* slot = GetSlot(pos);
     Item* item = slot ? slot->GetItem() : nullptr;
     if (!item) return;
+    // One such picture per slot: the item shown last replaces the one before.
+    slot->RemoveDimmedPicture();
     if (CEGUI::Window* picture = CreateImageWindow(item->GetImageFileName())) {
+        picture->setID(ui::kIdDimmed);
         picture->setAlpha(0.5f);
         AttachChildPassThrough(picture, slot->GetWindow());
     }

@@ -58,6 +58,8 @@ public:
     void ClearIcon();
     // The slot lets go of the icon without anything else (the icon is being freed or moved).
     void ForgetIcon(ItemIconBase* icon);
+    // Destroys the half-transparent picture of the slot's item, when it has one.
+    void RemoveDimmedPicture();
 
     // The slot's window; a grid slot whose pane has not shown yet makes it now.
     CEGUI::Window* GetWindow() const {

@@ -32,6 +32,8 @@ inline constexpr uint32_t kIdSlot = 932462;
 inline constexpr uint32_t kIdFrameUpper = 932463;
 inline constexpr uint32_t kIdFrameLower = 932464;
 inline constexpr uint32_t kIdFrame = 932465;
+// The half-transparent picture a pet or mount slot shows of its item.
+inline constexpr uint32_t kIdDimmed = 932466;
 } // namespace ui
 
 // The prefix followed by the next value of the one process-wide counter, in lower-case hexadecimal.

@@ -97,6 +97,11 @@ TEST_F(Items, DimmedSlotsAndTheGuildStorage) {
     gItemSlotManager.DimSlotIcon({FST_PET_SKILL, 2});
     ASSERT_EQ(window->getChildCount(), before + 1);
     EXPECT_FLOAT_EQ(window->getChildAtIdx(before)->getAlpha(), 0.5f);
+    gItemSlotManager.DimSlotIcon({FST_PET_SKILL, 2});
+    EXPECT_EQ(window->getChildCount(), before + 1) << "a slot dimmed again keeps one picture";
+    ItemManager::DestroySlotItem({FST_PET_SKILL, 2});
+    for (size_t i = 0; i < window->getChildCount(); ++i)
+        EXPECT_NE(window->getChildAtIdx(i)->getID(), ui::kIdDimmed) << "the picture goes with its item";
     gItemSlotManager.DimSlotIcon({FST_PET_SKILL, 3}); // no icon: nothing
     EXPECT_EQ(gItemSlotManager.GetSlot(FST_PET_SKILL, 3)->GetWindow()->getChildCount(), 0u);
 

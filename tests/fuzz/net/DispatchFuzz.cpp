@@ -20,6 +20,8 @@
 #include "world/ObjectManager.h"
 #include "world/SceneControl.h"
 
+#include <CEGUI/WindowManager.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +51,8 @@ void ResetClientState() {
     GameStateMachine::Instance().ResetForTest();
     pErrorReporter->ResetForTest();
     g_client->sent.clear();
+    // Destroyed windows wait in the window manager's dead pool until a frame is drawn; no frame is drawn here.
+    CEGUI::WindowManager::getSingleton().cleanDeadPool();
 }
 
 } // namespace
