@@ -176,8 +176,9 @@ SDK::IMesh* Entity::SetPart(int index, const char* meshFile, bool mustBeLoaded, 
     const bool known =
         meshes.resourceExists(file) || Ogre::ResourceGroupManager::getSingleton().resourceExistsInAnyGroup(file);
     if (!known) {
-        const std::string text = file + " does not exist\n";
-        pErrorReporter->ReportAssert(text.c_str(), __FILE__, __LINE__, true);
+        // Mesh names come from the data tables (enemy, pet, mount, NPC rows) picked by server ids: a name the
+        // resources lack leaves the part empty with a warning instead of ending the client.
+        DebugPrint("WARNING: %s does not exist\n", file.c_str());
         return nullptr;
     }
     if (mustBeLoaded) {
@@ -203,7 +204,9 @@ SDK::IMesh* Entity::SetPart(int index, const char* meshFile, bool mustBeLoaded, 
         ogreEntity = nullptr;
     }
     if (!ogreEntity) {
-        pErrorReporter->ReportAssert("pEntity", __FILE__, __LINE__, true);
+        // A mesh file that is present but does not load (broken, or of another format) is bad data: logged, the
+        // part stays empty.
+        DebugPrint("WARNING: pEntity: %s does not load\n", file.c_str());
         return nullptr;
     }
     ogreEntity->setQueryFlags(m_nQueryFlags);

@@ -106,12 +106,21 @@ void Mesh::SetTextureByIndex(int subEntity, unsigned unitIndex, const char* text
     if (!m_pOgreEntity || subEntity < 0 || unsigned(subEntity) >= m_pOgreEntity->getNumSubEntities()) return;
     const Ogre::MaterialPtr& material = m_pOgreEntity->getSubEntity(unsigned(subEntity))->getMaterial();
     Ogre::Technique* technique = material && material->getNumTechniques() ? material->getTechnique(0) : nullptr;
-    if (!technique) pErrorReporter->ReportAssert("pTechnique", __FILE__, __LINE__, true);
-    Ogre::Pass* pass = technique->getNumPasses() ? technique->getPass(0) : nullptr;
-    if (!pass) pErrorReporter->ReportAssert("pPass", __FILE__, __LINE__, true);
-    Ogre::TextureUnitState* state =
-        unitIndex < pass->getNumTextureUnitStates() ? pass->getTextureUnitState((unsigned short)unitIndex) : nullptr;
-    if (!state) pErrorReporter->ReportAssert("pState", __FILE__, __LINE__, true);
+    Ogre::Pass* pass = technique && technique->getNumPasses() ? technique->getPass(0) : nullptr;
+    Ogre::TextureUnitState* state = pass && unitIndex < pass->getNumTextureUnitStates()
+                                        ? pass->getTextureUnitState((unsigned short)unitIndex)
+                                        : nullptr;
+    // The skins come from table rows chosen by server ids (a pet's, a face's): a mesh whose material lacks the unit
+    // keeps its own texture.
+    if (!state) {
+        DebugPrint("WARNING: %s: no texture unit %u on sub-entity %d (%s); texture %s not set\n", m_szName.c_str(),
+                   unitIndex, subEntity,
+                   !technique ? "no technique"
+                   : !pass    ? "no pass"
+                              : "no unit",
+                   texture ? texture : "");
+        return;
+    }
     state->setTextureName(texture ? texture : "", Ogre::TEX_TYPE_2D);
 }
 

@@ -696,7 +696,7 @@ bool SceneManager::RemoveParticle(const std::string& name) {
         Ogre::SceneNode* node = wrapper->GetSceneNode();
         if (m_pOgre) m_pOgre->destroyParticleSystem(wrapper->GetOgreParticleSystem());
         if (!node) pErrorReporter->ReportAssert("pSN", __FILE__, __LINE__, true);
-        if (m_pOgre && m_pOgre->hasSceneNode(node->getName())) m_pOgre->destroySceneNode(node);
+        if (node && m_pOgre && m_pOgre->hasSceneNode(node->getName())) m_pOgre->destroySceneNode(node);
         delete wrapper;
     } catch (...) {
         DebugPrint2("Except function : %s, %d\n", __FILE__, __LINE__);

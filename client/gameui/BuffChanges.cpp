@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kSource = ".\\src_main\\MsgFight";
-// Buff ids of the mounts: losing one ends the ridden-mount state of the pet panel.
+// Buff ids of the mounts' transformations: the local player losing one ends the pet panel's transformation.
 constexpr int32_t kMountBuffFirst = 60001, kMountBuffLast = 65599;
 
 template <class Body> void Guarded(int line, Body&& body) {
@@ -80,7 +80,8 @@ bool OnBuffLose(CBaseObject* object, int32_t key) {
     NetLogLine("Lose Buff : %d, %d\n", buffId, key);
     Guarded(__LINE__, [&] { object->TakeOffBuff(record); });
     const bool mount = buffId >= kMountBuffFirst && buffId <= kMountBuffLast;
-    if (mount) UIPet2::ResetRiddenMount();
+    // Only the local player's own transformation ends with it: another player's says nothing about the panel's.
+    if (mount && IsMe(object)) UIPet2::ResetRiddenMount();
     return mount;
 }
 

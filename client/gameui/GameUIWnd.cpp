@@ -3,6 +3,7 @@
 #include "gameui/CharacterWnd.h"
 #include "gameui/HeadWindowHook.h"
 #include "gameui/UINoticeBoard.h"
+#include "world/LoadingScreen.h"
 #include "panels/UISearchList.h"
 #include "ui/OgreCegui.h"
 #include "shell/GameControl.h"
@@ -27,6 +28,8 @@ CGameUIWnd::~CGameUIWnd() {
 
 void CGameUIWnd::UpdateFrame(float rawSeconds) {
     RunHeadWindowHook(rawSeconds);
+    // The cast bar of a skill with a preparation time fills here, frame by frame.
+    gLoadingBar.Step(rawSeconds);
     RepeatAttributePointButton(rawSeconds);
     RotateCharacterModel(rawSeconds);
 }
@@ -61,8 +64,13 @@ bool CGameUIWnd::ShowRolePreviewModel(const RoleRecord& role, int32_t motion) {
         player->SetDefaultParts(false);
         return true;
     }
+    // The phyle before the parts: the model's type (and so its motion rows) follows it.
+    player->SetPhyle(role.nJob);
     player->SetAllParts(&role);
+    // Another role's motion may still be the current one: the new look starts its own.
+    player->ResetMotion();
     player->PlayMotion(motion, 1, true, 0);
+    player->SetEquipPartState(1, 0);
     return true;
 }
 

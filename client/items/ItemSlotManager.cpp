@@ -583,7 +583,8 @@ void ItemSlotManager::RegisterPersonalSaleSlots() {
     if (!list) return;
     for (int32_t i = 0; i < 17; ++i) {
         SlotWindowDesc desc;
-        desc.kind = 2;
+        // The frame's lower line is the row's stall price (the panel writes it), not the item's own price.
+        desc.kind = 0;
         desc.x = (i % 2) * 145.0f;
         desc.y = (i / 2) * 39.0f;
         desc.parent = list;

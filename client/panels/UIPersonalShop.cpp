@@ -14,6 +14,7 @@
 #include "ui/CeguiLayer.h"
 #include "ui/RegexValidator.h"
 #include "ui/RichTextItem.h"
+#include "ui/WidgetFactory.h"
 #include "world/ObjectManager.h"
 #include "world/Pet.h"
 #include "world/Player.h"
@@ -381,11 +382,9 @@ void UIPersonalSale::OnReset() {
 }
 
 CEGUI::Window* UIPersonalSale::RowChild(int32_t row, int32_t id) {
-    CEGUI::Window* window = ui::FindWindow(("Personal_sale/Row" + std::to_string(row)).c_str());
-    if (!window) return nullptr;
-    for (size_t i = 0; i < window->getChildCount(); ++i)
-        if (window->getChildAtIdx(i)->getID() == CEGUI::uint(id)) return window->getChildAtIdx(i);
-    return nullptr;
+    ItemSlot* slot = gItemSlotManager.GetSlot(kBrowseKind, row);
+    CEGUI::Window* frame = slot && slot->GetWindow() ? slot->GetWindow()->getParent() : nullptr;
+    return frame && frame->getID() == ui::kIdFrame ? FindChildById(frame, uint32_t(id)) : nullptr;
 }
 
 void UIPersonalSale::SetRowItem(int32_t row, Item* item, int32_t stallPos, int32_t petId) {

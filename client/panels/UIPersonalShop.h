@@ -113,7 +113,8 @@ public:
 
     const Row& GetRow(int32_t row) const { return m_rows[size_t(row)]; }
     int32_t CountFilledRows() const;
-    // The row's child window of that id (932463 name, 932464 price), null when the layouts lack it.
+    // The row's child window of that id (932463 name, 932464 price): the row is the frame of goods slot (23, row),
+    // whose lines beside the icon are the only texts of a row. Null before the slots are made.
     static CEGUI::Window* RowChild(int32_t row, int32_t id);
 
 private:

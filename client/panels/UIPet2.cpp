@@ -1495,6 +1495,7 @@ void UIPet2::SetMountState(uint32_t tick, int32_t lengthMs) {
 
 void UIPet2::ResetRiddenMount() {
     gUIPet2.m_nTransformMountId = 0;
+    gUIPet2.m_nTransformLength = 0;
 }
 
 bool UIPet2::OnInitMountList(int32_t serverTime) {

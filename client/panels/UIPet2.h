@@ -226,7 +226,8 @@ public:
     static void SetAutoOptions(ItemPet* pet);
     // The mount transformation runs from tick for length milliseconds; the selected mount is the transforming one.
     static void SetMountState(uint32_t tick, int32_t lengthMs);
-    // The transformation buff ended: no mount is transforming.
+    // The local player's transformation buff ended (its time ran out or the cancel was granted): no mount is
+    // transforming and the countdown stops, so the transform button is offered again.
     static void ResetRiddenMount();
 
     // The panel's state, public for the pages' tests.

@@ -1,5 +1,6 @@
 #include "ui/CeguiSetup.h"
 
+#include "ui/AtlasFont.h"
 #include "ui/CEGUIOgreLogger.h"
 #include "ui/CeguiLayer.h"
 #include "ui/OgreCegui.h"
@@ -92,6 +93,8 @@ bool BootstrapOgreGui(Ogre::RenderWindow& window, const std::string& mediaRoot) 
         auto* provider = CEGUI::System::getSingleton().getResourceProvider();
         provider->setDefaultResourceGroup(GuiResourceFolders().front().group);
         WindowRegistry::Install();
+        // Before any scheme: the schemes name these fonts and keep them.
+        LoadAtlasFonts();
         SceneSnapshot::SetImageRegistrar(&RegisterSnapshotImage);
         // The renderer lives on the engine's root: it must go before the root does.
         if (SDK::IEngineInterface::Exists()) SDK::IEngineInterface::GetInstance()->AddShutdownHook(&ShutdownOgreGui);

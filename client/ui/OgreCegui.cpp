@@ -180,8 +180,6 @@ ui::Imageset* COgreCegui::LoadImageset(const CEGUI::String& file, uint32_t colum
             texture = &renderer->createTexture(name, source, "General");
             break;
         } catch (const std::exception&) {
-            if (renderer->isTextureDefined(name)) renderer->destroyTexture(name);
-        } catch (const std::exception&) {
             // The engine's renderer reports a missing file with its own exception; an icon of an item id from the
             // server must not end the client for a picture the media lack.
             if (renderer->isTextureDefined(name)) renderer->destroyTexture(name);

@@ -103,7 +103,15 @@ void MonsterLoadJob::CreateEmptyEntity() {
 void MonsterLoadJob::AddSubEntity() {
     DebugPrint2("AddSubEntity start\n");
     if (m_pEntity && m_pEnemyInfo) {
-        m_pEntity->SetPart(0, m_pEnemyInfo->szMesh.c_str(), false, false);
+        if (!m_pEntity->SetPart(0, m_pEnemyInfo->szMesh.c_str(), false, false)) {
+            // Without a body the monster could be neither seen nor clicked: it is dropped.
+            DebugPrint("WARNING: monster %s: enemy %d has no mesh %s; not shown\n", m_strKey.c_str(),
+                       int(m_stBaseData.nType), m_pEnemyInfo->szMesh.c_str());
+            if (SDK::ISceneManager* scene = SDK::ISceneManager::GetInstance()) scene->RemoveEntity(m_strKey);
+            m_pEntity = nullptr;
+            m_nState = DONE;
+            return;
+        }
         m_pEntity->ApplyColour();
         m_pEntity->SetVisible(false);
     }

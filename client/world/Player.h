@@ -52,7 +52,10 @@ public:
     void SetVisible(bool visible) override;
     void Translate(float dx, float dy, float dz) override;
     // 100 + the phyle value, 500 while transformed.
-    int32_t GetObjectType() const override { return m_bTransformed ? 500 : 100 + m_nPhyle; }
+    // The phyle comes from server records (the role list, player records): any value gives a type, without overflow.
+    int32_t GetObjectType() const override {
+        return m_bTransformed ? 500 : static_cast<int32_t>(100u + static_cast<uint32_t>(m_nPhyle));
+    }
     float GetMoveSpeed() override;
     float GetSpeedScale() override;
     // Scene mode 1 plays the stand, walk and jump motions in their 11xx forms.

@@ -95,6 +95,11 @@ INSERT INTO BuffEffect VALUES (41901, 5, 1, 'Double experience', 'Experience fro
 INSERT INTO BuffEffect VALUES (45901, 6, 1, 'Lucky', 'Better drops from monsters.', '', '', '100', '', '', '', 0);
 INSERT INTO BuffEffect VALUES (46101, 7, 1, 'Guarded', 'Takes less damage.', '', '', '100', '', '', '', 0);
 INSERT INTO BuffEffect VALUES (46001, 8, 1, 'Focused', 'Skills cost less.', '', '', '100', '', '', '', 0);
+-- The mounts' transformations (pet_mount's buff ids): the buff lasts while the player is transformed.
+INSERT INTO BuffEffect VALUES (60001, 9, 1, 'White horse form', 'Transformed into the white horse.',
+    'Effect/Glow:Bip01', '', '100', '', '', '', 300);
+INSERT INTO BuffEffect VALUES (60002, 11, 1, 'Mountain goat form', 'Transformed into the mountain goat.',
+    'Effect/Glow:Bip01', '', '100', '', '', '', 300);
 
 -- Normal effects: 1 the default buff flash, monster types their aura.
 CREATE TABLE NormalEffect (ID INTEGER PRIMARY KEY, Body_Effect TEXT);
@@ -126,5 +131,5 @@ INSERT INTO fighteffect VALUES (10010300, '10321', '10341', '', '', 'fire_cast',
 -- require: SELECT count(*) = 62 FROM skillmotion
 -- require: SELECT count(*) FROM fighteffect WHERE skillid = 10100
 -- require: SELECT count(*) FROM ribbontrailconfig
--- require: SELECT count(*) = 8 FROM BuffEffect
+-- require: SELECT count(*) = 10 FROM BuffEffect
 -- require: SELECT count(*) FROM NormalEffect WHERE ID = 1

@@ -1,8 +1,10 @@
 // The client tick and the per-frame callback: smoothing, cap, pacing, keep-alive, pending actions, step order and
-// the lost-connection watch.
+// the lost-connection watch; the cast bar the interface step fills.
 #include "ControlFixture.h"
 
 #include "core/TextConv.h"
+#include "gameui/GameUIWnd.h"
+#include "world/LoadingScreen.h"
 #include "panels/UIExitGame.h"
 #include "core/Utility.h"
 
@@ -272,4 +274,16 @@ TEST(WindowTitle, IsTheTitleTextAndTheVersionInBracketsInTheGameCodePage) {
     std::string expected = std::string(gTextWindowTitle.c_str()) + " 【" + control.GetVersion() + "】 ";
     EXPECT_FALSE(control.GetVersion().empty());
     EXPECT_EQ(std::string(CodePageToUtf8(title.c_str(), -1, nullptr)), expected);
+}
+
+TEST_F(ControlTest, TheCastBarFillsThroughTheFrameStep) {
+    // The interface's frame step advances a running cast bar by the raw frame time, and ends it when full.
+    CGameUIWnd gameUi;
+    gLoadingBar.Start(0.5f, false, false);
+    ASSERT_TRUE(gLoadingBar.IsRunning());
+    ASSERT_TRUE(GameFrameUpdate(0.3f));
+    EXPECT_NEAR(gLoadingBar.GetElapsed(), 0.3f, 1e-5);
+    ASSERT_TRUE(GameFrameUpdate(0.3f));
+    EXPECT_FALSE(gLoadingBar.IsRunning());
+    gLoadingBar.Hide();
 }

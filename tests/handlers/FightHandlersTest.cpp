@@ -354,17 +354,23 @@ TEST_F(FightHandlers, BuffKeysAndMountBuffs) {
     gPlayerBuffIconStrip.SetBuffRecord(BuffRecord{102, 77, 5.0});
     EXPECT_FALSE(MsgFight::OnBuffLose(me.get(), 77));
     EXPECT_EQ(gPlayerBuffIconStrip.GetBuffCount(), 0);
-    // A mount's buff (ids 60001..65599) ends the ridden mount's state; another does not.
+    // The local player's transformation buff (ids 60001..65599) ends the panel's transformation and its countdown;
+    // another buff does not, nor a transformation buff another unit loses.
     struct Case {
         int32_t buffId;
-        bool mount;
+        bool mine;
+        bool ends;
     };
-    for (const Case& c : {Case{60001, true}, Case{65599, true}, Case{65600, false}, Case{102, false}}) {
-        MsgFight::OnBuffAdd(me.get(), c.buffId, 60, 30);
-        ASSERT_TRUE(me->HasBuff(60)) << c.buffId;
+    for (const Case& c : {Case{60001, true, true}, Case{65599, true, true}, Case{65600, true, false},
+                          Case{102, true, false}, Case{60001, false, false}}) {
+        CBaseObject* unit = c.mine ? static_cast<CBaseObject*>(me.get()) : monster.get();
+        MsgFight::OnBuffAdd(unit, c.buffId, 60, 30);
+        ASSERT_TRUE(unit->HasBuff(60)) << c.buffId;
         gUIPet2.m_nTransformMountId = 1234;
-        EXPECT_EQ(MsgFight::OnBuffLose(me.get(), 60), c.mount) << c.buffId;
-        EXPECT_EQ(gUIPet2.m_nTransformMountId == 0, c.mount) << c.buffId;
+        gUIPet2.m_nTransformLength = 300000;
+        EXPECT_EQ(MsgFight::OnBuffLose(unit, 60), c.buffId >= 60001 && c.buffId <= 65599) << c.buffId;
+        EXPECT_EQ(gUIPet2.m_nTransformMountId == 0, c.ends) << c.buffId << " " << c.mine;
+        EXPECT_EQ(gUIPet2.m_nTransformLength == 0, c.ends) << c.buffId << " " << c.mine;
     }
     // Time 0 takes the row's time; a buff without a row is not added.
     Result(FightStream(3, kMonster, 1, 100).Target(1, kMe, 0, {{3, 102 + 61 * 65536}, {3, 999 + 62 * 65536}}));

@@ -50,6 +50,15 @@ Payload Stall(const std::vector<Good>& goods, const std::vector<std::pair<int32_
     return p;
 }
 
+// How many windows under root (itself included) show exactly that UTF-8 text.
+int CountTexts(const CEGUI::Window* root, const std::string& text) {
+    if (!root) return 0;
+    int count = Utf8(root->getText()) == text ? 1 : 0;
+    for (size_t i = 0; i < root->getChildCount(); ++i)
+        count += CountTexts(root->getChildAtIdx(i), text);
+    return count;
+}
+
 class StallHandlers : public SceneUiTest {
 protected:
     void SetUp() override {
@@ -131,6 +140,9 @@ TEST_F(StallHandlers, ABrowsedStallFillsItsRowsAndFollowsItsSales) {
     EXPECT_EQ(Utf8(UIPersonalSale::RowChild(0, 932463)->getText()), "小还丹");
     EXPECT_EQ(Utf8(UIPersonalSale::RowChild(0, 932464)->getText()), GetErrorTextUtf8(3000311) + "20");
     EXPECT_EQ(Utf8(UIPersonalSale::RowChild(3, 932464)->getText()), "") << "an empty row has no price";
+    // One text per name and per price in the whole panel: a second window drawing them shows each row twice.
+    EXPECT_EQ(CountTexts(ui::FindWindow("Personal_sale/WND"), "小还丹"), 1);
+    EXPECT_EQ(CountTexts(ui::FindWindow("Personal_sale/WND"), GetErrorTextUtf8(3000311) + "20"), 1);
     EXPECT_EQ(gUIPersonalSale.GetRow(1).price, 300);
     EXPECT_EQ(gUIPersonalSale.GetRow(2).petId, 880);
     EXPECT_EQ(gUIPersonalSale.GetRow(2).price, 500);

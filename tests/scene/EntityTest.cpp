@@ -29,8 +29,12 @@ TEST_F(EntityTest, PartsAndIndexes) {
     EXPECT_FALSE(e->RemovePart(2));
     EXPECT_TRUE(e->RemovePartObject(e->GetPart(1)));
     EXPECT_FALSE(e->RemovePartObject(nullptr));
-    EXPECT_THROW(e->SetPart(3, "absent.mesh", false, false), FatalReport);
-    pErrorReporter->ResetForTest();
+    // A mesh the resources lack (a table row's name) leaves the part empty; the client goes on.
+    EXPECT_EQ(e->SetPart(3, "absent.mesh", false, false), nullptr);
+    EXPECT_EQ(e->GetPart(3), nullptr);
+    // A skin for a texture unit the material lacks leaves the part as it is.
+    body->SetTextureByIndex(0, 99, "W1001_1_1.dds");
+    EXPECT_FALSE(pErrorReporter->IsFatal());
     // Not loaded yet with the must-be-loaded flag: refused.
     EXPECT_EQ(e->SetPart(4, "crystal.mesh", true, false), nullptr);
 }

@@ -210,6 +210,22 @@ TEST_F(NpcTest, ServerRecordsTheClientCannotPlaceAreDropped) {
     EXPECT_FALSE(pErrorReporter->IsFatal());
 }
 
+TEST_F(NpcTest, AMonsterWhoseMeshTheResourcesLackIsDroppedAndTheNextOneBuilt) {
+    EnemyInfo* row = nullptr;
+    ASSERT_TRUE(utility.FindEnemy(5001, row));
+    const std::string mesh = row->szMesh;
+    row->szMesh = "absent_boar.mesh";
+    Announce({Monster(37, 3)});
+    for (int i = 0; i < 10 && gLoadJobQueue.Size() > 0; ++i)
+        Frame();
+    row->szMesh = mesh;
+    EXPECT_FALSE(pErrorReporter->IsFatal());
+    EXPECT_FALSE(Find(37));
+    char key[32];
+    EXPECT_EQ(scene->GetEntity(CObjectManager::MakeEnemyKey(37, key)), nullptr) << "no empty body left behind";
+    EXPECT_TRUE(Built(38));
+}
+
 TEST_F(NpcTest, WalksStopAtTheirLimitsAndAFutureStartWaitsAtTheStart) {
     std::shared_ptr<CNpc> monster = Built(41);
     ASSERT_TRUE(monster);

@@ -1,12 +1,13 @@
 // The demo role enters the village with its pets, its mounts and (from petgoods.scn) a third pet, a breeding charm
 // and pet food, and the test driver walks the player's road: the second pet's pages, the fox's free points spent
-// with a held button, the own stall opened with two stacks and the turtle, renamed and taken down, Rowan's stall
-// browsed and its potions bought, the fox called out with its action pane (its set skill 70002 in place, the one it
-// lacks left empty), the follow and attack modes, a pick-up, a skill dragged onto the pane and one taken off, a blow
-// that feeds the fox from the bag once, the forget dialog the chat word offers (the fixed skill 71000 never listed),
-// the fox too tired to pick up, the mount tab on the transformation resumed at entry (no cancel), the rented mount's
-// time, a new transformation and its cancel, a ride, a breeding counted down to its result, a rename, the sparrow's
-// chart and two releases (one refused).
+// with a held button, the own stall opened with two stacks dragged from the bag and the turtle, renamed and taken
+// down, a keeper's stall browsed by a right click on him in the scene and its potions dragged into the bag, the fox
+// called out with its action pane (its set skill 70002 in place, the one it lacks left empty), the follow and attack
+// modes, a pick-up, a skill dropped onto the pane and one taken off, a blow that feeds the fox from the bag once, the
+// forget dialog the chat word offers (the fixed skill 71000 never listed), the fox too tired to pick up, the mount
+// tab on the transformation resumed at entry (no cancel), the rented mount's time, a new transformation and its
+// cancel (the form's buff taken off ends the countdown), a ride, a breeding counted down to its result, a rename, the
+// sparrow's chart and two releases (one refused).
 //
 // What the pictures show (looked at when this test was written):
 // - petpanel_pages.png: the pet window "宠物" with its two tabs, the stone turtle's row (石龟, level:3, its HP bar
@@ -16,8 +17,9 @@
 // - petpanel_stall.png: the stall window 我的摊位 with the name Hero's Corner and its goods 小还丹 (15), 清心露 (40),
 //   石龟 (900), the empty sale slot and price box; over its price row the stall sign Hero's Corner above the player,
 //   who stands behind the window.
-// - petpanel_browse.png: the browsed stall 摊位 at the left: the potions (price 15), the helmet 铁盔 (300) and the pet
-//   Ember (900) in the first rows; each row's name shows twice, a few pixels apart (noted for the lead).
+// - petpanel_browse.png: the browsed stall 摊位 at the left: the potions 小还丹 (价格：15), the helmet 铁盔 (300) and
+//   the pet Ember (900) in the first rows, each name and price once beside its icon; the keeper 摊主 in the head
+//   frame of the target with his stall sign 草药铺 over him in the scene, and the bag open at the right.
 // - petpanel_pane.png: the fox's pages after the points (strength 10, 3 free points, 60/200 experience, 120/150 HL)
 //   with 收回 in place of 出战, the head frame with the fox's face at the left, and the action pane below the panel:
 //   the two modes, position 0 empty, the blue cross of 70002, positions 2 (the fox lacks 70003) and 3 empty.
@@ -27,8 +29,8 @@
 // - petpanel_transform.png: the same tab with the bar full and "4分59秒", 取消变身 in place of 变身.
 // - petpanel_breeding.png: the breeding dialog 宠物培育 over the mount tab: its (empty) keeper square,
 //   将培育道具交给培育师, "0分28秒", 开始培育 greyed, the small timer over the panel and a text of the petbreed
-//   table (培育师给宠物喂了一把灵草。) on the notice board; behind it the mount tab still counts the new
-//   transformation down (the cancel request has no answer in the scenarios).
+//   table (培育师给宠物喂了一把灵草。) on the notice board; behind it the mount tab after the cancel (the bar empty,
+//   变身 offered again) and the bag at the right.
 // - petpanel_chart.png: the pet tab on the sparrow 风铃雀 (level 10, 100/100) with the fox renamed 小金狐 (50/120)
 //   above it, and the chart 宠物图鉴 at the right: 形态1..形态8 with 形态2 red (the sparrow's form) and its text
 //   雀形，能唱歌。 in the hover tip; the chat shows the words typed, 宠物的活力不足，无法自动拾取。 and 宠物改名成功。.
@@ -86,7 +88,10 @@ TEST(PetPanel, PagesPaneModesForgetMountsBreedingChartAndRelease) {
     ASSERT_TRUE(WaitFor(client, "autologin: stall after take-down: 31/40 5002/900, selling 1", 10)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: stall closed: goods ''", 10)) << client.Log();
 
-    // Rowan's stall: another buyer took two of the five potions; the rest are bought by the row's key (position 2).
+    // The keeper's stall, asked for by the right click on him in the scene (the window procedure's pick and select):
+    // another buyer took two of the five potions; the rest, dragged into the bag, are bought by the row's key
+    // (position 2).
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x140204, Param:5006,", 20)) << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: browsed stall: ", 15)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_browse.png").string()));
     ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x140203, Param:2,", 10)) << client.Log();
@@ -138,7 +143,10 @@ TEST(PetPanel, PagesPaneModesForgetMountsBreedingChartAndRelease) {
     // A new transformation (300 s) with its cancel button, then the cancel request.
     ASSERT_TRUE(WaitFor(client, "autologin: transforming: '4分", 15)) << client.Log();
     ASSERT_TRUE(keys.CaptureShown((folder / "petpanel_transform.png").string()));
-    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x220503,", 10)) << client.Log();
+    // The cancel names the form's buff by the key the server gave it; the buff taken off ends the countdown.
+    ASSERT_TRUE(WaitFor(client, "> SEND: Msg: 0x220503, Param:60,", 10)) << client.Log();
+    ASSERT_TRUE(WaitFor(client, "autologin: transformation cancelled: transform button shown, enabled, bar 0", 10))
+        << client.Log();
     ASSERT_TRUE(WaitFor(client, "autologin: riding 401", 15)) << client.Log();
 
     // Breeding: the charm opens the dialog, the start sends its slot, 30 s count down, the result closes it.

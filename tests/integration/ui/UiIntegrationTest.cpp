@@ -2,6 +2,7 @@
 // dialog over the Ogre frame, window messages posted to the window reach it through the window procedure, and a click
 // on OK answers the dialog with 0. The screenshot "ui_dialog.png" is left in the working folder for a look.
 #include "engine/EngineInterface.h"
+#include "ui/AtlasFont.h"
 #include "ui/CeguiSetup.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
@@ -16,6 +17,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,21 @@ Ogre::ColourValue PixelAt(Ogre::RenderWindow* target, unsigned x, unsigned y) {
     Ogre::PixelBox box(target->getWidth(), target->getHeight(), 1, format, data.data());
     target->copyContentsToMemory(box, box);
     return box.getColourAt(x, y, 0);
+}
+
+// How many pixels of the area are near white: the interface's text over the dark frames.
+int CountLightPixels(Ogre::RenderWindow* target, const CEGUI::Rectf& area) {
+    std::vector<unsigned char> data(target->getWidth() * target->getHeight() * 4);
+    Ogre::PixelBox box(target->getWidth(), target->getHeight(), 1, Ogre::PF_BYTE_RGBA, data.data());
+    target->copyContentsToMemory(box, box);
+    int light = 0;
+    for (unsigned y = unsigned(std::max(0.0f, area.top())); y < std::min(float(box.getHeight()), area.bottom()); ++y)
+        for (unsigned x = unsigned(std::max(0.0f, area.left())); x < std::min(float(box.getWidth()), area.right());
+             ++x) {
+            const Ogre::ColourValue c = box.getColourAt(x, y, 0);
+            if (c.r > 0.75f && c.g > 0.75f && c.b > 0.75f) ++light;
+        }
+    return light;
 }
 
 int gAnswers = 0;
@@ -96,8 +113,16 @@ TEST(UiIntegration, DialogOverTheFrameAnsweredByAClick) {
                                              static_cast<unsigned>(frame.top() + frame.getHeight() * 0.75f));
     EXPECT_GT(std::abs(inside.g - background.g) + std::abs(inside.b - background.b), 0.1f) << "the dialog over it";
 
-    // The OK button's centre, in client coordinates: CEGUI's display is the window's client area.
     const CEGUI::String prefix = "DLG/Dlg" + CEGUI::PropertyHelper<int>::toString(number);
+    // The message in the interface's font, whose glyphs are drawn as a text first needs them: its letters show.
+    CEGUI::Window* message = gpGUI->GetWindow(prefix + "/Text");
+    ASSERT_NE(message, nullptr);
+    const auto* font = dynamic_cast<const ui::AtlasFont*>(message->getFont());
+    ASSERT_NE(font, nullptr) << "the set-up made the interface's fonts";
+    EXPECT_GT(font->GlyphsDrawn(), 0u);
+    EXPECT_GT(CountLightPixels(target, message->getUnclippedOuterRect().get()), 50) << "the message's letters";
+
+    // The OK button's centre, in client coordinates: CEGUI's display is the window's client area.
     CEGUI::Window* ok = gpGUI->GetWindow(prefix + "/QD");
     ASSERT_NE(ok, nullptr);
     ClickOn(window, ok);
