@@ -21,6 +21,7 @@
 #include "net/NetMgr.h"
 #include "shell/GameControl.h"
 #include "gameui/Marquee.h"
+#include "ui/HudOrder.h"
 #include "ui/OgreCegui.h"
 #include "ui/WidgetFactory.h"
 #include "ui/Tooltips.h"
@@ -305,6 +306,9 @@ void InitMainUI() {
         if (gpGameUIWnd) gpGameUIWnd->ShowTargetPopupMenu(CEGUI::Vector2f(x, y));
     };
     if (gpGameUIWnd) gpGameUIWnd->HideMainHud();
+    // The groups of the play screen that stay under every open panel.
+    ui::SetHudWindows({"HUD/", "HEADFRAMES", "CHT/", "BAR", "SM/TITLE", "SM/Endure", "QBF/", "BTN/SYS/TASK", "YCBar",
+                       "Marquee", "NoticeBoard", "PlayerTimer", "BreedTimer"});
     for (const char* name : {"ICONS", "SYSBAR/ZKSYS", "CHT/POPUP", "DZ/SQSZ/Menu1"})
         Show(name, false);
     InitChat();
@@ -359,11 +363,16 @@ int32_t GetPKModeButtons() {
     return gPKMode;
 }
 
+// The robot's and the battlefields' buttons beside the minimap belong to the play screen only.
+constexpr const char* kHudButtons[] = {"SM/RobotAssistant", "SM/pvpBtn"};
+
 void CGameUIWnd::ShowMainHud() {
     try {
         ShowShortcutBar();
     }
     CATCH_REPORT()
+    for (const char* name : kHudButtons)
+        Show(name, true);
     for (const char* name : {"ICONS123", "SYSBAR", "CHT/"}) {
         if (CEGUI::Window* window = Find(name)) {
             window->show();
@@ -378,6 +387,10 @@ void CGameUIWnd::ShowMainHud() {
 void CGameUIWnd::HideMainHud() {
     for (const char* name : {"ICONS123", "SYSBAR", "CHT/"})
         if (CEGUI::Window* window = Find(name); window && window->isVisible()) window->hide();
+    for (const char* name : kHudButtons)
+        Show(name, false);
+    // The strip's notices are the world's: the next entry brings its own.
+    gMarquee.Clear();
     HideMapWindows();
     HideTooltips();
     HideSelectedObjectIcon();

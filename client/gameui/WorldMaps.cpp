@@ -137,6 +137,8 @@ void CGameUIWnd::ToggleWorldMap() {
 }
 
 void ShowWorldMapPage(int32_t type) {
+    // A label's tooltip belongs to the page it was shown over.
+    HideTooltips();
     gCurrentPage = type;
     CEGUI::Window* page = nullptr;
     if (type == 1) {
@@ -166,6 +168,7 @@ bool OnMapPageUp() {
 }
 
 bool CloseAllMapPages() {
+    HideTooltips();
     for (const char* name : {"LinkMap", "CountryMap", "WorldMap"})
         if (CEGUI::Window* page = Find(name)) page->hide();
     HideBigMap();

@@ -72,6 +72,7 @@
 #include <OGRE/OgreRenderWindow.h>
 #include <OGRE/OgreStringConverter.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -269,24 +270,43 @@ void CGameControl::Reset() {
 
 void CGameControl::ReturnToLogin(bool reloadNetwork) {
     if (!pSceneCtrl) return;
-    // The way back takes seconds (the interface and the scene taken down, the selection scene loaded): the loading
-    // screen stands over it from the first moment and moves a step with each part; the login screen ends it.
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration d) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    // The loading screen stands over the way back from the first moment and its bar moves a step with each part.
+    // The parts take milliseconds, a frame of the screen (the window and the interface drawn again) more than that
+    // on a slow GL: the bar is drawn again only once a part kept it on the screen a while.
+    constexpr auto kRedrawGap = std::chrono::milliseconds(150);
+    const Clock::time_point start = Clock::now();
     REPORTED_STEP(pSceneCtrl->BeginLoading(pSceneCtrl->GetMapIndex()));
     LoadingScreen::SetTotal(5.0f);
-    const auto done = [] {
+    Clock::time_point last = Clock::now(), drawn = last;
+    int frames = 1;
+    std::string times = " screen " + milliseconds(last - start) + " ms";
+    const auto done = [&](const char* step) {
+        const Clock::time_point now = Clock::now();
+        times += std::string(" ") + step + " " + milliseconds(now - last) + " ms";
         LoadingScreen::Advance(1.0f);
-        LoadingScreen::Redraw();
+        if (now - drawn >= kRedrawGap) {
+            LoadingScreen::Redraw();
+            drawn = Clock::now();
+            ++frames;
+        }
+        last = Clock::now();
     };
     REPORTED_STEP(CloseAllGameUI());
-    done();
+    done("interface");
     REPORTED_STEP(pSceneCtrl->ChangeScene());
-    done();
+    done("scene");
     REPORTED_STEP(pSceneCtrl->LoadSelectScene(1));
-    done();
+    done("selection scene");
     REPORTED_STEP(ConnectServer(reloadNetwork));
-    done();
+    done("connection");
     REPORTED_STEP(Reset());
-    done();
+    done("reset");
+    DebugPrint("return to login:%s; %s ms in all, %d frames\n", times.c_str(),
+               milliseconds(Clock::now() - start).c_str(), frames);
 }
 
 void CGameControl::Shutdown() {

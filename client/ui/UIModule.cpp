@@ -1,5 +1,6 @@
 #include "ui/UIModule.h"
 
+#include "ui/HudOrder.h"
 #include "ui/OgreCegui.h"
 #include "ui/UIServices.h"
 #include "ui/WidgetFactory.h"
@@ -44,6 +45,10 @@ struct ManagerState {
     std::list<UIStackEntry> stack;
     std::vector<MutexRecord> mutexes;
     sqlite3* txtWndInfo = nullptr;
+    // The root's children that make up the HUD, and whether one of the root's children rose since the last frame.
+    std::vector<CEGUI::String> hudWindows;
+    bool orderCheckDue = false;
+    CEGUI::Event::Connection activatedConnection;
 };
 
 ManagerState& State() {
@@ -76,6 +81,21 @@ void HookEditBoxFocus(CEGUI::Window* window) {
 }
 
 namespace {
+
+// A child of the root that becomes active has just risen (or is about to, within the same call) over its siblings:
+// the HUD's place is checked once the input of the frame is done.
+bool OnAnyWindowActivated(const CEGUI::EventArgs& args) {
+    const CEGUI::Window* window = static_cast<const CEGUI::WindowEventArgs&>(args).window;
+    if (window && window->getParent() && !window->getParent()->getParent()) State().orderCheckDue = true;
+    return false;
+}
+
+// The child of the root that holds the window.
+CEGUI::Window* TopWindowOf(CEGUI::Window* window) {
+    while (window && window->getParent() && window->getParent()->getParent())
+        window = window->getParent();
+    return window;
+}
 
 bool OnRootMouseEnters(const CEGUI::EventArgs&) {
     State().mouseOverRoot = true;
@@ -215,6 +235,8 @@ bool UIModule::Show() {
     if (!UsesWindowStack()) return false;
     PlaceClearOfOpenWindows();
     UIModuleManager::PushModule(this);
+    // A panel kept where it was may open behind a HUD window.
+    State().orderCheckDue = true;
     return true;
 }
 
@@ -328,6 +350,10 @@ void UIModuleManager::Release() {
 }
 
 void UIModuleManager::Update(float elapsed) {
+    if (State().orderCheckDue) {
+        State().orderCheckDue = false;
+        ui::KeepHudBehindPanels();
+    }
     ui::GetServices().updateAnimators(elapsed);
     for (UIModule* module : State().modules) {
         // A slot emptied by a module of a test that went away; in a run every entry is a live module.
@@ -421,9 +447,45 @@ void UIModuleManager::InitGlobalHooks() {
                                CEGUI::Event::Subscriber(&OnRootItemDropped));
         SubscribeEventIfAbsent(root, CEGUI::Window::EventMouseClick, CEGUI::Event::Subscriber(&OnRootMouseClick));
     }
+    // Every activation, clicked or asked for by code: CEGUI raises an activated window's top ancestor over its
+    // siblings, the HUD's groups included.
+    CEGUI::Event::Connection& connection = State().activatedConnection;
+    if (!connection.isValid() || !connection->connected())
+        connection = CEGUI::GlobalEventSet::getSingleton().subscribeEvent(
+            CEGUI::Window::EventNamespace + "/" + CEGUI::Window::EventActivated,
+            CEGUI::Event::Subscriber(&OnAnyWindowActivated));
     HookEditBoxes();
     CreateCursorWindow();
     LoadButtonSounds();
+}
+
+void ui::SetHudWindows(std::vector<CEGUI::String> names) {
+    State().hudWindows = std::move(names);
+    State().orderCheckDue = true;
+}
+
+void ui::KeepHudBehindPanels() {
+    CEGUI::Window* root = GetRootWindow();
+    if (!root) return;
+    // The open panels as children of the root; a window kept over all others (a dialog) is not the HUD's bound.
+    std::vector<CEGUI::Window*> panels;
+    for (const UIStackEntry& entry : State().stack) {
+        CEGUI::Window* window = entry.module ? entry.module->GetRoot() : entry.window;
+        if (!window || !IsWindowAlive(window) || !window->isEffectiveVisible()) continue;
+        CEGUI::Window* top = TopWindowOf(window);
+        if (top->getParent() != root || top->isAlwaysOnTop()) continue;
+        if (std::find(panels.begin(), panels.end(), top) == panels.end()) panels.push_back(top);
+    }
+    if (panels.empty()) return;
+    CEGUI::Window* lowest = panels.front();
+    for (CEGUI::Window* panel : panels)
+        if (panel->isBehind(*lowest)) lowest = panel;
+    for (const CEGUI::String& name : State().hudWindows) {
+        CEGUI::Window* hud = ui::FindWindow(name);
+        if (!hud || hud->getParent() != root || hud->isAlwaysOnTop() || !hud->isVisible()) continue;
+        if (std::find(panels.begin(), panels.end(), hud) != panels.end()) continue;
+        if (hud->isInFront(*lowest)) hud->moveBehind(lowest);
+    }
 }
 
 void UIModuleManager::HookEditBoxes() {

@@ -445,10 +445,12 @@ TEST_F(Maps, TheMapKeyOpensTheLinkMapAndUpClimbsThePages) {
     CEGUI::MouseEventArgs silent(Win("LM.Text.103"));
     Win("LM.Text.103")->fireEvent(CEGUI::Window::EventMouseMove, silent);
     EXPECT_EQ(silent.handled, 0u);
-    HideTooltips();
+    Win("LM.Text.102")->fireEvent(CEGUI::Window::EventMouseMove, move);
+    ASSERT_FALSE(GetTooltipText().empty());
 
     Click("LinkMap/UP");
     EXPECT_TRUE(Win("CountryMap")->isVisible());
+    EXPECT_TRUE(GetTooltipText().empty()) << "the label's tooltip went with its page";
     Click("CountryMap/UP");
     EXPECT_TRUE(Win("WorldMap")->isVisible());
     Click("WorldMap/UP");

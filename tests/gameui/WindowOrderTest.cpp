@@ -1,11 +1,18 @@
-// Which window stands over which: texts over scene objects behind every interface window whenever they are made, a
-// panel opened beside the open ones instead of over them, and the marquee clear of the head frame and the minimap.
+// Which window stands over which: texts over scene objects behind every interface window whenever they are made, the
+// HUD behind the open panels however it is raised, a panel opened beside the open ones instead of over them, the
+// marquee clear of the head frame and the minimap, and the play screen's buttons only on the play screen.
 #include "GameUiFixture.h"
 
+#include "gameui/GameUIWnd.h"
+#include "gameui/Marquee.h"
+
 #include "panels/UIViewPlayer.h"
+#include "ui/OgreCegui.h"
 #include "ui/UIModule.h"
 #include "ui/WidgetFactory.h"
 #include "world/Player.h"
+
+#include <functional>
 
 namespace {
 
@@ -42,6 +49,49 @@ TEST_F(WindowOrder, SceneTextsStandBehindTheHudAndThePanelsWhenMadeAfterThem) {
     }
     player.RemovePartWindow(1);
     player.RemoveHeadWindow();
+}
+
+TEST_F(WindowOrder, TheHudStaysBehindAnOpenPanelWhenClickedOrActivated) {
+    gpGameUIWnd->ShowMainHud();
+    gUIViewPlayer.Show();
+    CEGUI::Window* panel = gUIViewPlayer.GetRoot();
+    CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+    // A left click on the own head frame, as the mouse gives it, then the frame's end; and the chat's edit box
+    // activated by code, as Enter does.
+    auto clickHeadFrame = [&context] {
+        const CEGUI::Rectf head = Win("ICON")->getUnclippedOuterRect().get();
+        context.injectMousePosition(head.left() + 4, head.top() + 4);
+        context.injectMouseButtonDown(CEGUI::LeftButton);
+        context.injectMouseButtonUp(CEGUI::LeftButton);
+    };
+    auto activateChat = [] { Win("CHT/EDT")->activate(); };
+    const struct {
+        const char* what;
+        const char* raised;
+        std::function<void()> raise;
+    } cases[] = {{"click", "HUD/", clickHeadFrame}, {"activation", "CHT/", activateChat}};
+    for (const auto& c : cases) {
+        c.raise();
+        ASSERT_TRUE(Win(c.raised)->isInFront(*panel)) << c.what << ": CEGUI raised the HUD";
+        UIModuleManager::Update(0);
+        EXPECT_TRUE(panel->isInFront(*Win(c.raised))) << c.what;
+        EXPECT_TRUE(Win(c.raised)->isInFront(*GetSceneLayer())) << c.what;
+    }
+    gpGameUIWnd->HideMainHud();
+}
+
+TEST_F(WindowOrder, ThePlayScreensButtonsAndNoticesShowOnlyWithTheHud) {
+    const char* const buttons[] = {"SM/RobotAssistant", "SM/pvpBtn"};
+    gpGameUIWnd->ShowMainHud();
+    for (const char* name : buttons)
+        EXPECT_TRUE(Win(name)->isEffectiveVisible()) << name;
+    gMarquee.AddText("每日集市");
+    gMarquee.Rebuild();
+    ASSERT_TRUE(Win("Marquee")->isEffectiveVisible());
+    // Leaving the world (the login screens) takes them down with the HUD.
+    CloseAllGameUI();
+    for (const char* name : {"SM/RobotAssistant", "SM/pvpBtn", "Marquee"})
+        EXPECT_FALSE(Win(name)->isEffectiveVisible()) << name;
 }
 
 TEST_F(WindowOrder, APanelOpensBesideTheOpenOnesWhereThereIsRoom) {

@@ -8,6 +8,7 @@ fallback "SM.png", the minimap's background "SMBK1.png", the region and country 
 
     map_media.py MAPS_DIR OUT_DIR
 """
+import ctypes
 import math
 import sys
 from pathlib import Path
@@ -231,17 +232,96 @@ def region_picture(x, y):
     return colour + (255,)
 
 
+# The country pages' texts: the country's name and, beside its region's mark, the region's name.
+COUNTRY_LABELS = {
+    0: [("无名之地", 0.5, 0.1, 30)],
+    1: [("东陵国", 0.5, 0.1, 30), ("青石一带", 0.4, 0.36, 20)],
+    2: [("西岚国", 0.5, 0.1, 30)],
+}
+COUNTRY_W, COUNTRY_H = 512, 384
+
+
+def text_mask(text, size):
+    """The text drawn by pango in the CJK font as an alpha mask: (width, height, rows of 0..255)."""
+    cairo = ctypes.CDLL("libcairo.so.2")
+    pango = ctypes.CDLL("libpango-1.0.so.0")
+    pangocairo = ctypes.CDLL("libpangocairo-1.0.so.0")
+    gobject = ctypes.CDLL("libgobject-2.0.so.0")
+    for function in (cairo.cairo_image_surface_create, cairo.cairo_create, pangocairo.pango_cairo_create_layout,
+                     pango.pango_font_description_from_string, cairo.cairo_image_surface_get_data):
+        function.restype = ctypes.c_void_p
+    for function, arguments in ((cairo.cairo_create, [ctypes.c_void_p]),
+                                (pangocairo.pango_cairo_create_layout, [ctypes.c_void_p]),
+                                (pango.pango_layout_set_font_description, [ctypes.c_void_p, ctypes.c_void_p]),
+                                (pango.pango_layout_set_text, [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]),
+                                (pango.pango_layout_get_pixel_size,
+                                 [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]),
+                                (pangocairo.pango_cairo_show_layout, [ctypes.c_void_p, ctypes.c_void_p]),
+                                (cairo.cairo_surface_flush, [ctypes.c_void_p]),
+                                (cairo.cairo_image_surface_get_data, [ctypes.c_void_p]),
+                                (cairo.cairo_image_surface_get_stride, [ctypes.c_void_p]),
+                                (cairo.cairo_destroy, [ctypes.c_void_p]),
+                                (cairo.cairo_surface_destroy, [ctypes.c_void_p]),
+                                (gobject.g_object_unref, [ctypes.c_void_p]),
+                                (pango.pango_font_description_free, [ctypes.c_void_p])):
+        function.argtypes = arguments
+    cairo_a8 = 2
+    surface = cairo.cairo_image_surface_create(cairo_a8, 1, 1)
+    context = cairo.cairo_create(surface)
+    layout = pangocairo.pango_cairo_create_layout(context)
+    font = pango.pango_font_description_from_string(("WenQuanYi Micro Hei %dpx" % size).encode())
+    pango.pango_layout_set_font_description(layout, font)
+    encoded = text.encode("utf-8")
+    pango.pango_layout_set_text(layout, encoded, len(encoded))
+    width, height = ctypes.c_int(), ctypes.c_int()
+    pango.pango_layout_get_pixel_size(layout, ctypes.byref(width), ctypes.byref(height))
+    cairo.cairo_destroy(context)
+    cairo.cairo_surface_destroy(surface)
+    surface = cairo.cairo_image_surface_create(cairo_a8, width.value, height.value)
+    context = cairo.cairo_create(surface)
+    pangocairo.pango_cairo_show_layout(context, layout)
+    cairo.cairo_surface_flush(surface)
+    stride = cairo.cairo_image_surface_get_stride(surface)
+    data = ctypes.string_at(cairo.cairo_image_surface_get_data(surface), stride * height.value)
+    rows = [data[y * stride:y * stride + width.value] for y in range(height.value)]
+    gobject.g_object_unref(layout)
+    pango.pango_font_description_free(font)
+    cairo.cairo_destroy(context)
+    cairo.cairo_surface_destroy(surface)
+    return width.value, height.value, rows
+
+
 def country_picture(number):
     tint = [(120, 120, 130), (150, 130, 90), (90, 130, 150)][number]
+    # Each label centred on its place, dark ink on a light halo so that it reads on land and sea alike.
+    labels = []
+    for text, u, v, size in COUNTRY_LABELS[number]:
+        width, height, rows = text_mask(text, size)
+        labels.append((int(u * COUNTRY_W - width / 2), int(v * COUNTRY_H - height / 2), width, height, rows))
+
+    def ink(x, y):
+        for left, top, width, height, rows in labels:
+            if left - 2 <= x < left + width + 2 and top - 2 <= y < top + height + 2:
+                core = rows[y - top][x - left] if 0 <= x - left < width and 0 <= y - top < height else 0
+                halo = max((rows[y - top + dy][x - left + dx] for dx in (-2, 0, 2) for dy in (-2, 0, 2)
+                            if 0 <= x - left + dx < width and 0 <= y - top + dy < height), default=0)
+                if core or halo:
+                    return core, halo
+        return 0, 0
 
     def pixel(x, y):
-        u, v = x / 255.0, y / 191.0
+        u, v = x / (COUNTRY_W - 1.0), y / (COUNTRY_H - 1.0)
         land = (u - 0.5) ** 2 / 0.16 + (v - 0.5) ** 2 / 0.12 <= 1
         colour = tint if land else (70, 100, 150)
         if land and number and (u - 0.4) ** 2 + (v - 0.45) ** 2 <= 0.004:
             colour = (220, 60, 50)
-        if x in (0, 255) or y in (0, 191):
+        if x in (0, COUNTRY_W - 1) or y in (0, COUNTRY_H - 1):
             colour = (40, 30, 20)
+        core, halo = ink(x, y)
+        if halo:
+            colour = tuple(int(c + (240 - c) * halo / 255.0 * 0.8) for c in colour)
+        if core:
+            colour = tuple(int(c + (40 - c) * core / 255.0) for c in colour)
         return colour + (255,)
 
     return pixel
@@ -257,7 +337,7 @@ def main():
     write_png(out / "SMBK1.png", 64, 64, lambda x, y: (22, 26, 34, 255))
     write_dds(out / "BM1.dds", 256, 192, region_picture)
     for number in range(3):
-        write_dds(out / ("COUN%d.dds" % number), 256, 192, country_picture(number))
+        write_dds(out / ("COUN%d.dds" % number), COUNTRY_W, COUNTRY_H, country_picture(number))
     for state in range(1, 11):
         write_png(out / ("%d.png" % state), 16, 16, quest_state(state))
     pictures = [door(state) for state in range(4)]

@@ -33,7 +33,32 @@ def frame(x, y, size, border, edge, fill):
     return fill if inside else edge
 
 
+CHECK_TOP = 64
+
+
+def segment_distance(px, py, ax, ay, bx, by):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
+def check_box(cell, u, v):
+    """The check box in 16 x 16 cells: empty, ticked, and both lit under the mouse. A whole square edge around a dark
+    field, and a thick gold tick across it, so that the two states differ at a glance."""
+    if not (1 <= u <= 14 and 1 <= v <= 14):
+        return (0, 0, 0, 0)
+    ticked, lit = cell in (1, 3), cell >= 2
+    cx, cy = u + 0.5, v + 0.5
+    if ticked and min(segment_distance(cx, cy, 3.5, 8.0, 6.5, 11.5), segment_distance(cx, cy, 6.5, 11.5, 12.5, 4.0)) <= 1.3:
+        return (255, 215, 70, 255)
+    if u in (1, 14) or v in (1, 14):
+        return (245, 235, 200, 255) if lit else (175, 185, 205, 255)
+    return (34, 42, 60, 235) if lit else (18, 24, 36, 235)
+
+
 def game_ui2(x, y):
+    if y >= CHECK_TOP:  # CheckNormal, CheckedNormal, CheckHover, CheckedHover
+        return check_box(x // 16, x % 16, y - CHECK_TOP)
     if y < 32 and x < 32:  # InputBack: dark, slightly translucent, thin light edge
         return frame(x, y, 32, 1, (120, 140, 170, 255), (16, 22, 34, 210))
     if y < 32:  # PanelBack
@@ -600,7 +625,7 @@ def main_ui7(x, y):
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
-    write_png(out / "GameUI2.png", 64, 64, game_ui2)
+    write_png(out / "GameUI2.png", 64, CHECK_TOP + 16, game_ui2)
     write_png(out / "MainUI2.png", 480, 64, main_ui2)
     write_png(out / "EmptyPic.png", 32, 32, empty_pic)
     write_png(out / "cdmask.png", 5 * CD_CELL, 5 * CD_CELL, cd_mask)
@@ -609,7 +634,7 @@ def main():
     write_png(out / "MainUI13.png", 112, 24, main_ui13)
     # Theme pictures have the sizes of the textures they are copied into.
     for theme, factors in THEMES.items():
-        write_png(out / ("GameUI2_%d.png" % theme), 64, 64, tinted(game_ui2, factors))
+        write_png(out / ("GameUI2_%d.png" % theme), 64, CHECK_TOP + 16, tinted(game_ui2, factors))
         write_png(out / ("MainUI2_%d.png" % theme), 480, 64, tinted(main_ui2, factors))
     write_dds(out / "SCR1.dds", 128, 128, loading_picture((120, 170, 230), (90, 150, 70)))
     write_dds(out / "SCR2.dds", 128, 128, loading_picture((160, 170, 185), (120, 140, 100)))
