@@ -136,13 +136,18 @@ void ItemSlot::TakeWindow(CEGUI::Window* window) {
     if (!window) return;
     m_pPreviousUserData = window->getUserData();
     window->setUserData(this);
+    PutIconInWindow();
+}
+
+void ItemSlot::PutIconInWindow() {
     if (!m_pIcon) return;
-    if (!m_pIcon->IsWaitingForWindows()) {
-        if (CEGUI::Window* iconWindow = m_pIcon->GetWindow()) window->addChild(iconWindow);
-    } else if (IsShown()) {
-        m_pIcon->MakeWindows();
+    if (m_pIcon->IsWaitingForWindows()) {
+        // Its windows come when the slot shows; a shown slot makes them now (they attach to this window).
+        if (IsShown()) m_pIcon->MakeWindows();
+    } else if (m_pWindow && m_pIcon->GetWindow()) {
+        m_pWindow->addChild(m_pIcon->GetWindow());
     }
-    FillIconFrame(window, m_pIcon->GetItem());
+    FillIconFrame(m_pWindow, m_pIcon->GetItem());
 }
 
 bool ItemSlot::IsShown() const {
@@ -166,13 +171,7 @@ void ItemSlot::SetIcon(ItemIconBase* icon) {
     if (ItemSlot* previous = icon->GetSlot(); previous && previous != this) previous->ForgetIcon(icon);
     icon->SetSlot(this);
     m_pIcon = icon;
-    if (icon->IsWaitingForWindows()) {
-        // Its windows come when the slot shows; a shown slot makes them now (they attach to this window).
-        if (IsShown()) icon->MakeWindows();
-    } else if (m_pWindow && icon->GetWindow()) {
-        m_pWindow->addChild(icon->GetWindow());
-    }
-    FillIconFrame(m_pWindow, icon->GetItem());
+    PutIconInWindow();
 }
 
 ItemIconBase* ItemSlot::DetachIcon() {

@@ -80,6 +80,9 @@ protected:
     virtual void MakeWindow() {}
     // The window made later becomes the slot's; the icon shown so far is put into it.
     void TakeWindow(CEGUI::Window* window);
+    // Puts the icon's windows into the slot's window (or makes them, for an icon waiting for a shown slot) and fills
+    // the frame's lines from its item.
+    void PutIconInWindow();
 
     CEGUI::Window* m_pWindow = nullptr;
     ItemIconBase* m_pIcon = nullptr;

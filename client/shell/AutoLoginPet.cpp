@@ -98,11 +98,6 @@ void SendMouse(UINT message, WPARAM keys, float x, float y) {
     SendMessageA(g_hMainWnd, message, keys, MAKELPARAM(int(x), int(y)));
 }
 
-CEGUI::Vector2f CentreOf(const CEGUI::Window* window) {
-    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-    return {area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2};
-}
-
 // Drags the icon of one slot onto another with the mouse: pressed on the icon, carried past the drag threshold in
 // small steps and let go over the target slot, whose drop handler asks for the move. False while either is hidden.
 bool DragIcon(int32_t kind, int32_t index, int32_t toKind, int32_t toIndex) {
@@ -112,7 +107,7 @@ bool DragIcon(int32_t kind, int32_t index, int32_t toKind, int32_t toIndex) {
     CEGUI::Window* dragged = icon ? icon->GetWindow() : nullptr;
     CEGUI::Window* target = to ? to->GetWindow() : nullptr;
     if (!dragged || !target || !dragged->isEffectiveVisible() || !target->isEffectiveVisible()) return false;
-    const CEGUI::Vector2f start = CentreOf(dragged), end = CentreOf(target);
+    const CEGUI::Vector2f start = DriverCentreOf(dragged), end = DriverCentreOf(target);
     SendMouse(WM_MOUSEMOVE, 0, start.d_x, start.d_y);
     SendMouse(WM_LBUTTONDOWN, MK_LBUTTON, start.d_x, start.d_y);
     constexpr int kSteps = 12;

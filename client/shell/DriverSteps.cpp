@@ -61,6 +61,11 @@ bool DriverPress(const char* name, bool enabledOnly) {
     return true;
 }
 
+CEGUI::Vector2f DriverCentreOf(const CEGUI::Window* window) {
+    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
+    return {area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2};
+}
+
 std::string DriverLastTip() {
     const auto& lines = gUIQueryChat.Lines(32);
     if (lines.empty()) return "";

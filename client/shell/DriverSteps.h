@@ -2,7 +2,13 @@
 // for and the small reads and presses of the interface they log from.
 #pragma once
 
+#include <CEGUI/Vector.h>
+
 #include <string>
+
+namespace CEGUI {
+class Window;
+}
 
 // The value of a driver's variable when the client runs non-interactive (SUNHOLLOW_NONINTERACTIVE) and the value is
 // not empty; null otherwise.
@@ -56,5 +62,7 @@ bool DriverShown(const char* name);
 // A button's click as the interface delivers it to the button itself (so that another window lying over it, a loot
 // roll or the chat, takes nothing), logged; false when it is not shown or, with enabledOnly, disabled.
 bool DriverPress(const char* name, bool enabledOnly);
+// The middle of a window on the screen, where a driver points the mouse at it.
+CEGUI::Vector2f DriverCentreOf(const CEGUI::Window* window);
 // The last system line of the chat without its time and channel marks ("[12:00:00][...]").
 std::string DriverLastTip();

@@ -102,9 +102,8 @@ void PressTurn(const char* name, bool down) {
 void HoverWindow(const char* name) {
     CEGUI::Window* window = ui::FindWindow(name);
     if (!window) return;
-    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(area.left() + area.getWidth() / 2,
-                                                                             area.top() + area.getHeight() / 2);
+    const CEGUI::Vector2f at = DriverCentreOf(window);
+    CEGUI::System::getSingleton().getDefaultGUIContext().injectMousePosition(at.d_x, at.d_y);
 }
 
 std::string SearchRows() {

@@ -80,11 +80,6 @@ void ClickAt(const CEGUI::Vector2f& at) {
     gpGUI->HandleWindowMessage(WM_LBUTTONUP, 0, where);
 }
 
-CEGUI::Vector2f Middle(CEGUI::Window* window) {
-    const CEGUI::Rectf area = window->getUnclippedOuterRect().get();
-    return CEGUI::Vector2f(area.left() + area.getWidth() / 2, area.top() + area.getHeight() / 2);
-}
-
 void LogPopup(const char* moment) {
     RECT rect{};
     gUIWeb.PopupRect(rect);
@@ -142,7 +137,7 @@ bool Step(Driver& d) {
     case 1: { // a double click on the title bar
         if (!rowan) return false;
         CEGUI::Titlebar* title = static_cast<CEGUI::FrameWindow*>(rowan->GetRoot())->getTitlebar();
-        const CEGUI::Vector2f at = Middle(title);
+        const CEGUI::Vector2f at = DriverCentreOf(title);
         ClickAt(at);
         ClickAt(at);
         return true;
@@ -155,7 +150,7 @@ bool Step(Driver& d) {
     case 3: { // closed by its close button, opened again from the friend list
         if (!rowan) return false;
         CEGUI::PushButton* close = static_cast<CEGUI::FrameWindow*>(rowan->GetRoot())->getCloseButton();
-        ClickAt(Middle(close));
+        ClickAt(DriverCentreOf(close));
         DebugPrint("autologin: privatechat closed %d\n", Rowan() ? 0 : 1);
         return DriverClickWindow("BTN/SYS/JY");
     }
@@ -169,7 +164,7 @@ bool Step(Driver& d) {
     case 5: // the test's Enter sends what is typed here
         if (!rowan) return false;
         d.lines = Content(rowan)->getItemCount();
-        ClickAt(Middle(rowan->ChildById(UIFriendChat::kInput)));
+        ClickAt(DriverCentreOf(rowan->ChildById(UIFriendChat::kInput)));
         DriverTypeText("by enter");
         DebugPrint("autologin: privatechat typed\n");
         return true;
@@ -230,7 +225,7 @@ bool Step(Driver& d) {
         return DriverClickWindow("SM/WebHome");
     case 15: {
         if (!gWebPopup.IsOpen()) return false;
-        ClickAt(Middle(static_cast<CEGUI::FrameWindow*>(gUIWeb.GetRoot())->getCloseButton()));
+        ClickAt(DriverCentreOf(static_cast<CEGUI::FrameWindow*>(gUIWeb.GetRoot())->getCloseButton()));
         LogPopup("close button");
         return true;
     }

@@ -277,7 +277,7 @@ void UIModule::PlaceClearOfOpenWindows() {
     if (!m_pRoot || !m_pRoot->isVisible() || m_pRoot->isAlwaysOnTop()) return;
     std::vector<CEGUI::Rectf> open;
     for (const UIStackEntry& entry : UIModuleManager::Stack()) {
-        CEGUI::Window* window = entry.module ? entry.module->m_pRoot : entry.window;
+        CEGUI::Window* window = entry.Shown();
         if (window && window != m_pRoot && IsWindowAlive(window) && window->isEffectiveVisible())
             open.push_back(window->getUnclippedOuterRect().get());
     }
@@ -398,7 +398,7 @@ bool UIModuleManager::OnEscape() {
     auto& stack = State().stack;
     // Entries whose window went out of sight (a parent hidden, a window hidden without its close) take no Escape.
     stack.remove_if([](const UIStackEntry& entry) {
-        CEGUI::Window* window = entry.window ? entry.window : entry.module ? entry.module->GetRoot() : nullptr;
+        CEGUI::Window* window = entry.Shown();
         return !window || !window->isEffectiveVisible();
     });
     if (stack.empty()) return false;
@@ -470,7 +470,7 @@ void ui::KeepHudBehindPanels() {
     // The open panels as children of the root; a window kept over all others (a dialog) is not the HUD's bound.
     std::vector<CEGUI::Window*> panels;
     for (const UIStackEntry& entry : State().stack) {
-        CEGUI::Window* window = entry.module ? entry.module->GetRoot() : entry.window;
+        CEGUI::Window* window = entry.Shown();
         if (!window || !IsWindowAlive(window) || !window->isEffectiveVisible()) continue;
         CEGUI::Window* top = TopWindowOf(window);
         if (top->getParent() != root || top->isAlwaysOnTop()) continue;

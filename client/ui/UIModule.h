@@ -94,6 +94,9 @@ struct UIStackEntry {
     UIModule* module = nullptr;
     CEGUI::Window* window = nullptr;
     WindowCloseCallback close = nullptr;
+
+    // The window on the stack: the module's root, or the plain window.
+    CEGUI::Window* Shown() const { return module ? module->GetRoot() : window; }
 };
 
 // The single registry and driver of every module. All state is static so that modules built before the entry point
